@@ -1,0 +1,39 @@
+# Helpers that give every test, fuzz target and benchmark the same shape.
+
+# quiventra_add_test(NAME <area> LABELS <labels...> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest executable per area, its cases discovered into ctest.
+function(quiventra_add_test)
+    cmake_parse_arguments(ARG "" "NAME" "LABELS;SOURCES;LIBS" ${ARGN})
+    set(target test_${ARG_NAME})
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${target} PRIVATE
+        QUIVENTRA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+        QUIVENTRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    gtest_discover_tests(${target}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+endfunction()
+
+# quiventra_add_fuzzer(NAME <name> SOURCES <files...> LIBS <targets...> CORPUS <dir>)
+# The target file defines LLVMFuzzerTestOneInput. It is always built as a replay test that feeds
+# every file of the corpus through it; with QUIVENTRA_FUZZ it is also built as a libFuzzer binary.
+function(quiventra_add_fuzzer)
+    cmake_parse_arguments(ARG "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+    add_executable(replay_${ARG_NAME} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+    target_link_libraries(replay_${ARG_NAME} PRIVATE ${ARG_LIBS})
+    add_test(NAME fuzz.replay.${ARG_NAME} COMMAND replay_${ARG_NAME} ${ARG_CORPUS})
+    set_tests_properties(fuzz.replay.${ARG_NAME} PROPERTIES LABELS "kit;fuzz" TIMEOUT 300)
+    if(QUIVENTRA_FUZZ)
+        add_executable(fuzz_${ARG_NAME} ${ARG_SOURCES})
+        target_link_libraries(fuzz_${ARG_NAME} PRIVATE ${ARG_LIBS})
+        target_link_options(fuzz_${ARG_NAME} PRIVATE -fsanitize=fuzzer)
+    endif()
+endfunction()
+
+# quiventra_add_benchmark(NAME <name> SOURCES <files...> LIBS <targets...>)
+function(quiventra_add_benchmark)
+    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_executable(bench_${ARG_NAME} ${ARG_SOURCES})
+    target_link_libraries(bench_${ARG_NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
