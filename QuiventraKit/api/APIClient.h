@@ -117,6 +117,11 @@ public:
         std::optional<std::chrono::milliseconds> timeout;
         bool syncLimit = false;
         bool underAPI = true; // false only for the health probe
+
+        static Operation make(QByteArray method, QString path, std::optional<QString> token = std::nullopt,
+                              std::optional<QByteArray> body = std::nullopt) {
+            return {std::move(method), std::move(path), std::move(token), {}, std::move(body), std::nullopt};
+        }
     };
     struct Reply {
         int status = 0;

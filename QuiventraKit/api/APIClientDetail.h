@@ -37,3 +37,17 @@ template <typename T> QCoro::Task<T> offThread(std::function<T()> work) {
 }
 
 } // namespace quiventra::detail
+
+#include "QuiventraKit/model/JSONValue.h"
+
+namespace quiventra {
+
+template <typename T, typename Reader> T APIClient::decodeReply(const Reply& reply, Reader read) {
+    try {
+        return read(JSONValue::parse(reply.body));
+    } catch (...) {
+        throw APIError(reply.status, "invalid_response", "The server sent something unexpected.");
+    }
+}
+
+} // namespace quiventra

@@ -16,3 +16,26 @@ bool EmailVerificationChallenge::isUsable() const {
 }
 
 } // namespace quiventra
+
+#include "QuiventraKit/api/WireReader.h"
+
+#include <cmath>
+
+namespace quiventra {
+
+EmailVerificationChallenge EmailVerificationChallenge::fromJSON(const JSONValue& value) {
+    const JSONObject& o = Wire::object(value);
+    EmailVerificationChallenge challenge;
+    challenge.token = Wire::requiredText(o, "token");
+    challenge.email = Wire::textOr(o, "email", {});
+    const std::optional<double> seconds = Wire::tolerantNumber(o, "resendAfterSeconds");
+    if (!seconds || !std::isfinite(*seconds) || *seconds <= 0)
+        challenge.resendAfterSeconds = 0;
+    else if (*seconds > 86400)
+        challenge.resendAfterSeconds = 86400;
+    else
+        challenge.resendAfterSeconds = qint64(std::ceil(*seconds));
+    return challenge;
+}
+
+} // namespace quiventra

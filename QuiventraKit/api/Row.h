@@ -21,6 +21,9 @@ struct Row {
     // The row's vault: vaultId, or "default".
     QString vaultID() const { return vaultId.value_or(QStringLiteral("default")); }
 
+    static Row fromJSON(const JSONValue& value);
+    JSONValue toJSON() const; // data, vaultId and protectedKey only when present
+
     bool operator==(const Row&) const = default;
 };
 

@@ -110,3 +110,68 @@ TEST(RetryAfter, ReadsSecondsOrAnHTTPDateAndClamps) {
         EXPECT_EQ(APIClient::retryAfter(reply, now), c.wait) << c.header.value_or("(none)").toStdString();
     }
 }
+
+TEST(ErrorBody, UnreadableShapesGiveTheGenericErrorOfTheStatus) {
+    for (const char* body :
+         {"", "Internal Server Error", "[1,2]", "42", "{}", R"({"error":null})", R"({"error":"boom"})",
+          R"({"error":{"code":5}})", R"({"error":{"message":["x"]}})", R"({"error":{},"current":{"id":"r"}})",
+          R"({"error":{"code":"conflict"},"current":"row"})"}) {
+        const APIError error = APIClient::decodeError(500, body);
+        EXPECT_EQ(error, APIError(500, "internal", "The server returned an error (500).")) << body;
+        EXPECT_EQ(error.errorDescription(), "The server returned an error (500).");
+    }
+}
+
+TEST(ErrorBody, ReadsCodeMessageAndTheCurrentRow) {
+    const APIError empty = APIClient::decodeError(400, R"({"error":{}})");
+    EXPECT_EQ(empty, APIError(400, "internal", ""));
+    EXPECT_EQ(empty.errorDescription(), "The server returned an error (400).");
+
+    const APIError named =
+        APIClient::decodeError(429, R"({"error":{"code":"slow_down","message":"Easy."},"x":1})");
+    EXPECT_EQ(named, APIError(429, "slow_down", "Easy."));
+    EXPECT_TRUE(named.isRateLimited());
+    EXPECT_EQ(named.errorDescription(), "Easy.");
+
+    const Row row{"r", 4, false, "v1.d", "", std::nullopt, std::nullopt};
+    struct Case {
+        int status;
+        const char* current;
+        std::optional<Row> row;
+        bool rowMissing;
+    };
+    const Case cases[] = {
+        {409, R"(,"current":null)", std::nullopt, true},
+        {409, "", std::nullopt, false},
+        {409, R"(,"current":{"id":"r","revision":4,"data":"v1.d"})", row, false},
+        {412, R"(,"current":null)", std::nullopt, false},
+        {412, R"(,"current":{"id":"r","revision":4,"data":"v1.d"})", row, false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray body = R"({"error":{"code":"conflict","message":"m"})" + QByteArray(c.current) + "}";
+        const APIError error = APIClient::decodeError(c.status, body);
+        EXPECT_EQ(error, APIError(c.status, "conflict", "m", c.row, c.rowMissing)) << body.toStdString();
+        EXPECT_EQ(error.isConflict(), c.status == 409);
+    }
+}
+
+TEST(ErrorBody, KeepsAUsableVerificationHandOffOnlyFor403EmailUnverified) {
+    const QByteArray token(43, 'k');
+    const auto body = [](const QByteArray& code, const QByteArray& verification) {
+        return R"({"error":{"code":")" + code + R"(","message":"Confirm first."},"verification":)" +
+               verification + "}";
+    };
+    const QByteArray usable = R"({"token":")" + token + R"(","email":"e@x","resendAfterSeconds":30})";
+    const APIError handedOff = APIClient::decodeError(403, body("email_unverified", usable));
+    ASSERT_TRUE(handedOff.verification());
+    EXPECT_EQ(*handedOff.verification(), (EmailVerificationChallenge{token, "e@x", 30}));
+    EXPECT_TRUE(handedOff.isEmailUnverified());
+
+    for (const QByteArray& broken : {QByteArray(R"({"token":"short"})"), QByteArray(R"({"email":"e@x"})"),
+                                     QByteArray("[]"), QByteArray("null")}) {
+        const APIError error = APIClient::decodeError(403, body("email_unverified", broken));
+        EXPECT_EQ(error, APIError(403, "email_unverified", "Confirm first.")) << broken.toStdString();
+    }
+    EXPECT_FALSE(APIClient::decodeError(400, body("email_unverified", usable)).verification());
+    EXPECT_FALSE(APIClient::decodeError(403, body("forbidden", usable)).verification());
+}
