@@ -56,7 +56,8 @@ qsizetype componentEnd(QByteArrayView bytes, qsizetype from) {
 } // namespace
 
 std::optional<WebAddress> WebAddress::parse(QStringView text) {
-    const QByteArray bytes = text.trimmed().toUtf8();
+    const QByteArray utf8 = text.trimmed().toUtf8();
+    const QByteArrayView bytes(utf8);
     if (bytes.isEmpty())
         return std::nullopt;
     for (char c : bytes) {
@@ -68,7 +69,7 @@ std::optional<WebAddress> WebAddress::parse(QStringView text) {
     std::optional<Scheme> scheme;
     qsizetype authorityStart = 0;
     if (const qsizetype colon = bytes.indexOf(':'); colon >= 0 && isSchemeName(bytes.first(colon))) {
-        const QByteArray name = bytes.first(colon).toLower();
+        const QByteArray name = bytes.first(colon).toByteArray().toLower();
         if (bytes.sliced(colon + 1).startsWith("//")) {
             if (name == "http")
                 scheme = Scheme::http;
@@ -86,7 +87,7 @@ std::optional<WebAddress> WebAddress::parse(QStringView text) {
     }
 
     const QByteArrayView authority =
-        QByteArrayView(bytes).sliced(authorityStart, componentEnd(bytes, authorityStart) - authorityStart);
+        bytes.sliced(authorityStart, componentEnd(bytes, authorityStart) - authorityStart);
     if (authority.isEmpty() || authority.contains(' '))
         return std::nullopt;
 
