@@ -1,9 +1,13 @@
 #pragma once
 
+#include "QuiventraKit/model/VaultItem.h"
+#include "QuiventraKit/tools/LoginMatch.h"
 #include "QuiventraKit/tools/LoginMatchKind.h"
 #include "QuiventraKit/tools/WebAddress.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Which saved web addresses belong to a page: the same host, the same site (registrable domain),
@@ -28,5 +32,16 @@ bool matches(QStringView savedURI, QStringView requested);
 // has none), or none.
 std::optional<LoginMatchKind> matchKind(const WebAddress& saved, const WebAddress& page,
                                         const std::optional<QString>& pageSite);
+
+// The login items that belong to any of the pages: exact host matches first, then same-site
+// matches, then https logins on an http page, each group in the items' order.
+QList<LoginMatch> loginMatches(const QList<VaultItem>& items, const QStringList& pages);
+
+// The matching items; https logins on an http page only when asked.
+QList<VaultItem> logins(const QList<VaultItem>& items, const QStringList& pages,
+                        bool includeInsecure = false);
+
+// Whether one item still matches one address (not counting https logins on an http page).
+bool stillMatches(const VaultItem& item, QStringView service);
 
 } // namespace quiventra::URLMatching

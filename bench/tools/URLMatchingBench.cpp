@@ -1,4 +1,5 @@
-// Matching one page address against 10,000 saved login addresses.
+// Matching one page address against 10,000 saved logins.
+#include "QuiventraKit/model/VaultItem.h"
 #include "QuiventraKit/tools/URLMatching.h"
 #include "QuiventraKit/tools/WebAddress.h"
 
@@ -29,6 +30,29 @@ QStringList savedAddresses() {
     return saved;
 }
 
+QList<VaultItem> savedLogins() {
+    QList<VaultItem> items;
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+    const QStringList addresses = savedAddresses();
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        VaultItem item(ItemType::login, QStringLiteral("Login %1").arg(i), QStringLiteral("id-%1").arg(i),
+                       now);
+        item.login->uris = {addresses[i]};
+        items.append(std::move(item));
+    }
+    return items;
+}
+
+void MatchPageAgainstSavedLogins(benchmark::State& state) {
+    const QList<VaultItem> items = savedLogins();
+    const QStringList page = {QStringLiteral("https://accounts.site5000.com/login?next=/")};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(URLMatching::logins(items, page));
+    state.SetItemsProcessed(state.iterations() * items.size());
+}
+BENCHMARK(MatchPageAgainstSavedLogins)->Unit(benchmark::kMillisecond);
+
+// The same work on bare address texts, without the items around them.
 void MatchPageAgainstSavedAddresses(benchmark::State& state) {
     const QStringList saved = savedAddresses();
     for (auto _ : state) {
