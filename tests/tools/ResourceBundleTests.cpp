@@ -1,6 +1,14 @@
 #include "QuiventraKit/platform/ResourceBundle.h"
+#include "QuiventraKit/tools/GeneratorError.h"
+#include "QuiventraKit/tools/PasswordGenerator.h"
+#include "QuiventraKit/tools/PublicSuffixList.h"
+#include "QuiventraKit/tools/URLMatching.h"
+#include "QuiventraKit/tools/Wordlist.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -28,4 +36,36 @@ TEST(ResourceBundle, LocateSearchesUpwardAndGivesNothingWithoutTheFolder) {
               QDir::cleanPath(root.filePath(QStringLiteral("share/quiventra"))));
     ASSERT_TRUE(QDir(start).mkpath(QStringLiteral("share/quiventra")));
     EXPECT_EQ(ResourceBundle::locate(start), QDir::cleanPath(start + QStringLiteral("/share/quiventra")));
+}
+
+// Run from a copy of this executable outside the build tree, where no resource folder exists: the
+// tools answer with their own errors instead of stopping the process.
+TEST(ResourceBundle, AMissingFolderMeansMissingResources) {
+    if (qEnvironmentVariableIsSet("QUIVENTRA_EXPECT_NO_RESOURCES")) {
+        EXPECT_EQ(ResourceBundle::directory(), QString());
+        EXPECT_EQ(ResourceBundle::path(u"eff_large_wordlist", u"txt"), std::nullopt);
+        EXPECT_TRUE(Wordlist::effLarge().isEmpty());
+        EXPECT_THROW(PasswordGenerator::generatePassphrase({5, QStringLiteral("-"), false, false}),
+                     GeneratorError);
+        EXPECT_EQ(PublicSuffixList::ruleCount(), 0);
+        EXPECT_EQ(PublicSuffixList::registrableDomain(u"www.example.com"), std::nullopt);
+        EXPECT_TRUE(URLMatching::matches(u"https://www.example.com", u"https://www.example.com/x"));
+        EXPECT_FALSE(URLMatching::matches(u"https://login.example.com", u"https://www.example.com"));
+        return;
+    }
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("test_tools"));
+    ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(), copy));
+    ASSERT_EQ(ResourceBundle::locate(dir.path()), QString());
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUIVENTRA_EXPECT_NO_RESOURCES"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(copy,
+                  {QStringLiteral("--gtest_filter=ResourceBundle.AMissingFolderMeansMissingResources")});
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
 }
