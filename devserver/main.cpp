@@ -1,0 +1,75 @@
+// quiventra-devserver: a local stand-in of the Quiventra sync server, over plain HTTP on a
+// loopback address, with its data in one SQLite file.
+#include "devserver/Crypto.h"
+#include "devserver/Options.h"
+#include "devserver/Router.h"
+#include "devserver/Routes.h"
+#include "devserver/ServerState.h"
+
+#include <httplib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+httplib::Server* running = nullptr;
+
+void stop(int) {
+    if (running)
+        running->stop();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace devserver;
+    std::string error;
+    const auto options = parseOptions(argc, argv, error);
+    if (!options) {
+        std::cerr << "quiventra-devserver: " << error << "\n" << usage() << std::endl;
+        return 2;
+    }
+    try {
+        Crypto::initialize();
+        ServerState state(*options);
+        httplib::Server server;
+        server.set_payload_max_length(1024 * 1024);
+        server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+            std::cerr << request.method << " " << request.path << " " << response.status << std::endl;
+        });
+        Router router(server, state);
+        addAccountRoutes(router);
+        addAuthRoutes(router);
+        addEmailVerificationRoutes(router);
+        addTwoFactorRoutes(router);
+        addRowRoutes(router);
+        addDeviceRoutes(router);
+        if (options->testHooks)
+            addTestHookRoutes(router);
+        router.finish();
+
+        const int port = options->port == 0
+                             ? server.bind_to_any_port(options->host)
+                             : (server.bind_to_port(options->host, options->port) ? options->port : -1);
+        if (port <= 0) {
+            std::cerr << "quiventra-devserver: cannot listen on " << options->host << ":" << options->port
+                      << std::endl;
+            return 1;
+        }
+        const std::string host =
+            options->host.find(':') != std::string::npos ? "[" + options->host + "]" : options->host;
+        std::printf("listening on http://%s:%d\n", host.c_str(), port);
+        std::fflush(stdout);
+        running = &server;
+        std::signal(SIGTERM, stop);
+        std::signal(SIGINT, stop);
+        server.listen_after_bind();
+        running = nullptr;
+    } catch (const std::exception& e) {
+        std::cerr << "quiventra-devserver: " << e.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}

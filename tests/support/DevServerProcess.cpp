@@ -1,0 +1,241 @@
+#include "tests/support/DevServerProcess.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace quiventra::test {
+
+namespace {
+
+constexpr auto startTimeout = std::chrono::seconds(30);
+
+std::string makeDirectory() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quiventra-devserver-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary directory for the dev server");
+    return pattern;
+}
+
+} // namespace
+
+DevServerProcess::DevServerProcess() : DevServerProcess(Options{}) {}
+
+DevServerProcess::DevServerProcess(Options options)
+    : options_(std::move(options)), directory_(makeDirectory()) {
+    try {
+        start();
+    } catch (...) {
+        stop();
+        std::filesystem::remove_all(directory_);
+        throw;
+    }
+}
+
+DevServerProcess::~DevServerProcess() {
+    stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+}
+
+std::string DevServerProcess::baseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+std::string DevServerProcess::dataFile() const {
+    return directory_ + "/data.sqlite";
+}
+
+std::string DevServerProcess::log() const {
+    std::ifstream in(directory_ + "/server.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void DevServerProcess::start() {
+    std::vector<std::string> args = {
+        QUIVENTRA_DEVSERVER_PATH, "--listen",           "127.0.0.1:0", "--data", dataFile(),
+        "--registration",         options_.registration};
+    if (options_.verifyEmail)
+        args.push_back("--verify-email");
+    if (options_.testHooks)
+        args.push_back("--test-hooks");
+    for (const auto& code : options_.inviteCodes) {
+        args.push_back("--invite-code");
+        args.push_back(code);
+    }
+    args.insert(args.end(), options_.extraArguments.begin(), options_.extraArguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    const std::string logPath = directory_ + "/server.log";
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0600);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        throw std::runtime_error(std::string("cannot start ") + argv[0]);
+    }
+    pid_ = pid;
+    stdoutFd_ = fds[0];
+
+    // Read stdout until the "listening on http://HOST:PORT" line arrives.
+    std::string output;
+    const auto deadline = std::chrono::steady_clock::now() + startTimeout;
+    while (output.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{stdoutFd_, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0)
+            throw std::runtime_error("the dev server did not start in time: " + log());
+        char buffer[256];
+        const ssize_t n = read(stdoutFd_, buffer, sizeof buffer);
+        if (n <= 0)
+            throw std::runtime_error("the dev server exited at start: " + log());
+        output.append(buffer, std::size_t(n));
+    }
+    const auto colon = output.rfind(':', output.find('\n'));
+    port_ = std::atoi(output.c_str() + colon + 1);
+    if (output.rfind("listening on http://", 0) != 0 || port_ <= 0)
+        throw std::runtime_error("unexpected start line from the dev server: " + output);
+}
+
+void DevServerProcess::stop() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        pid_ = -1;
+    }
+    if (stdoutFd_ >= 0) {
+        close(stdoutFd_);
+        stdoutFd_ = -1;
+    }
+}
+
+void DevServerProcess::restart() {
+    stop();
+    start();
+}
+
+DevServerProcess::Reply DevServerProcess::request(const std::string& method, const std::string& path,
+                                                  const std::string& body,
+                                                  const std::string& bearerToken) const {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_read_timeout(30, 0);
+    httplib::Headers headers;
+    if (!bearerToken.empty())
+        headers.emplace("Authorization", "Bearer " + bearerToken);
+    auto send = [&]() -> httplib::Result {
+        if (method == "GET")
+            return client.Get(path.c_str(), headers);
+        if (method == "POST")
+            return client.Post(path.c_str(), headers, body, "application/json");
+        if (method == "PUT")
+            return client.Put(path.c_str(), headers, body, "application/json");
+        if (method == "DELETE")
+            return body.empty() ? client.Delete(path.c_str(), headers)
+                                : client.Delete(path.c_str(), headers, body, "application/json");
+        throw std::invalid_argument("unsupported method " + method);
+    };
+    const httplib::Result result = send();
+    if (!result)
+        throw std::runtime_error(method + " " + path + " failed: " + httplib::to_string(result.error()));
+    return {result->status, result->body};
+}
+
+DevServerProcess::Reply DevServerProcess::hook(const std::string& method, const std::string& path,
+                                               const std::string& body) const {
+    Reply reply = request(method, path, body);
+    if (reply.status != 200)
+        throw std::runtime_error("hook " + method + " " + path + " answered " + std::to_string(reply.status) +
+                                 ": " + reply.body);
+    return reply;
+}
+
+std::string DevServerProcess::outbox() const {
+    return hook("GET", "/__test/outbox").body;
+}
+
+std::optional<std::string> DevServerProcess::lastEmailCode(const std::string& email) const {
+    const auto mail = nlohmann::json::parse(outbox()).at("mail");
+    for (auto it = mail.rbegin(); it != mail.rend(); ++it)
+        if (it->at("to") == email)
+            return it->at("code").get<std::string>();
+    return std::nullopt;
+}
+
+void DevServerProcess::clearOutbox() const {
+    hook("DELETE", "/__test/outbox");
+}
+void DevServerProcess::scriptReply(const std::string& specJson) const {
+    hook("POST", "/__test/script", specJson);
+}
+void DevServerProcess::clearScripts() const {
+    hook("DELETE", "/__test/script");
+}
+std::string DevServerProcess::requestLog() const {
+    return hook("GET", "/__test/requests").body;
+}
+void DevServerProcess::clearRequestLog() const {
+    hook("DELETE", "/__test/requests");
+}
+
+std::string DevServerProcess::createAgent(const std::string& specJson) const {
+    return nlohmann::json::parse(hook("POST", "/__test/agents", specJson).body).at("id").get<std::string>();
+}
+
+std::string DevServerProcess::insertRow(const std::string& specJson) const {
+    return hook("POST", "/__test/rows", specJson).body;
+}
+
+void DevServerProcess::rollback(const std::string& email, long long revision) const {
+    hook("POST", "/__test/rollback", nlohmann::json{{"email", email}, {"revision", revision}}.dump());
+}
+
+void DevServerProcess::revokeToken(const std::string& token) const {
+    hook("POST", "/__test/revoke-token", nlohmann::json{{"token", token}}.dump());
+}
+
+void DevServerProcess::advanceClock(long long seconds) const {
+    hook("POST", "/__test/clock", nlohmann::json{{"advanceSeconds", seconds}}.dump());
+}
+
+} // namespace quiventra::test
