@@ -27,15 +27,23 @@ std::string Call::bearer() const {
 }
 
 Router::Router(httplib::Server& server, ServerState& state) : server_(server), state_(state) {
+    // Replies the library makes itself (unparsable requests, unknown methods, bodies over the limit).
     server_.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (!response.body.empty())
             return;
-        const bool tooLarge = response.status == 413;
-        response.set_content(
-            errorBody(tooLarge ? "payload_too_large" : "http_" + std::to_string(response.status),
-                      tooLarge ? "The request body is too large." : "The request was refused.")
-                .dump(),
-            "application/json");
+        std::string code = "http_" + std::to_string(response.status);
+        std::string message = "The request was refused.";
+        if (response.status == 413) {
+            code = "payload_too_large";
+            message = "The request body is too large.";
+        } else if (response.status == 400) {
+            code = "bad_request";
+            message = "The request could not be read.";
+        } else if (response.status == 404) {
+            code = "not_found";
+            message = "No such endpoint.";
+        }
+        response.set_content(errorBody(code, message).dump(), "application/json");
     });
 }
 

@@ -80,7 +80,8 @@ bool ScriptedReply::matches(const std::string& requestMethod, const std::string&
 void TestHooks::record(const httplib::Request& request, std::int64_t nowMs) {
     nlohmann::json headers = nlohmann::json::object();
     for (const auto& [name, value] : request.headers)
-        headers[name] = value;
+        if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT")
+            headers[name] = value; // the library's peer pseudo-headers were not sent
     nlohmann::json query = nlohmann::json::object();
     for (const auto& [name, value] : request.params)
         query[name] = value;

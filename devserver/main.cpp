@@ -7,21 +7,16 @@
 #include "devserver/ServerState.h"
 
 #include <httplib.h>
+#include <unistd.h>
 
-#include <csignal>
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
-
-namespace {
-
-httplib::Server* running = nullptr;
-
-void stop(int) {
-    if (running)
-        running->stop();
-}
-
-} // namespace
+#include <thread>
 
 int main(int argc, char** argv) {
     using namespace devserver;
@@ -31,6 +26,13 @@ int main(int argc, char** argv) {
         std::cerr << "quiventra-devserver: " << error << "\n" << usage() << std::endl;
         return 2;
     }
+    // SIGTERM and SIGINT are taken by one thread that stops the server; every other thread,
+    // those of the server included, has them blocked.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     try {
         Crypto::initialize();
         ServerState state(*options);
@@ -62,11 +64,20 @@ int main(int argc, char** argv) {
             options->host.find(':') != std::string::npos ? "[" + options->host + "]" : options->host;
         std::printf("listening on http://%s:%d\n", host.c_str(), port);
         std::fflush(stdout);
-        running = &server;
-        std::signal(SIGTERM, stop);
-        std::signal(SIGINT, stop);
+        std::atomic<bool> ended{false};
+        std::thread stopper([&] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            // A signal may come before the server runs, when stop() has no effect yet.
+            while (!ended) {
+                server.stop();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
         server.listen_after_bind();
-        running = nullptr;
+        ended = true;
+        kill(getpid(), SIGTERM); // wakes the stopper when the server ended on its own
+        stopper.join();
     } catch (const std::exception& e) {
         std::cerr << "quiventra-devserver: " << e.what() << std::endl;
         return 1;

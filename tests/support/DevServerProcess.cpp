@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,10 @@ void DevServerProcess::stop() {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         pid_ = -1;
+        // A server that failed (a sanitizer report, a crash) shows its log, as a test would not see it.
+        if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            std::fprintf(stderr, "quiventra-devserver ended abnormally (status %d); its log:\n%s\n", status,
+                         log().c_str());
     }
     if (stdoutFd_ >= 0) {
         close(stdoutFd_);
