@@ -34,7 +34,10 @@ void addAuthRoutes(Router& router) {
         if (const auto wait = state.signIn.retryAfter(email, now))
             throw rateLimited(*wait);
         const auto account = Accounts::byEmail(state.db, email);
-        if (!account || !Accounts::authKeyMatches(*account, authKey)) {
+        // An unknown address costs the same hash as a known one.
+        const bool keyMatches = account ? Accounts::authKeyMatches(*account, authKey)
+                                        : (Accounts::hashAuthKey(Accounts::newAuthSalt(), authKey), false);
+        if (!keyMatches) {
             state.signIn.noteFailure(email, now);
             throw unauthorized();
         }
