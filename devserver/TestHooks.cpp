@@ -85,8 +85,9 @@ void TestHooks::record(const httplib::Request& request, std::int64_t nowMs) {
     nlohmann::json query = nlohmann::json::object();
     for (const auto& [name, value] : request.params)
         query[name] = value;
-    nlohmann::json entry = {{"method", request.method}, {"path", request.path}, {"query", query},
-                            {"headers", headers},       {"body", request.body}, {"at", Clock::iso(nowMs)}};
+    nlohmann::json entry = {{"method", request.method}, {"path", request.path}, {"target", request.target},
+                            {"query", query},           {"headers", headers},   {"body", request.body},
+                            {"at", Clock::iso(nowMs)}};
     std::lock_guard lock(mutex_);
     log_.push_back(std::move(entry));
 }

@@ -1,7 +1,6 @@
 #include "tests/devserver/ServerClient.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 using namespace quiventra::test;
 using nlohmann::json;
@@ -100,13 +99,11 @@ TEST(DevServerAccounts, RateLimitedReplyCarriesRetryAfter) {
     ServerClient api(server);
     for (int i = 0; i < 10; ++i)
         api.login("carol@example.org", ServerClient::authKey('x'));
-    httplib::Client client("127.0.0.1", server.port());
-    const auto reply =
-        client.Post("/api/v1/auth/login", json{{"email", "carol@example.org"}, {"authKey", "x"}}.dump(),
-                    "application/json");
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, 429);
-    const int wait = std::stoi(reply->get_header_value("Retry-After"));
+    const auto reply = server.request("POST", "/api/v1/auth/login",
+                                      json{{"email", "carol@example.org"}, {"authKey", "x"}}.dump());
+    EXPECT_EQ(reply.status, 429);
+    EXPECT_EQ(json::parse(reply.body)["error"]["code"], "rate_limited");
+    const int wait = std::stoi(reply.header("retry-after"));
     EXPECT_GT(wait, 0);
     EXPECT_LE(wait, 600);
 }

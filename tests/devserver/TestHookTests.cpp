@@ -137,6 +137,7 @@ TEST(DevServerHooks, RequestLogShowsWhatWasSent) {
     EXPECT_EQ(log[0]["headers"]["Content-Type"], "application/json");
     EXPECT_FALSE(log[0]["headers"].contains("Authorization"));
     EXPECT_EQ(log[1]["query"], json({{"since", "3"}, {"limit", "500"}}));
+    EXPECT_EQ(log[1]["target"], "/api/v1/sync?since=3&limit=500");
     EXPECT_EQ(log[1]["headers"]["Authorization"], "Bearer tok");
     EXPECT_EQ(log[1]["body"], "");
 

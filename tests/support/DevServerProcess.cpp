@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,6 +161,13 @@ void DevServerProcess::restart() {
     start();
 }
 
+std::string DevServerProcess::Reply::header(const std::string& name) const {
+    for (const auto& [key, value] : headers)
+        if (strcasecmp(key.c_str(), name.c_str()) == 0)
+            return value;
+    return {};
+}
+
 DevServerProcess::Reply DevServerProcess::request(const std::string& method, const std::string& path,
                                                   const std::string& body,
                                                   const std::string& bearerToken) const {
@@ -183,7 +191,10 @@ DevServerProcess::Reply DevServerProcess::request(const std::string& method, con
     const httplib::Result result = send();
     if (!result)
         throw std::runtime_error(method + " " + path + " failed: " + httplib::to_string(result.error()));
-    return {result->status, result->body};
+    Reply reply{result->status, result->body, {}};
+    for (const auto& [name, value] : result->headers)
+        reply.headers.emplace_back(name, value);
+    return reply;
 }
 
 } // namespace quiventra::test

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quiventra::test {
@@ -22,6 +23,8 @@ public:
     struct Reply {
         int status = 0;
         std::string body;
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string header(const std::string& name) const; // first match, any letter case; empty when none
     };
 
     DevServerProcess();
