@@ -93,7 +93,11 @@ void addEmailVerificationRoutes(Router& router) {
             .bind(1, account->id)
             .run();
         Statement(call.state.db, "DELETE FROM email_codes WHERE account_id = ?").bind(1, account->id).run();
-        Sessions::end(call.state, session.id);
+        // The address is confirmed: every pending confirmation of the account ends with it.
+        Statement(call.state.db, "DELETE FROM sessions WHERE account_id = ? AND kind = ?")
+            .bind(1, account->id)
+            .bind(2, std::string(Sessions::verification))
+            .run();
         return {{"verified", true}};
     });
 

@@ -12,6 +12,15 @@
 
 namespace devserver {
 
+namespace {
+
+// Text that is not UTF-8 (a logged request body, say) is written with replacement characters.
+std::string text(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace
+
 std::string Call::param(std::size_t index) const {
     return request.matches[index].str();
 }
@@ -121,7 +130,7 @@ void Router::dispatch(const httplib::Request& request, httplib::Response& respon
             reply = handler(call);
         }
         response.status = call.status;
-        response.set_content(reply.dump(), "application/json");
+        response.set_content(text(reply), "application/json");
     } catch (const HttpError& error) {
         nlohmann::json body = errorBody(error.code, error.message);
         for (const auto& [key, value] : error.extra.items())
@@ -129,7 +138,7 @@ void Router::dispatch(const httplib::Request& request, httplib::Response& respon
         response.status = error.status;
         if (error.retryAfter)
             response.set_header("Retry-After", std::to_string(*error.retryAfter));
-        response.set_content(body.dump(), "application/json");
+        response.set_content(text(body), "application/json");
     } catch (const std::exception& error) {
         std::cerr << "internal error on " << request.method << " " << request.path << ": " << error.what()
                   << std::endl;

@@ -66,7 +66,10 @@ TEST_F(DevServerEmailVerification, CodeFromTheOutboxConfirmsTheAddress) {
     EXPECT_EQ(badCode.status, 400);
     EXPECT_EQ(code(badCode), "invalid_code");
     ASSERT_EQ(verify(token, *sent).status, 200);
-    EXPECT_EQ(verify(token, *sent).status, 401); // the token ended with the confirmation
+    // Every verification token of the account ended with the confirmation.
+    EXPECT_EQ(verify(token, *sent).status, 401);
+    const std::string second = refused.body["verification"]["token"];
+    EXPECT_EQ(api.call("POST", "/api/v1/accounts/verify-email/resend", nullptr, second).status, 401);
 
     const auto signedIn = api.login(email, key);
     ASSERT_EQ(signedIn.status, 200) << signedIn.body;

@@ -128,9 +128,11 @@ TEST(DevServerHooks, RequestLogShowsWhatWasSent) {
     api.call("POST", "/api/v1/accounts/prelogin", {{"email", "log@example.org"}});
     api.call("GET", "/api/v1/sync?since=3&limit=500", nullptr, "tok");
     server.outbox(); // hooks are not logged
+    EXPECT_EQ(server.request("POST", "/api/v1/auth/login", "\xff{\xfe").status, 400);
 
     const json log = json::parse(server.requestLog())["requests"];
-    ASSERT_EQ(log.size(), 2u);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[2]["body"], "\xEF\xBF\xBD{\xEF\xBF\xBD"); // not UTF-8: replacement characters
     EXPECT_EQ(log[0]["method"], "POST");
     EXPECT_EQ(log[0]["path"], "/api/v1/accounts/prelogin");
     EXPECT_EQ(json::parse(log[0]["body"].get<std::string>()), json({{"email", "log@example.org"}}));
