@@ -29,8 +29,8 @@ ScriptedReply ScriptedReply::fromJson(const nlohmann::json& spec) {
     else
         throw badRequest("\"mode\" must be reply, drop or commitThenDrop.");
     script.status = int(Input::optionalInteger(spec, "status").value_or(200));
-    if (script.status < 100 || script.status > 599)
-        throw badRequest("\"status\" must be an HTTP status.");
+    if (script.status < 200 || script.status > 599)
+        throw badRequest("\"status\" must be an HTTP status from 200 to 599.");
     if (const auto it = spec.find("body"); it != spec.end() && !it->is_null())
         script.body = it->dump();
     if (auto text = Input::optionalText(spec, "bodyText")) {
