@@ -9,7 +9,9 @@ namespace quiventra::test {
 
 // Runs quiventra-devserver for one test: on 127.0.0.1 with a free port, the test hooks on and a
 // fresh data file in a temporary directory of its own. The destructor stops the server and
-// removes the directory. Hook helpers throw std::runtime_error when the server refuses them.
+// removes the directory; should the test process die first, the server is stopped as well (create
+// the fixture on the thread that outlives it, as the test body's does). Hook helpers throw
+// std::runtime_error when the server refuses them.
 class DevServerProcess {
 public:
     struct Options {
