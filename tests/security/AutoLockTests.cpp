@@ -44,7 +44,8 @@ TEST(AutoLockPolicy, HasItsRawValuesIntervalsAndNames) {
 
 TEST(AutoLockPolicy, ReadsOnlyExactRawValues) {
     for (const char* text : {"15 ", " 15", "900", "", "Close", "NEVER", "30", "1.0"})
-        EXPECT_EQ(AutoLockPolicy::fromRawValue(QString::fromLatin1(text)), std::nullopt) << '"' << text << '"';
+        EXPECT_EQ(AutoLockPolicy::fromRawValue(QString::fromLatin1(text)), std::nullopt)
+            << '"' << text << '"';
 }
 
 TEST(AutoLockTracker, TimedPoliciesLockWhenIdleReachesTheInterval) {
