@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 using namespace quiventra;
+
+// Readable failure messages for Qt text.
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 using namespace std::chrono_literals;
 
 namespace {
