@@ -8,10 +8,15 @@
 #include <QString>
 #include <concepts>
 #include <cstddef>
+#include <limits>
 #include <optional>
+#include <type_traits>
 #include <variant>
 
 namespace quiventra {
+
+template <class T>
+concept JSONInteger = std::integral<T> && !std::same_as<T, bool>;
 
 // One JSON value. Numbers that are exactly a 64-bit integer are Int, every other number Double.
 // Parsing goes through simdjson; writing is our own compact form, fixed byte for byte.
@@ -22,9 +27,16 @@ public:
     JSONValue() noexcept = default; // null
     JSONValue(std::nullptr_t) noexcept {}
     JSONValue(bool value) noexcept : m_value(value) {}
-    template <std::integral I>
-    requires(!std::same_as<I, bool>) JSONValue(I value)
-    noexcept : m_value(static_cast<qint64>(value)) {}
+    // Integers beyond the int64 range (large unsigned values) become doubles, as when read.
+    template <JSONInteger I> JSONValue(I value) noexcept {
+        if constexpr (std::is_unsigned_v<I> && sizeof(I) >= sizeof(qint64)) {
+            if (value > static_cast<I>(std::numeric_limits<qint64>::max())) {
+                m_value = static_cast<double>(value);
+                return;
+            }
+        }
+        m_value = static_cast<qint64>(value);
+    }
     JSONValue(double value) noexcept : m_value(value) {}
     JSONValue(QString value) : m_value(std::move(value)) {}
     JSONValue(const char* utf8) : m_value(QString::fromUtf8(utf8)) {}

@@ -2,6 +2,7 @@
 // and envelopes of unchanged items stay unchanged.
 #include "QuiventraKit/model/JSONValue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -81,30 +82,57 @@ void writeDouble(double value, QByteArray& into) {
     writeInt(absExponent, into);
 }
 
-void appendUtf8(char32_t scalar, QByteArray& into) {
-    if (scalar < 0x800) {
-        into.append(static_cast<char>(0xC0 | (scalar >> 6)));
-    } else if (scalar < 0x10000) {
-        into.append(static_cast<char>(0xE0 | (scalar >> 12)));
-        into.append(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
-    } else {
-        into.append(static_cast<char>(0xF0 | (scalar >> 18)));
-        into.append(static_cast<char>(0x80 | ((scalar >> 12) & 0x3F)));
-        into.append(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
+// Output bytes of one UTF-16 unit at p (a surrogate pair counts as one 4-byte unit).
+int escapedLength(const char16_t* p, const char16_t* end) {
+    const char16_t unit = *p;
+    if (unit < 0x80) {
+        if (unit == u'"' || unit == u'\\' || unit == u'\b' || unit == u'\f' || unit == u'\n' ||
+            unit == u'\r' || unit == u'\t')
+            return 2;
+        return unit < 0x20 ? 6 : 1;
     }
-    into.append(static_cast<char>(0x80 | (scalar & 0x3F)));
+    if (unit < 0x800)
+        return 2;
+    if (QChar::isHighSurrogate(unit) && p + 1 < end && QChar::isLowSurrogate(p[1]))
+        return 4;
+    return 3; // the rest of the BMP, and a lone surrogate written as U+FFFD
+}
+
+char* putUtf8(char32_t scalar, char* out) {
+    if (scalar < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (scalar >> 6));
+    } else if (scalar < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (scalar >> 12));
+        *out++ = static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (scalar >> 18));
+        *out++ = static_cast<char>(0x80 | ((scalar >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
+    }
+    *out++ = static_cast<char>(0x80 | (scalar & 0x3F));
+    return out;
 }
 
 } // namespace
 
 // Escapes the UTF-8 form byte by byte: only '"', '\\' and bytes below 0x20 are escaped. Every
 // byte of a multi-byte sequence is >= 0x80 and goes out unchanged, so encoding straight from
-// UTF-16 gives the same bytes without building the UTF-8 copy first.
+// UTF-16 gives the same bytes without building the UTF-8 copy first. The output length is
+// counted first so the text is written through a pointer into space grown once.
 void JSONValue::writeString(QStringView text, QByteArray& into) {
-    into.append('"');
-    const char16_t* p = text.utf16();
-    const char16_t* end = p + text.size();
-    while (p < end) {
+    const char16_t* begin = text.utf16();
+    const char16_t* end = begin + text.size();
+    qsizetype length = 2;
+    for (const char16_t* p = begin; p < end;) {
+        const int bytes = escapedLength(p, end);
+        length += bytes;
+        p += bytes == 4 ? 2 : 1;
+    }
+    const qsizetype start = into.size();
+    into.resize(start + length);
+    char* out = into.data() + start;
+    *out++ = '"';
+    for (const char16_t* p = begin; p < end;) {
         const char16_t unit = *p++;
         if (unit >= 0x80) {
             char32_t scalar = unit;
@@ -112,42 +140,45 @@ void JSONValue::writeString(QStringView text, QByteArray& into) {
                 scalar = QChar::surrogateToUcs4(unit, *p++);
             else if (QChar::isSurrogate(unit))
                 scalar = 0xFFFD; // a lone surrogate has no UTF-8 form
-            appendUtf8(scalar, into);
+            out = putUtf8(scalar, out);
             continue;
         }
-        const char byte = static_cast<char>(unit);
-        switch (byte) {
-        case '"':
-            into.append("\\\"", 2);
+        char escaped = 0;
+        switch (unit) {
+        case u'"':
+            escaped = '"';
             break;
-        case '\\':
-            into.append("\\\\", 2);
+        case u'\\':
+            escaped = '\\';
             break;
-        case '\b':
-            into.append("\\b", 2);
+        case u'\b':
+            escaped = 'b';
             break;
-        case '\f':
-            into.append("\\f", 2);
+        case u'\f':
+            escaped = 'f';
             break;
-        case '\n':
-            into.append("\\n", 2);
+        case u'\n':
+            escaped = 'n';
             break;
-        case '\r':
-            into.append("\\r", 2);
+        case u'\r':
+            escaped = 'r';
             break;
-        case '\t':
-            into.append("\\t", 2);
+        case u'\t':
+            escaped = 't';
             break;
         default:
-            if (unit < 0x20) {
-                const char escape[6] = {'\\', 'u', '0', '0', hexDigits[unit >> 4], hexDigits[unit & 0xF]};
-                into.append(escape, 6);
-            } else {
-                into.append(byte);
+            if (unit >= 0x20) {
+                *out++ = static_cast<char>(unit);
+                continue;
             }
+            const char control[6] = {'\\', 'u', '0', '0', hexDigits[unit >> 4], hexDigits[unit & 0xF]};
+            out = std::copy(control, control + 6, out);
+            continue;
         }
+        *out++ = '\\';
+        *out++ = escaped;
     }
-    into.append('"');
+    *out = '"';
 }
 
 void JSONValue::write(QByteArray& into) const {

@@ -158,6 +158,8 @@ TEST(JSONValue, EqualityIsByKindAndPayload) {
     EXPECT_NE(JSONValue(std::nan("")), JSONValue(std::nan("")));
     EXPECT_NE(JSONValue(false), JSONValue(0));
     EXPECT_NE(JSONValue(), JSONValue(""));
+    EXPECT_EQ(JSONValue(std::numeric_limits<quint64>::max()), JSONValue(18446744073709551615.0));
+    EXPECT_EQ(JSONValue(quint64(7)), JSONValue(7));
     EXPECT_EQ(JSONValue(JSONArray{1, "a"}), JSONValue(JSONArray{1, "a"}));
     EXPECT_NE(JSONValue(JSONArray{1, "a"}), JSONValue(JSONArray{"a", 1}));
     // Canonically equivalent strings are equal: precomposed é and e + combining acute.
