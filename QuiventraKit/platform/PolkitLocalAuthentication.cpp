@@ -79,6 +79,7 @@ namespace quiventra {
 PolkitLocalAuthentication::PolkitLocalAuthentication(QDBusConnection bus, QString actionId)
     : m_bus(std::move(bus)), m_actionId(std::move(actionId)) {
     qDBusRegisterMetaType<Subject>();
+    qDBusRegisterMetaType<QMap<QString, QString>>();
 }
 
 LocalAuthentication::PolicyCheck PolkitLocalAuthentication::canEvaluatePolicy() const {

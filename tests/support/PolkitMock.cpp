@@ -1,6 +1,8 @@
 #include "tests/support/PolkitMock.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QProcessEnvironment>
 #include <QUuid>
 #include <stdexcept>
@@ -9,6 +11,12 @@ namespace quiventra::test {
 namespace {
 const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 const QString authorityInterface = QStringLiteral("org.freedesktop.PolicyKit1.Authority");
+QVariant unwrap(const QVariant& value) {
+    if (value.userType() == qMetaTypeId<QDBusVariant>())
+        return value.value<QDBusVariant>().variant();
+    return value;
+}
+
 } // namespace
 
 PolkitMock::PolkitMock() {
@@ -35,13 +43,42 @@ PolkitMock::~PolkitMock() {
     stopProcess(m_daemon);
 }
 
-void PolkitMock::callMock(const QString& method, const QVariantList& arguments) {
+QDBusMessage PolkitMock::callMock(const QString& method, const QVariantList& arguments) const {
     QDBusMessage call = QDBusMessage::createMethodCall(
         "org.freedesktop.PolicyKit1", "/org/freedesktop/PolicyKit1/Authority", mockInterface, method);
     call.setArguments(arguments);
     const QDBusMessage reply = connection().call(call);
     if (reply.type() != QDBusMessage::ReplyMessage)
         throw std::runtime_error(("polkitd mock: " + method + ": " + reply.errorMessage()).toStdString());
+    return reply;
+}
+
+QList<PolkitMock::Check> PolkitMock::checks() const {
+    const QDBusMessage reply = callMock("GetMethodCalls", {QStringLiteral("CheckAuthorization")});
+    QList<Check> result;
+    // a(tav): time and arguments of each call.
+    const QDBusArgument calls = reply.arguments().value(0).value<QDBusArgument>();
+    calls.beginArray();
+    while (!calls.atEnd()) {
+        qulonglong time = 0;
+        QVariantList arguments;
+        calls.beginStructure();
+        calls >> time >> arguments;
+        calls.endStructure();
+        Check check;
+        // The subject (sa{sv}), the action id, the details, the flags, the cancellation id.
+        const QDBusArgument subject = unwrap(arguments.value(0)).value<QDBusArgument>();
+        QVariantMap details;
+        subject.beginStructure();
+        subject >> check.subjectKind >> details;
+        subject.endStructure();
+        check.subjectName = details.value("name").toString();
+        check.actionId = unwrap(arguments.value(1)).toString();
+        check.flags = unwrap(arguments.value(3)).toUInt();
+        result << check;
+    }
+    calls.endArray();
+    return result;
 }
 
 void PolkitMock::setKnownActions(const QStringList& actionIds) {

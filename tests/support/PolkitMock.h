@@ -24,8 +24,17 @@ public:
     // Every check answers as Polkit does when the user closes the authentication dialog.
     void dismissEveryCheck();
 
+    struct Check {
+        QString subjectKind;
+        QString subjectName;
+        QString actionId;
+        uint flags = 0;
+    };
+    // The CheckAuthorization calls the mock answered, oldest first.
+    QList<Check> checks() const;
+
 private:
-    void callMock(const QString& method, const QVariantList& arguments);
+    QDBusMessage callMock(const QString& method, const QVariantList& arguments) const;
 
     PrivateBus m_bus;
     QProcess m_daemon;
