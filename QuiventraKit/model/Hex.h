@@ -7,7 +7,7 @@
 
 namespace quiventra::Hex {
 
-QString encode(QByteArrayView bytes);        // lower-case, no separators
-QByteArray decode(QStringView text);         // either case; throws CryptoError(invalidEncoding)
+QString encode(QByteArrayView bytes); // lower-case, no separators
+QByteArray decode(QStringView text);  // either case; throws CryptoError(invalidEncoding)
 
 } // namespace quiventra::Hex

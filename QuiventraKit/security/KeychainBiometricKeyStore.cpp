@@ -46,7 +46,7 @@ std::shared_ptr<Outcome> checkAndRead(std::shared_ptr<Keychain> keychain,
 
 } // namespace
 
-std::optional<QString> KeychainBiometricKeyStore::accessGroupFromBundle(const Bundle& bundle) {
+std::optional<QString> KeychainBiometricKeyStore::accessGroupFromBundle(const InfoDictionary& bundle) {
     return bundle.trimmedString(accessGroupInfoKey);
 }
 

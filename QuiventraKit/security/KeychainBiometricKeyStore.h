@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuiventraKit/platform/Bundle.h"
+#include "QuiventraKit/platform/InfoDictionary.h"
 #include "QuiventraKit/platform/Keychain.h"
 #include "QuiventraKit/platform/LocalAuthentication.h"
 #include "QuiventraKit/security/BiometricKeyError.h"
@@ -17,7 +17,7 @@ public:
     static inline const QString accessGroupInfoKey = QStringLiteral("QuiventraKeychainAccessGroup");
     static inline const QString probeAccount = QStringLiteral("com.morvanex.quiventra.probe");
 
-    static std::optional<QString> accessGroupFromBundle(const Bundle& bundle);
+    static std::optional<QString> accessGroupFromBundle(const InfoDictionary& bundle);
 
     KeychainBiometricKeyStore(
         QString service, std::optional<QString> accessGroup,

@@ -4,13 +4,13 @@
 
 namespace quiventra {
 
-std::optional<QString> KeychainSessionTokenStore::privateAccessGroupFromBundle(const Bundle& bundle) {
+std::optional<QString> KeychainSessionTokenStore::privateAccessGroupFromBundle(const InfoDictionary& bundle) {
     return bundle.trimmedString(accessGroupInfoKey);
 }
 
 KeychainSessionTokenStore::KeychainSessionTokenStore(QString service, std::optional<QString> accessGroup,
                                                      std::shared_ptr<Keychain> keychain,
-                                                     const Bundle& mainBundle)
+                                                     const InfoDictionary& mainBundle)
     : m_service(std::move(service)), m_accessGroup(std::move(accessGroup)), m_keychain(std::move(keychain)),
       m_mainBundle(mainBundle) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuiventraKit/platform/Bundle.h"
+#include "QuiventraKit/platform/InfoDictionary.h"
 #include "QuiventraKit/platform/Keychain.h"
 #include "QuiventraKit/security/SessionTokenStore.h"
 
@@ -15,12 +15,12 @@ public:
     static inline const QString defaultService = QStringLiteral("com.morvanex.quiventra.session");
     static inline const QString accessGroupInfoKey = QStringLiteral("QuiventraPrivateKeychainAccessGroup");
 
-    static std::optional<QString> privateAccessGroupFromBundle(const Bundle& bundle);
+    static std::optional<QString> privateAccessGroupFromBundle(const InfoDictionary& bundle);
 
     // mainBundle supplies the shared group under which earlier builds kept tokens.
     KeychainSessionTokenStore(QString service, std::optional<QString> accessGroup,
                               std::shared_ptr<Keychain> keychain = Keychain::secretService(),
-                              const Bundle& mainBundle = Bundle::main());
+                              const InfoDictionary& mainBundle = InfoDictionary::main());
 
     const QString& service() const { return m_service; }
     const std::optional<QString>& accessGroup() const { return m_accessGroup; }
@@ -37,7 +37,7 @@ private:
     QString m_service;
     std::optional<QString> m_accessGroup;
     std::shared_ptr<Keychain> m_keychain;
-    Bundle m_mainBundle;
+    InfoDictionary m_mainBundle;
 };
 
 } // namespace quiventra

@@ -121,14 +121,14 @@ TEST(KeychainBiometricKeyStoreTest, AccessGroupFromBundle) {
         QVariantMap info;
         if (value.isValid())
             info.insert("QuiventraKeychainAccessGroup", value);
-        return KeychainBiometricKeyStore::accessGroupFromBundle(Bundle(info));
+        return KeychainBiometricKeyStore::accessGroupFromBundle(InfoDictionary(info));
     };
     EXPECT_EQ(group(QVariant()), std::nullopt);
     EXPECT_EQ(group(QVariant(42)), std::nullopt);
     EXPECT_EQ(group(QString(" \t ")), std::nullopt);
     EXPECT_EQ(group(QString("")), std::nullopt);
     EXPECT_EQ(group(QString("\t team.shared  ")), QString("team.shared"));
-    EXPECT_TRUE(KeychainBiometricKeyStore::accessGroupFromBundle(Bundle::main()).has_value());
+    EXPECT_TRUE(KeychainBiometricKeyStore::accessGroupFromBundle(InfoDictionary::main()).has_value());
 }
 
 class KeychainBiometricKeyStoreKeyringTest : public ::testing::Test {

@@ -11,7 +11,7 @@ namespace {
 
 const QString sharedGroup = "team.shared";
 const QString privateGroup = "team.private";
-const Bundle mainBundle(QVariantMap{{"QuiventraKeychainAccessGroup", sharedGroup}});
+const InfoDictionary mainBundle(QVariantMap{{"QuiventraKeychainAccessGroup", sharedGroup}});
 
 // A token written straight into the keyring, as an earlier build kept it.
 void putToken(const QString& group, const QString& account, const QByteArray& bytes) {
@@ -32,7 +32,7 @@ TEST(KeychainSessionTokenStoreTest, PrivateGroupFromBundle) {
         QVariantMap info;
         if (value.isValid())
             info.insert("QuiventraPrivateKeychainAccessGroup", value);
-        return KeychainSessionTokenStore::privateAccessGroupFromBundle(Bundle(info));
+        return KeychainSessionTokenStore::privateAccessGroupFromBundle(InfoDictionary(info));
     };
     EXPECT_EQ(group(QVariant()), std::nullopt);
     EXPECT_EQ(group(QString()), std::nullopt);

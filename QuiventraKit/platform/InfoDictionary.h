@@ -9,9 +9,9 @@ namespace quiventra {
 
 // The application's information dictionary: build-time settings such as the keyring access
 // groups. main() is the table compiled into this program; tests build their own.
-class Bundle {
+class InfoDictionary {
 public:
-    explicit Bundle(QVariantMap info = {}) : m_info(std::move(info)) {}
+    explicit InfoDictionary(QVariantMap info = {}) : m_info(std::move(info)) {}
 
     QVariant infoValue(const QString& key) const { return m_info.value(key); }
 
@@ -19,7 +19,7 @@ public:
     // missing, the value is no string or nothing is left.
     std::optional<QString> trimmedString(const QString& key) const;
 
-    static const Bundle& main();
+    static const InfoDictionary& main();
 
 private:
     QVariantMap m_info;

@@ -1,4 +1,4 @@
-#include "QuiventraKit/platform/Bundle.h"
+#include "QuiventraKit/platform/InfoDictionary.h"
 
 namespace quiventra {
 namespace {
@@ -10,7 +10,7 @@ bool isBlank(QChar c) {
 
 } // namespace
 
-std::optional<QString> Bundle::trimmedString(const QString& key) const {
+std::optional<QString> InfoDictionary::trimmedString(const QString& key) const {
     const QVariant value = infoValue(key);
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
@@ -25,8 +25,8 @@ std::optional<QString> Bundle::trimmedString(const QString& key) const {
     return text.mid(begin, end - begin);
 }
 
-const Bundle& Bundle::main() {
-    static const Bundle bundle(QVariantMap{
+const InfoDictionary& InfoDictionary::main() {
+    static const InfoDictionary bundle(QVariantMap{
         {QStringLiteral("QuiventraKeychainAccessGroup"), QStringLiteral("com.morvanex.quiventra.shared")},
         {QStringLiteral("QuiventraPrivateKeychainAccessGroup"),
          QStringLiteral("com.morvanex.quiventra.private")},

@@ -1,0 +1,53 @@
+#pragma once
+
+// Template parts of APIClient; included at the end of APIClient.h.
+
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <functional>
+#include <type_traits>
+#include <variant>
+
+namespace quiventra::detail {
+
+// Runs `work` on the global thread pool and resumes the awaiting coroutine on its own thread with
+// the result, or with the exception `work` threw.
+template <typename T> QCoro::Task<T> offThread(std::function<T()> work) {
+    using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+    using Result = std::variant<std::exception_ptr, Value>;
+    QFuture<Result> future = QtConcurrent::run([work = std::move(work)]() -> Result {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                work();
+                return Result(std::in_place_index<1>);
+            } else {
+                return Result(std::in_place_index<1>, work());
+            }
+        } catch (...) {
+            return Result(std::in_place_index<0>, std::current_exception());
+        }
+    });
+    Result result = co_await future;
+    if (result.index() == 0)
+        std::rethrow_exception(std::get<0>(result));
+    if constexpr (!std::is_void_v<T>)
+        co_return std::move(std::get<1>(result));
+}
+
+} // namespace quiventra::detail
+
+#include "QuiventraKit/model/JSONValue.h"
+
+namespace quiventra {
+
+template <typename T, typename Reader> T APIClient::decodeReply(const Reply& reply, Reader read) {
+    try {
+        return read(JSONValue::parse(reply.body));
+    } catch (...) {
+        throw APIError(reply.status, "invalid_response", "The server sent something unexpected.");
+    }
+}
+
+} // namespace quiventra

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+
+#include <chrono>
+#include <optional>
+
+namespace quiventra {
+
+// One fully built request, ready for the network session: nothing in it is interpreted further.
+struct HTTPRequest {
+    QByteArray method;                            // "GET", "POST", "PUT" or "DELETE"
+    QByteArray url;                               // encoded absolute address
+    QList<QPair<QByteArray, QByteArray>> headers; // name, value; in the order they are sent
+    std::optional<QByteArray> body;               // absent: the request carries no body at all
+    std::chrono::milliseconds timeout{60000};
+
+    QByteArray header(const QByteArray& name) const;
+};
+
+// What came back from one exchange. The transport turns it into a result or an APIError.
+struct HTTPExchange {
+    enum class Outcome {
+        completed,  // a final reply was read in full (any status outside 3xx)
+        redirected, // a 3xx reply; its body was not read
+        tooLarge,   // the body (or its declared length) went over the byte limit
+        failed,     // no usable reply: connection, time-out, protocol or reading failure
+    };
+    Outcome outcome = Outcome::failed;
+    int status = 0;
+    QList<QPair<QByteArray, QByteArray>> headers; // of the final reply, names as sent
+    QByteArray body;
+    QString failure; // plain description of a failed exchange
+
+    // Value of the first header with this name, matched without regard to case.
+    std::optional<QByteArray> header(const QByteArray& name) const;
+};
+
+} // namespace quiventra

@@ -1,0 +1,87 @@
+#include "QuiventraKit/api/WireReader.h"
+
+#include "QuiventraKit/model/JSONValue.h"
+
+namespace quiventra::Wire {
+
+const JSONObject& object(const JSONValue& value) {
+    if (const JSONObject* o = value.asObject())
+        return *o;
+    throw WireDecodingError("expected an object");
+}
+
+const JSONValue* find(const JSONObject& object, const QString& key) {
+    const JSONValue* value = object.value(key);
+    return value && !value->isNull() ? value : nullptr;
+}
+
+QString text(const JSONValue& value) {
+    if (const QString* s = value.asString())
+        return *s;
+    throw WireDecodingError("expected a string");
+}
+
+qint64 integer(const JSONValue& value) {
+    if (const std::optional<qint64> n = value.intValue())
+        return *n;
+    throw WireDecodingError("expected an integer");
+}
+
+bool flag(const JSONValue& value) {
+    if (const std::optional<bool> b = value.boolValue())
+        return *b;
+    throw WireDecodingError("expected true or false");
+}
+
+std::vector<const JSONValue*> elements(const JSONValue& value) {
+    const JSONArray* array = value.asArray();
+    if (!array)
+        throw WireDecodingError("expected a list");
+    std::vector<const JSONValue*> result;
+    result.reserve(size_t(array->size()));
+    for (const JSONValue& element : *array)
+        result.push_back(&element);
+    return result;
+}
+
+std::optional<double> number(const JSONValue& value) {
+    return value.numberValue();
+}
+
+QString requiredText(const JSONObject& object, const QString& key) {
+    return requiredRecord<QString>(object, key, &text);
+}
+
+std::optional<QString> optionalText(const JSONObject& object, const QString& key) {
+    const JSONValue* value = find(object, key);
+    return value ? std::optional(text(*value)) : std::nullopt;
+}
+
+QString textOr(const JSONObject& object, const QString& key, const QString& fallback) {
+    return optionalText(object, key).value_or(fallback);
+}
+
+qint64 requiredInteger(const JSONObject& object, const QString& key) {
+    return requiredRecord<qint64>(object, key, &integer);
+}
+
+std::optional<qint64> optionalInteger(const JSONObject& object, const QString& key) {
+    const JSONValue* value = find(object, key);
+    return value ? std::optional(integer(*value)) : std::nullopt;
+}
+
+bool requiredFlag(const JSONObject& object, const QString& key) {
+    return requiredRecord<bool>(object, key, &flag);
+}
+
+bool flagOr(const JSONObject& object, const QString& key, bool fallback) {
+    const JSONValue* value = find(object, key);
+    return value ? flag(*value) : fallback;
+}
+
+std::optional<double> tolerantNumber(const JSONObject& object, const QString& key) {
+    const JSONValue* value = find(object, key);
+    return value ? value->numberValue() : std::nullopt;
+}
+
+} // namespace quiventra::Wire

@@ -1,0 +1,76 @@
+#pragma once
+
+// Field readers shared by the wire records. Each throws WireDecodingError when the value does not have
+// the kind the record asks for; "missing" covers both an absent key and JSON null.
+
+#include "QuiventraKit/model/JSONValue.h"
+#include <QList>
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace quiventra {
+
+// A reply or cached record that does not have the expected shape.
+class WireDecodingError : public std::runtime_error {
+public:
+    explicit WireDecodingError(const QString& what) : std::runtime_error(what.toStdString()) {}
+};
+
+namespace Wire {
+
+const JSONObject& object(const JSONValue& value);
+// The value under key, or nullptr when the key is absent or holds null.
+const JSONValue* find(const JSONObject& object, const QString& key);
+
+QString text(const JSONValue& value);
+qint64 integer(const JSONValue& value);
+bool flag(const JSONValue& value);
+std::vector<const JSONValue*> elements(const JSONValue& value);
+// Any JSON number as a double; nothing for every other kind.
+std::optional<double> number(const JSONValue& value);
+
+QString requiredText(const JSONObject& object, const QString& key);
+std::optional<QString> optionalText(const JSONObject& object, const QString& key);
+QString textOr(const JSONObject& object, const QString& key, const QString& fallback);
+qint64 requiredInteger(const JSONObject& object, const QString& key);
+std::optional<qint64> optionalInteger(const JSONObject& object, const QString& key);
+bool requiredFlag(const JSONObject& object, const QString& key);
+bool flagOr(const JSONObject& object, const QString& key, bool fallback);
+// Never fails: nothing when the key is missing or holds anything but a number.
+std::optional<double> tolerantNumber(const JSONObject& object, const QString& key);
+
+template <typename T, typename Read> QList<T> readList(const JSONValue& value, Read read) {
+    QList<T> list;
+    for (const JSONValue* element : elements(value))
+        list.append(read(*element));
+    return list;
+}
+
+template <typename T, typename Read>
+QList<T> requiredList(const JSONObject& object, const QString& key, Read read) {
+    const JSONValue* value = find(object, key);
+    if (!value)
+        throw WireDecodingError("missing " + key);
+    return readList<T>(*value, read);
+}
+
+template <typename T, typename Read>
+QList<T> listOr(const JSONObject& object, const QString& key, Read read) {
+    const JSONValue* value = find(object, key);
+    return value ? readList<T>(*value, read) : QList<T>();
+}
+
+template <typename T, typename Read>
+T requiredRecord(const JSONObject& object, const QString& key, Read read) {
+    const JSONValue* value = find(object, key);
+    if (!value)
+        throw WireDecodingError("missing " + key);
+    return read(*value);
+}
+
+} // namespace Wire
+} // namespace quiventra

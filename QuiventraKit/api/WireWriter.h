@@ -1,0 +1,33 @@
+#pragma once
+
+#include "QuiventraKit/model/JSONValue.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace quiventra {
+
+// Builds one JSON object key by key, in the order the keys are given.
+class WireWriter {
+public:
+    WireWriter();
+    ~WireWriter();
+    WireWriter(const WireWriter&) = delete;
+    WireWriter& operator=(const WireWriter&) = delete;
+
+    WireWriter& text(const QString& key, const QString& value);
+    WireWriter& integer(const QString& key, qint64 value);
+    WireWriter& flag(const QString& key, bool value);
+    WireWriter& null(const QString& key);
+    WireWriter& value(const QString& key, const JSONValue& value);
+
+    JSONValue value() const;
+    // Compact JSON bytes of the object.
+    QByteArray bytes() const;
+
+private:
+    std::unique_ptr<JSONObject> m_object;
+};
+
+} // namespace quiventra

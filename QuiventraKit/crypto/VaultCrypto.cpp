@@ -1,0 +1,126 @@
+// Sealed envelopes, random numbers, zeroing and comparison.
+#include "QuiventraKit/crypto/VaultCrypto.h"
+
+#include "QuiventraKit/crypto/CryptoError.h"
+#include "QuiventraKit/crypto/Sodium.h"
+#include "QuiventraKit/model/Base64URL.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sodium.h>
+
+namespace quiventra::VaultCrypto {
+
+static_assert(nonceBytes == crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
+static_assert(tagBytes == crypto_aead_xchacha20poly1305_ietf_ABYTES);
+static_assert(keyBytes == crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
+
+namespace {
+
+using Code = CryptoError::Code;
+constexpr qsizetype minimumPayload = nonceBytes + tagBytes;
+
+const unsigned char* bytes(QByteArrayView view) {
+    return reinterpret_cast<const unsigned char*>(view.data());
+}
+
+} // namespace
+
+QString seal(const SecretBytes& key, QByteArrayView plaintext, QStringView ad,
+             std::optional<QByteArrayView> nonce) {
+    if (key.size() != keyBytes)
+        throw CryptoError(Code::invalidKey);
+    if (nonce && nonce->size() != nonceBytes)
+        throw CryptoError(Code::invalidNonce);
+    Sodium::ensureInitialized();
+
+    QByteArray payload(minimumPayload + plaintext.size(), Qt::Uninitialized);
+    auto* out = reinterpret_cast<unsigned char*>(payload.data());
+    if (nonce)
+        std::memcpy(out, nonce->data(), nonceBytes);
+    else
+        randombytes_buf(out, nonceBytes);
+
+    const QByteArray label = ad.toUtf8();
+    unsigned long long written = 0;
+    const int result = crypto_aead_xchacha20poly1305_ietf_encrypt(
+        out + nonceBytes, &written, bytes(plaintext), static_cast<unsigned long long>(plaintext.size()),
+        bytes(label), static_cast<unsigned long long>(label.size()), nullptr, out, key.data());
+    if (result != 0 || written != static_cast<unsigned long long>(plaintext.size() + tagBytes))
+        throw CryptoError(Code::encryptionFailed);
+    return envelopePrefix.toString() + Base64URL::encode(payload);
+}
+
+SecretBytes open(const SecretBytes& key, QStringView envelope, QStringView ad) {
+    if (key.size() != keyBytes)
+        throw CryptoError(Code::invalidKey);
+    if (!envelope.startsWith(envelopePrefix))
+        throw CryptoError(Code::invalidEnvelope);
+    QByteArray payload;
+    try {
+        payload = Base64URL::decode(envelope.mid(envelopePrefix.size()));
+    } catch (const CryptoError&) {
+        throw CryptoError(Code::invalidEnvelope);
+    }
+    if (payload.size() < minimumPayload)
+        throw CryptoError(Code::invalidEnvelope);
+    Sodium::ensureInitialized();
+
+    const auto* in = bytes(payload);
+    const QByteArray label = ad.toUtf8();
+    // Decrypted straight into the result, which zeroes itself if it never leaves here.
+    SecretBytes plaintext(payload.size() - minimumPayload);
+    unsigned char spare = 0; // libsodium wants somewhere to write even for an empty plaintext
+    unsigned long long written = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+            plaintext.isEmpty() ? &spare : plaintext.data(), &written, nullptr, in + nonceBytes,
+            static_cast<unsigned long long>(payload.size() - nonceBytes), bytes(label),
+            static_cast<unsigned long long>(label.size()), in, key.data()) != 0)
+        throw CryptoError(Code::decryptionFailed);
+    return plaintext;
+}
+
+SecretBytes randomBytes(qsizetype count) {
+    Sodium::ensureInitialized();
+    SecretBytes buffer(std::max<qsizetype>(0, count));
+    if (!buffer.isEmpty())
+        randombytes_buf(buffer.data(), static_cast<size_t>(buffer.size()));
+    return buffer;
+}
+
+quint32 randomUniform(quint32 upperBound) {
+    Sodium::ensureInitialized();
+    return randombytes_uniform(upperBound);
+}
+
+QByteArray randomSalt() {
+    Sodium::ensureInitialized();
+    QByteArray salt(saltBytes, Qt::Uninitialized);
+    randombytes_buf(salt.data(), saltBytes);
+    return salt;
+}
+
+SecretBytes generateVaultKey() {
+    return randomBytes(keyBytes);
+}
+
+void wipe(SecretBytes& buffer) {
+    buffer.wipe();
+}
+
+void wipe(QByteArray& buffer) {
+    if (!buffer.isEmpty())
+        sodium_memzero(buffer.data(), static_cast<size_t>(buffer.size()));
+    buffer.clear();
+}
+
+bool constantTimeEquals(QByteArrayView a, QByteArrayView b) {
+    if (a.size() != b.size())
+        return false;
+    if (a.isEmpty())
+        return true;
+    Sodium::ensureInitialized();
+    return sodium_memcmp(a.data(), b.data(), static_cast<size_t>(a.size())) == 0;
+}
+
+} // namespace quiventra::VaultCrypto

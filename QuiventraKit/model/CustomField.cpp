@@ -1,0 +1,42 @@
+#include "QuiventraKit/model/CustomField.h"
+
+#include "QuiventraKit/model/DocumentFields.h"
+
+namespace quiventra {
+
+using namespace DocumentFields;
+
+CustomField::CustomField(QString name, QString value, bool hidden)
+    : name(std::move(name)), value(std::move(value)) {
+    setHidden(hidden);
+}
+
+void CustomField::setHidden(bool hidden) {
+    type = hidden ? QStringLiteral("hidden") : QStringLiteral("text");
+}
+
+CustomField CustomField::fromJSON(JSONObject json) {
+    CustomField field;
+    field.name = takeString(json, QStringLiteral("name"));
+    field.value = takeString(json, QStringLiteral("value"));
+    field.type = takeString(json, QStringLiteral("type"), QStringLiteral("text"));
+    field.extras = std::move(json);
+    return field;
+}
+
+JSONObject CustomField::json() const {
+    JSONObject json{
+        {QStringLiteral("name"), name},
+        {QStringLiteral("value"), value},
+        {QStringLiteral("type"), type},
+    };
+    appendExtras(json, extras);
+    return json;
+}
+
+bool CustomField::operator==(const CustomField& other) const {
+    return sameText(name, other.name) && sameText(value, other.value) && sameText(type, other.type) &&
+           extras == other.extras;
+}
+
+} // namespace quiventra

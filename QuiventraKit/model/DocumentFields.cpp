@@ -1,0 +1,69 @@
+#include "QuiventraKit/model/DocumentFields.h"
+
+#include "QuiventraKit/model/TextEquivalence.h"
+
+namespace quiventra::DocumentFields {
+
+QString takeString(JSONObject& object, const QString& key, const QString& fallback) {
+    const std::optional<JSONValue> value = object.take(key);
+    if (value && value->isString())
+        return *value->asString();
+    return fallback;
+}
+
+std::optional<QString> takeOptionalString(JSONObject& object, const QString& key) {
+    const std::optional<JSONValue> value = object.take(key);
+    if (value && value->isString())
+        return *value->asString();
+    return std::nullopt;
+}
+
+bool takeBool(JSONObject& object, const QString& key) {
+    const std::optional<JSONValue> value = object.take(key);
+    return value && value->boolValue().value_or(false);
+}
+
+std::optional<JSONObject> takeObject(JSONObject& object, const QString& key) {
+    std::optional<JSONValue> value = object.take(key);
+    if (value && value->isObject())
+        return *value->asObject();
+    return std::nullopt;
+}
+
+JSONArray takeArray(JSONObject& object, const QString& key) {
+    const std::optional<JSONValue> value = object.take(key);
+    if (value && value->isArray())
+        return *value->asArray();
+    return {};
+}
+
+JSONValue optionalString(const std::optional<QString>& text) {
+    return text ? JSONValue(*text) : JSONValue();
+}
+
+void appendExtras(JSONObject& object, const JSONObject& extras) {
+    for (const JSONObject::Entry& entry : extras)
+        if (!object.contains(entry.key))
+            object.set(entry.key, entry.value);
+}
+
+bool sameText(const QString& a, const QString& b) {
+    return TextEquivalence::equivalent(a, b);
+}
+
+bool sameText(const std::optional<QString>& a, const std::optional<QString>& b) {
+    if (a.has_value() != b.has_value())
+        return false;
+    return !a || TextEquivalence::equivalent(*a, *b);
+}
+
+bool sameText(const QStringList& a, const QStringList& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!TextEquivalence::equivalent(a[i], b[i]))
+            return false;
+    return true;
+}
+
+} // namespace quiventra::DocumentFields

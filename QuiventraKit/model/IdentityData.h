@@ -1,0 +1,31 @@
+#pragma once
+
+#include "QuiventraKit/model/JSONValue.h"
+
+#include <QString>
+
+namespace quiventra {
+
+// The identity part of an item.
+struct IdentityData {
+    QString title;
+    QString firstName;
+    QString lastName;
+    QString email;
+    QString phone;
+    QString company;
+    QString address1;
+    QString address2;
+    QString city;
+    QString state;
+    QString postalCode;
+    QString country;
+    JSONObject extras;
+
+    static IdentityData fromJSON(JSONObject json);
+    JSONObject json() const;
+
+    bool operator==(const IdentityData& other) const;
+};
+
+} // namespace quiventra

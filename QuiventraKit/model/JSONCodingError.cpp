@@ -1,0 +1,15 @@
+#include "QuiventraKit/model/JSONCodingError.h"
+
+namespace quiventra {
+
+const char* JSONCodingError::what() const noexcept {
+    switch (m_code) {
+    case Code::invalidJSON:
+        return "invalid JSON";
+    case Code::notAnObject:
+        return "JSON document is not an object";
+    }
+    return "JSON coding error";
+}
+
+} // namespace quiventra

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "QuiventraKit/model/JSONObject.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <concepts>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <type_traits>
+#include <variant>
+
+namespace quiventra {
+
+template <class T>
+concept JSONInteger = std::integral<T> && !std::same_as<T, bool>;
+
+// One JSON value. Numbers that are exactly a 64-bit integer are Int, every other number Double.
+// Parsing goes through simdjson; writing is our own compact form, fixed byte for byte.
+class JSONValue {
+public:
+    enum class Kind { Bool, Int, Double, String, Array, Object, Null };
+
+    JSONValue() noexcept = default; // null
+    JSONValue(std::nullptr_t) noexcept {}
+    JSONValue(bool value) noexcept : m_value(value) {}
+    // Integers beyond the int64 range (large unsigned values) become doubles, as when read.
+    template <JSONInteger I> JSONValue(I value) noexcept {
+        if constexpr (std::is_unsigned_v<I> && sizeof(I) >= sizeof(qint64)) {
+            if (value > static_cast<I>(std::numeric_limits<qint64>::max())) {
+                m_value = static_cast<double>(value);
+                return;
+            }
+        }
+        m_value = static_cast<qint64>(value);
+    }
+    JSONValue(double value) noexcept : m_value(value) {}
+    JSONValue(QString value) : m_value(std::move(value)) {}
+    JSONValue(const char* utf8) : m_value(QString::fromUtf8(utf8)) {}
+    JSONValue(const char16_t* text) : m_value(QString::fromUtf16(text)) {}
+    // Any other pointer would silently become a bool.
+    template <class T> JSONValue(const T*) = delete;
+    JSONValue(JSONArray value) : m_value(std::move(value)) {}
+    JSONValue(JSONObject value) : m_value(std::move(value)) {}
+
+    Kind kind() const noexcept;
+    bool isNull() const noexcept { return kind() == Kind::Null; }
+    bool isBool() const noexcept { return kind() == Kind::Bool; }
+    bool isInt() const noexcept { return kind() == Kind::Int; }
+    bool isDouble() const noexcept { return kind() == Kind::Double; }
+    bool isString() const noexcept { return kind() == Kind::String; }
+    bool isArray() const noexcept { return kind() == Kind::Array; }
+    bool isObject() const noexcept { return kind() == Kind::Object; }
+
+    // The payload when the value is of that kind, else nothing.
+    std::optional<QString> stringValue() const;
+    std::optional<bool> boolValue() const;
+    std::optional<qint64> intValue() const;
+    std::optional<double> doubleValue() const;
+    std::optional<double> numberValue() const; // an Int or a Double, as a double
+    std::optional<JSONArray> arrayValue() const;
+    std::optional<JSONObject> objectValue() const;
+
+    // Borrowed views of the payload (nullptr for another kind); valid while the value lives unchanged.
+    const QString* asString() const noexcept { return std::get_if<QString>(&m_value); }
+    const JSONArray* asArray() const noexcept { return std::get_if<JSONArray>(&m_value); }
+    const JSONObject* asObject() const noexcept { return std::get_if<JSONObject>(&m_value); }
+
+    // Same kind and equal payload. Doubles by IEEE comparison (NaN never equal, 0.0 == -0.0),
+    // strings under canonical equivalence; Int 1 and Double 1.0 differ.
+    bool operator==(const JSONValue& other) const;
+
+    // Parses UTF-8 JSON text; a top-level scalar is accepted. Throws JSONCodingError(invalidJSON).
+    static JSONValue parse(QByteArrayView bytes);
+    // Parses a document that must be an object: JSONCodingError(invalidJSON) or (notAnObject).
+    static JSONObject parseObject(QByteArrayView bytes);
+
+    // The compact text (no white space), as UTF-8 bytes or as text.
+    QByteArray serialized() const;
+    QString serializedString() const;
+    // Appends the compact text to a growing buffer.
+    void write(QByteArray& into) const;
+    static void writeString(QStringView text, QByteArray& into);
+
+private:
+    std::variant<std::monostate, bool, qint64, double, QString, JSONArray, JSONObject> m_value;
+};
+
+struct JSONObject::Entry {
+    QString key;
+    QString canonicalKey;
+    JSONValue value;
+};
+
+} // namespace quiventra

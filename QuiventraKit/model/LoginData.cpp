@@ -1,0 +1,45 @@
+#include "QuiventraKit/model/LoginData.h"
+
+#include "QuiventraKit/model/DocumentFields.h"
+
+namespace quiventra {
+
+using namespace DocumentFields;
+
+LoginData::LoginData(QString username, QString password, QStringList uris, std::optional<QString> totp)
+    : username(std::move(username)), password(std::move(password)), uris(std::move(uris)),
+      totp(std::move(totp)) {}
+
+LoginData LoginData::fromJSON(JSONObject json) {
+    LoginData login;
+    login.username = takeString(json, QStringLiteral("username"));
+    login.password = takeString(json, QStringLiteral("password"));
+    for (const JSONValue& uri : takeArray(json, QStringLiteral("uris")))
+        if (const QString* text = uri.asString())
+            login.uris.append(*text);
+    login.totp = takeOptionalString(json, QStringLiteral("totp"));
+    login.extras = std::move(json);
+    return login;
+}
+
+JSONObject LoginData::json() const {
+    JSONArray uriValues;
+    uriValues.reserve(uris.size());
+    for (const QString& uri : uris)
+        uriValues.append(uri);
+    JSONObject json{
+        {QStringLiteral("username"), username},
+        {QStringLiteral("password"), password},
+        {QStringLiteral("uris"), std::move(uriValues)},
+        {QStringLiteral("totp"), optionalString(totp)},
+    };
+    appendExtras(json, extras);
+    return json;
+}
+
+bool LoginData::operator==(const LoginData& other) const {
+    return sameText(username, other.username) && sameText(password, other.password) &&
+           sameText(uris, other.uris) && sameText(totp, other.totp) && extras == other.extras;
+}
+
+} // namespace quiventra

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "QuiventraKit/model/JSONValue.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace quiventra {
+
+// The login part of an item.
+struct LoginData {
+    QString username;
+    QString password;
+    QStringList uris;
+    std::optional<QString> totp; // a Base32 key or an otpauth link
+    JSONObject extras;           // keys of the document this client does not know
+
+    LoginData() = default;
+    LoginData(QString username, QString password, QStringList uris = {}, std::optional<QString> totp = {});
+
+    static LoginData fromJSON(JSONObject json);
+    JSONObject json() const;
+
+    bool operator==(const LoginData& other) const;
+};
+
+} // namespace quiventra

@@ -1,0 +1,104 @@
+#include "QuiventraKit/model/VaultItem.h"
+
+#include "QuiventraKit/model/DocumentFields.h"
+#include "QuiventraKit/model/Timestamp.h"
+
+namespace quiventra {
+
+using namespace DocumentFields;
+
+VaultItem::VaultItem(ItemType type, QString name, QString id, const QDateTime& now)
+    : id(std::move(id)), type(std::move(type)), name(std::move(name)), createdAt(Timestamp::string(now)),
+      updatedAt(createdAt) {
+    ensureTypeData();
+}
+
+void VaultItem::ensureTypeData() {
+    switch (type.kind()) {
+    case ItemType::login:
+        if (!login)
+            login = LoginData();
+        break;
+    case ItemType::card:
+        if (!card)
+            card = CardData();
+        break;
+    case ItemType::identity:
+        if (!identity)
+            identity = IdentityData();
+        break;
+    case ItemType::note:
+    case ItemType::unknown:
+        break;
+    }
+}
+
+std::optional<VaultItem> VaultItem::minimizedForFilling() const {
+    if (type.kind() != ItemType::login || !login)
+        return std::nullopt;
+    VaultItem minimized;
+    minimized.id = id;
+    minimized.revision = revision;
+    minimized.type = ItemType::login;
+    minimized.name = name;
+    minimized.favorite = favorite;
+    minimized.vaultId = vaultId;
+    minimized.login = LoginData(login->username, login->password, login->uris);
+    minimized.createdAt = createdAt;
+    minimized.updatedAt = updatedAt;
+    return minimized;
+}
+
+namespace {
+
+QString joinNonEmpty(const QString& a, const QString& b) {
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    return a + u' ' + b;
+}
+
+// "•••• " and the last four numeric characters (any Unicode numeric, not only ASCII digits).
+QString cardMask(const QString& number) {
+    QList<char32_t> numeric;
+    for (const char32_t c : number.toUcs4())
+        if (QChar::isNumber(c))
+            numeric.append(c);
+    if (numeric.size() < 4)
+        return {};
+    const QList<char32_t> last = numeric.mid(numeric.size() - 4);
+    return QStringLiteral("\u2022\u2022\u2022\u2022 ") + QString::fromUcs4(last.constData(), last.size());
+}
+
+} // namespace
+
+QString VaultItem::subtitle() const {
+    switch (type.kind()) {
+    case ItemType::login:
+        return login ? login->username : QString();
+    case ItemType::card:
+        return card ? joinNonEmpty(card->brand, cardMask(card->number)) : QString();
+    case ItemType::identity: {
+        if (!identity)
+            return {};
+        const QString fullName = joinNonEmpty(identity->firstName, identity->lastName);
+        return fullName.isEmpty() ? identity->email : fullName;
+    }
+    case ItemType::note:
+    case ItemType::unknown:
+        break;
+    }
+    return {};
+}
+
+bool VaultItem::operator==(const VaultItem& other) const {
+    return sameText(id, other.id) && revision == other.revision && type == other.type &&
+           sameText(name, other.name) && sameText(notes, other.notes) && favorite == other.favorite &&
+           sameText(folderId, other.folderId) && sameText(vaultId, other.vaultId) && login == other.login &&
+           card == other.card && identity == other.identity && fields == other.fields &&
+           passwordHistory == other.passwordHistory && sameText(createdAt, other.createdAt) &&
+           sameText(updatedAt, other.updatedAt) && extras == other.extras;
+}
+
+} // namespace quiventra

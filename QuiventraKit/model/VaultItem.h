@@ -1,0 +1,64 @@
+#pragma once
+
+#include "QuiventraKit/model/CardData.h"
+#include "QuiventraKit/model/CustomField.h"
+#include "QuiventraKit/model/IdentityData.h"
+#include "QuiventraKit/model/ItemType.h"
+#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/LoginData.h"
+#include "QuiventraKit/model/PasswordHistoryEntry.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace quiventra {
+
+// One vault item. Its content travels as a plaintext JSON document; id, revision and vault come
+// from the server row that carries it and are not part of the document. Keys the document holds
+// that this client does not know stay in `extras` (here and in every part) and are written back.
+struct VaultItem {
+    QString id;
+    std::optional<qint64> revision; // nothing until stored on the server
+    ItemType type;
+    QString name;
+    QString notes;
+    bool favorite = false;
+    std::optional<QString> folderId;
+    QString vaultId = QStringLiteral("default");
+    std::optional<LoginData> login;
+    std::optional<CardData> card;
+    std::optional<IdentityData> identity;
+    QList<CustomField> fields;
+    QList<PasswordHistoryEntry> passwordHistory; // oldest first
+    QString createdAt;                           // timestamp text
+    QString updatedAt;                           // timestamp text
+    JSONObject extras;
+
+    VaultItem() = default;
+    // A new item with the empty part of its own kind and both timestamps at `now`.
+    VaultItem(ItemType type, QString name, QString id, const QDateTime& now);
+
+    // Reads a plaintext document. Throws JSONCodingError (invalidJSON, notAnObject); missing keys
+    // and values of the wrong kind take their defaults.
+    static VaultItem fromPlaintext(const QString& id, std::optional<qint64> revision,
+                                   QByteArrayView plaintext);
+    // The compact document: own keys in a fixed order, then the kept unknown keys.
+    QByteArray plaintextJSON() const;
+    JSONObject json() const;
+
+    // Gives a login, card or identity item the empty part of its kind when it has none.
+    void ensureTypeData();
+    // The copy kept for filling in offline-only mode: only login items, only what filling needs.
+    std::optional<VaultItem> minimizedForFilling() const;
+    // The one-line summary under the name in lists.
+    QString subtitle() const;
+
+    // Every field; custom fields without their ids, extras without regard to key order.
+    bool operator==(const VaultItem& other) const;
+};
+
+} // namespace quiventra

@@ -1,0 +1,72 @@
+// The plaintext document of an item: reading with per-key defaults, writing in a fixed key order.
+#include "QuiventraKit/model/DocumentFields.h"
+#include "QuiventraKit/model/VaultItem.h"
+
+namespace quiventra {
+
+using namespace DocumentFields;
+
+VaultItem VaultItem::fromPlaintext(const QString& id, std::optional<qint64> revision,
+                                   QByteArrayView plaintext) {
+    JSONObject json = JSONValue::parseObject(plaintext);
+    VaultItem item;
+    item.id = id;
+    item.revision = revision;
+    item.type = ItemType(takeString(json, QStringLiteral("type"), QStringLiteral("login")));
+    item.name = takeString(json, QStringLiteral("name"));
+    item.notes = takeString(json, QStringLiteral("notes"));
+    item.favorite = takeBool(json, QStringLiteral("favorite"));
+    item.folderId = takeOptionalString(json, QStringLiteral("folderId"));
+    if (auto login = takeObject(json, QStringLiteral("login")))
+        item.login = LoginData::fromJSON(std::move(*login));
+    if (auto card = takeObject(json, QStringLiteral("card")))
+        item.card = CardData::fromJSON(std::move(*card));
+    if (auto identity = takeObject(json, QStringLiteral("identity")))
+        item.identity = IdentityData::fromJSON(std::move(*identity));
+    for (const JSONValue& field : takeArray(json, QStringLiteral("fields")))
+        if (const JSONObject* object = field.asObject())
+            item.fields.append(CustomField::fromJSON(*object));
+    for (const JSONValue& entry : takeArray(json, QStringLiteral("passwordHistory")))
+        if (const JSONObject* object = entry.asObject())
+            item.passwordHistory.append(PasswordHistoryEntry::fromJSON(*object));
+    item.createdAt = takeString(json, QStringLiteral("createdAt"));
+    item.updatedAt = takeString(json, QStringLiteral("updatedAt"));
+    item.extras = std::move(json);
+    return item;
+}
+
+JSONObject VaultItem::json() const {
+    JSONObject json{
+        {QStringLiteral("type"), type.rawValue()},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("notes"), notes},
+        {QStringLiteral("favorite"), favorite},
+        {QStringLiteral("folderId"), optionalString(folderId)},
+    };
+    if (login)
+        json.set(QStringLiteral("login"), login->json());
+    if (card)
+        json.set(QStringLiteral("card"), card->json());
+    if (identity)
+        json.set(QStringLiteral("identity"), identity->json());
+    JSONArray fieldValues;
+    fieldValues.reserve(fields.size());
+    for (const CustomField& field : fields)
+        fieldValues.append(field.json());
+    json.set(QStringLiteral("fields"), std::move(fieldValues));
+    JSONArray historyValues;
+    historyValues.reserve(passwordHistory.size());
+    for (const PasswordHistoryEntry& entry : passwordHistory)
+        historyValues.append(entry.json());
+    json.set(QStringLiteral("passwordHistory"), std::move(historyValues));
+    json.set(QStringLiteral("createdAt"), createdAt);
+    json.set(QStringLiteral("updatedAt"), updatedAt);
+    appendExtras(json, extras);
+    return json;
+}
+
+QByteArray VaultItem::plaintextJSON() const {
+    return JSONValue(json()).serialized();
+}
+
+} // namespace quiventra

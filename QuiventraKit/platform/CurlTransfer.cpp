@@ -1,0 +1,219 @@
+#include "QuiventraKit/platform/CurlTransfer.h"
+
+#include <QString>
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+namespace quiventra::CurlTransfer {
+
+namespace {
+
+QByteArray trimSpacesAndTabs(QByteArray value) {
+    qsizetype begin = 0, end = value.size();
+    while (begin < end && (value[begin] == ' ' || value[begin] == '\t'))
+        ++begin;
+    while (end > begin && (value[end - 1] == ' ' || value[end - 1] == '\t'))
+        --end;
+    return value.mid(begin, end - begin);
+}
+
+struct Transfer {
+    CURL* easy = nullptr;
+    qint64 limit = 0;
+    int status = 0;
+    bool headersDone = false;
+    bool redirected = false;
+    bool tooLarge = false;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    // Called at the blank line that ends a header block. Returns false to stop the exchange.
+    bool finishHeaders() {
+        if (status >= 100 && status < 200)
+            return true; // an interim reply; the final one follows
+        headersDone = true;
+        if (status >= 300 && status <= 399) {
+            redirected = true;
+            return false;
+        }
+        curl_off_t expected = -1;
+        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) != CURLE_OK)
+            expected = -1;
+        qint64 declared = expected;
+        for (const auto& [name, value] : headers) {
+            if (name.compare("Content-Length", Qt::CaseInsensitive) != 0)
+                continue;
+            if (std::optional<qint64> length = parseContentLength(value))
+                declared = std::max(declared, *length);
+            break;
+        }
+        if (declared > limit) {
+            tooLarge = true;
+            return false;
+        }
+        if (declared >= 1)
+            body.reserve(declared);
+        return true;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* user) {
+        auto* self = static_cast<Transfer*>(user);
+        const size_t length = size * count;
+        if (self->headersDone)
+            return length; // trailers of a chunked body
+        QByteArray line(data, qsizetype(length));
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        if (line.startsWith("HTTP/")) {
+            const QList<QByteArray> parts = line.split(' ');
+            self->status = parts.size() > 1 ? parts[1].toInt() : 0;
+            self->headers.clear();
+        } else if (line.isEmpty()) {
+            if (!self->finishHeaders())
+                return 0;
+        } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+            self->headers.append({line.left(colon), trimSpacesAndTabs(line.mid(colon + 1))});
+        }
+        return length;
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* user) {
+        auto* self = static_cast<Transfer*>(user);
+        const size_t length = size * count;
+        if (self->body.size() + qint64(length) > self->limit) {
+            self->tooLarge = true;
+            return 0;
+        }
+        self->body.append(data, qsizetype(length));
+        return length;
+    }
+};
+
+QString describe(CURLcode code, const char* detail) {
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("The request timed out.");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("Could not connect to the server.");
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QStringLiteral("A server with the specified host name could not be found.");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("A secure connection to the server could not be made.");
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return QStringLiteral("The server address uses a protocol other than http or https.");
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return QStringLiteral("The network connection was lost.");
+    default:
+        break;
+    }
+    const QString text = QString::fromUtf8(detail).trimmed();
+    return text.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : text;
+}
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+} // namespace
+
+std::optional<qint64> parseContentLength(const QByteArray& raw) {
+    QByteArray value = trimSpacesAndTabs(raw);
+    if (value.startsWith('+'))
+        value.remove(0, 1);
+    const char* begin = value.constData();
+    const char* end = begin + value.size();
+    if (begin == end || (*begin == '-' && end - begin == 1))
+        return std::nullopt;
+    qint64 result = 0;
+    const auto [stop, error] = std::from_chars(begin, end, result);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return result;
+}
+
+HTTPExchange run(CURLSH* share, const HTTPRequest& request, const Limits& limits) {
+    HTTPExchange exchange;
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy) {
+        exchange.failure = QStringLiteral("The request failed.");
+        return exchange;
+    }
+    CURL* h = easy.get();
+    Transfer transfer;
+    transfer.easy = h;
+    transfer.limit = std::max<qint64>(limits.maxBytes, 0);
+
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    auto addHeader = [&headers](const QByteArray& line) {
+        headers.reset(curl_slist_append(headers.release(), line.constData()));
+    };
+    for (const auto& [name, value] : request.headers)
+        addHeader(name + ": " + value);
+    addHeader("Expect:"); // no 100-continue round trip
+    if (!request.body && request.header("Content-Type").isEmpty())
+        addHeader("Content-Type:"); // curl would otherwise label an empty POST as a form
+
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(h, CURLOPT_SHARE, share);
+    curl_easy_setopt(h, CURLOPT_URL, request.url.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(std::min(request.timeout, limits.totalTimeout).count()));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits.idleTimeout.count()));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(std::ceil(limits.idleTimeout.count() / 1000.0)));
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+
+    if (request.method == "POST" || request.body) {
+        static const char noBody[] = "";
+        const char* data = request.body ? request.body->constData() : noBody;
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body ? request.body->size() : 0));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, data);
+        if (request.method != "POST")
+            curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.constData());
+    } else if (request.method != "GET") {
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.constData());
+    }
+
+    const CURLcode code = curl_easy_perform(h);
+    exchange.status = transfer.status;
+    exchange.headers = transfer.headers;
+    if (transfer.redirected) {
+        exchange.outcome = HTTPExchange::Outcome::redirected;
+    } else if (transfer.tooLarge) {
+        exchange.outcome = HTTPExchange::Outcome::tooLarge;
+    } else if (code == CURLE_OK) {
+        exchange.outcome = HTTPExchange::Outcome::completed;
+        exchange.body = std::move(transfer.body);
+    } else {
+        exchange.outcome = HTTPExchange::Outcome::failed;
+        exchange.status = 0;
+        exchange.headers.clear();
+        exchange.failure = describe(code, errorText);
+    }
+    return exchange;
+}
+
+} // namespace quiventra::CurlTransfer

@@ -1,0 +1,94 @@
+// Reading a sync page shaped like the largest the server may send (34 MiB, 10,000 rows of sealed
+// text): our parse and conversion beside simdjson's bare parse of the same bytes, and the writer.
+#include "QuiventraKit/model/Base64URL.h"
+#include "QuiventraKit/model/JSONValue.h"
+
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <chrono>
+#include <random>
+
+using namespace quiventra;
+
+namespace {
+
+constexpr int rowCount = 10000;
+constexpr qsizetype pageBytes = 34 * 1024 * 1024;
+
+QByteArray makeSyncPage() {
+    std::mt19937 random(7);
+    // Each row's "data" is an envelope: "v1." and base64 of nonce, ciphertext and tag.
+    const qsizetype sealedBytes = (pageBytes / rowCount - 200) * 3 / 4;
+    QByteArray sealed(sealedBytes, Qt::Uninitialized);
+    JSONArray items;
+    items.reserve(rowCount);
+    for (int row = 0; row < rowCount; ++row) {
+        for (char& byte : sealed)
+            byte = static_cast<char>(random());
+        items.append(JSONObject{
+            {"id", QStringLiteral("%1-0d5c-4d8e-9a53-05f0e54f0c2b").arg(row, 8, 16, QLatin1Char('0'))},
+            {"revision", row + 1},
+            {"vaultId", nullptr},
+            {"data", QStringLiteral("v1.") + Base64URL::encode(sealed)},
+            {"deleted", false},
+            {"updatedAt", "2024-01-01T00:00:00.000Z"},
+        });
+    }
+    const JSONObject page{{"items", items},
+                          {"folders", JSONArray{}},
+                          {"vaults", JSONArray{}},
+                          {"revision", rowCount},
+                          {"hasMore", false}};
+    return JSONValue(page).serialized();
+}
+
+const QByteArray& syncPage() {
+    static const QByteArray page = makeSyncPage();
+    return page;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The counters "simdjson_ms" and "ratio" (ours / bare simdjson) come from the same run.
+void BM_SyncPageParseAndConvert(benchmark::State& state) {
+    const QByteArray& page = syncPage();
+    const simdjson::padded_string padded(page.constData(), static_cast<size_t>(page.size()));
+    simdjson::dom::parser bareParser;
+    double ours = 0, bare = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        JSONValue value = JSONValue::parse(page);
+        benchmark::DoNotOptimize(value);
+        ours += secondsSince(start);
+
+        state.PauseTiming();
+        const auto bareStart = std::chrono::steady_clock::now();
+        simdjson::dom::element root;
+        if (bareParser.parse(padded).get(root))
+            state.SkipWithError("simdjson rejected the page");
+        benchmark::DoNotOptimize(root);
+        bare += secondsSince(bareStart);
+        state.ResumeTiming();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["simdjson_ms"] = bare / iterations * 1000;
+    state.counters["ours_ms"] = ours / iterations * 1000;
+    state.counters["ratio"] = bare > 0 ? ours / bare : 0;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * page.size());
+}
+BENCHMARK(BM_SyncPageParseAndConvert)->Unit(benchmark::kMillisecond);
+
+void BM_SyncPageSerialize(benchmark::State& state) {
+    const JSONValue value = JSONValue::parse(syncPage());
+    for (auto _ : state) {
+        QByteArray written = value.serialized();
+        benchmark::DoNotOptimize(written);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * syncPage().size());
+}
+BENCHMARK(BM_SyncPageSerialize)->Unit(benchmark::kMillisecond);
+
+} // namespace
