@@ -1,0 +1,69 @@
+#include "tests/support/GnomeKeyring.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <stdexcept>
+
+namespace quiventra::test {
+namespace {
+
+struct SessionBus {
+    PrivateBus bus;
+    SessionBus() { qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8()); }
+    ~SessionBus() { prepareSessionBusShutdown(); }
+};
+
+} // namespace
+
+const PrivateBus& GnomeKeyring::sessionBus() {
+    static SessionBus shared;
+    return shared.bus;
+}
+
+GnomeKeyring::GnomeKeyring(bool withKeyring) {
+    ensureCoreApplication();
+    const PrivateBus& bus = sessionBus();
+    resetSecretServiceConnection();
+    if (!withKeyring)
+        return;
+
+    const QString home = m_dir.filePath("home");
+    const QString runtime = m_dir.filePath("runtime");
+    QDir().mkpath(home);
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    environment.insert("XDG_RUNTIME_DIR", runtime);
+    environment.insert("XDG_DATA_HOME", home + "/.local/share");
+    environment.insert("XDG_CONFIG_HOME", home + "/.config");
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    environment.remove("DISPLAY");
+    m_daemon.setProcessEnvironment(environment);
+    m_daemon.setStandardOutputFile(QProcess::nullDevice());
+    m_daemon.setStandardErrorFile(QProcess::nullDevice());
+    // --foreground keeps it our child, so it cannot outlive the test.
+    m_daemon.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
+    if (!m_daemon.waitForStarted(10000))
+        throw std::runtime_error("gnome-keyring-daemon did not start");
+    m_daemon.write("PASS");
+    m_daemon.waitForBytesWritten(10000); // no event loop runs here to flush it
+    m_daemon.closeWriteChannel();
+    if (!bus.waitForName("org.freedesktop.secrets")) {
+        stopProcess(m_daemon);
+        throw std::runtime_error("gnome-keyring-daemon did not take org.freedesktop.secrets");
+    }
+}
+
+GnomeKeyring::~GnomeKeyring() {
+    resetSecretServiceConnection();
+    if (m_daemon.state() == QProcess::NotRunning)
+        return;
+    stopProcess(m_daemon);
+    // The next keyring on this bus must find the name free.
+    sessionBus().waitForNameGone("org.freedesktop.secrets");
+}
+
+} // namespace quiventra::test
