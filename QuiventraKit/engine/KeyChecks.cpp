@@ -11,7 +11,7 @@ namespace {
 
 bool opens(const SecretBytes& key, const QString& envelope, const QString& label) {
     try {
-        SecretBytes plaintext = EngineCrypto::open(key, envelope, label);
+        SecretBytes plaintext = VaultCrypto::open(key, envelope, label);
         plaintext.wipe();
         return true;
     } catch (const CryptoError&) {
@@ -34,26 +34,34 @@ QString sessionLabel(const QString& accountID) {
     return QStringLiteral("quiventra:session:") + accountID;
 }
 
-QCoro::Task<EngineCrypto::AccountKeys> derive(QString password, Account account) {
+QCoro::Task<VaultCrypto::Subkeys> derive(QString password, Account account) {
     QByteArray salt;
     try {
         salt = Base64URL::decode(account.salt);
     } catch (const CryptoError&) {
         throw CryptoError(CryptoError::Code::invalidSalt);
     }
-    co_return co_await EngineCrypto::deriveAccountKeys(std::move(password), salt, account.kdf.alg,
-                                                       account.kdf.opslimit, account.kdf.memlimit);
+    SecretBytes masterKey =
+        co_await VaultCrypto::deriveMasterKeyInBackground(std::move(password), salt, account.kdf);
+    try {
+        VaultCrypto::Subkeys keys = VaultCrypto::deriveSubkeys(masterKey);
+        VaultCrypto::wipe(masterKey);
+        co_return keys;
+    } catch (...) {
+        VaultCrypto::wipe(masterKey);
+        throw;
+    }
 }
 
-QCoro::Task<EngineCrypto::AccountKeys> verifiedKeys(QString password, Account account, SecretBytes expected) {
+QCoro::Task<VaultCrypto::Subkeys> verifiedKeys(QString password, Account account, SecretBytes expected) {
     if (password.isEmpty())
         throw VaultError(VaultError::Code::emptyPassword);
     const QString protectedVaultKey = account.protectedVaultKey;
-    EngineCrypto::AccountKeys keys = co_await derive(std::move(password), std::move(account));
+    VaultCrypto::Subkeys keys = co_await derive(std::move(password), std::move(account));
     bool matches = false;
     try {
-        SecretBytes opened = EngineCrypto::open(keys.kek, protectedVaultKey, AD::vaultKey);
-        matches = EngineCrypto::constantTimeEquals(opened.view(), expected.view());
+        SecretBytes opened = VaultCrypto::open(keys.kek, protectedVaultKey, AD::vaultKey);
+        matches = VaultCrypto::constantTimeEquals(opened.view(), expected.view());
     } catch (const CryptoError&) {
     }
     if (!matches)
@@ -76,12 +84,12 @@ bool keyOpensVault(const SecretBytes& candidate, const CachedVault& cache) {
 }
 
 QString sealSession(const QString& token, const SecretBytes& key, const QString& accountID) {
-    return EngineCrypto::seal(key, token.toUtf8(), sessionLabel(accountID));
+    return VaultCrypto::seal(key, token.toUtf8(), sessionLabel(accountID));
 }
 
 std::optional<QString> openSession(const QString& sealed, const SecretBytes& key, const QString& accountID) {
     try {
-        const SecretBytes plaintext = EngineCrypto::open(key, sealed, sessionLabel(accountID));
+        const SecretBytes plaintext = VaultCrypto::open(key, sealed, sessionLabel(accountID));
         return QString::fromUtf8(plaintext.view());
     } catch (const CryptoError&) {
         return std::nullopt;

@@ -2,8 +2,8 @@
 
 #include "QuiventraKit/api/Account.h"
 #include "QuiventraKit/crypto/SecretBytes.h"
+#include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/engine/CachedVault.h"
-#include "QuiventraKit/engine/EngineCrypto.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -17,13 +17,13 @@ QString sessionLabel(const QString& accountID);
 
 // The authentication key and key-encryption key of the account. The hash runs on the thread pool;
 // the master key is zeroed on every path. A salt that is not URL-safe base64: CryptoError::invalidSalt.
-QCoro::Task<EngineCrypto::AccountKeys> derive(QString password, Account account);
+QCoro::Task<VaultCrypto::Subkeys> derive(QString password, Account account);
 
 // Proves that the password is the account's current one before an account operation: the derived
 // key-encryption key must open the protected vault key to exactly `vaultKey`. VaultError::emptyPassword
 // (before hashing) or VaultError::wrongPassword.
 // The vault key is taken by value (pass a clone): the caller's copy may be wiped while the hash runs.
-QCoro::Task<EngineCrypto::AccountKeys> verifiedKeys(QString password, Account account, SecretBytes vaultKey);
+QCoro::Task<VaultCrypto::Subkeys> verifiedKeys(QString password, Account account, SecretBytes vaultKey);
 
 // Whether a candidate account vault key opens the cache. The first sealed value found decides: the
 // sealed session, else a vault row's protected key, else a default-vault item row, else a default-vault

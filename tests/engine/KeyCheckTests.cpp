@@ -45,7 +45,7 @@ std::optional<VaultError::Code> vaultFailureOf(const std::function<void()>& call
 TEST(KeyChecks, AKeyIsTestedOnTheFirstSealedValueTheCacheHolds) {
     const SecretBytes key = keyOf('k');
     const SecretBytes wrong = keyOf('w');
-    const QString itemEnvelope = EngineCrypto::seal(key, "{}", AD::item(u"i1"));
+    const QString itemEnvelope = VaultCrypto::seal(key, "{}", AD::item(u"i1"));
 
     struct Case {
         const char* what;
@@ -61,19 +61,19 @@ TEST(KeyChecks, AKeyIsTestedOnTheFirstSealedValueTheCacheHolds) {
          false},
         {"a default-vault folder",
          [&](CachedVault& c) {
-             c.folders.insert("f1", row("f1", EngineCrypto::seal(key, "{}", AD::folder(u"f1"))));
+             c.folders.insert("f1", row("f1", VaultCrypto::seal(key, "{}", AD::folder(u"f1"))));
          },
          true, false},
         {"a vault row's protected key",
          [&](CachedVault& c) {
              c.vaults.insert(
-                 "v2", row("v2", std::nullopt, std::nullopt, EngineCrypto::seal(key, "k", AD::vault(u"v2"))));
+                 "v2", row("v2", std::nullopt, std::nullopt, VaultCrypto::seal(key, "k", AD::vault(u"v2"))));
          },
          true, false},
         {"the sealed session decides before the rows",
          [&](CachedVault& c) {
              c.sealedSession = KeyChecks::sealSession("tok", key, "acc-1");
-             c.items.insert("i1", row("i1", EngineCrypto::seal(wrong, "{}", AD::item(u"i1"))));
+             c.items.insert("i1", row("i1", VaultCrypto::seal(wrong, "{}", AD::item(u"i1"))));
          },
          true, false},
         {"a session sealed for another account does not open",
@@ -111,9 +111,9 @@ TEST(KeyChecks, DeriveAndProveTheMasterPassword) {
     account.kdf = {"argon2id13", 3, 67108864};
     account.salt = Base64URL::encode(QByteArray(16, 's'));
     {
-        const EngineCrypto::AccountKeys keys = awaitTask(KeyChecks::derive("correct horse", account));
-        account.protectedVaultKey = EngineCrypto::seal(keys.kek, vaultKey.view(), AD::vaultKey);
-        const EngineCrypto::AccountKeys proven =
+        const VaultCrypto::Subkeys keys = awaitTask(KeyChecks::derive("correct horse", account));
+        account.protectedVaultKey = VaultCrypto::seal(keys.kek, vaultKey.view(), AD::vaultKey);
+        const VaultCrypto::Subkeys proven =
             awaitTask(KeyChecks::verifiedKeys("correct horse", account, vaultKey.clone()));
         EXPECT_EQ(toByteArray(proven.authKey), toByteArray(keys.authKey));
         EXPECT_EQ(toByteArray(proven.kek), toByteArray(keys.kek));
