@@ -45,6 +45,7 @@ GnomeKeyring::GnomeKeyring(bool withKeyring) {
     m_daemon.setStandardOutputFile(QProcess::nullDevice());
     m_daemon.setStandardErrorFile(QProcess::nullDevice());
     // --foreground keeps it our child, so it cannot outlive the test.
+    tieToTestProcess(m_daemon);
     m_daemon.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
     if (!m_daemon.waitForStarted(10000))
         throw std::runtime_error("gnome-keyring-daemon did not start");
