@@ -166,6 +166,14 @@ TEST_F(KeychainBiometricKeyStoreKeyringTest, StoresReplacesRetrievesAndRemovesPe
     EXPECT_EQ(Keychain::secretService()->remove(query), Keychain::itemNotFound);
 }
 
+TEST_F(KeychainBiometricKeyStoreKeyringTest, HasKeyOfALockedKeyringNeedsNoPrompt) {
+    store.store(keyOf('k'), "alice");
+    keyring.lockLogin();
+    EXPECT_TRUE(store.hasKey("alice"));
+    EXPECT_FALSE(store.hasKey("bob"));
+    EXPECT_EQ(owner->promptCount(), 0);
+}
+
 TEST_F(KeychainBiometricKeyStoreKeyringTest, FailedChecksMapAndKeepTheKey) {
     store.store(keyOf('k'), "alice");
     const std::pair<int, Code> cases[] = {

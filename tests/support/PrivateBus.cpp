@@ -84,8 +84,7 @@ bool PrivateBus::waitForOwner(const QString& name, bool owned) const {
     return found;
 }
 
-void tieToTestProcess(QProcess& process)
-{
+void tieToTestProcess(QProcess& process) {
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
