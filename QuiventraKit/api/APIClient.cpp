@@ -1,8 +1,6 @@
 #include "QuiventraKit/api/APIClient.h"
 
-#include <QUuid>
-
-#include <cctype>
+#include "QuiventraKit/model/VaultID.h"
 
 namespace quiventra {
 
@@ -128,9 +126,7 @@ QCoro::Task<void> APIClient::sendNoContent(Operation operation) const {
 }
 
 QString APIClient::pathID(const QString& id) {
-    const QByteArray bytes = id.toUtf8();
-    const QUuid uuid = QUuid::fromString(id);
-    if (bytes.size() != 36 || uuid.toByteArray(QUuid::WithoutBraces) != bytes)
+    if (!VaultID::isValid(id))
         throw APIError(0, "bad_request", "Invalid id.");
     return id;
 }

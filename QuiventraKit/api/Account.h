@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuiventraKit/api/KdfParamsFallback.h"
+#include "QuiventraKit/crypto/KdfParams.h"
 
 #include <QString>
 

@@ -1,22 +1,9 @@
 #include "QuiventraKit/api/AgentSummary.h"
 
 #include "QuiventraKit/api/WireReader.h"
-
-#include <QTimeZone>
+#include "QuiventraKit/model/Timestamp.h"
 
 namespace quiventra {
-
-namespace {
-
-// The time-stamp forms the server writes: UTC, with or without milliseconds.
-std::optional<QDateTime> parseTimestamp(const QString& text) {
-    if (!text.endsWith(u'Z') || !text.contains(u'T'))
-        return std::nullopt;
-    const QDateTime date = QDateTime::fromString(text, Qt::ISODateWithMs);
-    return date.isValid() ? std::optional(date) : std::nullopt;
-}
-
-} // namespace
 
 AgentSummary AgentSummary::fromJSON(const JSONValue& value) {
     const JSONObject& o = Wire::object(value);
@@ -35,7 +22,7 @@ AgentSummary AgentSummary::fromJSON(const JSONValue& value) {
 bool AgentSummary::isExpired(const QDateTime& at) const {
     if (!expiresAt)
         return false;
-    const std::optional<QDateTime> expiry = parseTimestamp(*expiresAt);
+    const std::optional<QDateTime> expiry = Timestamp::date(*expiresAt);
     return expiry && *expiry <= at;
 }
 

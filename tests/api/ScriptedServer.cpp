@@ -85,7 +85,7 @@ void ScriptedServer::handle(int fd) {
     Script script;
     {
         std::lock_guard lock(m_mutex);
-        const QByteArray head = input.left(headerEnd);
+        const QByteArray head = input.left(headerEnd + 2);
         const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
         m_received.append({requestLine.value(0), requestLine.value(1), head.mid(head.indexOf("\r\n") + 2),
                            input.mid(headerEnd + 4)});

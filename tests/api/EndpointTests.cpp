@@ -1,0 +1,295 @@
+#include "AsyncSupport.h"
+#include "QtPrinters.h"
+#include "ScriptedServer.h"
+
+#include "QuiventraKit/api/APIClient.h"
+#include "QuiventraKit/model/JSONValue.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+
+using namespace quiventra;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString uuid = "0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f";
+const QString vaultUUID = "9b2e4c1a-1111-4222-8333-444455556666";
+const KdfParams kdf{"argon2id13", 3, 67108864};
+
+class Endpoints : public ::testing::Test {
+protected:
+    Endpoints() : session(std::make_shared<NetworkSession>()), client(QUrl(server.baseURL()), session) {
+        session->setRequestObserver([this](const HTTPRequest& request) {
+            std::lock_guard lock(mutex);
+            timeouts.append(request.timeout);
+        });
+    }
+
+    void reply(int status, const QByteArray& body) {
+        server.setScript({ScriptedServer::reply(status, body)});
+    }
+
+    ScriptedServer server;
+    std::shared_ptr<NetworkSession> session;
+    APIClient client;
+    std::mutex mutex;
+    QList<std::chrono::milliseconds> timeouts;
+};
+
+std::optional<APIError> failureOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const APIError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST_F(Endpoints, SendEachRequestAsSpecified) {
+    struct Case {
+        const char* name;
+        std::function<void(const APIClient&)> call;
+        const char* method;
+        const char* target;
+        const char* bearer; // nullptr: no Authorization header
+        const char* body;   // nullptr: no body and no Content-Type
+        std::chrono::milliseconds timeout;
+        const char* reply;
+    };
+    const char* accountJSON =
+        R"({"id":"a","email":"e","kdf":{"alg":"argon2id13","opslimit":3,"memlimit":67108864},)"
+        R"("salt":"s","protectedVaultKey":"p","twoFactorEnabled":true,"createdAt":"c"})";
+    const QByteArray meReply = "{\"account\":" + QByteArray(accountJSON) + "}";
+    const QByteArray loginReply = "{\"token\":\"tok\",\"account\":" + QByteArray(accountJSON) + "}";
+    const Case cases[] = {
+        {"health", [](auto& c) { await(c.health()); }, "GET", "/health", nullptr, nullptr, 60s,
+         R"({"ok":true,"version":"1"})"},
+        {"prelogin", [](auto& c) { await(c.prelogin("e@x")); }, "POST", "/api/v1/accounts/prelogin", nullptr,
+         R"({"email":"e@x"})", 60s,
+         R"({"kdf":{"alg":"argon2id13","opslimit":3,"memlimit":67108864},"salt":"s"})"},
+        {"register", [](auto& c) { await(c.registerAccount("e", "ak", "s", kdf, "pvk", QString())); }, "POST",
+         "/api/v1/accounts/register", nullptr,
+         R"({"email":"e","authKey":"ak","salt":"s","kdf":{"alg":"argon2id13","opslimit":3,"memlimit":67108864},"protectedVaultKey":"pvk","inviteCode":""})",
+         45s, R"({"accountId":"a"})"},
+        {"register without invite", [](auto& c) { await(c.registerAccount("e", "ak", "s", kdf, "pvk")); },
+         "POST", "/api/v1/accounts/register", nullptr,
+         R"({"email":"e","authKey":"ak","salt":"s","kdf":{"alg":"argon2id13","opslimit":3,"memlimit":67108864},"protectedVaultKey":"pvk"})",
+         45s, R"({"accountId":"a"})"},
+        {"policy", [](auto& c) { await(c.signupPolicy()); }, "GET", "/api/v1/accounts/policy", nullptr,
+         nullptr, 60s, R"({"registration":"open","emailVerification":false})"},
+        {"verify", [](auto& c) { await(c.verifyEmail("vt", "12345678")); }, "POST",
+         "/api/v1/accounts/verify-email", "vt", R"({"code":"12345678"})", 60s, ""},
+        {"resend", [](auto& c) { await(c.resendVerificationEmail("vt")); }, "POST",
+         "/api/v1/accounts/verify-email/resend", "vt", nullptr, 45s, "{}"},
+        {"login", [](auto& c) { await(c.login("e", "ak", "Desk", DeviceType::macos, std::nullopt)); }, "POST",
+         "/api/v1/auth/login", nullptr,
+         R"({"email":"e","authKey":"ak","deviceName":"Desk","deviceType":"macos"})", 60s,
+         loginReply.constData()},
+        {"login with code", [](auto& c) { await(c.login("e", "ak", "Desk", DeviceType::cli, "123456")); },
+         "POST", "/api/v1/auth/login", nullptr,
+         R"({"email":"e","authKey":"ak","deviceName":"Desk","deviceType":"cli","totpCode":"123456"})", 60s,
+         loginReply.constData()},
+        {"logout", [](auto& c) { await(c.logout("")); }, "POST", "/api/v1/auth/logout", "", nullptr, 60s,
+         "not json"},
+        {"me", [](auto& c) { await(c.me("st")); }, "GET", "/api/v1/accounts/me", "st", nullptr, 60s,
+         meReply.constData()},
+        {"change password", [](auto& c) { await(c.changePassword("st", "cur", "new", "ns", kdf, "npvk")); },
+         "POST", "/api/v1/accounts/change-password", "st",
+         R"({"currentAuthKey":"cur","newAuthKey":"new","newSalt":"ns","newKdf":{"alg":"argon2id13","opslimit":3,"memlimit":67108864},"newProtectedVaultKey":"npvk"})",
+         60s, "[]"},
+        {"delete account", [](auto& c) { await(c.deleteAccount("st", "ak")); }, "POST",
+         "/api/v1/accounts/delete", "st", R"({"authKey":"ak"})", 60s, ""},
+        {"2fa setup", [](auto& c) { await(c.twoFactorSetup("st")); }, "POST", "/api/v1/accounts/2fa/setup",
+         "st", nullptr, 60s, R"({"secret":"S","otpauthUri":"otpauth://totp/x"})"},
+        {"2fa enable", [](auto& c) { await(c.twoFactorEnable("st", "123456", "ak")); }, "POST",
+         "/api/v1/accounts/2fa/enable", "st", R"({"code":"123456","authKey":"ak"})", 60s,
+         R"({"recoveryCodes":[]})"},
+        {"2fa disable", [](auto& c) { await(c.twoFactorDisable("st", "ak", "123456")); }, "POST",
+         "/api/v1/accounts/2fa/disable", "st", R"({"authKey":"ak","code":"123456"})", 60s, "{}"},
+        {"sync", [](auto& c) { await(c.sync("st", 0, 500)); }, "GET", "/api/v1/sync?since=0&limit=500", "st",
+         nullptr, 60s, R"({"revision":1})"},
+        {"put item", [](auto& c) { await(c.putItem("st", uuid, "v1.d", std::nullopt, "default")); }, "PUT",
+         "/api/v1/items/0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f", "st", R"({"data":"v1.d","baseRevision":null})",
+         60s, R"({"revision":8})"},
+        {"put item in a vault", [](auto& c) { await(c.putItem("st", uuid, "", 3, vaultUUID)); }, "PUT",
+         "/api/v1/items/0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f", "st",
+         R"({"data":"","baseRevision":3,"vaultId":"9b2e4c1a-1111-4222-8333-444455556666"})", 60s,
+         R"({"revision":8})"},
+        {"put folder", [](auto& c) { await(c.putFolder("st", uuid, "v1.f", 2)); }, "PUT",
+         "/api/v1/folders/0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f", "st", R"({"data":"v1.f","baseRevision":2})",
+         60s, R"({"revision":8})"},
+        {"put vault", [](auto& c) { await(c.putVault("st", uuid, "v1.m", "v1.k", std::nullopt)); }, "PUT",
+         "/api/v1/vaults/0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f", "st",
+         R"({"data":"v1.m","baseRevision":null,"protectedKey":"v1.k"})", 60s, R"({"revision":8})"},
+        {"delete item", [](auto& c) { await(c.deleteItem("st", uuid, 7)); }, "DELETE",
+         "/api/v1/items/0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f", "st", R"({"baseRevision":7})", 60s,
+         R"({"revision":9})"},
+        {"delete folder", [](auto& c) { await(c.deleteFolder("st", uuid, std::nullopt)); }, "DELETE",
+         "/api/v1/folders/0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f", "st", nullptr, 60s, R"({"revision":9})"},
+        {"delete vault", [](auto& c) { await(c.deleteVault("st", uuid, 1)); }, "DELETE",
+         "/api/v1/vaults/0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f", "st", R"({"baseRevision":1})", 60s,
+         R"({"revision":9})"},
+        {"agents", [](auto& c) { await(c.agents("st")); }, "GET", "/api/v1/agents", "st", nullptr, 60s,
+         R"({"agents":[]})"},
+        {"revoke agent", [](auto& c) { await(c.revokeAgent("st", uuid)); }, "DELETE",
+         "/api/v1/agents/0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f", "st", nullptr, 60s, "gone"},
+        {"devices", [](auto& c) { await(c.devices("st")); }, "GET", "/api/v1/devices", "st", nullptr, 60s,
+         R"({"devices":[]})"},
+        {"revoke numbered device", [](auto& c) { await(c.revokeDevice("st", "42")); }, "DELETE",
+         "/api/v1/devices/42", "st", nullptr, 60s, ""},
+        {"revoke odd device", [](auto& c) { await(c.revokeDevice("st", "a b/c.é")); }, "DELETE",
+         "/api/v1/devices/a%20b%2Fc%2E%C3%A9", "st", nullptr, 60s, "{}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reply(200, c.reply);
+        const qsizetype before = server.received().size();
+        c.call(client);
+        const auto seen = server.received();
+        ASSERT_EQ(seen.size(), before + 1);
+        const ScriptedServer::Received& request = seen.last();
+        EXPECT_EQ(request.method, c.method);
+        EXPECT_EQ(request.target, c.target);
+        const QByteArray headers = request.headers.toLower();
+        EXPECT_TRUE(headers.contains("accept: application/json\r\n"));
+        if (c.bearer)
+            EXPECT_TRUE(request.headers.contains("Authorization: Bearer " + QByteArray(c.bearer) + "\r\n"));
+        else
+            EXPECT_FALSE(headers.contains("authorization:"));
+        EXPECT_EQ(headers.contains("content-type: application/json\r\n"), c.body != nullptr);
+        EXPECT_FALSE(headers.contains("content-type: application/x-www-form-urlencoded"));
+        if (c.body)
+            EXPECT_EQ(JSONValue::parse(request.body), JSONValue::parse(QByteArray(c.body)));
+        else
+            EXPECT_TRUE(request.body.isEmpty());
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(timeouts.last(), c.timeout);
+    }
+}
+
+TEST_F(Endpoints, DecodeTheirReplies) {
+    reply(200, R"({"accountId":"a1","emailVerification":{"required":true,"emailSent":true}})");
+    EXPECT_EQ(await(client.registerAccount("e", "ak", "s", kdf, "pvk")), "a1");
+
+    reply(200, R"({"recoveryCodes":["one","two"],"extra":1})");
+    EXPECT_EQ(await(client.twoFactorEnable("st", "1", "ak")), (QStringList{"one", "two"}));
+
+    reply(200, R"({"revision":5,"hasMore":true,"items":[{"id":"i","revision":5,"data":"v1.x"}],)"
+               R"("vaults":[{"id":"v","revision":4,"protectedKey":"v1.k","data":"v1.m"}]})");
+    const SyncResponse page = await(client.sync("st", 2, 500));
+    EXPECT_EQ(page.revision, 5);
+    EXPECT_TRUE(page.hasMore);
+    ASSERT_EQ(page.items.size(), 1);
+    EXPECT_EQ(page.items[0].data, "v1.x");
+    EXPECT_EQ(page.vaults[0].protectedKey, "v1.k");
+
+    reply(200, R"({"devices":[{"id":7,"current":true},{"id":"d2","name":"Laptop"}],"agents":5})");
+    const QList<Device> devices = await(client.devices("st"));
+    ASSERT_EQ(devices.size(), 2);
+    EXPECT_EQ(devices[0].id, "7");
+    EXPECT_TRUE(devices[0].current);
+    EXPECT_EQ(devices[1].name, "Laptop");
+
+    reply(200, R"({"revision":8,"note":"x"})");
+    EXPECT_EQ(await(client.putItem("st", uuid, "v1.d", 7)), 8);
+}
+
+TEST_F(Endpoints, RefuseRepliesOfTheWrongShapeWithTheirStatus) {
+    const char* account = R"({"id":"a","email":"e","kdf":{"alg":"a","opslimit":1,"memlimit":1},"salt":"s",)"
+                          R"("protectedVaultKey":"p","twoFactorEnabled":false,"createdAt":"c"})";
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        int status;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"bare account", [&] { await(client.me("st")); }, 200, account},
+        {"no recovery codes", [&] { await(client.twoFactorEnable("st", "1", "a")); }, 200, "{}"},
+        {"policy not a policy", [&] { await(client.signupPolicy()); }, 200, R"({"registration":"maybe"})"},
+        {"sync without revision", [&] { await(client.sync("st", 0, 500)); }, 206, R"({"items":[]})"},
+        {"revision as text", [&] { await(client.putItem("st", uuid, "d", 1)); }, 201, R"({"revision":"8"})"},
+        {"empty write reply", [&] { await(client.deleteItem("st", uuid, 1)); }, 200, ""},
+        {"agents null", [&] { await(client.agents("st")); }, 200, R"({"agents":null})"},
+        {"agents missing", [&] { await(client.agents("st")); }, 200, "{}"},
+        {"one bad agent", [&] { await(client.agents("st")); }, 200, R"({"agents":[{"id":"g"}]})"},
+        {"one bad device", [&] { await(client.devices("st")); }, 200,
+         R"({"devices":[{"id":"d"},{"id":1.5}]})"},
+        {"empty health", [&] { await(client.health()); }, 200, ""},
+    };
+    for (const Case& c : cases) {
+        reply(c.status, c.body);
+        const auto error = failureOf(c.call);
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(*error, APIError(c.status, "invalid_response", "The server sent something unexpected."))
+            << c.name;
+    }
+}
+
+TEST_F(Endpoints, TreatAMissingPolicyEndpointAsTheLegacyPolicy) {
+    reply(404, R"({"error":{"code":"not_found","message":"No such route"}})");
+    EXPECT_EQ(await(client.signupPolicy()), SignupPolicy::legacy());
+    reply(500, "");
+    const auto error = failureOf([&] { await(client.signupPolicy()); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), "internal");
+}
+
+TEST_F(Endpoints, CarryConflictsAndRetryAfterOfErrorReplies) {
+    server.setScript({ScriptedServer::reply(
+        409,
+        R"({"error":{"code":"conflict","message":"Changed"},"current":{"id":"i","revision":9,"data":"v1.s"}})")});
+    auto error = failureOf([&] { await(client.putItem("st", uuid, "v1.d", 3)); });
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->isConflict());
+    ASSERT_TRUE(error->current());
+    EXPECT_EQ(error->current()->revision, 9);
+
+    server.setScript({ScriptedServer::reply(409, R"({"error":{"code":"conflict"},"current":null})")});
+    error = failureOf([&] { await(client.deleteItem("st", uuid, 3)); });
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->rowMissing());
+    EXPECT_FALSE(error->current());
+
+    server.setScript({ScriptedServer::reply(429, R"({"error":{"code":"rate_limited","message":"Slow"}})",
+                                            "Retry-After: 30\r\n")});
+    error = failureOf([&] { await(client.prelogin("e")); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->retryAfter(), 30);
+    EXPECT_EQ(error->errorDescription(), "Too many attempts. Try again in 30 seconds.");
+}
+
+TEST_F(Endpoints, RefuseIdsThatAreNotCanonicalBeforeSending) {
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const char* message;
+    };
+    const QString upper = uuid.toUpper();
+    const Case cases[] = {
+        {"upper-case item", [&] { await(client.putItem("st", upper, "d", 1)); }, "Invalid id."},
+        {"braced folder", [&] { await(client.putFolder("st", "{" + uuid + "}", "d", 1)); }, "Invalid id."},
+        {"36 characters, not a uuid", [&] { await(client.deleteItem("st", QString(36, 'z'), 1)); },
+         "Invalid id."},
+        {"vault id Default", [&] { await(client.putItem("st", uuid, "d", 1, "Default")); }, "Invalid id."},
+        {"default vault write", [&] { await(client.putVault("st", "default", "d", "k", 1)); },
+         "The default vault has no row."},
+        {"default vault delete", [&] { await(client.deleteVault("st", "default", 1)); },
+         "The default vault has no row."},
+        {"upper-case agent", [&] { await(client.revokeAgent("st", upper)); }, "Invalid id."},
+        {"empty device", [&] { await(client.revokeDevice("st", "")); }, "Invalid device id."},
+        {"device with a lone surrogate", [&] { await(client.revokeDevice("st", QString(QChar(0xD800)))); },
+         "Invalid device id."},
+    };
+    for (const Case& c : cases) {
+        const auto error = failureOf(c.call);
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(*error, APIError(0, "bad_request", c.message)) << c.name;
+    }
+    EXPECT_TRUE(server.received().isEmpty());
+}
