@@ -128,6 +128,9 @@ TEST(KeychainBiometricKeyStoreTest, AccessGroupFromBundle) {
     EXPECT_EQ(group(QString(" \t ")), std::nullopt);
     EXPECT_EQ(group(QString("")), std::nullopt);
     EXPECT_EQ(group(QString("\t team.shared  ")), QString("team.shared"));
+    EXPECT_EQ(group(QString::fromUtf16(u"\u00a0team.shared\u2003")), QString("team.shared"))
+        << "every space separator";
+    EXPECT_EQ(group(QString("\nteam.shared")), QString("\nteam.shared")) << "line breaks are kept";
     EXPECT_TRUE(KeychainBiometricKeyStore::accessGroupFromBundle(InfoDictionary::main()).has_value());
 }
 
