@@ -26,7 +26,9 @@ template <typename F> std::optional<CryptoError::Code> failureOf(F&& call) {
     }
 }
 
-namespace detail {
+// Internal linkage on purpose: clang 14 cannot emit an inline (COMDAT) coroutine holding a try block
+// when built with -g and both sanitizers ("Cannot represent a difference across sections").
+namespace {
 template <typename T>
 QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T>& result, std::exception_ptr& error, bool& done,
                       QEventLoop& loop) {
@@ -38,7 +40,7 @@ QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T>& result, std::except
     done = true;
     loop.quit();
 }
-} // namespace detail
+} // namespace
 
 // Runs the event loop until the task ends and hands back its result or rethrows its error
 // (QCoro::waitFor loses errors).
@@ -47,7 +49,7 @@ template <typename T> T awaitTask(QCoro::Task<T> task) {
     std::optional<T> result;
     std::exception_ptr error;
     bool done = false;
-    QCoro::Task<> runner = detail::capture(std::move(task), result, error, done, loop);
+    QCoro::Task<> runner = capture(std::move(task), result, error, done, loop);
     if (!done)
         loop.exec();
     if (error)

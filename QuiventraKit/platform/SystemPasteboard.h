@@ -1,0 +1,32 @@
+#pragma once
+
+#include "QuiventraKit/security/Pasteboard.h"
+
+#include <QClipboard>
+#include <QObject>
+#include <QPointer>
+
+namespace quiventra {
+
+// The desktop clipboard through QClipboard. Qt has no change count, so this keeps one: each write
+// of ours counts once, and so does every change made by another program. The X11 primary selection
+// is never written.
+class SystemPasteboard : public Pasteboard {
+public:
+    // KDE's clipboard history and KDE Connect skip contents that carry this hint.
+    static constexpr QStringView passwordManagerHintType = u"x-kde-passwordManagerHint";
+
+    explicit SystemPasteboard(QClipboard* clipboard);
+
+    void clearContents() override;
+    void writeContents(const QList<Representation>& representations, bool currentHostOnly) override;
+    qint64 changeCount() const override { return m_changeCount; }
+
+private:
+    QPointer<QClipboard> m_clipboard;
+    QObject m_context; // ends the change hook with this object
+    qint64 m_changeCount = 0;
+    bool m_writing = false;
+};
+
+} // namespace quiventra

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace quiventra {
+
+// Single-shot timers on the calling (main) thread. Tests drive a manual source instead of waiting.
+class TimerSource {
+public:
+    // A started timer; destroying it cancels it.
+    class Timer {
+    public:
+        virtual ~Timer() = default;
+    };
+
+    virtual ~TimerSource() = default;
+    // Calls fire once, on this thread, when delay has passed.
+    virtual std::unique_ptr<Timer> startSingleShot(std::chrono::milliseconds delay,
+                                                   std::function<void()> fire) = 0;
+};
+
+} // namespace quiventra

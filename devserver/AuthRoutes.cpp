@@ -1,0 +1,74 @@
+#include "devserver/Accounts.h"
+#include "devserver/EmailVerification.h"
+#include "devserver/HttpError.h"
+#include "devserver/JsonInput.h"
+#include "devserver/Router.h"
+#include "devserver/Routes.h"
+#include "devserver/ServerState.h"
+#include "devserver/Sessions.h"
+#include "devserver/TwoFactor.h"
+
+namespace devserver {
+
+namespace {
+
+HttpError rateLimited(std::int64_t seconds) {
+    HttpError error(429, "rate_limited", "Too many sign-in attempts.");
+    error.retryAfter = seconds;
+    return error;
+}
+
+} // namespace
+
+void addAuthRoutes(Router& router) {
+    router.post("/api/v1/auth/login", [](Call& call) -> nlohmann::json {
+        ServerState& state = call.state;
+        const nlohmann::json body = call.body();
+        const std::string email = Accounts::normalizedEmail(Input::text(body, "email"));
+        const std::string authKey = Input::text(body, "authKey");
+        const std::string deviceName = Input::optionalText(body, "deviceName").value_or("");
+        const std::string deviceType = Input::optionalText(body, "deviceType").value_or("");
+        const auto totpCode = Input::optionalText(body, "totpCode");
+
+        const std::int64_t now = state.clock.nowMs();
+        if (const auto wait = state.signIn.retryAfter(email, now))
+            throw rateLimited(*wait);
+        const auto account = Accounts::byEmail(state.db, email);
+        // An unknown address costs the same hash as a known one.
+        const bool keyMatches = account ? Accounts::authKeyMatches(*account, authKey)
+                                        : (Accounts::hashAuthKey(Accounts::newAuthSalt(), authKey), false);
+        if (!keyMatches) {
+            state.signIn.noteFailure(email, now);
+            throw unauthorized();
+        }
+        if (!account->emailVerified && state.options.verifyEmail)
+            throw HttpError(403, "email_unverified", "Confirm the e-mail address first.",
+                            {{"verification", EmailVerification::challenge(state, *account)}});
+
+        bool usedRecovery = false;
+        if (account->twoFactor) {
+            if (!totpCode || totpCode->empty())
+                throw HttpError(401, "two_factor_required", "A two-factor code is required.");
+            if (!TwoFactor::checkCode(state, *account, *totpCode, usedRecovery)) {
+                state.signIn.noteFailure(email, now);
+                throw HttpError(401, "invalid_two_factor", "The two-factor code is not correct.");
+            }
+        }
+        state.signIn.reset(email);
+        const std::string token =
+            Sessions::create(state, account->id, Sessions::signedIn, deviceName, deviceType);
+        nlohmann::json reply = {{"token", token}, {"account", Accounts::toJson(*account)}};
+        if (account->twoFactor)
+            reply["recoveryCodesRemaining"] = TwoFactor::recoveryCodesLeft(state, account->id);
+        return reply;
+    });
+
+    // Ends the session or the e-mail confirmation whose token is given.
+    router.post("/api/v1/auth/logout", [](Call& call) -> nlohmann::json {
+        if (!Sessions::endByToken(call.state, call.bearer()))
+            throw unauthorized();
+        return nlohmann::json::object();
+    });
+}
+
+} // namespace devserver

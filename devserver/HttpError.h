@@ -1,0 +1,44 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace devserver {
+
+// A refused request: the status, the machine code and message of the error body, keys added
+// beside "error" (such as "current" or "verification") and an optional Retry-After in seconds.
+struct HttpError : std::runtime_error {
+    HttpError(int status, std::string code, std::string message,
+              nlohmann::json extra = nlohmann::json::object())
+        : std::runtime_error(message), status(status), code(std::move(code)), message(std::move(message)),
+          extra(std::move(extra)) {}
+
+    int status;
+    std::string code;
+    std::string message;
+    nlohmann::json extra;
+    std::optional<std::int64_t> retryAfter;
+};
+
+inline HttpError badRequest(const std::string& message) {
+    return HttpError(400, "bad_request", message);
+}
+inline HttpError unauthorized() {
+    return HttpError(401, "unauthorized",
+                     "Email or authentication key is not correct, or the session has ended.");
+}
+inline HttpError invalidPassword() {
+    return HttpError(403, "invalid_password", "The authentication key is not correct.");
+}
+inline HttpError notFound(const std::string& message) {
+    return HttpError(404, "not_found", message);
+}
+
+// The error body every refusal carries.
+nlohmann::json errorBody(const std::string& code, const std::string& message);
+
+} // namespace devserver

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+enum class Registration { open, invite, closed };
+
+struct Options {
+    std::string host = "127.0.0.1";
+    int port = 8686;
+    std::string dataPath;
+    Registration registration = Registration::open;
+    bool verifyEmail = false;
+    bool testHooks = false;
+    std::vector<std::string> inviteCodes;
+};
+
+// Reads the command line; on a mistake returns nothing and sets error to a one-line explanation.
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+std::string usage();
+
+// Only loopback hosts are accepted: the server speaks plain HTTP and must not be reachable from
+// another machine.
+bool isLoopbackHost(const std::string& host);
+
+// Invite codes compare as the client sends them: blanks and hyphens removed, upper case.
+std::string normalizedInviteCode(const std::string& code);
+
+const char* registrationName(Registration mode);
+
+} // namespace devserver

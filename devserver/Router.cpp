@@ -1,0 +1,153 @@
+#include "devserver/Router.h"
+
+#include "devserver/HttpError.h"
+#include "devserver/JsonInput.h"
+#include "devserver/Options.h"
+#include "devserver/ServerState.h"
+
+#include <httplib.h>
+
+#include <iostream>
+#include <thread>
+
+namespace devserver {
+
+namespace {
+
+// Text that is not UTF-8 (a logged request body, say) is written with replacement characters.
+std::string text(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace
+
+std::string Call::param(std::size_t index) const {
+    return request.matches[index].str();
+}
+
+nlohmann::json Call::body(bool emptyIsObject) const {
+    return Input::parseObject(request.body, emptyIsObject);
+}
+
+std::string Call::bearer() const {
+    const std::string header = request.get_header_value("Authorization");
+    const std::string prefix = "Bearer ";
+    return header.rfind(prefix, 0) == 0 ? header.substr(prefix.size()) : std::string();
+}
+
+Router::Router(httplib::Server& server, ServerState& state) : server_(server), state_(state) {
+    // Replies the library makes itself (unparsable requests, unknown methods, bodies over the limit).
+    server_.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (!response.body.empty())
+            return;
+        std::string code = "http_" + std::to_string(response.status);
+        std::string message = "The request was refused.";
+        if (response.status == 413) {
+            code = "payload_too_large";
+            message = "The request body is too large.";
+        } else if (response.status == 400) {
+            code = "bad_request";
+            message = "The request could not be read.";
+        } else if (response.status == 404) {
+            code = "not_found";
+            message = "No such endpoint.";
+        }
+        response.set_content(errorBody(code, message).dump(), "application/json");
+    });
+}
+
+void Router::get(const std::string& pattern, Handler handler) {
+    server_.Get(pattern, [this, handler](const auto& req, auto& res) { dispatch(req, res, handler, false); });
+}
+void Router::post(const std::string& pattern, Handler handler) {
+    server_.Post(pattern,
+                 [this, handler](const auto& req, auto& res) { dispatch(req, res, handler, false); });
+}
+void Router::put(const std::string& pattern, Handler handler) {
+    server_.Put(pattern, [this, handler](const auto& req, auto& res) { dispatch(req, res, handler, false); });
+}
+void Router::del(const std::string& pattern, Handler handler) {
+    server_.Delete(pattern,
+                   [this, handler](const auto& req, auto& res) { dispatch(req, res, handler, false); });
+}
+
+void Router::hook(const std::string& method, const std::string& pattern, Handler handler) {
+    auto wrapped = [this, handler](const httplib::Request& req, httplib::Response& res) {
+        dispatch(req, res, handler, true);
+    };
+    if (method == "GET")
+        server_.Get(pattern, wrapped);
+    else if (method == "POST")
+        server_.Post(pattern, wrapped);
+    else if (method == "PUT")
+        server_.Put(pattern, wrapped);
+    else
+        server_.Delete(pattern, wrapped);
+}
+
+void Router::finish() {
+    auto missing = [](Call& call) -> nlohmann::json {
+        throw notFound("No such endpoint: " + call.request.method + " " + call.request.path);
+    };
+    get(".*", missing);
+    post(".*", missing);
+    put(".*", missing);
+    del(".*", missing);
+}
+
+void Router::dispatch(const httplib::Request& request, httplib::Response& response, const Handler& handler,
+                      bool isHook) {
+    std::optional<ScriptedReply> script;
+    if (isHook) {
+        if (!isLoopbackHost(request.remote_addr)) {
+            response.status = 403;
+            response.set_content(errorBody("forbidden", "Test hooks answer loopback clients only.").dump(),
+                                 "application/json");
+            return;
+        }
+    } else if (state_.hooks) {
+        state_.hooks->record(request, state_.clock.nowMs());
+        script = state_.hooks->take(request.method, request.path);
+    }
+    if (script) {
+        if (script->delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(script->delayMs));
+        if (script->mode == ScriptedReply::Mode::reply) {
+            applyScriptedReply(*script, response, state_.clock.nowMs());
+            return;
+        }
+        if (script->mode == ScriptedReply::Mode::drop) {
+            dropConnection(response);
+            return;
+        }
+    }
+
+    Call call{request, response, state_};
+    try {
+        nlohmann::json reply;
+        {
+            std::lock_guard lock(state_.mutex);
+            reply = handler(call);
+        }
+        response.status = call.status;
+        response.set_content(text(reply), "application/json");
+    } catch (const HttpError& error) {
+        nlohmann::json body = errorBody(error.code, error.message);
+        for (const auto& [key, value] : error.extra.items())
+            body[key] = value;
+        response.status = error.status;
+        if (error.retryAfter)
+            response.set_header("Retry-After", std::to_string(*error.retryAfter));
+        response.set_content(text(body), "application/json");
+    } catch (const std::exception& error) {
+        std::cerr << "internal error on " << request.method << " " << request.path << ": " << error.what()
+                  << std::endl;
+        response.status = 500;
+        response.set_content(errorBody("internal", "The server failed to handle the request.").dump(),
+                             "application/json");
+    }
+    if (script && script->mode == ScriptedReply::Mode::commitThenDrop)
+        dropConnection(response);
+}
+
+} // namespace devserver

@@ -1,0 +1,158 @@
+#include "devserver/TestHooks.h"
+
+#include "devserver/Clock.h"
+#include "devserver/HttpError.h"
+#include "devserver/JsonInput.h"
+
+#include <httplib.h>
+
+namespace devserver {
+
+ScriptedReply ScriptedReply::fromJson(const nlohmann::json& spec) {
+    ScriptedReply script;
+    script.method = Input::optionalText(spec, "method");
+    script.path = Input::optionalText(spec, "path").value_or("");
+    if (auto prefix = Input::optionalText(spec, "pathPrefix")) {
+        script.path = *prefix;
+        script.prefix = true;
+    }
+    if (script.path.empty())
+        throw badRequest("\"path\" or \"pathPrefix\" is required.");
+    script.times = int(Input::optionalInteger(spec, "times").value_or(1));
+    const std::string mode = Input::optionalText(spec, "mode").value_or("reply");
+    if (mode == "reply")
+        script.mode = Mode::reply;
+    else if (mode == "drop")
+        script.mode = Mode::drop;
+    else if (mode == "commitThenDrop")
+        script.mode = Mode::commitThenDrop;
+    else
+        throw badRequest("\"mode\" must be reply, drop or commitThenDrop.");
+    script.status = int(Input::optionalInteger(spec, "status").value_or(200));
+    if (script.status < 200 || script.status > 599)
+        throw badRequest("\"status\" must be an HTTP status from 200 to 599.");
+    if (const auto it = spec.find("body"); it != spec.end() && !it->is_null())
+        script.body = it->dump();
+    if (auto text = Input::optionalText(spec, "bodyText")) {
+        script.body = *text;
+        script.contentType = "text/plain";
+    }
+    if (auto bytes = Input::optionalInteger(spec, "bodyBytes")) {
+        if (*bytes < 0 || *bytes > 64 * 1024 * 1024)
+            throw badRequest("\"bodyBytes\" must be from 0 to 64 MiB.");
+        script.body.assign(std::size_t(*bytes), 'x');
+        script.contentType = "application/octet-stream";
+    }
+    if (auto type = Input::optionalText(spec, "contentType"))
+        script.contentType = *type;
+    if (const auto it = spec.find("headers"); it != spec.end() && !it->is_null()) {
+        if (!it->is_object())
+            throw badRequest("\"headers\" must be an object of strings.");
+        for (const auto& [name, value] : it->items()) {
+            if (!value.is_string())
+                throw badRequest("\"headers\" must be an object of strings.");
+            script.headers.emplace_back(name, value.get<std::string>());
+        }
+    }
+    if (const auto it = spec.find("retryAfter"); it != spec.end() && !it->is_null()) {
+        if (it->is_number())
+            script.retryAfter =
+                it->is_number_integer() ? std::to_string(it->get<std::int64_t>()) : it->dump();
+        else if (it->is_string())
+            script.retryAfter = it->get<std::string>();
+        else
+            throw badRequest("\"retryAfter\" must be a number or a string.");
+    }
+    script.retryAfterDateIn = Input::optionalInteger(spec, "retryAfterDateIn");
+    script.delayMs = Input::optionalInteger(spec, "delayMs").value_or(0);
+    if (script.delayMs < 0 || script.delayMs > 60000)
+        throw badRequest("\"delayMs\" must be from 0 to 60000.");
+    script.contentLength = Input::optionalInteger(spec, "contentLength");
+    return script;
+}
+
+bool ScriptedReply::matches(const std::string& requestMethod, const std::string& requestPath) const {
+    if (method && *method != requestMethod)
+        return false;
+    return prefix ? requestPath.rfind(path, 0) == 0 : requestPath == path;
+}
+
+void TestHooks::record(const httplib::Request& request, std::int64_t nowMs) {
+    nlohmann::json headers = nlohmann::json::object();
+    for (const auto& [name, value] : request.headers)
+        if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT")
+            headers[name] = value; // the library's peer pseudo-headers were not sent
+    nlohmann::json query = nlohmann::json::object();
+    for (const auto& [name, value] : request.params)
+        query[name] = value;
+    nlohmann::json entry = {{"method", request.method}, {"path", request.path}, {"target", request.target},
+                            {"query", query},           {"headers", headers},   {"body", request.body},
+                            {"at", Clock::iso(nowMs)}};
+    std::lock_guard lock(mutex_);
+    log_.push_back(std::move(entry));
+}
+
+nlohmann::json TestHooks::requestLog() const {
+    std::lock_guard lock(mutex_);
+    return nlohmann::json(log_);
+}
+
+void TestHooks::clearLog() {
+    std::lock_guard lock(mutex_);
+    log_.clear();
+}
+
+void TestHooks::addScript(ScriptedReply script) {
+    std::lock_guard lock(mutex_);
+    scripts_.push_back(std::move(script));
+}
+
+void TestHooks::clearScripts() {
+    std::lock_guard lock(mutex_);
+    scripts_.clear();
+}
+
+std::optional<ScriptedReply> TestHooks::take(const std::string& method, const std::string& path) {
+    std::lock_guard lock(mutex_);
+    for (auto it = scripts_.begin(); it != scripts_.end(); ++it) {
+        if (!it->matches(method, path))
+            continue;
+        ScriptedReply found = *it;
+        if (it->times > 0 && --it->times == 0)
+            scripts_.erase(it);
+        return found;
+    }
+    return std::nullopt;
+}
+
+void applyScriptedReply(const ScriptedReply& script, httplib::Response& response, std::int64_t nowMs) {
+    response.status = script.status;
+    for (const auto& [name, value] : script.headers)
+        response.set_header(name, value);
+    if (script.retryAfter)
+        response.set_header("Retry-After", *script.retryAfter);
+    if (script.retryAfterDateIn)
+        response.set_header("Retry-After", Clock::httpDate(nowMs + *script.retryAfterDateIn * 1000));
+    if (!script.contentLength) {
+        response.set_content(script.body, script.contentType);
+        return;
+    }
+    // A declared length that differs from the body: send what there is, then close the connection.
+    auto body = std::make_shared<std::string>(script.body);
+    response.set_content_provider(std::size_t(std::max<std::int64_t>(0, *script.contentLength)),
+                                  script.contentType,
+                                  [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                      if (offset >= body->size())
+                                          return false;
+                                      sink.write(body->data() + offset, body->size() - offset);
+                                      return true;
+                                  });
+}
+
+void dropConnection(httplib::Response& response) {
+    response.body.clear(); // a body would be written in place of the provider
+    response.set_content_provider(std::size_t(1), "application/json",
+                                  [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+}
+
+} // namespace devserver

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace httplib {
+struct Request;
+struct Response;
+} // namespace httplib
+
+namespace devserver {
+
+// A reply scripted by a test for the next requests that match a method and a path.
+struct ScriptedReply {
+    enum class Mode { reply, drop, commitThenDrop };
+
+    std::optional<std::string> method;
+    std::string path;
+    bool prefix = false;
+    int times = 1; // 0 or less: until the scripts are cleared
+    Mode mode = Mode::reply;
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::optional<std::string> retryAfter;        // sent as given
+    std::optional<std::int64_t> retryAfterDateIn; // HTTP date this many seconds after now
+    std::int64_t delayMs = 0;
+    std::optional<std::int64_t> contentLength; // declared length, whatever the body holds
+
+    static ScriptedReply fromJson(const nlohmann::json& spec); // throws HttpError on bad input
+    bool matches(const std::string& method, const std::string& path) const;
+};
+
+// The state of the test hooks: scripted replies and the log of requests received.
+class TestHooks {
+public:
+    void record(const httplib::Request& request, std::int64_t nowMs);
+    nlohmann::json requestLog() const;
+    void clearLog();
+
+    void addScript(ScriptedReply script);
+    void clearScripts();
+    std::optional<ScriptedReply> take(const std::string& method, const std::string& path);
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<nlohmann::json> log_;
+    std::deque<ScriptedReply> scripts_;
+};
+
+// Writes a scripted reply into the response; `nowMs` dates a Retry-After given as a date.
+void applyScriptedReply(const ScriptedReply& script, httplib::Response& response, std::int64_t nowMs);
+// Makes the response end the connection after its headers, before any body byte.
+void dropConnection(httplib::Response& response);
+
+} // namespace devserver

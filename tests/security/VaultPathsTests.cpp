@@ -1,0 +1,62 @@
+#include "QuiventraKit/platform/VaultPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace quiventra;
+
+namespace {
+
+// Points XDG_DATA_HOME and TMPDIR somewhere for one test and restores them afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const QString& dataHome, const QString& tmp)
+        : m_dataHome(qgetenv("XDG_DATA_HOME")), m_tmp(qgetenv("TMPDIR")) {
+        qputenv("XDG_DATA_HOME", dataHome.toUtf8());
+        qputenv("TMPDIR", tmp.toUtf8());
+    }
+    ~ScopedEnvironment() {
+        restore("XDG_DATA_HOME", m_dataHome);
+        restore("TMPDIR", m_tmp);
+    }
+
+private:
+    static void restore(const char* name, const QByteArray& value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    QByteArray m_dataHome, m_tmp;
+};
+
+} // namespace
+
+TEST(VaultPaths, IsQuiventraUnderTheDataDirectoryWhichItCreates) {
+    QTemporaryDir root;
+    const QString dataHome = root.filePath(QStringLiteral("home/data"));
+    ScopedEnvironment environment(dataHome, root.filePath(QStringLiteral("tmp")));
+
+    EXPECT_EQ(VaultPaths::privateDirectory(), dataHome + QStringLiteral("/Quiventra"));
+    EXPECT_TRUE(QFileInfo(dataHome).isDir());
+    EXPECT_EQ(QFile::permissions(dataHome) & 0x0077, 0); // no group or other bits
+    EXPECT_FALSE(QFileInfo::exists(dataHome + QStringLiteral("/Quiventra")));
+    EXPECT_EQ(VaultPaths::cacheDirectory(VaultPaths::appGroup), VaultPaths::privateDirectory());
+    EXPECT_EQ(VaultPaths::cacheDirectory(u"another.group"), VaultPaths::privateDirectory());
+}
+
+TEST(VaultPaths, FallsBackToTheTemporaryDirectory) {
+    QTemporaryDir root;
+    QFile blocker(root.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString tmp = root.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    // A data directory that cannot be made: its parent is a plain file.
+    ScopedEnvironment environment(blocker.fileName() + QStringLiteral("/data"), tmp);
+
+    EXPECT_EQ(VaultPaths::privateDirectory(), tmp + QStringLiteral("/Quiventra"));
+}

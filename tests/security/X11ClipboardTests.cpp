@@ -1,0 +1,174 @@
+// The QClipboard pasteboard on a real X server (a private Xvfb), read by a second process.
+#include "ManualTimerSource.h"
+
+#include "QuiventraKit/platform/SystemPasteboard.h"
+#include "QuiventraKit/security/SecureClipboard.h"
+
+#include <QClipboard>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTimer>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace quiventra;
+
+// Readable failure messages for Qt text.
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// An Xvfb on a display number it picks itself (-displayfd), stopped by its pid.
+class Xvfb {
+public:
+    bool start() {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb",    "-displayfd", fd.c_str(),   "-nolisten", "tcp",
+                              "-screen", "0",          "640x480x24", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned =
+            posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            m_pid = -1;
+            close(fds[0]);
+            return false;
+        }
+        std::string number;
+        pollfd wait{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&wait, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        m_display = number.empty() ? std::string() : ":" + number;
+        return !m_display.empty();
+    }
+
+    void stop() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+
+    const std::string& display() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+Xvfb server;
+QGuiApplication* app = nullptr;
+int argc = 1;
+char name[] = "test_security_x11";
+char* argv[] = {name, nullptr};
+
+// Spins the event loop (so this process can serve the clipboard) until done() or a generous limit.
+template <typename Done> bool spinUntil(Done done) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+QMap<QString, QString> readWithProbe() {
+    QProcess probe;
+    probe.start(QStringLiteral(QUIVENTRA_CLIPBOARD_PROBE), {QStringLiteral("read")});
+    spinUntil([&] { return probe.state() == QProcess::NotRunning; });
+    QMap<QString, QString> answers;
+    for (const QString& line :
+         QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        answers.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
+    return answers;
+}
+
+class X11Clipboard : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(server.start()) << "Xvfb did not start";
+        qputenv("DISPLAY", QByteArray::fromStdString(server.display()));
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        app = new QGuiApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        delete app;
+        app = nullptr;
+        server.stop();
+    }
+};
+
+} // namespace
+
+TEST_F(X11Clipboard, ASecretCarriesItsMarkersAndNeverTheSelection) {
+    SystemPasteboard pasteboard(QGuiApplication::clipboard());
+    ManualTimerSource timers;
+    SecureClipboard clipboard(pasteboard, timers);
+    clipboard.copy(QStringLiteral("hunter2"), true);
+    EXPECT_EQ(pasteboard.changeCount(), 1);
+
+    const QMap<QString, QString> seen = readWithProbe();
+    const QStringList formats = seen.value(QStringLiteral("formats")).split(u',');
+    for (const char* type : {"text/plain", "org.nspasteboard.ConcealedType", "org.nspasteboard.TransientType",
+                             "x-kde-passwordManagerHint"})
+        EXPECT_TRUE(formats.contains(QLatin1String(type)))
+            << type << " in " << formats.join(u' ').toStdString();
+    EXPECT_EQ(seen.value(QStringLiteral("text")), QStringLiteral("hunter2"));
+    EXPECT_EQ(seen.value(QStringLiteral("hint")), QStringLiteral("secret"));
+    EXPECT_EQ(seen.value(QStringLiteral("selection")), QString());
+    EXPECT_FALSE(QGuiApplication::clipboard()->ownsSelection());
+    EXPECT_EQ(pasteboard.changeCount(), 1); // reading is no change
+
+    clipboard.clearNow();
+    EXPECT_EQ(pasteboard.changeCount(), 2);
+    EXPECT_EQ(readWithProbe().value(QStringLiteral("formats")), QString());
+}
+
+TEST_F(X11Clipboard, ACopyInAnotherProgramCountsAndIsLeftAlone) {
+    SystemPasteboard pasteboard(QGuiApplication::clipboard());
+    ManualTimerSource timers;
+    SecureClipboard clipboard(pasteboard, timers);
+    clipboard.copy(QStringLiteral("hunter2"), true);
+    const qint64 afterCopy = pasteboard.changeCount();
+
+    QProcess writer;
+    writer.start(QStringLiteral(QUIVENTRA_CLIPBOARD_PROBE),
+                 {QStringLiteral("write"), QStringLiteral("theirs")});
+    ASSERT_TRUE(spinUntil([&] { return writer.canReadLine() || writer.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(writer.readLine().trimmed(), QByteArray("written"));
+    EXPECT_TRUE(spinUntil([&] { return pasteboard.changeCount() > afterCopy; }));
+
+    clipboard.clearNow();
+    EXPECT_FALSE(clipboard.hasPendingSecret());
+    EXPECT_EQ(readWithProbe().value(QStringLiteral("text")), QStringLiteral("theirs"));
+
+    writer.closeWriteChannel();
+    spinUntil([&] { return writer.state() == QProcess::NotRunning; });
+}

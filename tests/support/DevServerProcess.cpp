@@ -1,0 +1,212 @@
+#include "tests/support/DevServerProcess.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <strings.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace quiventra::test {
+
+namespace {
+
+constexpr auto startTimeout = std::chrono::seconds(30);
+
+std::string makeDirectory() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quiventra-devserver-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary directory for the dev server");
+    return pattern;
+}
+
+} // namespace
+
+DevServerProcess::DevServerProcess() : DevServerProcess(Options{}) {}
+
+DevServerProcess::DevServerProcess(Options options)
+    : options_(std::move(options)), directory_(makeDirectory()) {
+    try {
+        start();
+    } catch (...) {
+        stop();
+        std::filesystem::remove_all(directory_);
+        throw;
+    }
+}
+
+DevServerProcess::~DevServerProcess() {
+    stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+}
+
+std::string DevServerProcess::baseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+std::string DevServerProcess::dataFile() const {
+    return directory_ + "/data.sqlite";
+}
+
+std::string DevServerProcess::log() const {
+    std::ifstream in(directory_ + "/server.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void DevServerProcess::start() {
+    std::vector<std::string> args = {
+        QUIVENTRA_DEVSERVER_PATH, "--listen",           "127.0.0.1:0", "--data", dataFile(),
+        "--registration",         options_.registration};
+    if (options_.verifyEmail)
+        args.push_back("--verify-email");
+    if (options_.testHooks)
+        args.push_back("--test-hooks");
+    for (const auto& code : options_.inviteCodes) {
+        args.push_back("--invite-code");
+        args.push_back(code);
+    }
+    args.insert(args.end(), options_.extraArguments.begin(), options_.extraArguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    const std::string logPath = directory_ + "/server.log";
+    const int logFd = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (logFd < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        throw std::runtime_error("cannot create " + logPath);
+    }
+    // fork + exec rather than posix_spawn, so the child can ask to be stopped when the test
+    // process dies without running this fixture's destructor (a crash or an abort).
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
+        dup2(fds[1], STDOUT_FILENO);
+        dup2(logFd, STDERR_FILENO);
+        execve(argv[0], argv.data(), environ);
+        _exit(127);
+    }
+    close(fds[1]);
+    close(logFd);
+    if (pid < 0) {
+        close(fds[0]);
+        throw std::runtime_error(std::string("cannot start ") + argv[0]);
+    }
+    pid_ = pid;
+    stdoutFd_ = fds[0];
+
+    // Read stdout until the "listening on http://HOST:PORT" line arrives.
+    std::string output;
+    const auto deadline = std::chrono::steady_clock::now() + startTimeout;
+    while (output.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{stdoutFd_, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0)
+            throw std::runtime_error("the dev server did not start in time: " + log());
+        char buffer[256];
+        const ssize_t n = read(stdoutFd_, buffer, sizeof buffer);
+        if (n <= 0)
+            throw std::runtime_error("the dev server exited at start: " + log());
+        output.append(buffer, std::size_t(n));
+    }
+    const auto colon = output.rfind(':', output.find('\n'));
+    port_ = std::atoi(output.c_str() + colon + 1);
+    if (output.rfind("listening on http://", 0) != 0 || port_ <= 0)
+        throw std::runtime_error("unexpected start line from the dev server: " + output);
+}
+
+void DevServerProcess::stop() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        pid_ = -1;
+        // A server that failed (a sanitizer report, a crash) shows its log, as a test would not see it.
+        if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            std::fprintf(stderr, "quiventra-devserver ended abnormally (status %d); its log:\n%s\n", status,
+                         log().c_str());
+    }
+    if (stdoutFd_ >= 0) {
+        close(stdoutFd_);
+        stdoutFd_ = -1;
+    }
+}
+
+void DevServerProcess::restart() {
+    stop();
+    start();
+}
+
+std::string DevServerProcess::Reply::header(const std::string& name) const {
+    for (const auto& [key, value] : headers)
+        if (strcasecmp(key.c_str(), name.c_str()) == 0)
+            return value;
+    return {};
+}
+
+DevServerProcess::Reply DevServerProcess::request(const std::string& method, const std::string& path,
+                                                  const std::string& body,
+                                                  const std::string& bearerToken) const {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_read_timeout(30, 0);
+    httplib::Headers headers;
+    if (!bearerToken.empty())
+        headers.emplace("Authorization", "Bearer " + bearerToken);
+    auto send = [&]() -> httplib::Result {
+        if (method == "GET")
+            return client.Get(path.c_str(), headers);
+        if (method == "POST")
+            return client.Post(path.c_str(), headers, body, "application/json");
+        if (method == "PUT")
+            return client.Put(path.c_str(), headers, body, "application/json");
+        if (method == "DELETE")
+            return body.empty() ? client.Delete(path.c_str(), headers)
+                                : client.Delete(path.c_str(), headers, body, "application/json");
+        throw std::invalid_argument("unsupported method " + method);
+    };
+    const httplib::Result result = send();
+    if (!result)
+        throw std::runtime_error(method + " " + path + " failed: " + httplib::to_string(result.error()));
+    Reply reply{result->status, result->body, {}};
+    for (const auto& [name, value] : result->headers)
+        reply.headers.emplace_back(name, value);
+    return reply;
+}
+
+} // namespace quiventra::test
