@@ -1,0 +1,117 @@
+#include "QuiventraKit/engine/AtomicFile.h"
+
+#include "QuiventraKit/engine/VaultStorage.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace quiventra::AtomicFile {
+
+namespace {
+
+[[noreturn]] void fail(const char* what, const QString& path, int error) {
+    throw VaultStorageError(
+        QStringLiteral("%1 %2: %3")
+            .arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+void makeDirectories(const QString& directory) {
+    const QByteArray path = QFile::encodeName(directory);
+    for (qsizetype i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/')
+            continue;
+        const QByteArray prefix = path.left(i);
+        if (::mkdir(prefix.constData(), 0700) == 0)
+            continue;
+        const int error = errno;
+        struct stat info;
+        if (error != EEXIST || ::stat(prefix.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+            fail("Could not create the directory", QFile::decodeName(prefix), error);
+    }
+}
+
+void writeAll(int fd, QByteArrayView bytes, const QString& path) {
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("Could not write", path, errno);
+        }
+        data += written;
+        left -= written;
+    }
+}
+
+} // namespace
+
+void write(QByteArrayView bytes, const QString& filePath, const QString& directory) {
+    makeDirectories(directory);
+    ::chmod(QFile::encodeName(directory).constData(), 0700); // best effort
+
+    const QByteArray target = QFile::encodeName(filePath);
+    QByteArray temp =
+        QFile::encodeName(directory) + "/." + target.mid(target.lastIndexOf('/') + 1) + ".XXXXXX";
+    // mkostemp creates the file 0600 before a byte is written to it.
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        fail("Could not create a file in", directory, errno);
+    try {
+        if (::fchmod(fd, 0600) != 0)
+            fail("Could not set the mode of", QFile::decodeName(temp), errno);
+        static const char attribute[] = "user.xdg.robots.backup";
+        ::fsetxattr(fd, attribute, "false", 5, 0); // best effort: not every file system keeps it
+        writeAll(fd, bytes, QFile::decodeName(temp));
+        if (::fsync(fd) != 0)
+            fail("Could not flush", QFile::decodeName(temp), errno);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        throw;
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp.constData());
+        fail("Could not write", QFile::decodeName(temp), error);
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temp.constData());
+        fail("Could not replace", filePath, error);
+    }
+    // Make the rename itself durable; a failure here loses nothing already written.
+    const int dirFD = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFD >= 0) {
+        ::fsync(dirFD);
+        ::close(dirFD);
+    }
+    if (::chmod(target.constData(), 0600) != 0)
+        fail("Could not set the mode of", filePath, errno);
+}
+
+void remove(const QString& filePath) {
+    if (::unlink(QFile::encodeName(filePath).constData()) != 0 && errno != ENOENT)
+        fail("Could not remove", filePath, errno);
+}
+
+std::optional<QByteArray> read(const QString& filePath) {
+    QFile file(filePath);
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly))
+        throw VaultStorageError(QStringLiteral("Could not open %1: %2").arg(filePath, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw VaultStorageError(QStringLiteral("Could not read %1: %2").arg(filePath, file.errorString()));
+    return bytes;
+}
+
+} // namespace quiventra::AtomicFile

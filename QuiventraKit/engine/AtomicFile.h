@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// Private files of the program: written whole or not at all, readable by the owner only.
+namespace quiventra::AtomicFile {
+
+// Creates `directory` (and missing parents) with mode 0700 and sets 0700 on it again (best effort),
+// then writes a temporary file there, created 0600 before anything goes into it, fsyncs it and renames
+// it over `filePath`, which ends with mode 0600. The file is excluded from backups where the file
+// system keeps the attribute (best effort). Throws VaultStorageError.
+void write(QByteArrayView bytes, const QString& filePath, const QString& directory);
+
+// Removes the file; a missing file is no error. Throws VaultStorageError.
+void remove(const QString& filePath);
+
+// The whole file, or nothing when there is no file at the path. Throws VaultStorageError.
+std::optional<QByteArray> read(const QString& filePath);
+
+} // namespace quiventra::AtomicFile

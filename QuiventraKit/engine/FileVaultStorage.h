@@ -1,0 +1,44 @@
+#pragma once
+
+#include "QuiventraKit/engine/VaultStorage.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace quiventra {
+
+// The snapshot on disk, in two files: "vault-cache.json" in `directory` (the snapshot without its
+// session fields) and "vault-session.json" in `sessionDirectory` (account id and sealed session).
+// Without a session directory no session material is read or written, so a read-only reader can
+// share the cache file. A token in clear, which caches of earlier versions may hold, is read but
+// never written: it lives on only in memory.
+class FileVaultStorage : public VaultStorage {
+public:
+    static QString fileName() { return QStringLiteral("vault-cache.json"); }
+    static QString sessionFileName() { return QStringLiteral("vault-session.json"); }
+
+    // The session file beside the cache file.
+    explicit FileVaultStorage(QString directory);
+    FileVaultStorage(QString directory, std::optional<QString> sessionDirectory);
+
+    const QString& directory() const { return m_directory; }
+    const std::optional<QString>& sessionDirectory() const { return m_sessionDirectory; }
+
+    QString cachePath() const;
+    std::optional<QString> sessionPath() const;
+
+    // Nothing when there is no cache file (a session file alone is never read). A cache file that
+    // still holds session fields is split into the two files here (a failure of that is ignored).
+    std::optional<CachedVault> load() override;
+    // The cache file first; a failure there leaves the session file as it was.
+    void save(const CachedVault& vault) override;
+    // The cache file, then the session file; the first failure is thrown.
+    void clear() override;
+
+private:
+    QString m_directory;
+    std::optional<QString> m_sessionDirectory;
+};
+
+} // namespace quiventra

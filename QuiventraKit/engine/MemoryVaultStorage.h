@@ -1,0 +1,24 @@
+#pragma once
+
+#include "QuiventraKit/engine/VaultStorage.h"
+
+#include <mutex>
+
+namespace quiventra {
+
+// A vault store in memory, for configurations built by hand and for tests. Safe from any thread.
+class MemoryVaultStorage : public VaultStorage {
+public:
+    explicit MemoryVaultStorage(std::optional<CachedVault> vault = std::nullopt)
+        : m_vault(std::move(vault)) {}
+
+    std::optional<CachedVault> load() override;
+    void save(const CachedVault& vault) override;
+    void clear() override;
+
+private:
+    std::mutex m_lock;
+    std::optional<CachedVault> m_vault;
+};
+
+} // namespace quiventra

@@ -1,0 +1,65 @@
+#pragma once
+
+// Plain C++ on purpose: the libsecret implementation behind this interface must not see Qt's
+// headers (Qt's `signals` macro breaks them), so nothing here may include one.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quiventra {
+
+// Generic-password items in the user's keyring, addressed by service, account and an optional
+// access group. Every operation answers with a status code; the codes are those the key and token
+// stores branch on.
+class Keychain {
+public:
+    enum Status : std::int32_t {
+        success = 0,
+        userCanceled = -128,
+        parameterError = -50,
+        notAvailable = -25291,
+        authFailed = -25293,
+        duplicateItem = -25299,
+        itemNotFound = -25300,
+        interactionNotAllowed = -25308,
+        internalComponent = -26276,
+        missingEntitlement = -34018, // no Secret Service answers
+    };
+
+    // When an item may be read. The keyring keeps items on this device only and locks them with
+    // the user's session; both rules are recorded on the item.
+    enum class Accessibility { whenUnlockedThisDeviceOnly, afterFirstUnlockThisDeviceOnly };
+
+    // The lookup attributes. An absent group matches items of every group; an item added without
+    // a group carries none.
+    struct Query {
+        std::string service;
+        std::string account;
+        std::optional<std::string> group;
+    };
+
+    // Receives the secret while the keyring's own (zeroing) buffer still holds it.
+    using DataSink = std::function<void(const unsigned char* data, std::size_t size)>;
+
+    virtual ~Keychain() = default;
+
+    // Whether a matching item exists, without reading its secret. With interaction disallowed,
+    // an item of a locked keyring answers interactionNotAllowed and no unlock prompt is shown.
+    virtual Status find(const Query& query, bool allowInteraction) = 0;
+    // Reads the secret of the first matching item (may ask the user to unlock the keyring).
+    virtual Status copyData(const Query& query, const DataSink& sink) = 0;
+    // Adds an item; duplicateItem when a matching one exists already.
+    virtual Status add(const Query& query, const unsigned char* data, std::size_t size,
+                       Accessibility accessibility) = 0;
+    // Deletes every matching item; itemNotFound when there was none.
+    virtual Status remove(const Query& query) = 0;
+
+    // The user's Secret Service (gnome-keyring, KWallet) on the session bus.
+    static std::shared_ptr<Keychain> secretService();
+};
+
+} // namespace quiventra

@@ -1,0 +1,167 @@
+#include "QuiventraKit/security/KeychainBiometricKeyStore.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent>
+
+namespace quiventra {
+namespace {
+
+using Code = BiometricKeyError::Code;
+
+struct Outcome {
+    SecretBytes key;
+    std::optional<BiometricKeyError> error;
+};
+
+bool itemExists(Keychain& keychain, const Keychain::Query& query) {
+    const auto status = keychain.find(query, false);
+    return status == Keychain::success || status == Keychain::interactionNotAllowed;
+}
+
+// The prompt and the read, away from the GUI thread.
+std::shared_ptr<Outcome> checkAndRead(std::shared_ptr<Keychain> keychain,
+                                      std::shared_ptr<LocalAuthentication> authentication,
+                                      Keychain::Query query, QString reason) {
+    auto outcome = std::make_shared<Outcome>();
+    try {
+        authentication->evaluatePolicy(reason);
+    } catch (const LocalAuthenticationError& e) {
+        outcome->error = KeychainBiometricKeyStore::errorForEvaluation(e.code());
+        return outcome;
+    } catch (...) {
+        outcome->error = BiometricKeyError(Code::authenticationFailed);
+        return outcome;
+    }
+    bool gotData = false;
+    const auto status = keychain->copyData(query, [&](const unsigned char* data, std::size_t size) {
+        outcome->key = SecretBytes(data, qsizetype(size));
+        gotData = true;
+    });
+    if (status != Keychain::success)
+        outcome->error = KeychainBiometricKeyStore::errorForStatus(status);
+    else if (!gotData)
+        outcome->error = BiometricKeyError::keychain(0);
+    return outcome;
+}
+
+} // namespace
+
+std::optional<QString> KeychainBiometricKeyStore::accessGroupFromBundle(const InfoDictionary& bundle) {
+    return bundle.trimmedString(accessGroupInfoKey);
+}
+
+KeychainBiometricKeyStore::KeychainBiometricKeyStore(QString service, std::optional<QString> accessGroup,
+                                                     std::shared_ptr<Keychain> keychain,
+                                                     std::shared_ptr<LocalAuthentication> authentication)
+    : m_service(std::move(service)), m_accessGroup(std::move(accessGroup)), m_keychain(std::move(keychain)),
+      m_authentication(std::move(authentication)) {}
+
+Keychain::Query KeychainBiometricKeyStore::query(const QString& account) const {
+    Keychain::Query q{m_service.toStdString(), account.toStdString(), std::nullopt};
+    if (m_accessGroup)
+        q.group = m_accessGroup->toStdString();
+    return q;
+}
+
+BiometricAvailability KeychainBiometricKeyStore::availability(const LocalAuthentication& authentication) {
+    const auto check = authentication.canEvaluatePolicy();
+    std::optional<BiometricKind> kind;
+    switch (check.biometryType) {
+    case LocalAuthentication::BiometryType::touchID:
+        kind = BiometricKind::touchID;
+        break;
+    case LocalAuthentication::BiometryType::faceID:
+        kind = BiometricKind::faceID;
+        break;
+    case LocalAuthentication::BiometryType::opticID:
+        kind = BiometricKind::opticID;
+        break;
+    case LocalAuthentication::BiometryType::none:
+        break;
+    }
+    if (check.canEvaluate && kind)
+        return BiometricAvailability::available(*kind);
+    if (check.errorCode == LocalAuthenticationError::biometryNotEnrolled)
+        return BiometricAvailability::notEnrolled(kind);
+    return BiometricAvailability::unavailable();
+}
+
+BiometricKeyError KeychainBiometricKeyStore::errorForStatus(std::int32_t status) {
+    switch (status) {
+    case Keychain::missingEntitlement:
+        return BiometricKeyError(Code::missingEntitlement);
+    case Keychain::interactionNotAllowed:
+    case Keychain::notAvailable:
+        return BiometricKeyError(Code::biometryUnavailable);
+    case Keychain::itemNotFound:
+        return BiometricKeyError(Code::notFound);
+    case Keychain::authFailed:
+        return BiometricKeyError(Code::authenticationFailed);
+    case Keychain::userCanceled:
+        return BiometricKeyError(Code::cancelled);
+    default:
+        return BiometricKeyError::keychain(status);
+    }
+}
+
+BiometricKeyError KeychainBiometricKeyStore::errorForEvaluation(int code) {
+    switch (code) {
+    case LocalAuthenticationError::passcodeNotSet:
+    case LocalAuthenticationError::biometryNotAvailable:
+    case LocalAuthenticationError::biometryNotEnrolled:
+    case LocalAuthenticationError::biometryLockout:
+        return BiometricKeyError(Code::biometryUnavailable);
+    case LocalAuthenticationError::userCancel:
+    case LocalAuthenticationError::userFallback:
+    case LocalAuthenticationError::systemCancel:
+    case LocalAuthenticationError::appCancel:
+    case LocalAuthenticationError::notInteractive:
+        return BiometricKeyError(Code::cancelled);
+    default:
+        return BiometricKeyError(Code::authenticationFailed);
+    }
+}
+
+bool KeychainBiometricKeyStore::hasKey(const QString& account) const {
+    return itemExists(*m_keychain, query(account));
+}
+
+void KeychainBiometricKeyStore::store(const SecretBytes& key, const QString& account) {
+    if (!availability().isAvailable())
+        throw BiometricKeyError(Code::biometryUnavailable);
+    const Keychain::Query q = query(account);
+    m_keychain->remove(q);
+    const auto status = m_keychain->add(q, key.data(), std::size_t(key.size()),
+                                        Keychain::Accessibility::whenUnlockedThisDeviceOnly);
+    if (status != Keychain::success)
+        throw errorForStatus(status);
+}
+
+QCoro::Task<SecretBytes> KeychainBiometricKeyStore::retrieve(QString account, QString reason) {
+    // Copies: the work below runs on the thread pool.
+    std::shared_ptr<Keychain> keychain = m_keychain;
+    std::shared_ptr<LocalAuthentication> authentication = m_authentication;
+    const Keychain::Query q = query(account);
+
+    QFuture<bool> existence = QtConcurrent::run(itemExists, std::ref(*keychain), q);
+    const bool exists = co_await existence;
+    if (!exists)
+        throw BiometricKeyError(Code::notFound);
+
+    QFuture<std::shared_ptr<Outcome>> reading =
+        QtConcurrent::run(checkAndRead, keychain, authentication, q, reason);
+    std::shared_ptr<Outcome> outcome = co_await reading;
+    if (outcome->error)
+        throw *outcome->error;
+    co_return std::move(outcome->key);
+}
+
+void KeychainBiometricKeyStore::remove(const QString& account) {
+    m_keychain->remove(query(account));
+}
+
+bool KeychainBiometricKeyStore::canStoreKeys() const {
+    return m_keychain->find(query(probeAccount), false) != Keychain::missingEntitlement;
+}
+
+} // namespace quiventra

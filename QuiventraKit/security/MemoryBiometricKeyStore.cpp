@@ -1,0 +1,58 @@
+#include "QuiventraKit/security/MemoryBiometricKeyStore.h"
+
+#include "QuiventraKit/security/BiometricKeyError.h"
+
+#include <QCoroFuture>
+#include <QMutexLocker>
+#include <QtConcurrent>
+
+namespace quiventra {
+
+MemoryBiometricKeyStore::MemoryBiometricKeyStore(BiometricAvailability availability)
+    : m_simulatedAvailability(availability) {}
+
+BiometricAvailability MemoryBiometricKeyStore::simulatedAvailability() const {
+    QMutexLocker locker(&m_lock);
+    return m_simulatedAvailability;
+}
+
+void MemoryBiometricKeyStore::setSimulatedAvailability(BiometricAvailability availability) {
+    QMutexLocker locker(&m_lock);
+    m_simulatedAvailability = availability;
+}
+
+bool MemoryBiometricKeyStore::hasKey(const QString& account) const {
+    QMutexLocker locker(&m_lock);
+    return m_keys.count(account) != 0;
+}
+
+void MemoryBiometricKeyStore::store(const SecretBytes& key, const QString& account) {
+    QMutexLocker locker(&m_lock);
+    if (!m_simulatedAvailability.isAvailable())
+        throw BiometricKeyError(BiometricKeyError::Code::biometryUnavailable);
+    m_keys.insert_or_assign(account, key.clone());
+}
+
+std::shared_ptr<SecretBytes> MemoryBiometricKeyStore::copyOf(const QString& account) const {
+    QMutexLocker locker(&m_lock);
+    const auto it = m_keys.find(account);
+    if (it == m_keys.end())
+        return nullptr;
+    return std::make_shared<SecretBytes>(it->second.clone());
+}
+
+QCoro::Task<SecretBytes> MemoryBiometricKeyStore::retrieve(QString account, QString /*reason*/) {
+    QFuture<std::shared_ptr<SecretBytes>> lookup =
+        QtConcurrent::run(&MemoryBiometricKeyStore::copyOf, this, account);
+    std::shared_ptr<SecretBytes> key = co_await lookup;
+    if (!key)
+        throw BiometricKeyError(BiometricKeyError::Code::notFound);
+    co_return std::move(*key);
+}
+
+void MemoryBiometricKeyStore::remove(const QString& account) {
+    QMutexLocker locker(&m_lock);
+    m_keys.erase(account);
+}
+
+} // namespace quiventra

@@ -1,0 +1,63 @@
+// Saving and loading the local cache of a full vault: 10,000 item rows of about 1 KiB of sealed text,
+// through the real files (atomic write with fsync, then the read and decode).
+#include "QuiventraKit/engine/FileVaultStorage.h"
+#include "QuiventraKit/model/Base64URL.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+using namespace quiventra;
+
+namespace {
+
+constexpr int rowCount = 10000;
+
+CachedVault makeVault() {
+    Account account;
+    account.id = "0d5c4d8e-9a53-45f0-8e54-f0c2b0000001";
+    account.email = "bench@example.com";
+    account.kdf = {"argon2id13", 3, 67108864};
+    account.salt = Base64URL::encode(QByteArray(16, 's'));
+    account.protectedVaultKey = "v1." + Base64URL::encode(QByteArray(72, 'k'));
+    account.createdAt = "2024-01-01T00:00:00.000Z";
+    CachedVault vault("https://vault.example.com", account);
+    std::mt19937 random(7);
+    QByteArray sealed(24 + 1000 + 16, Qt::Uninitialized);
+    for (int i = 0; i < rowCount; ++i) {
+        for (char& byte : sealed)
+            byte = static_cast<char>(random());
+        const QString id = QStringLiteral("%1-0d5c-4d8e-9a53-05f0e54f0c2b").arg(i, 8, 16, QLatin1Char('0'));
+        vault.items.insert(id, Row{id, i + 1, false, "v1." + Base64URL::encode(sealed),
+                                   "2024-01-01T00:00:00.000Z", std::nullopt, std::nullopt});
+    }
+    vault.revision = rowCount;
+    vault.sealedSession = "v1." + Base64URL::encode(QByteArray(80, 't'));
+    return vault;
+}
+
+void BM_CacheSave(benchmark::State& state) {
+    QTemporaryDir temp;
+    FileVaultStorage storage(temp.path());
+    const CachedVault vault = makeVault();
+    for (auto _ : state)
+        storage.save(vault);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(storage.cachePath()).size());
+}
+BENCHMARK(BM_CacheSave)->Unit(benchmark::kMillisecond);
+
+void BM_CacheLoad(benchmark::State& state) {
+    QTemporaryDir temp;
+    FileVaultStorage storage(temp.path());
+    storage.save(makeVault());
+    for (auto _ : state) {
+        std::optional<CachedVault> loaded = storage.load();
+        benchmark::DoNotOptimize(loaded);
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(storage.cachePath()).size());
+}
+BENCHMARK(BM_CacheLoad)->Unit(benchmark::kMillisecond);
+
+} // namespace

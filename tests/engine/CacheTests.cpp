@@ -1,0 +1,292 @@
+#include "QtPrinters.h"
+
+#include "QuiventraKit/api/WireReader.h"
+#include "QuiventraKit/engine/FileVaultStorage.h"
+#include "QuiventraKit/engine/MemoryVaultStorage.h"
+#include "QuiventraKit/model/JSONCodingError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+using namespace quiventra;
+
+namespace {
+
+const QString token = QStringLiteral("plain-token-0123456789");
+
+Account testAccount(const QString& id = "acc-1") {
+    Account account;
+    account.id = id;
+    account.email = "ann@example.com";
+    account.kdf = {"argon2id13", 3, 67108864};
+    account.salt = "c2FsdHNhbHRzYWx0c2FsdA";
+    account.protectedVaultKey = "v1.AAAA";
+    account.createdAt = "2024-01-01T00:00:00.000Z";
+    return account;
+}
+
+CachedVault testVault() {
+    CachedVault vault("https://vault.example.com", testAccount());
+    vault.revision = 42;
+    Row item{"i1", 41, false, "v1.ITEM", "2024-01-02T00:00:00.000Z", std::nullopt, std::nullopt};
+    Row other{"i2", 42, false, "v1.ITEM2", "2024-01-02T00:00:00.000Z", "vault-2", std::nullopt};
+    vault.items = {{"i1", item}, {"i2", other}};
+    vault.folders = {{"f1", Row{"f1", 40, false, "v1.FOLDER", "", std::nullopt, std::nullopt}}};
+    vault.vaults = {{"vault-2", Row{"vault-2", 39, false, "v1.META", "", std::nullopt, "v1.KEY"}}};
+    vault.lastSyncAt = "2024-01-03T00:00:00.000Z";
+    vault.sealedSession = "v1.SEALED";
+    return vault;
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+JSONObject objectIn(const QString& path) {
+    return JSONValue::parseObject(contents(path));
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info.st_mode & 07777;
+}
+
+QByteArray fixture(const char* name) {
+    return contents(QStringLiteral(QUIVENTRA_TEST_DATA_DIR "/fixtures/") + name);
+}
+
+// Every byte of every file below the directory.
+QByteArray everythingIn(const QString& directory) {
+    QByteArray all;
+    for (const QFileInfo& info : QDir(directory).entryInfoList(QDir::Files | QDir::Hidden))
+        all += contents(info.filePath());
+    return all;
+}
+
+} // namespace
+
+TEST(FileVaultStorage, RoundTripsThroughTwoFiles) {
+    QTemporaryDir temp;
+    FileVaultStorage storage(temp.path());
+    const CachedVault vault = testVault();
+    storage.save(vault);
+
+    const JSONObject cache = objectIn(storage.cachePath());
+    EXPECT_FALSE(cache.contains("sealedSession"));
+    EXPECT_FALSE(cache.contains("sessionToken"));
+    EXPECT_EQ(*cache.value("revision"), JSONValue(42));
+    EXPECT_EQ(objectIn(*storage.sessionPath()),
+              (JSONObject{{"accountID", "acc-1"}, {"sealedSession", "v1.SEALED"}}));
+    EXPECT_EQ(FileVaultStorage(temp.path()).load(), vault);
+
+    // A snapshot without a session still names its account in the session file.
+    CachedVault bare = vault;
+    bare.sealedSession.reset();
+    storage.save(bare);
+    EXPECT_EQ(objectIn(*storage.sessionPath()), (JSONObject{{"accountID", "acc-1"}}));
+    EXPECT_EQ(storage.load(), bare);
+}
+
+TEST(FileVaultStorage, FilesAre0600InA0700DirectoryAndNoTemporaryFileStays) {
+    QTemporaryDir temp;
+    const QString directory = temp.path() + "/data/Quiventra";
+    const mode_t oldMask = ::umask(0);
+    FileVaultStorage storage(directory);
+    storage.save(testVault());
+    ::umask(oldMask);
+
+    EXPECT_EQ(modeOf(directory), 0700u);
+    EXPECT_EQ(modeOf(storage.cachePath()), 0600u);
+    EXPECT_EQ(modeOf(*storage.sessionPath()), 0600u);
+    EXPECT_EQ(QDir(directory).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"vault-cache.json", "vault-session.json"}));
+
+    // An existing directory that others could read is closed again at the next save.
+    ASSERT_EQ(::chmod(QFile::encodeName(directory).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(storage.cachePath()).constData(), 0644), 0);
+    storage.save(testVault());
+    EXPECT_EQ(modeOf(directory), 0700u);
+    EXPECT_EQ(modeOf(storage.cachePath()), 0600u);
+}
+
+TEST(FileVaultStorage, MarksFilesExcludedFromBackupsWhereTheFileSystemAllows) {
+    QTemporaryDir temp;
+    const QByteArray probe = QFile::encodeName(temp.filePath("probe"));
+    writeFile(temp.filePath("probe"), "x");
+    if (::setxattr(probe.constData(), "user.probe", "1", 1, 0) != 0)
+        GTEST_SKIP() << "no user attributes on this file system";
+    FileVaultStorage storage(temp.path());
+    storage.save(testVault());
+    char value[16] = {};
+    const ssize_t size = ::getxattr(QFile::encodeName(storage.cachePath()).constData(),
+                                    "user.xdg.robots.backup", value, sizeof value);
+    EXPECT_EQ(QByteArray(value, int(size)), "false");
+}
+
+TEST(FileVaultStorage, NeverWritesATokenInClear) {
+    QTemporaryDir temp;
+    FileVaultStorage storage(temp.path());
+    CachedVault vault = testVault();
+    vault.sessionToken = token;
+    storage.save(vault);
+    EXPECT_FALSE(everythingIn(temp.path()).contains(token.toUtf8()));
+    CachedVault expected = vault;
+    expected.sessionToken.reset();
+    EXPECT_EQ(storage.load(), expected);
+}
+
+TEST(FileVaultStorage, SplitsAnOlderSingleFileCacheAndDropsItsPlainToken) {
+    QTemporaryDir temp;
+    FileVaultStorage storage(temp.path());
+    writeFile(storage.cachePath(), fixture("single-file-cache.json"));
+
+    // The first load still hands over the plain token, for this session only.
+    const std::optional<CachedVault> loaded = storage.load();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->sessionToken, token);
+    EXPECT_EQ(loaded->sealedSession, QString("v1.SEALED"));
+    EXPECT_EQ(loaded->revision, 7);
+    EXPECT_EQ(loaded->items.value("i1").vaultId, std::nullopt);
+
+    // On disk it is gone; the sealed session moved to the session file; unknown keys are dropped.
+    EXPECT_FALSE(everythingIn(temp.path()).contains(token.toUtf8()));
+    const JSONObject cache = objectIn(storage.cachePath());
+    EXPECT_FALSE(cache.contains("sealedSession"));
+    EXPECT_FALSE(cache.contains("futureKey"));
+    EXPECT_FALSE(cache.value("items")->asObject()->value("i1")->asObject()->contains("vaultId"));
+    EXPECT_EQ(objectIn(*storage.sessionPath()),
+              (JSONObject{{"accountID", "acc-1"}, {"sealedSession", "v1.SEALED"}}));
+
+    CachedVault expected = *loaded;
+    expected.sessionToken.reset();
+    EXPECT_EQ(FileVaultStorage(temp.path()).load(), expected);
+}
+
+TEST(FileVaultStorage, ReadsAPlainTokenOfAnOlderSessionFileUntilTheNextSave) {
+    QTemporaryDir temp;
+    FileVaultStorage storage(temp.path());
+    CachedVault vault = testVault();
+    vault.sealedSession.reset();
+    storage.save(vault);
+    writeFile(*storage.sessionPath(), R"({"accountID":"acc-1","sessionToken":")" + token.toUtf8() + "\"}");
+
+    const std::optional<CachedVault> loaded = storage.load();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->sessionToken, token);
+    storage.save(*loaded);
+    EXPECT_FALSE(everythingIn(temp.path()).contains(token.toUtf8()));
+}
+
+TEST(FileVaultStorage, IgnoresASessionFileOfAnotherAccountOrOneThatDoesNotRead) {
+    QTemporaryDir temp;
+    FileVaultStorage storage(temp.path());
+    CachedVault vault = testVault();
+    vault.sealedSession.reset();
+    storage.save(vault);
+
+    for (const QByteArray& session : {QByteArray(R"({"accountID":"acc-2","sealedSession":"v1.OTHER"})"),
+                                      QByteArray("{not json"), QByteArray(R"({"sealedSession":"v1.X"})")}) {
+        writeFile(*storage.sessionPath(), session);
+        const QByteArray cacheBefore = contents(storage.cachePath());
+        EXPECT_EQ(storage.load(), vault) << session.toStdString();
+        EXPECT_EQ(contents(storage.cachePath()), cacheBefore);
+        EXPECT_EQ(contents(*storage.sessionPath()), session);
+    }
+}
+
+TEST(FileVaultStorage, WithoutASessionDirectoryKeepsNoSessionMaterial) {
+    QTemporaryDir temp;
+    FileVaultStorage storage(temp.path(), std::nullopt);
+    storage.save(testVault());
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vault-cache.json"});
+    EXPECT_EQ(storage.load()->sealedSession, std::nullopt);
+
+    const QByteArray single = fixture("single-file-cache.json");
+    writeFile(storage.cachePath(), single);
+    const std::optional<CachedVault> loaded = storage.load();
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(loaded->hasSessionFields());
+    EXPECT_EQ(contents(storage.cachePath()), single);
+}
+
+TEST(FileVaultStorage, ReadsDefaultsAndRefusesDamagedFiles) {
+    QTemporaryDir temp;
+    FileVaultStorage storage(temp.path());
+    const QByteArray account = testAccount().toJSON().serialized();
+    const QByteArray head = R"({"serverURL":"https://vault.example.com","account":)" + account;
+
+    writeFile(storage.cachePath(), head + "}");
+    const CachedVault minimal = storage.load().value();
+    EXPECT_EQ(minimal, CachedVault("https://vault.example.com", testAccount()));
+
+    writeFile(storage.cachePath(), head + R"(,"version":2,"items":{"i1":{"id":"i1","revision":3}}})");
+    const CachedVault later = storage.load().value();
+    EXPECT_EQ(later.version, 2);
+    EXPECT_EQ(later.items.value("i1"), (Row{"i1", 3, false, std::nullopt, "", std::nullopt, std::nullopt}));
+
+    const std::pair<QByteArray, bool> damaged[] = {
+        {"{\"serverURL\":", true},                         // not JSON
+        {"[]", false},                                     // not an object
+        {"{\"account\":" + account + "}", false},          // no server address
+        {head + R"(,"items":{"i1":{"id":"i1"}}})", false}, // a row without revision
+        {head + R"(,"version":"1"})", false},              // wrong kind
+        {head + R"(,"items":[]})", false},                 // rows not an object
+    };
+    for (const auto& [bytes, isJSONError] : damaged) {
+        writeFile(storage.cachePath(), bytes);
+        if (isJSONError)
+            EXPECT_THROW(storage.load(), JSONCodingError) << bytes.toStdString();
+        else
+            EXPECT_THROW(storage.load(), WireDecodingError) << bytes.toStdString();
+        EXPECT_EQ(contents(storage.cachePath()), bytes); // left for the next save to replace
+    }
+}
+
+TEST(FileVaultStorage, ClearRemovesBothFilesAndASessionFileAloneIsNeverRead) {
+    QTemporaryDir temp;
+    FileVaultStorage storage(temp.path());
+    storage.clear(); // nothing there: no error
+    storage.save(testVault());
+    storage.clear();
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(storage.load(), std::nullopt);
+
+    writeFile(*storage.sessionPath(), R"({"accountID":"acc-1","sealedSession":"v1.SEALED"})");
+    EXPECT_EQ(storage.load(), std::nullopt);
+}
+
+TEST(FileVaultStorage, AFailedWriteThrowsAndLeavesNoTemporaryFile) {
+    QTemporaryDir temp;
+    writeFile(temp.filePath("plain-file"), "x");
+    EXPECT_THROW(FileVaultStorage(temp.filePath("plain-file/Quiventra")).save(testVault()),
+                 VaultStorageError);
+
+    // The rename cannot replace a directory standing where the cache file belongs.
+    FileVaultStorage storage(temp.filePath("data"));
+    ASSERT_TRUE(QDir().mkpath(storage.cachePath() + "/inside"));
+    EXPECT_THROW(storage.save(testVault()), VaultStorageError);
+    EXPECT_TRUE(QDir(storage.directory()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(MemoryVaultStorage, HoldsOneSnapshot) {
+    MemoryVaultStorage storage;
+    EXPECT_EQ(storage.load(), std::nullopt);
+    storage.save(testVault());
+    EXPECT_EQ(storage.load(), testVault());
+    storage.clear();
+    EXPECT_EQ(storage.load(), std::nullopt);
+}

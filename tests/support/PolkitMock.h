@@ -1,0 +1,44 @@
+#pragma once
+
+#include "tests/support/PrivateBus.h"
+
+#include <QDBusConnection>
+#include <QStringList>
+
+namespace quiventra::test {
+
+// python3-dbusmock's polkitd template on a private bus standing in for the system bus. Every
+// check is refused until allowed; knownActions() feeds EnumerateActions, which the template lacks.
+class PolkitMock {
+public:
+    PolkitMock();
+    ~PolkitMock();
+    PolkitMock(const PolkitMock&) = delete;
+    PolkitMock& operator=(const PolkitMock&) = delete;
+
+    // A connection to the mock's bus for the code under test.
+    QDBusConnection connection() const { return QDBusConnection(m_connectionName); }
+
+    void setKnownActions(const QStringList& actionIds);
+    void setAllowed(const QStringList& actionIds);
+    // Every check answers as Polkit does when the user closes the authentication dialog.
+    void dismissEveryCheck();
+
+    struct Check {
+        QString subjectKind;
+        QString subjectName;
+        QString actionId;
+        uint flags = 0;
+    };
+    // The CheckAuthorization calls the mock answered, oldest first.
+    QList<Check> checks() const;
+
+private:
+    QDBusMessage callMock(const QString& method, const QVariantList& arguments) const;
+
+    PrivateBus m_bus;
+    QProcess m_daemon;
+    QString m_connectionName;
+};
+
+} // namespace quiventra::test
