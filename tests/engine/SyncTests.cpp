@@ -169,3 +169,27 @@ TEST_F(SyncTest, ServerCopiesThatAreOlderInsideOrUnreadableAreRefusedAndNamed) {
                                "device kept its own copy.");
     EXPECT_EQ(vault->items()[1].name, "Bank (new)");
 }
+
+TEST_F(SyncTest, TheAccountReadTakesOnlyTheTwoFactorFlagOfTheSameAccount) {
+    auto vault = unlocked();
+    const auto scriptMe = [&](Account reply) {
+        const QByteArray body = "{\"account\":" + reply.toJSON().serialized() + "}";
+        server.scriptReply("{\"path\": \"/api/v1/accounts/me\", \"body\": " + body.toStdString() + "}");
+    };
+    Account changed = account;
+    changed.twoFactorEnabled = true;
+    changed.email = "someone.else@example.com";
+    scriptMe(changed);
+    awaitTask(vault->sync());
+    ASSERT_TRUE(vault->account());
+    EXPECT_TRUE(vault->account()->twoFactorEnabled);
+    EXPECT_EQ(vault->account()->email, email);
+    EXPECT_TRUE(storage->load()->account.twoFactorEnabled);
+
+    Account stranger = account;
+    stranger.id = newID();
+    stranger.twoFactorEnabled = false;
+    scriptMe(stranger);
+    awaitTask(vault->sync());
+    EXPECT_TRUE(vault->account()->twoFactorEnabled);
+}

@@ -42,6 +42,14 @@ TEST_F(UnlockTest, ThePasswordOpensTheCacheAndItsSealedSession) {
     EXPECT_FALSE(vault->needsSignIn());
     EXPECT_EQ(awaitTask(vault->sync()).changed, 0); // the recovered token is the live session
     EXPECT_EQ(failureCode<VaultError>([&] { unlock(*vault); }), Code::notLoggedIn);
+
+    // The password opens the protected key, but what it holds is no 32-byte account key.
+    CachedVault shortKey(url.toString(), account);
+    shortKey.account.protectedVaultKey = VaultCrypto::seal(keys.kek, QByteArray(16, 'v'), AD::vaultKey);
+    storage->save(shortKey);
+    auto other = engine();
+    EXPECT_EQ(failureCode<VaultError>([&] { unlock(*other); }), Code::wrongPassword);
+    EXPECT_EQ(other->state(), VaultClient::State::locked);
 }
 
 TEST_F(UnlockTest, TheTokenComesFromTheSealedSessionThenTheStoreThenAnOldPlainField) {
