@@ -1,0 +1,185 @@
+// The engine against the local server with a vault of 10,000 items of about 1 KiB: a first full sync
+// (20 pages) with decryption, decrypting the cache beside bare XChaCha20-Poly1305 opens of the same
+// envelopes, and an unlock beside a bare Argon2id hash with the account's settings.
+#include "QuiventraKit/api/APIClient.h"
+#include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/engine/KeyChecks.h"
+#include "QuiventraKit/engine/MemoryVaultStorage.h"
+#include "QuiventraKit/engine/VaultClient.h"
+#include "QuiventraKit/model/Base64URL.h"
+#include "QuiventraKit/model/VaultID.h"
+#include "QuiventraKit/security/MemoryBiometricKeyStore.h"
+#include "tests/support/AwaitTask.h"
+#include "tests/support/DevServerProcess.h"
+
+#include <QDateTime>
+#include <benchmark/benchmark.h>
+#include <sodium.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace quiventra {
+
+// Reaches the engine's cache decryption, which the public operations only run as part of a larger step.
+struct VaultClientTestAccess {
+    static void decryptAll(VaultClient& client) { client.decryptAll(); }
+};
+
+} // namespace quiventra
+
+using namespace quiventra;
+using test::awaitTask;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int itemCount = 10000;
+
+// One account on one server for the whole run, filled once.
+struct Fixture {
+    test::DevServerProcess server;
+    QUrl url{QString::fromStdString(server.baseUrl())};
+    std::shared_ptr<NetworkSession> network = APIClient::makeDefaultSession();
+    QString password = QStringLiteral("correct horse battery staple");
+    QByteArray salt = QByteArray(16, 's');
+    SecretBytes vaultKey = VaultCrypto::generateVaultKey();
+    Account account;
+    QString token;
+    QList<std::pair<QString, QString>> sealedItems; // id and envelope
+
+    Fixture() {
+        test::application();
+        const SecretBytes master = VaultCrypto::deriveMasterKey(password, salt, KdfParams::defaults());
+        const VaultCrypto::Subkeys keys = VaultCrypto::deriveSubkeys(master);
+        const APIClient api(url, network);
+        const QString authKey = Base64URL::encode(keys.authKey.view());
+        awaitTask(api.registerAccount("bench@example.com", authKey, Base64URL::encode(salt),
+                                      KdfParams::defaults(),
+                                      VaultCrypto::seal(keys.kek, vaultKey.view(), AD::vaultKey)));
+        LoginResponse login =
+            awaitTask(api.login("bench@example.com", authKey, "Bench", DeviceType::macos, std::nullopt));
+        account = login.account;
+        token = login.token;
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (int i = 0; i < itemCount; ++i) {
+            VaultItem item(ItemType::login, QStringLiteral("Item %1").arg(i), VaultID::newID(), now);
+            item.notes = QString(900, QLatin1Char('n'));
+            const QString envelope = VaultCrypto::seal(vaultKey, item.plaintextJSON(), AD::item(item.id));
+            awaitTask(api.putItem(token, item.id, envelope, std::nullopt));
+            sealedItems.append({item.id, envelope});
+        }
+    }
+
+    // A signed-in engine that has never synced, as sign-in leaves it.
+    std::unique_ptr<VaultClient> engine(std::shared_ptr<MemoryVaultStorage> storage) const {
+        if (!storage->load()) {
+            CachedVault cache(url.toString(), account);
+            cache.sealedSession = KeyChecks::sealSession(token, vaultKey, account.id);
+            storage->save(cache);
+        }
+        VaultClient::Configuration configuration(
+            storage,
+            std::make_shared<MemoryBiometricKeyStore>(
+                BiometricAvailability::available(BiometricKind::touchID)),
+            "Bench", DeviceType::macos, network, url);
+        return std::make_unique<VaultClient>(std::move(configuration));
+    }
+
+    static Fixture& shared() {
+        static Fixture fixture;
+        return fixture;
+    }
+};
+
+// An unlocked engine whose cache holds the whole synced vault.
+std::unique_ptr<VaultClient> syncedEngine(std::shared_ptr<MemoryVaultStorage> storage) {
+    const Fixture& fixture = Fixture::shared();
+    auto engine = fixture.engine(storage);
+    awaitTask(engine->unlock(fixture.password));
+    awaitTask(engine->sync());
+    return engine;
+}
+
+// The same envelopes opened with libsodium directly: base64 body, then the AEAD under each label.
+double bareOpens(const QList<std::pair<QString, QString>>& sealedItems, const SecretBytes& key) {
+    const auto start = Clock::now();
+    QByteArray plaintext;
+    for (const auto& [id, envelope] : sealedItems) {
+        const QByteArray payload = Base64URL::decode(QStringView(envelope).mid(3));
+        plaintext.resize(payload.size() - 40);
+        unsigned long long length = 0;
+        const QByteArray label = AD::item(id).toUtf8();
+        const int failed = crypto_aead_xchacha20poly1305_ietf_decrypt(
+            reinterpret_cast<unsigned char*>(plaintext.data()), &length, nullptr,
+            reinterpret_cast<const unsigned char*>(payload.constData()) + 24, payload.size() - 24,
+            reinterpret_cast<const unsigned char*>(label.constData()), label.size(),
+            reinterpret_cast<const unsigned char*>(payload.constData()), key.data());
+        if (failed)
+            throw std::runtime_error("a bench envelope did not open");
+        benchmark::DoNotOptimize(plaintext.data());
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_FirstFullSync(benchmark::State& state) {
+    const Fixture& fixture = Fixture::shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = fixture.engine(std::make_shared<MemoryVaultStorage>());
+        awaitTask(engine->unlock(fixture.password));
+        state.ResumeTiming();
+        const SyncResult result = awaitTask(engine->sync());
+        if (engine->items().size() != itemCount)
+            state.SkipWithError("the sync did not bring every item");
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["items"] = itemCount;
+}
+
+void BM_DecryptAllBesideBareOpens(benchmark::State& state) {
+    const Fixture& fixture = Fixture::shared();
+    auto engine = syncedEngine(std::make_shared<MemoryVaultStorage>());
+    double ours = 0, bare = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        VaultClientTestAccess::decryptAll(*engine);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        ours += seconds;
+        bare += bareOpens(fixture.sealedItems, fixture.vaultKey);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["ratio"] = ours / bare;
+}
+
+void BM_UnlockBesideBareArgon2id(benchmark::State& state) {
+    const Fixture& fixture = Fixture::shared();
+    auto storage = std::make_shared<MemoryVaultStorage>();
+    syncedEngine(storage); // leaves the full cache in storage
+    const QByteArray password = fixture.password.toUtf8();
+    double ours = 0, bare = 0;
+    for (auto _ : state) {
+        auto engine = fixture.engine(storage);
+        const auto start = Clock::now();
+        awaitTask(engine->unlock(fixture.password));
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        ours += seconds;
+        unsigned char key[32];
+        const auto bareStart = Clock::now();
+        if (crypto_pwhash(key, sizeof key, password.constData(), password.size(),
+                          reinterpret_cast<const unsigned char*>(fixture.salt.constData()), 3, 67108864,
+                          crypto_pwhash_ALG_ARGON2ID13) != 0)
+            state.SkipWithError("Argon2id failed");
+        bare += std::chrono::duration<double>(Clock::now() - bareStart).count();
+        sodium_memzero(key, sizeof key);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["ratio"] = ours / bare;
+}
+
+} // namespace
+
+BENCHMARK(BM_FirstFullSync)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DecryptAllBesideBareOpens)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_UnlockBesideBareArgon2id)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
