@@ -27,7 +27,8 @@ QCoro::Task<VaultCrypto::Subkeys> verifiedKeys(QString password, Account account
 
 // Whether a candidate account vault key opens the cache. The first sealed value found decides: the
 // sealed session, else a vault row's protected key, else a default-vault item row, else a default-vault
-// folder row. Only a cache that holds nothing sealed at all accepts the key untested.
+// folder row. Only a cache that holds nothing sealed under the account key (rows of other vaults are
+// sealed under theirs) accepts the key untested.
 bool keyOpensVault(const SecretBytes& candidate, const CachedVault& cache);
 
 // The session token sealed with the account vault key under the session label, with a fresh nonce.

@@ -77,6 +77,9 @@ template <class Use> auto withParsed(QByteArrayView bytes, Use use) {
         ownParser = std::make_unique<simdjson::dom::parser>();
         parser = ownParser.get();
     }
+    // An empty text is no JSON; simdjson must not be handed its null data pointer either.
+    if (bytes.isEmpty())
+        throw JSONCodingError(JSONCodingError::Code::invalidJSON);
     simdjson::dom::element root;
     auto error = parser->parse(bytes.data(), static_cast<size_t>(bytes.size())).get(root);
     if (error == simdjson::NUMBER_ERROR) {

@@ -1,5 +1,6 @@
 #include "QuiventraKit/security/BiometricKeyStores.h"
 
+#include "QuiventraKit/platform/VaultPaths.h"
 #include "QuiventraKit/security/KeychainBiometricKeyStore.h"
 #include "QuiventraKit/security/SecureEnclaveBiometricKeyStore.h"
 
@@ -14,6 +15,10 @@ std::shared_ptr<BiometricKeyStore> platformDefault(const QString& privateDirecto
     if (keychainStore->canStoreKeys() || !SecureEnclave(keychain, authentication).isAvailable())
         return keychainStore;
     return std::make_shared<SecureEnclaveBiometricKeyStore>(privateDirectory, keychain, authentication);
+}
+
+std::shared_ptr<BiometricKeyStore> platformDefault() {
+    return platformDefault(VaultPaths::privateDirectory());
 }
 
 } // namespace quiventra::BiometricKeyStores

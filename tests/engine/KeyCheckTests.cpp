@@ -55,7 +55,7 @@ TEST(KeyChecks, AKeyIsTestedOnTheFirstSealedValueTheCacheHolds) {
     };
     const Case cases[] = {
         {"nothing sealed", [](CachedVault&) {}, true, true},
-        {"rows of other vaults only are still sealed data",
+        {"rows of other vaults cannot test the account key",
          [&](CachedVault& c) { c.items.insert("i1", row("i1", itemEnvelope, "vault-2")); }, true, true},
         {"a default-vault item", [&](CachedVault& c) { c.items.insert("i1", row("i1", itemEnvelope)); }, true,
          false},

@@ -128,6 +128,9 @@ TEST(KeychainBiometricKeyStoreTest, AccessGroupFromBundle) {
     EXPECT_EQ(group(QString(" \t ")), std::nullopt);
     EXPECT_EQ(group(QString("")), std::nullopt);
     EXPECT_EQ(group(QString("\t team.shared  ")), QString("team.shared"));
+    EXPECT_EQ(group(QString::fromUtf16(u"\u00a0team.shared\u2003")), QString("team.shared"))
+        << "every space separator";
+    EXPECT_EQ(group(QString("\nteam.shared")), QString("\nteam.shared")) << "line breaks are kept";
     EXPECT_TRUE(KeychainBiometricKeyStore::accessGroupFromBundle(InfoDictionary::main()).has_value());
 }
 
@@ -164,6 +167,14 @@ TEST_F(KeychainBiometricKeyStoreKeyringTest, StoresReplacesRetrievesAndRemovesPe
     Keychain::Query query{"com.morvanex.quiventra.vaultkey", "bob", std::string("team.shared")};
     EXPECT_EQ(Keychain::secretService()->remove(query), Keychain::success);
     EXPECT_EQ(Keychain::secretService()->remove(query), Keychain::itemNotFound);
+}
+
+TEST_F(KeychainBiometricKeyStoreKeyringTest, HasKeyOfALockedKeyringNeedsNoPrompt) {
+    store.store(keyOf('k'), "alice");
+    keyring.lockLogin();
+    EXPECT_TRUE(store.hasKey("alice"));
+    EXPECT_FALSE(store.hasKey("bob"));
+    EXPECT_EQ(owner->promptCount(), 0);
 }
 
 TEST_F(KeychainBiometricKeyStoreKeyringTest, FailedChecksMapAndKeepTheKey) {

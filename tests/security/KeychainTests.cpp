@@ -70,6 +70,17 @@ TEST_F(KeychainTest, MatchesServiceAccountAndGroup) {
     EXPECT_EQ(read(*keychain, {"other.service", "alice", std::string("group.a")}).second, "other");
 }
 
+TEST_F(KeychainTest, LockedKeyringRefusesWithoutPrompting) {
+    GnomeKeyring keyring;
+    auto keychain = Keychain::secretService();
+    const Keychain::Query query{service, "alice", std::nullopt};
+    ASSERT_EQ(add(*keychain, query, "secret"), Keychain::success);
+    keyring.lockLogin();
+    EXPECT_EQ(keychain->find(query, false), Keychain::interactionNotAllowed);
+    EXPECT_EQ(add(*keychain, query, "again"), Keychain::duplicateItem);
+    EXPECT_EQ(keychain->find({service, "bob", std::nullopt}, false), Keychain::itemNotFound);
+}
+
 TEST_F(KeychainTest, WithoutSecretServiceEveryCallReportsTheMissingEntitlement) {
     GnomeKeyring busOnly(false);
     auto keychain = Keychain::secretService();

@@ -80,11 +80,11 @@ TEST_F(KeychainSessionTokenStoreKeyringTest, SharedGroupTokenIsNeverReadAndGoesO
     EXPECT_FALSE(hasToken(sharedGroup, "bob"));
 }
 
-TEST_F(KeychainSessionTokenStoreKeyringTest, SameSharedAndPrivateGroupDeletesNothingExtra) {
+TEST_F(KeychainSessionTokenStoreKeyringTest, PrivateGroupEqualToTheSharedOneIsUsedAsIs) {
     KeychainSessionTokenStore same(KeychainSessionTokenStore::defaultService, sharedGroup,
                                    Keychain::secretService(), mainBundle);
     ASSERT_TRUE(same.save("kept", "alice"));
-    // A second save deletes its own item and writes the new one; the legacy removal does not run.
+    EXPECT_EQ(same.load("alice"), QString("kept")) << "its own item is not taken for a legacy one";
     ASSERT_TRUE(same.save("again", "alice"));
     EXPECT_EQ(same.load("alice"), QString("again"));
 }

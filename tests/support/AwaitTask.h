@@ -7,7 +7,9 @@
 
 namespace quiventra::test {
 
-namespace detail {
+// Internal linkage on purpose: clang 14 cannot emit an inline (COMDAT) coroutine holding a try
+// block when built with -g and both sanitizers ("Cannot represent a difference across sections").
+namespace {
 
 template <typename T>
 QCoro::Task<> runToEnd(QCoro::Task<T>& task, std::optional<T>& result, std::exception_ptr& error, bool& done,
@@ -21,7 +23,7 @@ QCoro::Task<> runToEnd(QCoro::Task<T>& task, std::optional<T>& result, std::exce
     loop.quit();
 }
 
-} // namespace detail
+} // namespace
 
 // Runs an event loop until the task ends and returns its result or rethrows its exception.
 // (QCoro 0.8's waitFor never returns when the task throws.)
@@ -30,7 +32,7 @@ template <typename T> T awaitTask(QCoro::Task<T> task) {
     std::optional<T> result;
     std::exception_ptr error;
     bool done = false;
-    QCoro::Task<> runner = detail::runToEnd(task, result, error, done, loop);
+    QCoro::Task<> runner = runToEnd(task, result, error, done, loop);
     if (!done)
         loop.exec();
     if (error)

@@ -1,5 +1,9 @@
 #include "tests/support/GnomeKeyring.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
@@ -45,6 +49,7 @@ GnomeKeyring::GnomeKeyring(bool withKeyring) {
     m_daemon.setStandardOutputFile(QProcess::nullDevice());
     m_daemon.setStandardErrorFile(QProcess::nullDevice());
     // --foreground keeps it our child, so it cannot outlive the test.
+    tieToTestProcess(m_daemon);
     m_daemon.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
     if (!m_daemon.waitForStarted(10000))
         throw std::runtime_error("gnome-keyring-daemon did not start");
@@ -55,6 +60,21 @@ GnomeKeyring::GnomeKeyring(bool withKeyring) {
         stopProcess(m_daemon);
         throw std::runtime_error("gnome-keyring-daemon did not take org.freedesktop.secrets");
     }
+}
+
+void GnomeKeyring::lockLogin() const {
+    const QString name = QStringLiteral("keyring-lock");
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(sessionBus().address(), name);
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "Lock");
+        call << QVariant::fromValue(
+            QList<QDBusObjectPath>{QDBusObjectPath("/org/freedesktop/secrets/collection/login")});
+        const QDBusMessage reply = bus.call(call);
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            throw std::runtime_error(("cannot lock the keyring: " + reply.errorMessage()).toStdString());
+    }
+    QDBusConnection::disconnectFromBus(name);
 }
 
 GnomeKeyring::~GnomeKeyring() {

@@ -19,6 +19,9 @@ public:
 
     static const PrivateBus& sessionBus();
 
+    // Locks the login collection, as the session's screen lock would; unlocking needs a prompt.
+    void lockLogin() const;
+
 private:
     QTemporaryDir m_dir;
     QProcess m_daemon;

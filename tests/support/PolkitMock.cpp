@@ -27,6 +27,7 @@ PolkitMock::PolkitMock() {
     m_daemon.setStandardOutputFile(QProcess::nullDevice());
     m_daemon.setStandardErrorFile(QProcess::nullDevice());
     // Debian's python3-dbusmock lives in the system interpreter.
+    tieToTestProcess(m_daemon);
     m_daemon.start("/usr/bin/python3", {"-m", "dbusmock", "--system", "--template", "polkitd"});
     if (!m_daemon.waitForStarted(10000) || !m_bus.waitForName("org.freedesktop.PolicyKit1")) {
         stopProcess(m_daemon);

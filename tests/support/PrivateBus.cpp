@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QThread>
 #include <QUuid>
+#include <csignal>
 #include <stdexcept>
+#include <sys/prctl.h>
 
 namespace quiventra::test {
 
@@ -40,6 +42,7 @@ PrivateBus::PrivateBus() {
 
     m_daemon.setProcessChannelMode(QProcess::SeparateChannels);
     m_daemon.setStandardErrorFile(QProcess::nullDevice());
+    tieToTestProcess(m_daemon);
     m_daemon.start("dbus-daemon", {"--config-file=" + config, "--print-address=1", "--nofork"});
     if (!m_daemon.waitForStarted(startTimeoutMs))
         throw std::runtime_error("dbus-daemon did not start");
@@ -79,6 +82,10 @@ bool PrivateBus::waitForOwner(const QString& name, bool owned) const {
     }
     QDBusConnection::disconnectFromBus(connectionName);
     return found;
+}
+
+void tieToTestProcess(QProcess& process) {
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 void stopProcess(QProcess& process) {

@@ -30,6 +30,9 @@ private:
     QString m_address;
 };
 
+// Makes the child get SIGTERM when this test process dies, even before it stops the child.
+void tieToTestProcess(QProcess& process);
+
 // Stops a child by its pid: SIGTERM, then SIGKILL when it lingers; reaps it.
 void stopProcess(QProcess& process);
 

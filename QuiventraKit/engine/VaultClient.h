@@ -1,0 +1,230 @@
+#pragma once
+
+#include "QuiventraKit/api/Account.h"
+#include "QuiventraKit/api/SignupPolicy.h"
+#include "QuiventraKit/crypto/SecretBytes.h"
+#include "QuiventraKit/engine/CachedVault.h"
+#include "QuiventraKit/engine/PendingVerification.h"
+#include "QuiventraKit/engine/RequestBackoff.h"
+#include "QuiventraKit/engine/VaultConfiguration.h"
+#include "QuiventraKit/engine/VaultLimits.h"
+#include "QuiventraKit/model/Vault.h"
+#include "QuiventraKit/model/VaultFolder.h"
+#include "QuiventraKit/model/VaultItem.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace quiventra {
+
+class APIError;
+
+// The vault engine: the one owner of the session token, the account and vault keys, the cached
+// snapshot and the decrypted model. Lives on the GUI thread; every property notifies only when its
+// value really changes (notice and recoveryCodesRemaining notify on every assignment).
+class VaultClient : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(std::optional<Account> account READ account NOTIFY accountChanged)
+    Q_PROPERTY(QList<VaultItem> items READ items NOTIFY itemsChanged)
+    Q_PROPERTY(QList<VaultFolder> folders READ folders NOTIFY foldersChanged)
+    Q_PROPERTY(QList<Vault> vaults READ vaults NOTIFY vaultsChanged)
+    Q_PROPERTY(int unreadableCount READ unreadableCount NOTIFY unreadableCountChanged)
+    Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
+    Q_PROPERTY(std::optional<QDateTime> lastSyncAt READ lastSyncAt NOTIFY lastSyncAtChanged)
+    Q_PROPERTY(bool needsSignIn READ needsSignIn NOTIFY needsSignInChanged)
+    Q_PROPERTY(std::optional<QString> signedOutMessage READ signedOutMessage NOTIFY signedOutMessageChanged)
+    Q_PROPERTY(QStringList suspiciousItemIDs READ suspiciousItemIDs NOTIFY suspiciousItemIDsChanged)
+    Q_PROPERTY(
+        bool isBiometricUnlockEnabled READ isBiometricUnlockEnabled NOTIFY isBiometricUnlockEnabledChanged)
+    Q_PROPERTY(std::optional<int> recoveryCodesRemaining READ recoveryCodesRemaining WRITE
+                   setRecoveryCodesRemaining NOTIFY recoveryCodesRemainingChanged)
+    Q_PROPERTY(std::optional<QString> notice READ notice WRITE setNotice NOTIFY noticeChanged)
+    Q_PROPERTY(QUrl serverURL READ serverURL NOTIFY serverURLChanged)
+    Q_PROPERTY(std::optional<PendingVerification> pendingVerification READ pendingVerification NOTIFY
+                   pendingVerificationChanged)
+    Q_PROPERTY(
+        std::optional<SignupPolicy> signupPolicyCache READ signupPolicyCache NOTIFY signupPolicyCacheChanged)
+
+public:
+    enum class State { loggedOut, locked, unlocked };
+    Q_ENUM(State)
+
+    using Configuration = VaultConfiguration;
+    using Clock = std::function<QDateTime()>;
+
+    struct SyncLimits {
+        qint64 maxRowBytes = VaultLimits::maxRowBytes;
+        qint64 maxRows = VaultLimits::maxRows;
+        qint64 maxTotalBytes = VaultLimits::maxTotalBytes;
+    };
+
+    // The sources of "now": `clock` stamps saved items; `wallClock` times the backoff, the e-mail
+    // confirmation and the sync stamp. Both are the current date unless a test replaces them.
+    struct Clocks {
+        Clock clock = &QDateTime::currentDateTimeUtc;
+        Clock wallClock = &QDateTime::currentDateTimeUtc;
+    };
+
+    static constexpr qint64 maxRowBytes = VaultLimits::maxRowBytes;
+    static constexpr int maxPasswordHistory = VaultLimits::maxPasswordHistory;
+    static constexpr int recoveryCodeWarningThreshold = VaultLimits::recoveryCodeWarningThreshold;
+    static constexpr bool allowsInsecureLANServers = VaultLimits::allowsInsecureLANServers;
+    static constexpr int maxInviteCodeLength = VaultLimits::maxInviteCodeLength;
+
+    static const QUrl& productionServerURL();
+    static const QUrl& developmentServerURL(); // http://localhost:8686
+    static const QUrl& defaultServerURL();     // the production server
+
+    // Builds the engine and restores it from the stored snapshot: locked when one loads, else logged out.
+    explicit VaultClient(Configuration configuration, QObject* parent = nullptr);
+    VaultClient(Configuration configuration, Clocks clocks, QObject* parent = nullptr);
+    ~VaultClient() override;
+
+    State state() const { return m_state; }
+    const std::optional<Account>& account() const { return m_account; }
+    const QList<VaultItem>& items() const { return m_items; }
+    const QList<VaultFolder>& folders() const { return m_folders; }
+    const QList<Vault>& vaults() const { return m_vaults; }
+    int unreadableCount() const { return m_unreadableCount; }
+    bool isSyncing() const { return m_isSyncing; }
+    const std::optional<QDateTime>& lastSyncAt() const { return m_lastSyncAt; }
+    bool needsSignIn() const { return m_needsSignIn; }
+    const std::optional<QString>& signedOutMessage() const { return m_signedOutMessage; }
+    const QStringList& suspiciousItemIDs() const { return m_suspiciousItemIDs; }
+    bool isBiometricUnlockEnabled() const { return m_isBiometricUnlockEnabled; }
+    const std::optional<int>& recoveryCodesRemaining() const { return m_recoveryCodesRemaining; }
+    const std::optional<QString>& notice() const { return m_notice; }
+    const QUrl& serverURL() const { return m_serverURL; }
+    const std::optional<PendingVerification>& pendingVerification() const { return m_pendingVerification; }
+    const std::optional<SignupPolicy>& signupPolicyCache() const { return m_signupPolicyCache; }
+
+    // The application clears these after showing them; every assignment notifies.
+    void setNotice(std::optional<QString> notice);
+    void setRecoveryCodesRemaining(std::optional<int> count);
+
+    const Configuration& configuration() const { return m_configuration; }
+    const SyncLimits& syncLimits() const { return m_syncLimits; }
+
+    // Switches to another server while signed out: VaultError::notLoggedIn or ::invalidServerURL.
+    // A pending e-mail confirmation is dropped and its token signed out on the old server.
+    void setServerURL(const QUrl& url);
+
+    // Unlocked to locked: keys, token and decrypted model leave memory; everything needed to unlock
+    // again stays. Does nothing in any other state.
+    void lock();
+    // Any state to logged out: local data is cleared first, then the session (and a pending
+    // confirmation's token) is signed out on the server. Never throws; offline it only locks.
+    QCoro::Task<> logout();
+
+signals:
+    void stateChanged();
+    void accountChanged();
+    void itemsChanged();
+    void foldersChanged();
+    void vaultsChanged();
+    void unreadableCountChanged();
+    void isSyncingChanged();
+    void lastSyncAtChanged();
+    void needsSignInChanged();
+    void signedOutMessageChanged();
+    void suspiciousItemIDsChanged();
+    void isBiometricUnlockEnabledChanged();
+    void recoveryCodesRemainingChanged();
+    void noticeChanged();
+    void serverURLChanged();
+    void pendingVerificationChanged();
+    void signupPolicyCacheChanged();
+
+private:
+    friend struct VaultClientTestAccess; // lets the kit's tests drive the private request wrapper
+
+    // The token and keys of an e-mail confirmation waiting for its code; zeroed when dropped.
+    struct VerificationSession {
+        QString token;
+        QString email;
+        SecretBytes authKey;
+        SecretBytes kek;
+        QString expectedKdfAlg;
+        qint64 expectedOpslimit = 0;
+        qint64 expectedMemlimit = 0;
+        QString expectedSalt;
+        QDateTime expiresAt;
+    };
+
+    // The checked session an operation on the signed-in vault runs under.
+    struct ActiveSession {
+        QString token;
+        SecretBytes key; // a copy of the account vault key
+        qint64 generation = 0;
+    };
+
+    // Logged out: notLoggedIn; not unlocked or no vault key: locked; offline: offlineOnly; no token:
+    // sessionEnded. Checked in that order.
+    ActiveSession requireSession() const;
+    // The key of a vault: the account vault key for "default", else the vault's own key.
+    const SecretBytes* key(const QString& vaultID) const;
+    // Runs one server request under the session: respects and notes the scope's backoff, turns a
+    // 401 "unauthorized" into a local sign-out (unless a wipe happened meanwhile) and sessionEnded,
+    // and "invalid_password" into wrongPassword. Other failures pass unchanged.
+    template <typename T, typename Body> QCoro::Task<T> authorized(RequestScope scope, Body body);
+    [[noreturn]] void failAuthorized(const APIError& error, RequestScope scope, qint64 generation);
+    void respectBackoff(RequestScope scope);
+    void noteBackoff(const APIError& error, RequestScope scope);
+
+    // Stores the value; notifies through `changed` only when it differs from the stored one.
+    template <typename T, typename U> void assign(T& field, U&& value, void (VaultClient::*changed)()) {
+        const bool same = field == value;
+        field = std::forward<U>(value);
+        if (!same)
+            emit(this->*changed)();
+    }
+
+    void restoreFromStorage();
+    // Raises the generation and drops keys, token and the decrypted model; cache and account stay.
+    void wipeMemory();
+    void wipeVaultKeys();
+    // The local half of a logout; offline it only wipes memory. Never throws.
+    void clearLocalData();
+    void forgetSessionToken();
+    // Drops a pending e-mail confirmation (its keys zeroed) and returns its token.
+    std::optional<QString> takeVerification();
+
+    SyncLimits m_syncLimits;
+    Clocks m_clocks;
+    State m_state = State::loggedOut;
+    std::optional<Account> m_account;
+    QList<VaultItem> m_items;
+    QList<VaultFolder> m_folders;
+    QList<Vault> m_vaults;
+    int m_unreadableCount = 0;
+    bool m_isSyncing = false;
+    std::optional<QDateTime> m_lastSyncAt;
+    bool m_needsSignIn = false;
+    std::optional<QString> m_signedOutMessage;
+    QStringList m_suspiciousItemIDs;
+    bool m_isBiometricUnlockEnabled = false;
+    std::optional<int> m_recoveryCodesRemaining;
+    std::optional<QString> m_notice;
+    QUrl m_serverURL;
+    std::optional<PendingVerification> m_pendingVerification;
+    std::optional<SignupPolicy> m_signupPolicyCache;
+    Configuration m_configuration;
+    std::optional<CachedVault> m_cache;
+    SecretBytes m_vaultKey; // empty: absent
+    std::map<QString, SecretBytes> m_vaultKeys;
+    std::optional<QString> m_token;
+    qint64 m_generation = 0;
+    RequestBackoff m_backoff;
+    std::unique_ptr<VerificationSession> m_verification;
+};
+
+} // namespace quiventra

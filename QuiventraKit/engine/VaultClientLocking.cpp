@@ -1,0 +1,97 @@
+#include "QuiventraKit/api/APIClient.h"
+#include "QuiventraKit/engine/VaultClient.h"
+#include "QuiventraKit/engine/VaultClientDetail.h"
+#include "QuiventraKit/engine/VaultStorage.h"
+#include "QuiventraKit/security/BiometricKeyStore.h"
+#include "QuiventraKit/security/SessionTokenStore.h"
+
+namespace quiventra {
+
+QCoro::Task<> signOutQuietly(APIClient client, QString token) {
+    try {
+        co_await client.logout(std::move(token));
+    } catch (...) {
+        // A failed or unreachable sign-out is not repeated.
+    }
+}
+
+void VaultClient::lock() {
+    if (m_state != State::unlocked)
+        return;
+    wipeMemory();
+    assign(m_state, State::locked, &VaultClient::stateChanged);
+}
+
+QCoro::Task<> VaultClient::logout() {
+    if (m_configuration.offlineOnly) {
+        lock();
+        co_return;
+    }
+    std::optional<QString> token = m_token;
+    if (!token && m_cache) {
+        token = m_configuration.tokens->load(m_cache->account.id);
+        if (!token)
+            token = m_cache->sessionToken;
+    }
+    const std::optional<QString> verificationToken = takeVerification();
+    const APIClient client(m_serverURL, m_configuration.session);
+    clearLocalData();
+    // Logged out from here on; the server is told afterwards, and its answer does not matter.
+    if (token)
+        co_await signOutQuietly(client, *token);
+    if (verificationToken)
+        co_await signOutQuietly(client, *verificationToken);
+}
+
+void VaultClient::wipeMemory() {
+    ++m_generation;
+    m_vaultKey.wipe();
+    wipeVaultKeys();
+    m_token.reset();
+    assign(m_items, QList<VaultItem>(), &VaultClient::itemsChanged);
+    assign(m_folders, QList<VaultFolder>(), &VaultClient::foldersChanged);
+    assign(m_vaults, QList<Vault>(), &VaultClient::vaultsChanged);
+    assign(m_suspiciousItemIDs, QStringList(), &VaultClient::suspiciousItemIDsChanged);
+    assign(m_unreadableCount, 0, &VaultClient::unreadableCountChanged);
+    assign(m_isSyncing, false, &VaultClient::isSyncingChanged);
+}
+
+void VaultClient::wipeVaultKeys() {
+    for (auto& [id, key] : m_vaultKeys)
+        key.wipe();
+    m_vaultKeys.clear();
+}
+
+void VaultClient::clearLocalData() {
+    if (m_configuration.offlineOnly) {
+        wipeMemory();
+        if (m_cache)
+            assign(m_state, State::locked, &VaultClient::stateChanged);
+        return;
+    }
+    forgetSessionToken();
+    if (m_cache)
+        m_configuration.biometrics->remove(m_cache->account.id);
+    wipeMemory();
+    m_cache.reset();
+    assign(m_account, std::nullopt, &VaultClient::accountChanged);
+    assign(m_lastSyncAt, std::nullopt, &VaultClient::lastSyncAtChanged);
+    assign(m_needsSignIn, false, &VaultClient::needsSignInChanged);
+    assign(m_recoveryCodesRemaining, std::nullopt, &VaultClient::recoveryCodesRemainingChanged);
+    assign(m_isBiometricUnlockEnabled, false, &VaultClient::isBiometricUnlockEnabledChanged);
+    try {
+        m_configuration.storage->clear();
+    } catch (const std::exception&) {
+        // The device is logged out all the same; the next save replaces what is left.
+    }
+    assign(m_state, State::loggedOut, &VaultClient::stateChanged);
+}
+
+void VaultClient::forgetSessionToken() {
+    if (!m_cache)
+        return;
+    m_configuration.tokens->remove(m_cache->account.id);
+    m_cache->sessionToken.reset();
+}
+
+} // namespace quiventra

@@ -1,0 +1,53 @@
+#include "QuiventraKit/api/APIError.h"
+#include "QuiventraKit/engine/VaultClient.h"
+#include "QuiventraKit/engine/VaultError.h"
+
+namespace quiventra {
+
+VaultClient::ActiveSession VaultClient::requireSession() const {
+    if (m_state == State::loggedOut)
+        throw VaultError(VaultError::Code::notLoggedIn);
+    if (m_state != State::unlocked || m_vaultKey.isEmpty())
+        throw VaultError(VaultError::Code::locked);
+    if (m_configuration.offlineOnly)
+        throw VaultError(VaultError::Code::offlineOnly);
+    if (!m_token)
+        throw VaultError(VaultError::Code::sessionEnded);
+    return ActiveSession{*m_token, m_vaultKey.clone(), m_generation};
+}
+
+const SecretBytes* VaultClient::key(const QString& vaultID) const {
+    if (vaultID == u"default")
+        return m_vaultKey.isEmpty() ? nullptr : &m_vaultKey;
+    const auto entry = m_vaultKeys.find(vaultID);
+    return entry == m_vaultKeys.end() ? nullptr : &entry->second;
+}
+
+void VaultClient::failAuthorized(const APIError& error, RequestScope scope, qint64 generation) {
+    if (error.status() == 401 && error.code() == u"unauthorized") {
+        // A lock, logout or sign-out during the request already acted; only a live session is ended.
+        if (generation == m_generation && m_state != State::loggedOut) {
+            clearLocalData();
+            assign(m_signedOutMessage,
+                   std::optional<QString>(QStringLiteral(
+                       "You were signed out because this device's session ended (it was signed out from "
+                       "another device, or the master password was changed). Sign in again.")),
+                   &VaultClient::signedOutMessageChanged);
+        }
+        throw VaultError(VaultError::Code::sessionEnded);
+    }
+    if (error.code() == u"invalid_password")
+        throw VaultError(VaultError::Code::wrongPassword);
+    noteBackoff(error, scope);
+    throw error;
+}
+
+void VaultClient::respectBackoff(RequestScope scope) {
+    m_backoff.respect(scope, m_configuration.offlineOnly);
+}
+
+void VaultClient::noteBackoff(const APIError& error, RequestScope scope) {
+    m_backoff.note(error, scope);
+}
+
+} // namespace quiventra

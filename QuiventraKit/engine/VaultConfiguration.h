@@ -1,0 +1,44 @@
+#pragma once
+
+#include "QuiventraKit/api/DeviceType.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+namespace quiventra {
+
+class BiometricKeyStore;
+class NetworkSession;
+class SessionTokenStore;
+class VaultStorage;
+
+// What an engine is built with: its stores, the identity it signs in with, its network session and
+// server, and whether it may contact the server at all. Every field can be read and replaced.
+struct VaultConfiguration {
+    std::shared_ptr<VaultStorage> storage;
+    std::shared_ptr<BiometricKeyStore> biometrics;
+    std::shared_ptr<SessionTokenStore> tokens;
+    QString deviceName;
+    DeviceType deviceType = DeviceType::macos;
+    std::shared_ptr<NetworkSession> session;
+    QUrl serverURL;
+    // The engine never contacts the server and keeps only what a filling component needs.
+    bool offlineOnly = false;
+
+    // With a new, empty memory token store; not offline.
+    VaultConfiguration(std::shared_ptr<VaultStorage> storage, std::shared_ptr<BiometricKeyStore> biometrics,
+                       QString deviceName, DeviceType deviceType, std::shared_ptr<NetworkSession> session,
+                       QUrl serverURL);
+
+    // The application's configuration: the cache and session files in the private directory, the
+    // machine's biometric store, the keyring token store, a new network session. Each call makes
+    // new stores and a new session.
+    static VaultConfiguration live(const QUrl& serverURL);
+    // Read-only and offline, for a component that only fills passwords: the cache file without the
+    // session file, the keyring biometric store, no token store, the default server.
+    static VaultConfiguration autoFill();
+};
+
+} // namespace quiventra
