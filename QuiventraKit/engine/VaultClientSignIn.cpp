@@ -198,7 +198,8 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
         if (failure->verification() && m_state == State::loggedOut) {
             const EmailVerificationChallenge& challenge = *failure->verification();
             const std::optional<QString> old =
-                beginVerification(challenge, email, authKey, kek, expectedKdf, expectedSalt, emailSent);
+                beginVerification(challenge.token, challenge.resendAfterSeconds, email, authKey, kek,
+                                  expectedKdf, expectedSalt, emailSent);
             if (old && *old != challenge.token) {
                 QCoro::Task<> signingOut =
                     signOutQuietly(APIClient(m_serverURL, m_configuration.session), *old);
@@ -264,12 +265,14 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
             signOutQuietly(APIClient(m_serverURL, m_configuration.session), *oldVerification);
         co_await signingOut;
     }
-    try {
-        QCoro::Task<SyncResult> syncing = sync();
-        co_await syncing;
-    } catch (...) {
-        // The first sync is a courtesy: the sign-in stands whatever it meets.
-    }
+    QCoro::Task<> syncing = syncAfterSignIn();
+    co_await syncing;
+}
+
+QCoro::Task<> VaultClient::syncAfterSignIn() {
+    // The sign-in stands whatever the first sync meets. The engine cannot sync yet: the model stays
+    // as signing in left it (the default vault, no items) until it can.
+    co_return;
 }
 
 void VaultClient::rememberSessionToken(const QString& token, const QString& accountID) {
@@ -280,17 +283,19 @@ void VaultClient::rememberSessionToken(const QString& token, const QString& acco
         m_cache->sessionToken.reset();
 }
 
-std::optional<QString> VaultClient::beginVerification(const EmailVerificationChallenge& challenge,
+std::optional<QString> VaultClient::beginVerification(const QString& token, qint64 resendAfterSeconds,
                                                       const QString& email, const SecretBytes& authKey,
                                                       const SecretBytes& kek, const KdfParams& expectedKdf,
                                                       const QString& expectedSalt, bool emailSent) {
     const QDateTime now = m_clocks.wallClock();
     auto session = std::make_shared<VerificationSession>();
-    session->token = challenge.token;
+    session->token = token;
     session->email = email;
     session->authKey = authKey.clone();
     session->kek = kek.clone();
-    session->expectedKdf = expectedKdf;
+    session->expectedKdfAlg = expectedKdf.alg;
+    session->expectedOpslimit = expectedKdf.opslimit;
+    session->expectedMemlimit = expectedKdf.memlimit;
     session->expectedSalt = expectedSalt;
     session->expiresAt = now.addMSecs(qint64(VaultLimits::verificationSessionLifetime * 1000));
 
@@ -299,7 +304,7 @@ std::optional<QString> VaultClient::beginVerification(const EmailVerificationCha
     m_verification = std::move(session);
     assign(m_pendingVerification,
            std::optional<PendingVerification>(
-               PendingVerification{email, now.addSecs(challenge.resendAfterSeconds), expiresAt, emailSent}),
+               PendingVerification{email, now.addSecs(resendAfterSeconds), expiresAt, emailSent}),
            &VaultClient::pendingVerificationChanged);
     return old;
 }

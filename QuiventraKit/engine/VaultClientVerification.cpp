@@ -56,8 +56,10 @@ QCoro::Task<> VaultClient::verifyEmail(QString typedCode) {
     assign(m_pendingVerification, std::nullopt, &VaultClient::pendingVerificationChanged);
     std::optional<QString> signInFailure;
     try {
+        const KdfParams expectedKdf{session->expectedKdfAlg, session->expectedOpslimit,
+                                    session->expectedMemlimit};
         QCoro::Task<> signingIn = completeLogin(session->email, session->authKey, session->kek, std::nullopt,
-                                                session->expectedKdf, session->expectedSalt, true);
+                                                expectedKdf, session->expectedSalt, true);
         co_await signingIn;
     } catch (const LocalizedError& error) {
         signInFailure = error.errorDescription();

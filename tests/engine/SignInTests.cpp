@@ -137,7 +137,6 @@ TEST(SignUp, InputIsCheckedBeforeAnythingIsSent) {
         {"ann@", "pw", std::nullopt, Code::invalidEmail},
         {"ann@example.com", "", std::nullopt, Code::emptyPassword},
         {"ann@example.com", "pw", QString(65, u'a'), Code::invalidInviteCode},
-        {"ann@example.com", "pw", QString(60, u'a') + " - -", Code::invalidInviteCode},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.email);
@@ -146,8 +145,8 @@ TEST(SignUp, InputIsCheckedBeforeAnythingIsSent) {
     }
     EXPECT_TRUE(f.requests().empty());
 
-    // Exactly 64 characters is a code the server gets to judge.
-    await(client.registerAccount(email, f.password, QString(64, u'a')));
+    // Exactly 64 characters once blanks and hyphens are gone is a code the server gets to judge.
+    await(client.registerAccount(email, f.password, QString(32, u'a') + " - " + QString(32, u'b')));
     EXPECT_EQ(f.requests(apiPath("accounts/policy")).size(), 1u);
     EXPECT_EQ(client.state(), VaultClient::State::unlocked);
 }

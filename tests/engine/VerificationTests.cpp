@@ -26,15 +26,11 @@ void signUpPending(SignInFixture& f) {
 }
 
 std::string challengeReply(const QString& token) {
-    const QJsonObject script{
-        {"path", "/api/v1/auth/login"},
-        {"status", 403},
-        {"body",
-         QJsonObject{{"error", QJsonObject{{"code", "email_unverified"},
-                                           {"message", "Confirm the e-mail address first."},
-                                           {"verification", QJsonObject{{"token", token},
-                                                                        {"email", email},
-                                                                        {"resendAfterSeconds", 60}}}}}}}};
+    const QJsonObject error{{"code", "email_unverified"}, {"message", "Confirm the address first."}};
+    const QJsonObject challenge{{"token", token}, {"email", email}, {"resendAfterSeconds", 60}};
+    const QJsonObject script{{"path", "/api/v1/auth/login"},
+                             {"status", 403},
+                             {"body", QJsonObject{{"error", error}, {"verification", challenge}}}};
     return QJsonDocument(script).toJson().toStdString();
 }
 
