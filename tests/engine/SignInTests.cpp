@@ -114,6 +114,8 @@ TEST(SignUp, EndsUnlockedWithAFreshSealedSnapshotAndTheTokenOutOfIt) {
     ASSERT_TRUE(snapshot.sealedSession);
     EXPECT_FALSE(snapshot.sessionToken);
     EXPECT_FALSE(snapshot.sealedSession->contains(*token));
+    EXPECT_EQ(snapshot.revision, 0);
+    EXPECT_TRUE(snapshot.items.isEmpty());
 
     // Only the authentication key went to the server, never the password.
     const auto registered = f.requests(apiPath("accounts/register"));
@@ -165,6 +167,15 @@ TEST(SignUp, APlainAddressIsRequiredOnlyOnceAPolicyThatConfirmsAddressesIsKnown)
         failureOf<VaultError>(client.registerAccount("Ann..Smith@example.com", f.password, std::nullopt));
     EXPECT_EQ(error.code(), Code::emailNotPlain);
     EXPECT_TRUE(f.requests(apiPath("accounts/register")).empty());
+}
+
+TEST(SignUp, APolicyFromAServerNoLongerInUseIsReturnedButNotKept) {
+    SignInFixture f;
+    VaultClient& client = f.client();
+    QCoro::Task<SignupPolicy> fetching = client.signupPolicy();
+    client.setServerURL(QUrl("https://vault.example.com"));
+    EXPECT_EQ(await(std::move(fetching)).registration, RegistrationMode::open);
+    EXPECT_FALSE(client.signupPolicyCache());
 }
 
 TEST(SignUp, OfflineNothingIsSent) {
