@@ -13,8 +13,10 @@
 namespace quiventra::detail {
 
 // Runs `work` on the global thread pool and resumes the awaiting coroutine on its own thread with
-// the result, or with the exception `work` threw.
-template <typename T> QCoro::Task<T> offThread(std::function<T()> work) {
+// the result, or with the exception `work` threw. (clang 14 cannot emit the function sanitizer's
+// prologue for an inline coroutine, hence the attribute.)
+template <typename T>
+__attribute__((no_sanitize("function"))) QCoro::Task<T> offThread(std::function<T()> work) {
     using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
     using Result = std::variant<std::exception_ptr, Value>;
     QFuture<Result> future = QtConcurrent::run([work = std::move(work)]() -> Result {
@@ -38,12 +40,15 @@ template <typename T> QCoro::Task<T> offThread(std::function<T()> work) {
 
 } // namespace quiventra::detail
 
+#include "QuiventraKit/api/WireReader.h"
 #include "QuiventraKit/model/JSONValue.h"
 
 namespace quiventra {
 
 template <typename T, typename Reader> T APIClient::decodeReply(const Reply& reply, Reader read) {
     try {
+        if (reply.body.isEmpty()) // no JSON; also keeps a null buffer away from the parser
+            throw WireDecodingError("empty body");
         return read(JSONValue::parse(reply.body));
     } catch (...) {
         throw APIError(reply.status, "invalid_response", "The server sent something unexpected.");

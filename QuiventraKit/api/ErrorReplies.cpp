@@ -28,6 +28,8 @@ std::optional<EmailVerificationChallenge> readVerification(const JSONObject& bod
 // The error body: {"error": {"code", "message"}, "current": row or null, "verification": {...}}. A body
 // of another shape gives the generic "internal" error of its status.
 APIError APIClient::decodeError(int status, const QByteArray& data) {
+    if (data.isEmpty()) // no JSON; also keeps a null buffer away from the parser
+        return unreadable(status);
     JSONValue parsed;
     try {
         parsed = JSONValue::parse(data);

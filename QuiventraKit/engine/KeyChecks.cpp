@@ -22,7 +22,7 @@ bool opens(const SecretBytes& key, const QString& envelope, const QString& label
 // The first row of the default vault that carries data, in the map's order.
 const Row* firstDefaultVaultRow(const CachedVault::Rows& rows) {
     for (const Row& row : rows) {
-        if (!row.vaultId && row.data)
+        if (row.vaultID() == u"default" && row.data)
             return &row;
     }
     return nullptr;

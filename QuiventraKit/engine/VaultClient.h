@@ -2,16 +2,19 @@
 
 #include "QuiventraKit/api/Account.h"
 #include "QuiventraKit/api/SignupPolicy.h"
+#include "QuiventraKit/api/SyncResponse.h"
 #include "QuiventraKit/crypto/SecretBytes.h"
 #include "QuiventraKit/engine/CachedVault.h"
 #include "QuiventraKit/engine/PendingVerification.h"
 #include "QuiventraKit/engine/RegisterResult.h"
 #include "QuiventraKit/engine/RequestBackoff.h"
+#include "QuiventraKit/engine/SyncResult.h"
 #include "QuiventraKit/engine/VaultConfiguration.h"
 #include "QuiventraKit/engine/VaultLimits.h"
 #include "QuiventraKit/model/Vault.h"
 #include "QuiventraKit/model/VaultFolder.h"
 #include "QuiventraKit/model/VaultItem.h"
+#include "QuiventraKit/security/BiometricAvailability.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -126,6 +129,26 @@ public:
     // confirmation's token) is signed out on the server. Never throws; offline it only locks.
     QCoro::Task<> logout();
 
+    // Unlocking, syncing and the biometric unlock settings.
+    // Locked to unlocked with the master password: notLoggedIn, emptyPassword, wrongPassword, or the
+    // key derivation's CryptoError.
+    QCoro::Task<> unlock(QString password);
+    // Locked to unlocked with the key of the biometric store: notLoggedIn, or the store's
+    // BiometricKeyError; a key that does not open the cache is removed and reported as notFound.
+    QCoro::Task<> unlockWithBiometrics(QString reason);
+    // Brings the cache up to date with the server and saves it; returns at once while one runs.
+    QCoro::Task<SyncResult> sync();
+    BiometricAvailability biometricAvailability() const;
+    bool canOfferBiometricUnlock() const;
+    void refreshBiometricState();
+    // VaultError::offlineOnly, VaultError::locked, or the store's BiometricKeyError.
+    void enableBiometricUnlock();
+    void disableBiometricUnlock();
+    // The list orders: names by the user's locale ignoring case, equal names by id.
+    static bool itemOrder(const VaultItem& a, const VaultItem& b);
+    static bool vaultOrder(const Vault& a, const Vault& b);
+    static bool vaultOrder(const VaultFolder& a, const VaultFolder& b);
+
 signals:
     void stateChanged();
     void accountChanged();
@@ -199,6 +222,18 @@ private:
     // Drops a pending e-mail confirmation (its keys zeroed) and returns its token.
     std::optional<QString> takeVerification();
 
+    // Unlocking, decrypting the cache, sync paging and merging.
+    void finishUnlock(SecretBytes key);
+    // Rebuilds vault keys, vaults, items and folders from the cache; never fails.
+    void decryptAll();
+    QCoro::Task<SyncResponse> fetchPages(const ActiveSession& session, qint64 since);
+    // Merges a download into the cache and returns the number of rows changed; never fails.
+    qint64 apply(const SyncResponse& response, bool allowRevisionDecrease);
+    bool vaultRowIsAcceptable(const Row& server, const Row& cached) const;
+    bool isAcceptable(const Row& server, const Row& cached) const;
+    // Adds refused item ids and tells the user which copies were kept.
+    void flagSuspicious(const QStringList& ids);
+
     SyncLimits m_syncLimits;
     Clocks m_clocks;
     State m_state = State::loggedOut;
@@ -261,8 +296,6 @@ private:
                                              const QString& email, const SecretBytes& authKey,
                                              const SecretBytes& kek, const KdfParams& expectedKdf,
                                              const QString& expectedSalt, bool emailSent);
-    // The first sync after signing in; its result and failure are ignored.
-    QCoro::Task<> syncAfterSignIn();
     // The pending confirmation while it is alive; noPendingVerification or verificationExpired.
     std::shared_ptr<VerificationSession> requireVerification();
 };

@@ -108,14 +108,12 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
             signOutQuietly(APIClient(m_serverURL, m_configuration.session), *oldVerification);
         co_await signingOut;
     }
-    QCoro::Task<> syncing = syncAfterSignIn();
-    co_await syncing;
-}
-
-QCoro::Task<> VaultClient::syncAfterSignIn() {
-    // The sign-in stands whatever the first sync meets. The engine cannot sync yet: the model stays
-    // as signing in left it (the default vault, no items) until it can.
-    co_return;
+    try {
+        QCoro::Task<SyncResult> syncing = sync();
+        co_await syncing;
+    } catch (...) {
+        // The sign-in stands whatever the first sync meets.
+    }
 }
 
 void VaultClient::rememberSessionToken(const QString& token, const QString& accountID) {

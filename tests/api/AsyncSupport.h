@@ -18,8 +18,9 @@ inline void ensureApplication() {
         new QCoreApplication(argc, argv);
 }
 
+// clang 14 cannot emit the function sanitizer's prologue for an inline coroutine.
 template <typename T, typename Value>
-QCoro::Task<void> settle(QCoro::Task<T> task, Value& value, std::exception_ptr& failure, bool& done,
+__attribute__((no_sanitize("function"))) QCoro::Task<void> settle(QCoro::Task<T> task, Value& value, std::exception_ptr& failure, bool& done,
                          QEventLoop& loop) {
     try {
         if constexpr (std::is_void_v<T>)

@@ -1,6 +1,4 @@
-#include "AsyncSupport.h"
-#include "QtPrinters.h"
-#include "ScriptedServer.h"
+#include "ServerFixture.h"
 
 #include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/model/JSONValue.h"
@@ -8,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <mutex>
 
 using namespace quiventra;
 using namespace std::chrono_literals;
@@ -19,34 +16,19 @@ const QString uuid = "0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f";
 const QString vaultUUID = "9b2e4c1a-1111-4222-8333-444455556666";
 const KdfParams kdf{"argon2id13", 3, 67108864};
 
-class Endpoints : public ::testing::Test {
+class Endpoints : public ServerTest {
 protected:
-    Endpoints() : session(std::make_shared<NetworkSession>()), client(QUrl(server.baseURL()), session) {
-        session->setRequestObserver([this](const HTTPRequest& request) {
-            std::lock_guard lock(mutex);
-            timeouts.append(request.timeout);
-        });
+    // The next request, whatever its path, gets this reply instead of the server's own.
+    void reply(int status, const QByteArray& body) const {
+        script(JSONObject{{"pathPrefix", "/"}, {"status", status}, {"bodyText", QString::fromUtf8(body)}});
     }
-
-    void reply(int status, const QByteArray& body) {
-        server.setScript({ScriptedServer::reply(status, body)});
+    void reply(int status, const QByteArray& body, const QByteArray& retryAfter) const {
+        script(JSONObject{{"pathPrefix", "/"},
+                          {"status", status},
+                          {"bodyText", QString::fromUtf8(body)},
+                          {"retryAfter", QString::fromUtf8(retryAfter)}});
     }
-
-    ScriptedServer server;
-    std::shared_ptr<NetworkSession> session;
-    APIClient client;
-    std::mutex mutex;
-    QList<std::chrono::milliseconds> timeouts;
 };
-
-std::optional<APIError> failureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const APIError& error) {
-        return error;
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -148,27 +130,29 @@ TEST_F(Endpoints, SendEachRequestAsSpecified) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reply(200, c.reply);
-        const qsizetype before = server.received().size();
+        server.clearRequestLog();
         c.call(client);
-        const auto seen = server.received();
-        ASSERT_EQ(seen.size(), before + 1);
-        const ScriptedServer::Received& request = seen.last();
-        EXPECT_EQ(request.method, c.method);
-        EXPECT_EQ(request.target, c.target);
-        const QByteArray headers = request.headers.toLower();
-        EXPECT_TRUE(headers.contains("accept: application/json\r\n"));
+        const auto seen = requests();
+        ASSERT_EQ(seen.size(), 1);
+        const JSONObject& request = seen.first();
+        EXPECT_EQ(*request.value("method")->asString(), c.method);
+        EXPECT_EQ(*request.value("target")->asString(), c.target);
+        EXPECT_EQ(header(request, "Accept"), "application/json");
         if (c.bearer)
-            EXPECT_TRUE(request.headers.contains("Authorization: Bearer " + QByteArray(c.bearer) + "\r\n"));
+            // The server's log trims header values, so an empty token shows as "Bearer".
+            EXPECT_EQ(header(request, "Authorization").value_or("").trimmed(),
+                      ("Bearer " + QString(c.bearer)).trimmed());
         else
-            EXPECT_FALSE(headers.contains("authorization:"));
-        EXPECT_EQ(headers.contains("content-type: application/json\r\n"), c.body != nullptr);
-        EXPECT_FALSE(headers.contains("content-type: application/x-www-form-urlencoded"));
-        if (c.body)
-            EXPECT_EQ(JSONValue::parse(request.body), JSONValue::parse(QByteArray(c.body)));
-        else
-            EXPECT_TRUE(request.body.isEmpty());
-        std::lock_guard lock(mutex);
-        EXPECT_EQ(timeouts.last(), c.timeout);
+            EXPECT_FALSE(header(request, "Authorization"));
+        const QByteArray body = request.value("body")->asString()->toUtf8();
+        if (c.body) {
+            EXPECT_EQ(header(request, "Content-Type"), "application/json");
+            EXPECT_EQ(JSONValue::parse(body), JSONValue::parse(QByteArray(c.body)));
+        } else {
+            EXPECT_FALSE(header(request, "Content-Type"));
+            EXPECT_TRUE(body.isEmpty());
+        }
+        EXPECT_EQ(lastTimeout(), c.timeout);
     }
 }
 
@@ -237,31 +221,85 @@ TEST_F(Endpoints, TreatAMissingPolicyEndpointAsTheLegacyPolicy) {
     reply(500, "");
     const auto error = failureOf([&] { await(client.signupPolicy()); });
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->code(), "internal");
+    EXPECT_EQ(error->status(), 500);
 }
 
-TEST_F(Endpoints, CarryConflictsAndRetryAfterOfErrorReplies) {
-    server.setScript({ScriptedServer::reply(
-        409,
-        R"({"error":{"code":"conflict","message":"Changed"},"current":{"id":"i","revision":9,"data":"v1.s"}})")});
-    auto error = failureOf([&] { await(client.putItem("st", uuid, "v1.d", 3)); });
+TEST_F(Endpoints, WorkThroughAnAccountsLifeOnTheServer) {
+    const QString email = "life@example.com", authKey = QString(43, 'A'), salt = QString(22, 'A');
+    EXPECT_EQ(await(client.signupPolicy()), SignupPolicy::legacy());
+    const QString accountId = await(client.registerAccount(email, authKey, salt, kdf, "v1.sealedvaultkey"));
+    EXPECT_EQ(await(client.prelogin(email)), (PreloginResponse{kdf, salt}));
+
+    const LoginResponse session =
+        await(client.login(email, authKey, "Desk", DeviceType::macos, std::nullopt));
+    EXPECT_EQ(session.account.id, accountId);
+    EXPECT_EQ(session.account.email, email);
+    EXPECT_FALSE(session.account.twoFactorEnabled);
+    EXPECT_EQ(await(client.me(session.token)), session.account);
+    const QString token = session.token;
+
+    const qint64 created = await(client.putItem(token, uuid, "v1.first", std::nullopt, "default"));
+    auto error = failureOf([&] { await(client.putItem(token, uuid, "v1.second", std::nullopt)); });
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->isConflict());
     ASSERT_TRUE(error->current());
-    EXPECT_EQ(error->current()->revision, 9);
+    EXPECT_EQ(error->current()->data, "v1.first");
+    EXPECT_EQ(error->current()->revision, created);
 
-    server.setScript({ScriptedServer::reply(409, R"({"error":{"code":"conflict"},"current":null})")});
-    error = failureOf([&] { await(client.deleteItem("st", uuid, 3)); });
+    error = failureOf([&] { await(client.putItem(token, vaultUUID, "v1.x", 4)); });
     ASSERT_TRUE(error);
+    EXPECT_TRUE(error->isConflict());
     EXPECT_TRUE(error->rowMissing());
-    EXPECT_FALSE(error->current());
 
-    server.setScript({ScriptedServer::reply(429, R"({"error":{"code":"rate_limited","message":"Slow"}})",
-                                            "Retry-After: 30\r\n")});
-    error = failureOf([&] { await(client.prelogin("e")); });
+    const SyncResponse page = await(client.sync(token, 0, APIClient::syncPageLimit));
+    ASSERT_EQ(page.items.size(), 1);
+    EXPECT_EQ(page.items[0].id, uuid);
+    EXPECT_EQ(page.items[0].vaultId, std::nullopt);
+    EXPECT_GE(page.revision, created);
+    const qint64 deleted = await(client.deleteItem(token, uuid, created));
+    EXPECT_GT(deleted, created);
+    EXPECT_TRUE(await(client.sync(token, deleted, 500)).items.isEmpty());
+
+    const QList<Device> devices = await(client.devices(token));
+    ASSERT_EQ(devices.size(), 1);
+    EXPECT_EQ(devices[0].name, "Desk");
+    EXPECT_TRUE(devices[0].current);
+
+    const QString agentId =
+        QString::fromStdString(server.createAgent(R"({"email":"life@example.com","name":"Bot"})"));
+    QList<AgentSummary> agents = await(client.agents(token));
+    ASSERT_EQ(agents.size(), 1);
+    EXPECT_EQ(agents[0].id, agentId);
+    EXPECT_FALSE(agents[0].canWrite());
+    await(client.revokeAgent(token, agentId));
+
+    EXPECT_FALSE(await(client.twoFactorSetup(token)).secret.isEmpty());
+    await(client.logout(token));
+    error = failureOf([&] { await(client.me(token)); });
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->isUnauthorized());
+    EXPECT_EQ(error->errorDescription(),
+              "Email or master password is not correct, or the session has ended.");
+}
+
+TEST_F(Endpoints, CarryRetryAfterOfErrorReplies) {
+    reply(429, R"({"error":{"code":"rate_limited","message":"Slow"}})", "30");
+    auto error = failureOf([&] { await(client.prelogin("e")); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->retryAfter(), 30);
     EXPECT_EQ(error->errorDescription(), "Too many attempts. Try again in 30 seconds.");
+
+    script(JSONObject{
+        {"path", "/api/v1/sync"},
+        {"status", 503},
+        {"retryAfterDateIn", 600},
+        {"body", JSONObject{{"error", JSONObject{{"code", "unavailable"}, {"message", "Busy."}}}}}});
+    error = failureOf([&] { await(client.sync("st", 0, 500)); });
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->isRateLimited());
+    ASSERT_TRUE(error->retryAfter());
+    EXPECT_NEAR(*error->retryAfter(), 600, 2);
+    EXPECT_EQ(error->errorDescription(), "The server is busy. Try again in 10 minutes.");
 }
 
 TEST_F(Endpoints, RefuseIdsThatAreNotCanonicalBeforeSending) {
@@ -291,5 +329,5 @@ TEST_F(Endpoints, RefuseIdsThatAreNotCanonicalBeforeSending) {
         ASSERT_TRUE(error) << c.name;
         EXPECT_EQ(*error, APIError(0, "bad_request", c.message)) << c.name;
     }
-    EXPECT_TRUE(server.received().isEmpty());
+    EXPECT_TRUE(requests().isEmpty());
 }

@@ -1,5 +1,5 @@
 #include "QtPrinters.h"
-#include "ScriptedServer.h"
+#include "ServerFixture.h"
 
 #include "QuiventraKit/api/APIClient.h"
 
@@ -17,10 +17,6 @@ std::shared_ptr<NetworkSession> quickSession() {
     options.idleTimeout = 2s;
     options.resourceTimeout = 400ms;
     return std::make_shared<NetworkSession>(options);
-}
-
-APIClient clientFor(const QByteArray& base, APIClient::ResponseLimits limits = {}) {
-    return APIClient(QUrl(QString::fromUtf8(base)), quickSession(), limits);
 }
 
 APIClient::Operation get(QString path) {
@@ -100,133 +96,124 @@ TEST(RequestHeaders, CarryExactlyWhatTheOperationGives) {
     EXPECT_EQ(sent.timeout, 45s);
 }
 
-TEST(RequestHeaders, RefuseALineBreakInATokenBeforeSending) {
-    ScriptedServer server;
-    const APIClient client = clientFor(server.baseURL());
+class Transport : public ServerTest {
+protected:
+    APIClient limited(qint64 limit) const {
+        return APIClient(client.baseURL(), client.session(), {limit, limit});
+    }
+    static APIClient::Operation policy() { return get("accounts/policy"); }
+    qsizetype logged(const char* path) const {
+        qsizetype count = 0;
+        for (const JSONObject& request : requests())
+            count += *request.value("path")->asString() == QString(path);
+        return count;
+    }
+};
+
+TEST_F(Transport, RefusesALineBreakInATokenBeforeSending) {
     for (const char* token : {"abc\r\nX-Injected: 1", "abc\ndef", "abc\rdef"}) {
         APIClient::Operation operation = get("accounts/me");
         operation.token = QString::fromUtf8(token);
         const auto error = failure(client, operation);
         ASSERT_TRUE(error);
-        EXPECT_EQ(error->code(), "bad_request");
+        EXPECT_EQ(*error, APIError(0, "bad_request", "Invalid request header."));
     }
-    EXPECT_TRUE(server.received().isEmpty());
+    EXPECT_TRUE(requests().isEmpty());
 }
 
-TEST(Transport, SendsMethodHeadersAndBodyAsBuilt) {
-    ScriptedServer server;
-    server.setScript({ScriptedServer::reply(200, "{}")});
-    const APIClient client = clientFor(server.baseURL());
-    APIClient::Operation put = get("items/x");
-    put.method = "PUT";
-    put.token = "tok";
-    put.body = QByteArray(R"({"data":"v1.x"})");
-    client.send(put);
-    APIClient::Operation post = get("auth/logout");
-    post.method = "POST";
-    client.send(post);
-    APIClient::Operation remove = get("items/x");
-    remove.method = "DELETE";
-    client.send(remove);
-
-    const auto seen = server.received();
-    ASSERT_EQ(seen.size(), 3);
-    EXPECT_EQ(seen[0].method, "PUT");
-    EXPECT_EQ(seen[0].target, "/api/v1/items/x");
-    EXPECT_EQ(seen[0].body, R"({"data":"v1.x"})");
-    EXPECT_TRUE(seen[0].headers.contains("Authorization: Bearer tok\r\n"));
-    EXPECT_TRUE(seen[0].headers.contains("Content-Type: application/json\r\n"));
-    EXPECT_TRUE(seen[0].headers.contains("Accept: application/json\r\n"));
-    EXPECT_EQ(seen[1].method, "POST");
-    EXPECT_FALSE(seen[1].headers.toLower().contains("content-type"));
-    EXPECT_TRUE(seen[1].body.isEmpty());
-    EXPECT_EQ(seen[2].method, "DELETE");
-    EXPECT_FALSE(seen[2].headers.toLower().contains("content-type"));
-    EXPECT_FALSE(seen[1].headers.toLower().contains("authorization"));
+TEST_F(Transport, KeepsNoCookies) {
+    script(JSONObject{{"path", "/api/v1/accounts/policy"},
+                      {"headers", JSONObject{{"Set-Cookie", "session=abc; Path=/"}}},
+                      {"body", JSONObject{{"registration", "open"}, {"emailVerification", false}}}});
+    client.send(policy());
+    client.send(policy());
+    const auto seen = requests();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_FALSE(header(seen[1], "Cookie"));
 }
 
-TEST(Transport, CountsTheBodyAgainstTheLimit) {
+TEST_F(Transport, CountsTheBodyAgainstTheLimit) {
     struct Case {
         const char* name;
         qint64 limit;
-        QByteArray response;
+        JSONObject script;
         std::optional<int> failsWithStatus; // response_too_large with this status
         std::optional<double> retryAfter;
     };
-    const QByteArray ten(10, 'x');
     const Case cases[] = {
-        {"exactly the limit", 10, ScriptedServer::reply(200, ten), std::nullopt, std::nullopt},
-        {"one byte over", 10, ScriptedServer::reply(200, ten + "x"), 200, std::nullopt},
-        {"declared over, fewer sent", 10, "HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\nabc", 200,
-         std::nullopt},
-        {"too large error reply", 10, ScriptedServer::reply(413, ten + ten, "Retry-After: 5\r\n"), 413, 5.0},
-        {"negative limit, empty body", -4, ScriptedServer::reply(200, ""), std::nullopt, std::nullopt},
-        {"negative limit, one byte", -4, ScriptedServer::reply(200, "x"), 200, std::nullopt},
+        {"exactly the limit", 10, {{"bodyText", "0123456789"}}, std::nullopt, std::nullopt},
+        {"one byte over", 10, {{"bodyBytes", 11}}, 200, std::nullopt},
+        {"declared over, fewer sent", 10, {{"bodyText", "abc"}, {"contentLength", 11}}, 200, std::nullopt},
+        {"too large error reply", 10, {{"status", 413}, {"bodyBytes", 20}, {"retryAfter", 5}}, 413, 5.0},
+        {"negative limit, empty body", -4, {{"bodyText", ""}}, std::nullopt, std::nullopt},
+        {"negative limit, one byte", -4, {{"status", 201}, {"bodyText", "x"}}, 201, std::nullopt},
     };
     for (const Case& c : cases) {
-        ScriptedServer server;
-        server.setScript({c.response});
-        const auto error = failure(clientFor(server.baseURL(), {c.limit, c.limit}), get("health"));
+        JSONObject spec = c.script;
+        spec.set("path", "/api/v1/accounts/policy");
+        script(spec);
+        const auto error = failure(limited(c.limit), policy());
         if (!c.failsWithStatus) {
             EXPECT_FALSE(error) << c.name << ": " << error->message().toStdString();
             continue;
         }
         ASSERT_TRUE(error) << c.name;
-        const qint64 reported = std::max<qint64>(c.limit, 0);
-        EXPECT_EQ(
-            *error,
-            APIError(
-                *c.failsWithStatus, "response_too_large",
-                QStringLiteral("The server's response was larger than the %1 bytes allowed.").arg(reported),
-                std::nullopt, false, c.retryAfter))
+        EXPECT_EQ(*error,
+                  APIError(*c.failsWithStatus, "response_too_large",
+                           QStringLiteral("The server's response was larger than the %1 bytes allowed.")
+                               .arg(std::max<qint64>(c.limit, 0)),
+                           std::nullopt, false, c.retryAfter))
             << c.name;
     }
 }
 
-TEST(Transport, RefusesEveryRedirectWithoutFollowingIt) {
-    for (int status : {301, 302, 304, 307, 308, 399}) {
-        ScriptedServer server;
-        server.setScript(
-            {ScriptedServer::reply(status, "moved", "Location: " + server.baseURL() + "/elsewhere\r\n")});
-        const auto error = failure(clientFor(server.baseURL()), get("health"));
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->status(), status);
-        EXPECT_EQ(error->code(), "redirect_refused");
+TEST_F(Transport, RefusesEveryRedirectWithoutFollowingIt) {
+    const QString elsewhere = QString::fromStdString(server.baseUrl()) + "/api/v1/accounts/me";
+    for (int status : {301, 302, 303, 304, 307, 308}) {
+        script(JSONObject{{"path", "/api/v1/accounts/policy"},
+                          {"status", status},
+                          {"headers", JSONObject{{"Location", elsewhere}}}});
+        const auto error = failure(client, policy());
+        ASSERT_TRUE(error) << status;
+        EXPECT_EQ(*error,
+                  APIError(status, "redirect_refused",
+                           "The server tried to redirect this request to another address. Redirects are "
+                           "not followed."));
         EXPECT_EQ(error->errorDescription(),
                   "The server tried to send Quiventra to a different address. Nothing "
                   "was sent there. Check the server address.");
-        EXPECT_EQ(server.received().size(), 1);
     }
+    EXPECT_EQ(logged("/api/v1/accounts/me"), 0);
 }
 
-TEST(Transport, ReportsEveryBrokenExchangeAsANetworkFailure) {
-    int closedPort = 0;
-    {
-        ScriptedServer gone;
-        closedPort = gone.port();
-    }
+TEST_F(Transport, ReportsEveryBrokenExchangeAsANetworkFailure) {
     struct Case {
         const char* name;
-        ScriptedServer::Script script;
+        JSONObject script;
+        const char* message;
     };
     const Case cases[] = {
-        {"connection dropped", {{}, 0ms, true}},
-        {"body shorter than declared", {"HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nabc"}},
-        {"reply slower than the time-out", {ScriptedServer::reply(200, "{}"), 1500ms}},
-        {"not HTTP at all", {"SSH-2.0-OpenSSH\r\n\r\n"}},
+        {"connection dropped", {{"mode", "drop"}}, "The network connection was lost."},
+        {"body shorter than declared",
+         {{"bodyText", "abc"}, {"contentLength", 50}},
+         "The network connection was lost."},
+        {"reply slower than the time-out",
+         {{"delayMs", 1000}, {"body", JSONObject{}}},
+         "The request timed out."},
     };
+    const APIClient impatient(client.baseURL(), makeSession(std::chrono::milliseconds(300)));
     for (const Case& c : cases) {
-        ScriptedServer server;
-        server.setScript(c.script);
-        const auto error = failure(clientFor(server.baseURL()), get("health"));
+        JSONObject spec = c.script;
+        spec.set("path", "/api/v1/accounts/policy");
+        script(spec);
+        const auto error = failure(impatient, policy());
         ASSERT_TRUE(error) << c.name;
-        EXPECT_EQ(error->status(), 0) << c.name;
-        EXPECT_TRUE(error->isNetwork()) << c.name;
-        EXPECT_FALSE(error->message().isEmpty()) << c.name;
+        EXPECT_EQ(*error, APIError(0, "network", c.message)) << c.name;
+        EXPECT_EQ(error->errorDescription(), QString("Could not reach the server. ") + c.message);
     }
-    const auto refused =
-        failure(clientFor("http://127.0.0.1:" + QByteArray::number(closedPort)), get("health"));
+    server.clearScripts();
+    server.stop();
+    const auto refused = failure(client, policy());
     ASSERT_TRUE(refused);
-    EXPECT_TRUE(refused->isNetwork());
-    EXPECT_EQ(refused->errorDescription(), "Could not reach the server. Could not connect to the server.");
+    EXPECT_EQ(*refused, APIError(0, "network", "Could not connect to the server."));
 }

@@ -1,11 +1,12 @@
 #include "EngineTestSupport.h"
 #include "QtPrinters.h"
-#include "tests/api/ScriptedServer.h"
+#include "tests/support/DevServerProcess.h"
 
 #include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/engine/MemoryVaultStorage.h"
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/model/JSONValue.h"
 #include "QuiventraKit/security/MemoryBiometricKeyStore.h"
 #include "QuiventraKit/settings/DeviceInfo.h"
 
@@ -49,20 +50,25 @@ const QByteArray accountBody =
     R"("protectedVaultKey":"v1.AAAA","twoFactorEnabled":false,)"
     R"("createdAt":"2024-01-01T00:00:00.000Z"}})";
 
-QByteArray errorReply(int status, const char* code, const QByteArray& headers = {}) {
-    return ScriptedServer::reply(status, QByteArray(R"({"error":{"code":")") + code + R"(","message":"x"}})",
-                                 headers);
+// Every reply of these tests is scripted on the dev server, so its own handlers never answer.
+std::string reply(int status, const QByteArray& body, const std::string& extra = {}) {
+    return R"({"path":"/api/v1/accounts/me","status":)" + std::to_string(status) + R"(,"body":)" +
+           body.toStdString() + extra + "}";
+}
+
+std::string errorReply(int status, const char* code, const std::string& extra = {}) {
+    return reply(status, QByteArray(R"({"error":{"code":")") + code + R"(","message":"x"}})", extra);
 }
 
 struct Engine {
-    ScriptedServer server;
+    test::DevServerProcess server;
     std::shared_ptr<MemoryVaultStorage> storage =
         std::make_shared<MemoryVaultStorage>(CachedVault("http://127.0.0.1", sampleAccount()));
     std::unique_ptr<VaultClient> client;
 
     explicit Engine(bool offline = false) {
         application();
-        storage->save(CachedVault(QString::fromUtf8(server.baseURL()), sampleAccount()));
+        storage->save(CachedVault(QString::fromStdString(server.baseUrl()), sampleAccount()));
         VaultClient::Configuration configuration(
             storage,
             std::make_shared<MemoryBiometricKeyStore>(
@@ -72,6 +78,18 @@ struct Engine {
         configuration.offlineOnly = offline;
         client = std::make_unique<VaultClient>(std::move(configuration));
         VaultClientTestAccess::unlock(*client, QStringLiteral("token"));
+    }
+
+    void setScript(const std::string& script) const {
+        server.clearScripts();
+        server.scriptReply(script);
+    }
+
+    // The requests that reached the server.
+    qsizetype requestsSent() const {
+        const JSONObject log = JSONValue::parseObject(QByteArray::fromStdString(server.requestLog()));
+        const auto requests = log.arrayValue(QStringLiteral("requests"));
+        return requests ? requests->size() : 0;
     }
 
     std::optional<Code> read(RequestScope scope, std::function<void()> during = {}) {
@@ -88,7 +106,7 @@ struct Engine {
 
 TEST(RequestWrapper, AnEndedSessionSignsTheDeviceOut) {
     Engine engine;
-    engine.server.setScript({errorReply(401, "unauthorized")});
+    engine.setScript(errorReply(401, "unauthorized"));
     EXPECT_EQ(engine.read(RequestScope::read), Code::sessionEnded);
     EXPECT_EQ(engine.client->state(), VaultClient::State::loggedOut);
     EXPECT_EQ(engine.client->account(), std::nullopt);
@@ -99,7 +117,7 @@ TEST(RequestWrapper, AnEndedSessionSignsTheDeviceOut) {
 
 TEST(RequestWrapper, ASessionEndedAfterALockDuringTheRequestClearsNothing) {
     Engine engine;
-    engine.server.setScript({errorReply(401, "unauthorized")});
+    engine.setScript(errorReply(401, "unauthorized"));
     EXPECT_EQ(engine.read(RequestScope::write, [&] { engine.client->lock(); }), Code::sessionEnded);
     EXPECT_EQ(engine.client->state(), VaultClient::State::locked);
     EXPECT_NE(engine.storage->load(), std::nullopt);
@@ -108,11 +126,11 @@ TEST(RequestWrapper, ASessionEndedAfterALockDuringTheRequestClearsNothing) {
 
 TEST(RequestWrapper, MapsAWrongPasswordAndPassesOtherErrorsUnchanged) {
     Engine engine;
-    engine.server.setScript({errorReply(401, "invalid_password")});
+    engine.setScript(errorReply(401, "invalid_password"));
     EXPECT_EQ(engine.read(RequestScope::confirm), Code::wrongPassword);
     EXPECT_EQ(engine.client->state(), VaultClient::State::unlocked);
 
-    engine.server.setScript({errorReply(409, "conflict")});
+    engine.setScript(errorReply(409, "conflict"));
     try {
         awaitDone(VaultClientTestAccess::read(*engine.client, RequestScope::write));
         ADD_FAILURE() << "no error";
@@ -120,28 +138,28 @@ TEST(RequestWrapper, MapsAWrongPasswordAndPassesOtherErrorsUnchanged) {
         EXPECT_EQ(error.status(), 409);
         EXPECT_EQ(error.code(), "conflict");
     }
-    engine.server.setScript({ScriptedServer::reply(200, accountBody)});
+    engine.setScript(reply(200, accountBody));
     EXPECT_EQ(engine.read(RequestScope::write), std::nullopt);
 }
 
 TEST(RequestWrapper, ARateLimitHoldsBackItsScopeWithoutARequest) {
     Engine engine;
-    engine.server.setScript({errorReply(429, "rate_limited", "Retry-After: 30\r\n")});
+    engine.setScript(errorReply(429, "rate_limited", R"(,"retryAfter":30)"));
     EXPECT_THROW(awaitDone(VaultClientTestAccess::read(*engine.client, RequestScope::read)), APIError);
-    const qsizetype sent = engine.server.received().size();
+    const qsizetype sent = engine.requestsSent();
 
-    engine.server.setScript({ScriptedServer::reply(200, accountBody)});
+    engine.setScript(reply(200, accountBody));
     EXPECT_EQ(engine.read(RequestScope::read), Code::rateLimited);
-    EXPECT_EQ(engine.server.received().size(), sent);
+    EXPECT_EQ(engine.requestsSent(), sent);
     EXPECT_EQ(engine.read(RequestScope::write), std::nullopt);
-    EXPECT_EQ(engine.server.received().size(), sent + 1);
+    EXPECT_EQ(engine.requestsSent(), sent + 1);
 }
 
 TEST(RequestWrapper, OfflineNothingIsSent) {
     Engine engine(true);
-    engine.server.setScript({ScriptedServer::reply(200, accountBody)});
+    engine.setScript(reply(200, accountBody));
     EXPECT_EQ(engine.read(RequestScope::read), Code::offlineOnly);
-    EXPECT_TRUE(engine.server.received().isEmpty());
+    EXPECT_EQ(engine.requestsSent(), 0);
 }
 
 TEST(RequestWrapper, RequireSessionChecksStateBeforeModeAndToken) {

@@ -393,3 +393,22 @@ TEST(SignIn, ATokenTheStoreRefusesStaysInMemoryAndSealedButNeverInClear) {
     ASSERT_EQ(logouts.size(), 1u);
     EXPECT_EQ(logouts[0].bearer, refusing->offered);
 }
+
+TEST(SignIn, ReturnsOnlyAfterTheFirstSyncWhetherItWorkedOrNot) {
+    SignInFixture f;
+    createAccount(f);
+    VaultClient& client = f.client();
+    await(client.login(email, f.password, std::nullopt));
+    EXPECT_EQ(f.requests(apiPath("sync")).size(), 1u);
+    EXPECT_TRUE(client.lastSyncAt());
+    await(client.logout());
+
+    f.server.clearRequestLog();
+    f.server.scriptReply(R"({"path": "/api/v1/sync", "status": 500,
+        "body": {"error": {"code": "internal", "message": "Broken."}}})");
+    await(client.login(email, f.password, std::nullopt));
+    EXPECT_EQ(f.requests(apiPath("sync")).size(), 1u);
+    EXPECT_EQ(client.state(), VaultClient::State::unlocked);
+    EXPECT_FALSE(client.lastSyncAt());
+    EXPECT_EQ(client.vaults(), QList<Vault>{Vault::defaultVault()});
+}

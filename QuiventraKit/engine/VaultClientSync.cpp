@@ -1,0 +1,100 @@
+#include "QuiventraKit/engine/VaultClient.h"
+
+#include "QuiventraKit/api/APIClient.h"
+#include "QuiventraKit/engine/SyncPaging.h"
+#include "QuiventraKit/engine/VaultClientAuthorized.h"
+#include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/engine/VaultStorage.h"
+#include "QuiventraKit/model/Timestamp.h"
+
+namespace quiventra {
+
+namespace {
+
+const char* const restoredServerNotice =
+    "The sync server was restored or replaced: its data is older than this "
+    "device's. Newer items on this device were kept.";
+
+} // namespace
+
+QCoro::Task<SyncResult> VaultClient::sync() {
+    const ActiveSession session = requireSession();
+    if (m_isSyncing)
+        co_return SyncResult{};
+    assign(m_isSyncing, true, &VaultClient::isSyncingChanged);
+    const qint64 since = m_cache ? m_cache->revision : 0;
+
+    qint64 changed = 0;
+    try {
+        const SyncResponse download = co_await fetchPages(session, since);
+        if (download.revision < since) {
+            // The server went back in time: take everything it has, keeping newer local rows.
+            const SyncResponse full = co_await fetchPages(session, 0);
+            changed = apply(full, true);
+            setNotice(QString::fromUtf8(restoredServerNotice));
+        } else {
+            changed = apply(download, false);
+        }
+    } catch (...) {
+        if (m_generation == session.generation)
+            assign(m_isSyncing, false, &VaultClient::isSyncingChanged);
+        throw;
+    }
+
+    // Only the two-factor flag is taken from the server's account; this request neither backs off
+    // nor signs out, and its failure does not fail the sync.
+    try {
+        const APIClient client(m_serverURL, m_configuration.session);
+        QCoro::Task<Account> request = client.me(session.token);
+        const Account fresh = co_await request;
+        if (m_generation == session.generation && m_cache && fresh.id == m_cache->account.id &&
+            fresh.twoFactorEnabled != m_cache->account.twoFactorEnabled) {
+            m_cache->account.twoFactorEnabled = fresh.twoFactorEnabled;
+            assign(m_account, std::optional<Account>(m_cache->account), &VaultClient::accountChanged);
+        }
+    } catch (const std::exception&) {
+    }
+
+    if (m_generation != session.generation || m_state != State::unlocked) {
+        if (m_generation == session.generation)
+            assign(m_isSyncing, false, &VaultClient::isSyncingChanged);
+        throw VaultError(VaultError::Code::locked);
+    }
+    const QDateTime now = m_clocks.wallClock();
+    assign(m_lastSyncAt, std::optional<QDateTime>(now), &VaultClient::lastSyncAtChanged);
+    if (m_cache) {
+        m_cache->lastSyncAt = Timestamp::string(now);
+        try {
+            m_configuration.storage->save(*m_cache);
+        } catch (const std::exception&) {
+            // The merged snapshot stays in memory and reaches the disk with the next save.
+        }
+    }
+    assign(m_isSyncing, false, &VaultClient::isSyncingChanged);
+    co_return SyncResult{changed, {}};
+}
+
+QCoro::Task<SyncResponse> VaultClient::fetchPages(const ActiveSession& session, qint64 since) {
+    const QString token = session.token;
+    const qint64 generation = session.generation;
+    const SyncPaging::Limits limits{m_syncLimits.maxRowBytes, m_syncLimits.maxRows,
+                                    m_syncLimits.maxTotalBytes};
+
+    SyncPaging::PageSource page = [this, token](qint64 cursor) -> QCoro::Task<SyncResponse> {
+        const APIClient client(m_serverURL, m_configuration.session);
+        QCoro::Task<SyncResponse> request =
+            authorized<SyncResponse>(RequestScope::read, [&client, token, cursor] {
+                return client.sync(token, cursor, APIClient::syncPageLimit);
+            });
+        co_return co_await request;
+    };
+    SyncPaging::PageCheck stillUnlocked = [this, generation] {
+        if (m_generation != generation || m_state != State::unlocked)
+            throw VaultError(VaultError::Code::locked);
+    };
+    QCoro::Task<SyncResponse> download =
+        SyncPaging::fetchAll(since, limits, std::move(page), std::move(stillUnlocked));
+    co_return co_await download;
+}
+
+} // namespace quiventra

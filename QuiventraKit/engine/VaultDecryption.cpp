@@ -1,0 +1,175 @@
+#include "QuiventraKit/engine/VaultDecryption.h"
+
+#include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/CryptoError.h"
+#include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/model/JSONCodingError.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace quiventra::VaultDecryption {
+
+namespace {
+
+const QCollator& collator() {
+    thread_local const QCollator instance = [] {
+        QCollator c{QLocale()};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return instance;
+}
+
+template <typename T> bool nameThenID(const T& a, const T& b) {
+    const int order = collator().compare(a.name, b.name);
+    if (order != 0)
+        return order < 0;
+    return a.id < b.id;
+}
+
+std::optional<SecretBytes> tryOpen(const SecretBytes& key, const QString& envelope, const QString& label) {
+    try {
+        return VaultCrypto::open(key, envelope, label);
+    } catch (const CryptoError&) {
+        return std::nullopt;
+    }
+}
+
+// The key a row of `vaultID` opens with, or nullptr when the device holds none.
+const SecretBytes* keyOf(const QString& vaultID, const SecretBytes& accountKey,
+                         const std::map<QString, SecretBytes>& vaultKeys) {
+    if (vaultID == AD::defaultVaultID)
+        return &accountKey;
+    const auto found = vaultKeys.find(vaultID);
+    return found == vaultKeys.end() ? nullptr : &found->second;
+}
+
+void readVaults(const CachedVault& cache, const SecretBytes& accountKey, Model& model) {
+    for (const Row& row : cache.vaults) {
+        if (row.deleted || row.id == AD::defaultVaultID || !row.protectedKey)
+            continue;
+        std::optional<SecretBytes> key = tryOpen(accountKey, *row.protectedKey, AD::vault(row.id));
+        if (!key || key->size() != VaultCrypto::keyBytes) {
+            ++model.unreadable;
+            continue;
+        }
+        model.vaultKeys.insert_or_assign(row.id, std::move(*key));
+        std::optional<Vault> vault;
+        if (row.data) {
+            if (std::optional<SecretBytes> plaintext =
+                    tryOpen(accountKey, *row.data, AD::vaultMeta(row.id))) {
+                try {
+                    vault = Vault::fromPlaintext(row.id, row.revision, plaintext->view());
+                } catch (const JSONCodingError&) {
+                }
+            }
+        }
+        model.vaults.append(vault ? std::move(*vault) : Vault(row.id, row.revision, QString()));
+    }
+}
+
+void readItems(const CachedVault& cache, const SecretBytes& accountKey, bool offlineOnly, Model& model) {
+    for (const Row& row : cache.items) {
+        if (row.deleted || !row.data)
+            continue;
+        const QString vaultID = row.vaultID();
+        const SecretBytes* key = keyOf(vaultID, accountKey, model.vaultKeys);
+        std::optional<SecretBytes> plaintext;
+        if (key)
+            plaintext = tryOpen(*key, *row.data, AD::item(row.id, row.vaultId));
+        if (!plaintext) {
+            ++model.unreadable;
+            continue;
+        }
+        VaultItem item;
+        try {
+            item = VaultItem::fromPlaintext(row.id, row.revision, plaintext->view());
+        } catch (const JSONCodingError&) {
+            ++model.unreadable;
+            continue;
+        }
+        item.vaultId = vaultID;
+        if (offlineOnly) {
+            if (std::optional<VaultItem> minimized = item.minimizedForFilling())
+                model.items.append(std::move(*minimized));
+        } else {
+            model.items.append(std::move(item));
+        }
+    }
+}
+
+void readFolders(const CachedVault& cache, const SecretBytes& accountKey, Model& model) {
+    for (const Row& row : cache.folders) {
+        if (row.deleted || !row.data)
+            continue;
+        const QString vaultID = row.vaultID();
+        const SecretBytes* key = keyOf(vaultID, accountKey, model.vaultKeys);
+        std::optional<SecretBytes> plaintext;
+        if (key)
+            plaintext = tryOpen(*key, *row.data, AD::folder(row.id, row.vaultId));
+        if (!plaintext) {
+            ++model.unreadable;
+            continue;
+        }
+        try {
+            VaultFolder folder = VaultFolder::fromPlaintext(row.id, row.revision, plaintext->view());
+            folder.vaultId = vaultID;
+            model.folders.append(std::move(folder));
+        } catch (const JSONCodingError&) {
+            ++model.unreadable;
+        }
+    }
+}
+
+// An item keeps a folder of another vault only when that folder is not known at all.
+void dropForeignFolders(Model& model) {
+    if (model.folders.isEmpty())
+        return;
+    QHash<QString, QString> vaultOfFolder;
+    for (const VaultFolder& folder : model.folders)
+        vaultOfFolder.insert(folder.id, folder.vaultId);
+    for (VaultItem& item : model.items) {
+        if (!item.folderId)
+            continue;
+        const auto found = vaultOfFolder.constFind(*item.folderId);
+        if (found != vaultOfFolder.constEnd() && *found != item.vaultId)
+            item.folderId.reset();
+    }
+}
+
+} // namespace
+
+Model decrypt(const CachedVault& cache, const SecretBytes& accountKey, bool offlineOnly) {
+    Model model;
+    readVaults(cache, accountKey, model);
+    readItems(cache, accountKey, offlineOnly, model);
+    if (!offlineOnly) {
+        readFolders(cache, accountKey, model);
+        dropForeignFolders(model);
+    }
+    std::sort(model.items.begin(), model.items.end(), &itemOrder);
+    std::sort(model.folders.begin(), model.folders.end(),
+              static_cast<bool (*)(const VaultFolder&, const VaultFolder&)>(&vaultOrder));
+    std::sort(model.vaults.begin(), model.vaults.end(),
+              static_cast<bool (*)(const Vault&, const Vault&)>(&vaultOrder));
+    model.vaults.prepend(Vault::defaultVault());
+    return model;
+}
+
+bool itemOrder(const VaultItem& a, const VaultItem& b) {
+    return nameThenID(a, b);
+}
+
+bool vaultOrder(const Vault& a, const Vault& b) {
+    return nameThenID(a, b);
+}
+
+bool vaultOrder(const VaultFolder& a, const VaultFolder& b) {
+    return nameThenID(a, b);
+}
+
+} // namespace quiventra::VaultDecryption

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "EngineTestSupport.h"
+#include "SealedRows.h"
+
+#include "QuiventraKit/api/APIClient.h"
+#include "QuiventraKit/engine/KeyChecks.h"
+#include "QuiventraKit/engine/MemoryVaultStorage.h"
+#include "QuiventraKit/engine/VaultClient.h"
+#include "QuiventraKit/model/Base64URL.h"
+#include "QuiventraKit/security/MemoryBiometricKeyStore.h"
+#include "QuiventraKit/security/MemorySessionTokenStore.h"
+#include "tests/support/AwaitTask.h"
+#include "tests/support/DevServerProcess.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace quiventra::test {
+
+// The one password of every test account, with its keys derived once per test process.
+struct AccountKeys {
+    QString password = QStringLiteral("correct horse battery staple");
+    QByteArray salt = QByteArray(16, 's');
+    KdfParams kdf = KdfParams::defaults();
+    SecretBytes authKey;
+    SecretBytes kek;
+    SecretBytes vaultKey = keyOf('v');
+
+    static const AccountKeys& shared() {
+        static const AccountKeys keys = [] {
+            AccountKeys k;
+            const SecretBytes master = VaultCrypto::deriveMasterKey(k.password, k.salt, k.kdf);
+            VaultCrypto::Subkeys sub = VaultCrypto::deriveSubkeys(master);
+            k.authKey = std::move(sub.authKey);
+            k.kek = std::move(sub.kek);
+            return k;
+        }();
+        return keys;
+    }
+};
+
+// An account registered and signed in on a fresh local server, and an engine's cache of it (the
+// account and its sealed session) in memory storage, as sign-in leaves them.
+class SignedInAccount : public ::testing::Test {
+protected:
+    const AccountKeys& keys = AccountKeys::shared();
+    DevServerProcess server;
+    QUrl url;
+    std::shared_ptr<NetworkSession> network = APIClient::makeDefaultSession();
+    std::shared_ptr<MemoryVaultStorage> storage = std::make_shared<MemoryVaultStorage>();
+    std::shared_ptr<MemoryBiometricKeyStore> biometrics =
+        std::make_shared<MemoryBiometricKeyStore>(BiometricAvailability::available(BiometricKind::touchID));
+    QString email = QStringLiteral("ann@example.com");
+    Account account;
+    QString token;
+
+    void SetUp() override {
+        quiventra::testing::application();
+        url = QUrl(QString::fromStdString(server.baseUrl()));
+        const APIClient client = api();
+        awaitTask(client.registerAccount(email, Base64URL::encode(keys.authKey.view()),
+                                         Base64URL::encode(keys.salt), keys.kdf,
+                                         VaultCrypto::seal(keys.kek, keys.vaultKey.view(), AD::vaultKey)));
+        LoginResponse login = signIn();
+        account = login.account;
+        token = login.token;
+        CachedVault cache(url.toString(), account);
+        cache.sealedSession = KeyChecks::sealSession(token, keys.vaultKey, account.id);
+        storage->save(cache);
+    }
+
+    APIClient api() const { return APIClient(url, network); }
+
+    // Another sign-in of the same account, as a second device makes it.
+    LoginResponse signIn() const {
+        return awaitTask(api().login(email, Base64URL::encode(keys.authKey.view()), "Test device",
+                                     DeviceType::macos, std::nullopt));
+    }
+
+    std::unique_ptr<VaultClient> engine(bool offlineOnly = false) const {
+        VaultClient::Configuration configuration(storage, biometrics, "Test device", DeviceType::macos,
+                                                 network, url);
+        configuration.offlineOnly = offlineOnly;
+        return std::make_unique<VaultClient>(std::move(configuration));
+    }
+
+    // A default-vault item stored by another device; returns the row's revision.
+    qint64 putItem(const QString& deviceToken, const VaultItem& item,
+                   std::optional<qint64> base = std::nullopt) {
+        const Row row = itemRow(item, keys.vaultKey, 0);
+        return awaitTask(api().putItem(deviceToken, item.id, *row.data, base));
+    }
+
+    // A row written straight into the server's store, unchecked.
+    qint64 insertRow(QJsonObject spec) {
+        spec.insert("email", email);
+        const std::string reply =
+            server.insertRow(QJsonDocument(spec).toJson(QJsonDocument::Compact).toStdString());
+        return QJsonDocument::fromJson(QByteArray::fromStdString(reply))
+            .object()
+            .value("revision")
+            .toInteger();
+    }
+    qint64 insertItem(const VaultItem& item, std::optional<qint64> revision = std::nullopt) {
+        QJsonObject spec{{"kind", "item"}, {"id", item.id}, {"data", *itemRow(item, keys.vaultKey, 0).data}};
+        if (revision)
+            spec.insert("revision", *revision);
+        return insertRow(spec);
+    }
+
+    void unlock(VaultClient& vault) const { quiventra::testing::awaitDone(vault.unlock(keys.password)); }
+};
+
+template <typename Error, typename F> std::optional<typename Error::Code> failureCode(F&& call) {
+    try {
+        call();
+    } catch (const Error& error) {
+        return error.code();
+    }
+    return std::nullopt;
+}
+
+} // namespace quiventra::test
