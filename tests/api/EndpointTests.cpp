@@ -49,82 +49,82 @@ TEST_F(Endpoints, SendEachRequestAsSpecified) {
     const QByteArray meReply = "{\"account\":" + QByteArray(accountJSON) + "}";
     const QByteArray loginReply = "{\"token\":\"tok\",\"account\":" + QByteArray(accountJSON) + "}";
     const Case cases[] = {
-        {"health", [](auto& c) { await(c.health()); }, "GET", "/health", nullptr, nullptr, 60s,
+        {"health", [](auto& c) { awaitTask(c.health()); }, "GET", "/health", nullptr, nullptr, 60s,
          R"({"ok":true,"version":"1"})"},
-        {"prelogin", [](auto& c) { await(c.prelogin("e@x")); }, "POST", "/api/v1/accounts/prelogin", nullptr,
+        {"prelogin", [](auto& c) { awaitTask(c.prelogin("e@x")); }, "POST", "/api/v1/accounts/prelogin", nullptr,
          R"({"email":"e@x"})", 60s,
          R"({"kdf":{"alg":"argon2id13","opslimit":3,"memlimit":67108864},"salt":"s"})"},
-        {"register", [](auto& c) { await(c.registerAccount("e", "ak", "s", kdf, "pvk", QString())); }, "POST",
+        {"register", [](auto& c) { awaitTask(c.registerAccount("e", "ak", "s", kdf, "pvk", QString())); }, "POST",
          "/api/v1/accounts/register", nullptr,
          R"({"email":"e","authKey":"ak","salt":"s","kdf":{"alg":"argon2id13","opslimit":3,"memlimit":67108864},"protectedVaultKey":"pvk","inviteCode":""})",
          45s, R"({"accountId":"a"})"},
-        {"register without invite", [](auto& c) { await(c.registerAccount("e", "ak", "s", kdf, "pvk")); },
+        {"register without invite", [](auto& c) { awaitTask(c.registerAccount("e", "ak", "s", kdf, "pvk")); },
          "POST", "/api/v1/accounts/register", nullptr,
          R"({"email":"e","authKey":"ak","salt":"s","kdf":{"alg":"argon2id13","opslimit":3,"memlimit":67108864},"protectedVaultKey":"pvk"})",
          45s, R"({"accountId":"a"})"},
-        {"policy", [](auto& c) { await(c.signupPolicy()); }, "GET", "/api/v1/accounts/policy", nullptr,
+        {"policy", [](auto& c) { awaitTask(c.signupPolicy()); }, "GET", "/api/v1/accounts/policy", nullptr,
          nullptr, 60s, R"({"registration":"open","emailVerification":false})"},
-        {"verify", [](auto& c) { await(c.verifyEmail("vt", "12345678")); }, "POST",
+        {"verify", [](auto& c) { awaitTask(c.verifyEmail("vt", "12345678")); }, "POST",
          "/api/v1/accounts/verify-email", "vt", R"({"code":"12345678"})", 60s, ""},
-        {"resend", [](auto& c) { await(c.resendVerificationEmail("vt")); }, "POST",
+        {"resend", [](auto& c) { awaitTask(c.resendVerificationEmail("vt")); }, "POST",
          "/api/v1/accounts/verify-email/resend", "vt", nullptr, 45s, "{}"},
-        {"login", [](auto& c) { await(c.login("e", "ak", "Desk", DeviceType::macos, std::nullopt)); }, "POST",
+        {"login", [](auto& c) { awaitTask(c.login("e", "ak", "Desk", DeviceType::macos, std::nullopt)); }, "POST",
          "/api/v1/auth/login", nullptr,
          R"({"email":"e","authKey":"ak","deviceName":"Desk","deviceType":"macos"})", 60s,
          loginReply.constData()},
-        {"login with code", [](auto& c) { await(c.login("e", "ak", "Desk", DeviceType::cli, "123456")); },
+        {"login with code", [](auto& c) { awaitTask(c.login("e", "ak", "Desk", DeviceType::cli, "123456")); },
          "POST", "/api/v1/auth/login", nullptr,
          R"({"email":"e","authKey":"ak","deviceName":"Desk","deviceType":"cli","totpCode":"123456"})", 60s,
          loginReply.constData()},
-        {"logout", [](auto& c) { await(c.logout("")); }, "POST", "/api/v1/auth/logout", "", nullptr, 60s,
+        {"logout", [](auto& c) { awaitTask(c.logout("")); }, "POST", "/api/v1/auth/logout", "", nullptr, 60s,
          "not json"},
-        {"me", [](auto& c) { await(c.me("st")); }, "GET", "/api/v1/accounts/me", "st", nullptr, 60s,
+        {"me", [](auto& c) { awaitTask(c.me("st")); }, "GET", "/api/v1/accounts/me", "st", nullptr, 60s,
          meReply.constData()},
-        {"change password", [](auto& c) { await(c.changePassword("st", "cur", "new", "ns", kdf, "npvk")); },
+        {"change password", [](auto& c) { awaitTask(c.changePassword("st", "cur", "new", "ns", kdf, "npvk")); },
          "POST", "/api/v1/accounts/change-password", "st",
          R"({"currentAuthKey":"cur","newAuthKey":"new","newSalt":"ns","newKdf":{"alg":"argon2id13","opslimit":3,"memlimit":67108864},"newProtectedVaultKey":"npvk"})",
          60s, "[]"},
-        {"delete account", [](auto& c) { await(c.deleteAccount("st", "ak")); }, "POST",
+        {"delete account", [](auto& c) { awaitTask(c.deleteAccount("st", "ak")); }, "POST",
          "/api/v1/accounts/delete", "st", R"({"authKey":"ak"})", 60s, ""},
-        {"2fa setup", [](auto& c) { await(c.twoFactorSetup("st")); }, "POST", "/api/v1/accounts/2fa/setup",
+        {"2fa setup", [](auto& c) { awaitTask(c.twoFactorSetup("st")); }, "POST", "/api/v1/accounts/2fa/setup",
          "st", nullptr, 60s, R"({"secret":"S","otpauthUri":"otpauth://totp/x"})"},
-        {"2fa enable", [](auto& c) { await(c.twoFactorEnable("st", "123456", "ak")); }, "POST",
+        {"2fa enable", [](auto& c) { awaitTask(c.twoFactorEnable("st", "123456", "ak")); }, "POST",
          "/api/v1/accounts/2fa/enable", "st", R"({"code":"123456","authKey":"ak"})", 60s,
          R"({"recoveryCodes":[]})"},
-        {"2fa disable", [](auto& c) { await(c.twoFactorDisable("st", "ak", "123456")); }, "POST",
+        {"2fa disable", [](auto& c) { awaitTask(c.twoFactorDisable("st", "ak", "123456")); }, "POST",
          "/api/v1/accounts/2fa/disable", "st", R"({"authKey":"ak","code":"123456"})", 60s, "{}"},
-        {"sync", [](auto& c) { await(c.sync("st", 0, 500)); }, "GET", "/api/v1/sync?since=0&limit=500", "st",
+        {"sync", [](auto& c) { awaitTask(c.sync("st", 0, 500)); }, "GET", "/api/v1/sync?since=0&limit=500", "st",
          nullptr, 60s, R"({"revision":1})"},
-        {"put item", [](auto& c) { await(c.putItem("st", uuid, "v1.d", std::nullopt, "default")); }, "PUT",
+        {"put item", [](auto& c) { awaitTask(c.putItem("st", uuid, "v1.d", std::nullopt, "default")); }, "PUT",
          "/api/v1/items/0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f", "st", R"({"data":"v1.d","baseRevision":null})",
          60s, R"({"revision":8})"},
-        {"put item in a vault", [](auto& c) { await(c.putItem("st", uuid, "", 3, vaultUUID)); }, "PUT",
+        {"put item in a vault", [](auto& c) { awaitTask(c.putItem("st", uuid, "", 3, vaultUUID)); }, "PUT",
          "/api/v1/items/0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f", "st",
          R"({"data":"","baseRevision":3,"vaultId":"9b2e4c1a-1111-4222-8333-444455556666"})", 60s,
          R"({"revision":8})"},
-        {"put folder", [](auto& c) { await(c.putFolder("st", uuid, "v1.f", 2)); }, "PUT",
+        {"put folder", [](auto& c) { awaitTask(c.putFolder("st", uuid, "v1.f", 2)); }, "PUT",
          "/api/v1/folders/0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f", "st", R"({"data":"v1.f","baseRevision":2})",
          60s, R"({"revision":8})"},
-        {"put vault", [](auto& c) { await(c.putVault("st", uuid, "v1.m", "v1.k", std::nullopt)); }, "PUT",
+        {"put vault", [](auto& c) { awaitTask(c.putVault("st", uuid, "v1.m", "v1.k", std::nullopt)); }, "PUT",
          "/api/v1/vaults/0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f", "st",
          R"({"data":"v1.m","baseRevision":null,"protectedKey":"v1.k"})", 60s, R"({"revision":8})"},
-        {"delete item", [](auto& c) { await(c.deleteItem("st", uuid, 7)); }, "DELETE",
+        {"delete item", [](auto& c) { awaitTask(c.deleteItem("st", uuid, 7)); }, "DELETE",
          "/api/v1/items/0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f", "st", R"({"baseRevision":7})", 60s,
          R"({"revision":9})"},
-        {"delete folder", [](auto& c) { await(c.deleteFolder("st", uuid, std::nullopt)); }, "DELETE",
+        {"delete folder", [](auto& c) { awaitTask(c.deleteFolder("st", uuid, std::nullopt)); }, "DELETE",
          "/api/v1/folders/0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f", "st", nullptr, 60s, R"({"revision":9})"},
-        {"delete vault", [](auto& c) { await(c.deleteVault("st", uuid, 1)); }, "DELETE",
+        {"delete vault", [](auto& c) { awaitTask(c.deleteVault("st", uuid, 1)); }, "DELETE",
          "/api/v1/vaults/0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f", "st", R"({"baseRevision":1})", 60s,
          R"({"revision":9})"},
-        {"agents", [](auto& c) { await(c.agents("st")); }, "GET", "/api/v1/agents", "st", nullptr, 60s,
+        {"agents", [](auto& c) { awaitTask(c.agents("st")); }, "GET", "/api/v1/agents", "st", nullptr, 60s,
          R"({"agents":[]})"},
-        {"revoke agent", [](auto& c) { await(c.revokeAgent("st", uuid)); }, "DELETE",
+        {"revoke agent", [](auto& c) { awaitTask(c.revokeAgent("st", uuid)); }, "DELETE",
          "/api/v1/agents/0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f", "st", nullptr, 60s, "gone"},
-        {"devices", [](auto& c) { await(c.devices("st")); }, "GET", "/api/v1/devices", "st", nullptr, 60s,
+        {"devices", [](auto& c) { awaitTask(c.devices("st")); }, "GET", "/api/v1/devices", "st", nullptr, 60s,
          R"({"devices":[]})"},
-        {"revoke numbered device", [](auto& c) { await(c.revokeDevice("st", "42")); }, "DELETE",
+        {"revoke numbered device", [](auto& c) { awaitTask(c.revokeDevice("st", "42")); }, "DELETE",
          "/api/v1/devices/42", "st", nullptr, 60s, ""},
-        {"revoke odd device", [](auto& c) { await(c.revokeDevice("st", "a b/c.é")); }, "DELETE",
+        {"revoke odd device", [](auto& c) { awaitTask(c.revokeDevice("st", "a b/c.é")); }, "DELETE",
          "/api/v1/devices/a%20b%2Fc%2E%C3%A9", "st", nullptr, 60s, "{}"},
     };
     for (const Case& c : cases) {
@@ -158,14 +158,14 @@ TEST_F(Endpoints, SendEachRequestAsSpecified) {
 
 TEST_F(Endpoints, DecodeTheirReplies) {
     reply(200, R"({"accountId":"a1","emailVerification":{"required":true,"emailSent":true}})");
-    EXPECT_EQ(await(client.registerAccount("e", "ak", "s", kdf, "pvk")), "a1");
+    EXPECT_EQ(awaitTask(client.registerAccount("e", "ak", "s", kdf, "pvk")), "a1");
 
     reply(200, R"({"recoveryCodes":["one","two"],"extra":1})");
-    EXPECT_EQ(await(client.twoFactorEnable("st", "1", "ak")), (QStringList{"one", "two"}));
+    EXPECT_EQ(awaitTask(client.twoFactorEnable("st", "1", "ak")), (QStringList{"one", "two"}));
 
     reply(200, R"({"revision":5,"hasMore":true,"items":[{"id":"i","revision":5,"data":"v1.x"}],)"
                R"("vaults":[{"id":"v","revision":4,"protectedKey":"v1.k","data":"v1.m"}]})");
-    const SyncResponse page = await(client.sync("st", 2, 500));
+    const SyncResponse page = awaitTask(client.sync("st", 2, 500));
     EXPECT_EQ(page.revision, 5);
     EXPECT_TRUE(page.hasMore);
     ASSERT_EQ(page.items.size(), 1);
@@ -173,14 +173,14 @@ TEST_F(Endpoints, DecodeTheirReplies) {
     EXPECT_EQ(page.vaults[0].protectedKey, "v1.k");
 
     reply(200, R"({"devices":[{"id":7,"current":true},{"id":"d2","name":"Laptop"}],"agents":5})");
-    const QList<Device> devices = await(client.devices("st"));
+    const QList<Device> devices = awaitTask(client.devices("st"));
     ASSERT_EQ(devices.size(), 2);
     EXPECT_EQ(devices[0].id, "7");
     EXPECT_TRUE(devices[0].current);
     EXPECT_EQ(devices[1].name, "Laptop");
 
     reply(200, R"({"revision":8,"note":"x"})");
-    EXPECT_EQ(await(client.putItem("st", uuid, "v1.d", 7)), 8);
+    EXPECT_EQ(awaitTask(client.putItem("st", uuid, "v1.d", 7)), 8);
 }
 
 TEST_F(Endpoints, RefuseRepliesOfTheWrongShapeWithTheirStatus) {
@@ -193,18 +193,18 @@ TEST_F(Endpoints, RefuseRepliesOfTheWrongShapeWithTheirStatus) {
         const char* body;
     };
     const Case cases[] = {
-        {"bare account", [&] { await(client.me("st")); }, 200, account},
-        {"no recovery codes", [&] { await(client.twoFactorEnable("st", "1", "a")); }, 200, "{}"},
-        {"policy not a policy", [&] { await(client.signupPolicy()); }, 200, R"({"registration":"maybe"})"},
-        {"sync without revision", [&] { await(client.sync("st", 0, 500)); }, 206, R"({"items":[]})"},
-        {"revision as text", [&] { await(client.putItem("st", uuid, "d", 1)); }, 201, R"({"revision":"8"})"},
-        {"empty write reply", [&] { await(client.deleteItem("st", uuid, 1)); }, 200, ""},
-        {"agents null", [&] { await(client.agents("st")); }, 200, R"({"agents":null})"},
-        {"agents missing", [&] { await(client.agents("st")); }, 200, "{}"},
-        {"one bad agent", [&] { await(client.agents("st")); }, 200, R"({"agents":[{"id":"g"}]})"},
-        {"one bad device", [&] { await(client.devices("st")); }, 200,
+        {"bare account", [&] { awaitTask(client.me("st")); }, 200, account},
+        {"no recovery codes", [&] { awaitTask(client.twoFactorEnable("st", "1", "a")); }, 200, "{}"},
+        {"policy not a policy", [&] { awaitTask(client.signupPolicy()); }, 200, R"({"registration":"maybe"})"},
+        {"sync without revision", [&] { awaitTask(client.sync("st", 0, 500)); }, 206, R"({"items":[]})"},
+        {"revision as text", [&] { awaitTask(client.putItem("st", uuid, "d", 1)); }, 201, R"({"revision":"8"})"},
+        {"empty write reply", [&] { awaitTask(client.deleteItem("st", uuid, 1)); }, 200, ""},
+        {"agents null", [&] { awaitTask(client.agents("st")); }, 200, R"({"agents":null})"},
+        {"agents missing", [&] { awaitTask(client.agents("st")); }, 200, "{}"},
+        {"one bad agent", [&] { awaitTask(client.agents("st")); }, 200, R"({"agents":[{"id":"g"}]})"},
+        {"one bad device", [&] { awaitTask(client.devices("st")); }, 200,
          R"({"devices":[{"id":"d"},{"id":1.5}]})"},
-        {"empty health", [&] { await(client.health()); }, 200, ""},
+        {"empty health", [&] { awaitTask(client.health()); }, 200, ""},
     };
     for (const Case& c : cases) {
         reply(c.status, c.body);
@@ -217,65 +217,65 @@ TEST_F(Endpoints, RefuseRepliesOfTheWrongShapeWithTheirStatus) {
 
 TEST_F(Endpoints, TreatAMissingPolicyEndpointAsTheLegacyPolicy) {
     reply(404, R"({"error":{"code":"not_found","message":"No such route"}})");
-    EXPECT_EQ(await(client.signupPolicy()), SignupPolicy::legacy());
+    EXPECT_EQ(awaitTask(client.signupPolicy()), SignupPolicy::legacy());
     reply(500, "");
-    const auto error = failureOf([&] { await(client.signupPolicy()); });
+    const auto error = failureOf([&] { awaitTask(client.signupPolicy()); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->status(), 500);
 }
 
 TEST_F(Endpoints, WorkThroughAnAccountsLifeOnTheServer) {
     const QString email = "life@example.com", authKey = QString(43, 'A'), salt = QString(22, 'A');
-    EXPECT_EQ(await(client.signupPolicy()), SignupPolicy::legacy());
-    const QString accountId = await(client.registerAccount(email, authKey, salt, kdf, "v1.sealedvaultkey"));
-    EXPECT_EQ(await(client.prelogin(email)), (PreloginResponse{kdf, salt}));
+    EXPECT_EQ(awaitTask(client.signupPolicy()), SignupPolicy::legacy());
+    const QString accountId = awaitTask(client.registerAccount(email, authKey, salt, kdf, "v1.sealedvaultkey"));
+    EXPECT_EQ(awaitTask(client.prelogin(email)), (PreloginResponse{kdf, salt}));
 
     const LoginResponse session =
-        await(client.login(email, authKey, "Desk", DeviceType::macos, std::nullopt));
+        awaitTask(client.login(email, authKey, "Desk", DeviceType::macos, std::nullopt));
     EXPECT_EQ(session.account.id, accountId);
     EXPECT_EQ(session.account.email, email);
     EXPECT_FALSE(session.account.twoFactorEnabled);
-    EXPECT_EQ(await(client.me(session.token)), session.account);
+    EXPECT_EQ(awaitTask(client.me(session.token)), session.account);
     const QString token = session.token;
 
-    const qint64 created = await(client.putItem(token, uuid, "v1.first", std::nullopt, "default"));
-    auto error = failureOf([&] { await(client.putItem(token, uuid, "v1.second", std::nullopt)); });
+    const qint64 created = awaitTask(client.putItem(token, uuid, "v1.first", std::nullopt, "default"));
+    auto error = failureOf([&] { awaitTask(client.putItem(token, uuid, "v1.second", std::nullopt)); });
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->isConflict());
     ASSERT_TRUE(error->current());
     EXPECT_EQ(error->current()->data, "v1.first");
     EXPECT_EQ(error->current()->revision, created);
 
-    error = failureOf([&] { await(client.putItem(token, vaultUUID, "v1.x", 4)); });
+    error = failureOf([&] { awaitTask(client.putItem(token, vaultUUID, "v1.x", 4)); });
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->isConflict());
     EXPECT_TRUE(error->rowMissing());
 
-    const SyncResponse page = await(client.sync(token, 0, APIClient::syncPageLimit));
+    const SyncResponse page = awaitTask(client.sync(token, 0, APIClient::syncPageLimit));
     ASSERT_EQ(page.items.size(), 1);
     EXPECT_EQ(page.items[0].id, uuid);
     EXPECT_EQ(page.items[0].vaultId, std::nullopt);
     EXPECT_GE(page.revision, created);
-    const qint64 deleted = await(client.deleteItem(token, uuid, created));
+    const qint64 deleted = awaitTask(client.deleteItem(token, uuid, created));
     EXPECT_GT(deleted, created);
-    EXPECT_TRUE(await(client.sync(token, deleted, 500)).items.isEmpty());
+    EXPECT_TRUE(awaitTask(client.sync(token, deleted, 500)).items.isEmpty());
 
-    const QList<Device> devices = await(client.devices(token));
+    const QList<Device> devices = awaitTask(client.devices(token));
     ASSERT_EQ(devices.size(), 1);
     EXPECT_EQ(devices[0].name, "Desk");
     EXPECT_TRUE(devices[0].current);
 
     const QString agentId =
         QString::fromStdString(server.createAgent(R"({"email":"life@example.com","name":"Bot"})"));
-    QList<AgentSummary> agents = await(client.agents(token));
+    QList<AgentSummary> agents = awaitTask(client.agents(token));
     ASSERT_EQ(agents.size(), 1);
     EXPECT_EQ(agents[0].id, agentId);
     EXPECT_FALSE(agents[0].canWrite());
-    await(client.revokeAgent(token, agentId));
+    awaitTask(client.revokeAgent(token, agentId));
 
-    EXPECT_FALSE(await(client.twoFactorSetup(token)).secret.isEmpty());
-    await(client.logout(token));
-    error = failureOf([&] { await(client.me(token)); });
+    EXPECT_FALSE(awaitTask(client.twoFactorSetup(token)).secret.isEmpty());
+    awaitTask(client.logout(token));
+    error = failureOf([&] { awaitTask(client.me(token)); });
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->isUnauthorized());
     EXPECT_EQ(error->errorDescription(),
@@ -284,7 +284,7 @@ TEST_F(Endpoints, WorkThroughAnAccountsLifeOnTheServer) {
 
 TEST_F(Endpoints, CarryRetryAfterOfErrorReplies) {
     reply(429, R"({"error":{"code":"rate_limited","message":"Slow"}})", "30");
-    auto error = failureOf([&] { await(client.prelogin("e")); });
+    auto error = failureOf([&] { awaitTask(client.prelogin("e")); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->retryAfter(), 30);
     EXPECT_EQ(error->errorDescription(), "Too many attempts. Try again in 30 seconds.");
@@ -294,7 +294,7 @@ TEST_F(Endpoints, CarryRetryAfterOfErrorReplies) {
         {"status", 503},
         {"retryAfterDateIn", 600},
         {"body", JSONObject{{"error", JSONObject{{"code", "unavailable"}, {"message", "Busy."}}}}}});
-    error = failureOf([&] { await(client.sync("st", 0, 500)); });
+    error = failureOf([&] { awaitTask(client.sync("st", 0, 500)); });
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->isRateLimited());
     ASSERT_TRUE(error->retryAfter());
@@ -310,18 +310,18 @@ TEST_F(Endpoints, RefuseIdsThatAreNotCanonicalBeforeSending) {
     };
     const QString upper = uuid.toUpper();
     const Case cases[] = {
-        {"upper-case item", [&] { await(client.putItem("st", upper, "d", 1)); }, "Invalid id."},
-        {"braced folder", [&] { await(client.putFolder("st", "{" + uuid + "}", "d", 1)); }, "Invalid id."},
-        {"36 characters, not a uuid", [&] { await(client.deleteItem("st", QString(36, 'z'), 1)); },
+        {"upper-case item", [&] { awaitTask(client.putItem("st", upper, "d", 1)); }, "Invalid id."},
+        {"braced folder", [&] { awaitTask(client.putFolder("st", "{" + uuid + "}", "d", 1)); }, "Invalid id."},
+        {"36 characters, not a uuid", [&] { awaitTask(client.deleteItem("st", QString(36, 'z'), 1)); },
          "Invalid id."},
-        {"vault id Default", [&] { await(client.putItem("st", uuid, "d", 1, "Default")); }, "Invalid id."},
-        {"default vault write", [&] { await(client.putVault("st", "default", "d", "k", 1)); },
+        {"vault id Default", [&] { awaitTask(client.putItem("st", uuid, "d", 1, "Default")); }, "Invalid id."},
+        {"default vault write", [&] { awaitTask(client.putVault("st", "default", "d", "k", 1)); },
          "The default vault has no row."},
-        {"default vault delete", [&] { await(client.deleteVault("st", "default", 1)); },
+        {"default vault delete", [&] { awaitTask(client.deleteVault("st", "default", 1)); },
          "The default vault has no row."},
-        {"upper-case agent", [&] { await(client.revokeAgent("st", upper)); }, "Invalid id."},
-        {"empty device", [&] { await(client.revokeDevice("st", "")); }, "Invalid device id."},
-        {"device with a lone surrogate", [&] { await(client.revokeDevice("st", QString(QChar(0xD800)))); },
+        {"upper-case agent", [&] { awaitTask(client.revokeAgent("st", upper)); }, "Invalid id."},
+        {"empty device", [&] { awaitTask(client.revokeDevice("st", "")); }, "Invalid device id."},
+        {"device with a lone surrogate", [&] { awaitTask(client.revokeDevice("st", QString(QChar(0xD800)))); },
          "Invalid device id."},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AsyncSupport.h"
 #include "QtPrinters.h"
+#include "tests/support/AwaitTask.h"
 
 #include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/model/JSONValue.h"
@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <mutex>
+
+using quiventra::test::awaitTask;
 
 // One dev server per test, a client of it, and readers of the server's request log.
 class ServerTest : public ::testing::Test {

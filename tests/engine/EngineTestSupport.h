@@ -2,50 +2,16 @@
 
 #include "QuiventraKit/api/Account.h"
 #include "QuiventraKit/engine/CachedVault.h"
+#include "tests/support/AwaitTask.h"
 
-#include <QCoreApplication>
-#include <QCoro/QCoroTask>
-#include <QEventLoop>
 #include <QObject>
 
-#include <exception>
 #include <memory>
 
 namespace quiventra::testing {
 
-// The one application object of the test process, made on first use.
-inline QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_engine";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app ? *app : *QCoreApplication::instance();
-}
-
-namespace detail {
-inline QCoro::Task<> run(QCoro::Task<> task, std::exception_ptr& error, bool& done, QEventLoop& loop) {
-    try {
-        co_await task;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    done = true;
-    loop.quit();
-}
-} // namespace detail
-
-// Runs the event loop until the task ends; rethrows its error.
-inline void awaitDone(QCoro::Task<> task) {
-    application();
-    QEventLoop loop;
-    std::exception_ptr error;
-    bool done = false;
-    QCoro::Task<> runner = detail::run(std::move(task), error, done, loop);
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-}
+using test::application;
+using test::awaitTask;
 
 // Counts the emissions of one signal.
 struct SignalCounter {

@@ -59,6 +59,8 @@ TEST(KeyChecks, AKeyIsTestedOnTheFirstSealedValueTheCacheHolds) {
          [&](CachedVault& c) { c.items.insert("i1", row("i1", itemEnvelope, "vault-2")); }, true, true},
         {"a default-vault item", [&](CachedVault& c) { c.items.insert("i1", row("i1", itemEnvelope)); }, true,
          false},
+        {"a default-vault item that names its vault",
+         [&](CachedVault& c) { c.items.insert("i1", row("i1", itemEnvelope, "default")); }, true, false},
         {"a default-vault folder",
          [&](CachedVault& c) {
              c.folders.insert("f1", row("f1", VaultCrypto::seal(key, "{}", AD::folder(u"f1"))));

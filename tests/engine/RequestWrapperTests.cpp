@@ -94,7 +94,7 @@ struct Engine {
 
     std::optional<Code> read(RequestScope scope, std::function<void()> during = {}) {
         try {
-            awaitDone(VaultClientTestAccess::read(*client, scope, std::move(during)));
+            awaitTask(VaultClientTestAccess::read(*client, scope, std::move(during)));
             return std::nullopt;
         } catch (const VaultError& error) {
             return error.code();
@@ -132,7 +132,7 @@ TEST(RequestWrapper, MapsAWrongPasswordAndPassesOtherErrorsUnchanged) {
 
     engine.setScript(errorReply(409, "conflict"));
     try {
-        awaitDone(VaultClientTestAccess::read(*engine.client, RequestScope::write));
+        awaitTask(VaultClientTestAccess::read(*engine.client, RequestScope::write));
         ADD_FAILURE() << "no error";
     } catch (const APIError& error) {
         EXPECT_EQ(error.status(), 409);
@@ -145,7 +145,7 @@ TEST(RequestWrapper, MapsAWrongPasswordAndPassesOtherErrorsUnchanged) {
 TEST(RequestWrapper, ARateLimitHoldsBackItsScopeWithoutARequest) {
     Engine engine;
     engine.setScript(errorReply(429, "rate_limited", R"(,"retryAfter":30)"));
-    EXPECT_THROW(awaitDone(VaultClientTestAccess::read(*engine.client, RequestScope::read)), APIError);
+    EXPECT_THROW(awaitTask(VaultClientTestAccess::read(*engine.client, RequestScope::read)), APIError);
     const qsizetype sent = engine.requestsSent();
 
     engine.setScript(reply(200, accountBody));
@@ -181,7 +181,7 @@ TEST(RequestWrapper, RequireSessionChecksStateBeforeModeAndToken) {
     VaultClientTestAccess::unlock(*engine.client, std::nullopt);
     EXPECT_EQ(failure(*engine.client), Code::sessionEnded);
     const qint64 before = VaultClientTestAccess::generation(*engine.client);
-    awaitDone(engine.client->logout());
+    awaitTask(engine.client->logout());
     EXPECT_EQ(failure(*engine.client), Code::notLoggedIn);
     EXPECT_GT(VaultClientTestAccess::generation(*engine.client), before);
 }

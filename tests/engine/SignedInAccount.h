@@ -111,7 +111,7 @@ protected:
         return insertRow(spec);
     }
 
-    void unlock(VaultClient& vault) const { quiventra::testing::awaitDone(vault.unlock(keys.password)); }
+    void unlock(VaultClient& vault) const { quiventra::testing::awaitTask(vault.unlock(keys.password)); }
 };
 
 template <typename Error, typename F> std::optional<typename Error::Code> failureCode(F&& call) {

@@ -6,7 +6,6 @@
 
 using namespace quiventra;
 using namespace quiventra::test;
-using quiventra::testing::awaitDone;
 using Code = VaultError::Code;
 
 namespace {
@@ -30,8 +29,8 @@ TEST_F(UnlockTest, ThePasswordOpensTheCacheAndItsSealedSession) {
     auto vault = engine();
     ASSERT_EQ(vault->state(), VaultClient::State::locked);
 
-    EXPECT_EQ(failureCode<VaultError>([&] { awaitDone(vault->unlock("")); }), Code::emptyPassword);
-    EXPECT_EQ(failureCode<VaultError>([&] { awaitDone(vault->unlock(" ")); }), Code::wrongPassword);
+    EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(vault->unlock("")); }), Code::emptyPassword);
+    EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(vault->unlock(" ")); }), Code::wrongPassword);
     EXPECT_EQ(vault->state(), VaultClient::State::locked);
     EXPECT_TRUE(vault->items().isEmpty());
 
@@ -116,12 +115,12 @@ TEST_F(UnlockTest, ABiometricKeyUnlocksAndOneThatDoesNotFitIsRemoved) {
         auto vault = engine();
         EXPECT_TRUE(vault->isBiometricUnlockEnabled()) << c.name;
         if (c.unlocks) {
-            awaitDone(vault->unlockWithBiometrics("Unlock"));
+            awaitTask(vault->unlockWithBiometrics("Unlock"));
             EXPECT_EQ(vault->state(), VaultClient::State::unlocked) << c.name;
             EXPECT_TRUE(biometrics->hasKey(account.id)) << c.name;
         } else {
             EXPECT_EQ(
-                failureCode<BiometricKeyError>([&] { awaitDone(vault->unlockWithBiometrics("Unlock")); }),
+                failureCode<BiometricKeyError>([&] { awaitTask(vault->unlockWithBiometrics("Unlock")); }),
                 BiometricKeyError::Code::notFound)
                 << c.name;
             EXPECT_EQ(vault->state(), VaultClient::State::locked) << c.name;
@@ -132,7 +131,7 @@ TEST_F(UnlockTest, ABiometricKeyUnlocksAndOneThatDoesNotFitIsRemoved) {
     // No key at all: notFound, and the flag follows the store.
     biometrics->remove(account.id);
     auto vault = engine();
-    EXPECT_EQ(failureCode<BiometricKeyError>([&] { awaitDone(vault->unlockWithBiometrics("Unlock")); }),
+    EXPECT_EQ(failureCode<BiometricKeyError>([&] { awaitTask(vault->unlockWithBiometrics("Unlock")); }),
               BiometricKeyError::Code::notFound);
 }
 
@@ -140,9 +139,9 @@ TEST_F(UnlockTest, ALockWhileThePasswordIsDerivedWins) {
     biometrics->store(keys.vaultKey, account.id);
     auto vault = engine();
     QCoro::Task<> slow = vault->unlock(keys.password); // suspended in the key derivation
-    awaitDone(vault->unlockWithBiometrics("Unlock"));
+    awaitTask(vault->unlockWithBiometrics("Unlock"));
     vault->lock();
-    EXPECT_EQ(failureCode<VaultError>([&] { awaitDone(std::move(slow)); }), Code::notLoggedIn);
+    EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(std::move(slow)); }), Code::notLoggedIn);
     EXPECT_EQ(vault->state(), VaultClient::State::locked);
     EXPECT_TRUE(vault->items().isEmpty());
 }

@@ -182,7 +182,7 @@ TEST(VaultClientLogout, ClearsEverythingLocalEvenWithoutANetwork) {
     VaultClient client(std::move(configuration));
     client.setNotice(QStringLiteral("A notice"));
     SignalCounter state(&client, &VaultClient::stateChanged);
-    awaitDone(client.logout());
+    awaitTask(client.logout());
 
     EXPECT_EQ(client.state(), State::loggedOut);
     EXPECT_EQ(state.count, 1);
@@ -204,7 +204,7 @@ TEST(VaultClientLogout, OfflineOnlyLocksAndKeepsEverything) {
     VaultClient::Configuration configuration = fixture.configuration();
     configuration.offlineOnly = true;
     VaultClient client(std::move(configuration));
-    awaitDone(client.logout());
+    awaitTask(client.logout());
     EXPECT_EQ(client.state(), State::locked);
     EXPECT_EQ(client.account(), sampleAccount());
     EXPECT_EQ(storage->load(), snapshot());
