@@ -12,7 +12,6 @@
 #include "tests/support/AwaitTask.h"
 #include "tests/support/DevServerProcess.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,29 +22,9 @@
 
 namespace quiventra::testing {
 
-inline void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "test_engine_signin";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
-
-namespace detail {
-inline QCoro::Task<bool> finished(QCoro::Task<> task) {
-    co_await task;
-    co_return true;
-}
-} // namespace detail
-
 // Runs the task to its end on an event loop; its failure is rethrown.
 template <typename T> T await(QCoro::Task<T> task) {
-    ensureApplication();
     return test::awaitTask(std::move(task));
-}
-inline void await(QCoro::Task<> task) {
-    ensureApplication();
-    test::awaitTask(detail::finished(std::move(task)));
 }
 
 // The failure of a task, as the given type; the test fails when the task succeeds or throws another type.
@@ -82,7 +61,7 @@ public:
         : server(std::move(options)), storage(std::make_shared<MemoryVaultStorage>()),
           biometrics(std::make_shared<MemoryBiometricKeyStore>(BiometricAvailability::unavailable())),
           tokens(std::make_shared<MemorySessionTokenStore>()), session(std::make_shared<NetworkSession>()) {
-        ensureApplication();
+        test::application();
     }
 
     QUrl serverURL() const { return QUrl(QString::fromStdString(server.baseUrl())); }
