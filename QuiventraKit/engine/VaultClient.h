@@ -6,6 +6,7 @@
 #include "QuiventraKit/crypto/SecretBytes.h"
 #include "QuiventraKit/engine/CachedVault.h"
 #include "QuiventraKit/engine/PendingVerification.h"
+#include "QuiventraKit/engine/RegisterResult.h"
 #include "QuiventraKit/engine/RequestBackoff.h"
 #include "QuiventraKit/engine/SyncResult.h"
 #include "QuiventraKit/engine/VaultConfiguration.h"
@@ -259,7 +260,44 @@ private:
     std::optional<QString> m_token;
     qint64 m_generation = 0;
     RequestBackoff m_backoff;
-    std::unique_ptr<VerificationSession> m_verification;
+    std::shared_ptr<VerificationSession> m_verification; // shared: operations hold the one they began with
+
+    // --- Sign-up, sign-in and e-mail confirmation ---
+public:
+    // Creates an account on the server and signs in to it. The address is normalised; a non-empty
+    // invite code is sent (normalised) only where the server's policy asks for one. When the server
+    // wants the address confirmed first, the result says so and a confirmation is pending.
+    QCoro::Task<RegisterResult> registerAccount(QString email, QString password,
+                                                std::optional<QString> inviteCode = std::nullopt);
+    // The server's sign-up policy, kept in signupPolicyCache while the server is still the one in use.
+    QCoro::Task<SignupPolicy> signupPolicy();
+    // Signs in with the master password and, where the account asks for it, a two-factor or
+    // recovery code. Ends unlocked after a first sync; an "email_unverified" APIError leaves a
+    // confirmation pending.
+    QCoro::Task<> login(QString email, QString password, std::optional<QString> totpCode = std::nullopt);
+
+    // Sends the code the server mailed; on success signs in with the keys kept since the sign-in.
+    QCoro::Task<> verifyEmail(QString code);
+    // Asks for a new code; the pending confirmation with its new resend time.
+    QCoro::Task<PendingVerification> resendVerificationEmail();
+    // Drops the pending confirmation and signs its token out. Never throws.
+    QCoro::Task<> cancelVerification();
+
+private:
+    // The shared last step of sign-up, sign-in and confirmation. The keys are the caller's and
+    // stay alive while it awaits; the account must have the expected settings and salt.
+    QCoro::Task<> completeLogin(QString email, const SecretBytes& authKey, const SecretBytes& kek,
+                                std::optional<QString> totpCode, KdfParams expectedKdf, QString expectedSalt,
+                                bool emailSent);
+    // Offers the token to the token store; the snapshot never keeps it in clear.
+    void rememberSessionToken(const QString& token, const QString& accountID);
+    // Replaces any pending confirmation with one for the challenge; the old token, if any.
+    std::optional<QString> beginVerification(const QString& token, qint64 resendAfterSeconds,
+                                             const QString& email, const SecretBytes& authKey,
+                                             const SecretBytes& kek, const KdfParams& expectedKdf,
+                                             const QString& expectedSalt, bool emailSent);
+    // The pending confirmation while it is alive; noPendingVerification or verificationExpired.
+    std::shared_ptr<VerificationSession> requireVerification();
 };
 
 } // namespace quiventra

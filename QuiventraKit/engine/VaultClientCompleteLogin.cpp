@@ -1,0 +1,153 @@
+// The last step of sign-up, sign-in and e-mail confirmation: the server's sign-in, then either a
+// pending confirmation or an unlocked engine with a fresh snapshot.
+#include "QuiventraKit/api/APIClient.h"
+#include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/CryptoError.h"
+#include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/engine/KeyChecks.h"
+#include "QuiventraKit/engine/VaultClient.h"
+#include "QuiventraKit/engine/VaultClientDetail.h"
+#include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/engine/VaultStorage.h"
+#include "QuiventraKit/model/Base64URL.h"
+#include "QuiventraKit/security/BiometricKeyStore.h"
+#include "QuiventraKit/security/SessionTokenStore.h"
+
+namespace quiventra {
+
+QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authKey, const SecretBytes& kek,
+                                         std::optional<QString> totpCode, KdfParams expectedKdf,
+                                         QString expectedSalt, bool emailSent) {
+    if (m_state != State::loggedOut)
+        throw VaultError(VaultError::Code::notLoggedIn);
+    respectBackoff(RequestScope::auth);
+
+    const APIClient client(m_serverURL, m_configuration.session);
+    std::optional<LoginResponse> reply;
+    std::optional<APIError> failure;
+    try {
+        QCoro::Task<LoginResponse> request =
+            client.login(email, Base64URL::encode(authKey.view()), m_configuration.deviceName,
+                         m_configuration.deviceType, totpCode);
+        reply = co_await request;
+    } catch (const APIError& error) {
+        failure = error;
+    }
+
+    if (failure) {
+        noteBackoff(*failure, RequestScope::auth);
+        if (!failure->isEmailUnverified())
+            throw *failure;
+        if (failure->verification() && m_state == State::loggedOut) {
+            const EmailVerificationChallenge& challenge = *failure->verification();
+            const std::optional<QString> old =
+                beginVerification(challenge.token, challenge.resendAfterSeconds, email, authKey, kek,
+                                  expectedKdf, expectedSalt, emailSent);
+            if (old && *old != challenge.token) {
+                QCoro::Task<> signingOut =
+                    signOutQuietly(APIClient(m_serverURL, m_configuration.session), *old);
+                co_await signingOut;
+            }
+        }
+        // The verification token never leaves the engine.
+        APIError withoutChallenge = *failure;
+        withoutChallenge.setVerification(std::nullopt);
+        throw withoutChallenge;
+    }
+
+    const LoginResponse& signedIn = *reply;
+    if (m_state != State::loggedOut)
+        throw VaultError(VaultError::Code::notLoggedIn);
+    VaultCrypto::assertKdfAllowed(signedIn.account.kdf);
+    if (!(signedIn.account.kdf == expectedKdf) || signedIn.account.salt != expectedSalt)
+        throw VaultError(VaultError::Code::inconsistentServerData);
+    SecretBytes vaultKey;
+    try {
+        vaultKey = VaultCrypto::open(kek, signedIn.account.protectedVaultKey, AD::vaultKey);
+    } catch (const CryptoError&) {
+        throw VaultError(VaultError::Code::inconsistentServerData);
+    }
+    if (vaultKey.size() != VaultCrypto::keyBytes)
+        throw VaultError(VaultError::Code::inconsistentServerData);
+
+    // A completed sign-in ends any pending confirmation.
+    const std::optional<QString> oldVerification = takeVerification();
+    CachedVault snapshot(m_serverURL.toString(), signedIn.account);
+    snapshot.sealedSession = KeyChecks::sealSession(signedIn.token, vaultKey, signedIn.account.id);
+    m_cache = std::move(snapshot);
+    rememberSessionToken(signedIn.token, signedIn.account.id);
+
+    assign(m_account, std::optional<Account>(signedIn.account), &VaultClient::accountChanged);
+    m_vaultKey = std::move(vaultKey);
+    m_token = signedIn.token;
+    assign(m_needsSignIn, false, &VaultClient::needsSignInChanged);
+    assign(m_signedOutMessage, std::nullopt, &VaultClient::signedOutMessageChanged);
+    assign(m_suspiciousItemIDs, QStringList(), &VaultClient::suspiciousItemIDsChanged);
+    assign(m_items, QList<VaultItem>(), &VaultClient::itemsChanged);
+    assign(m_folders, QList<VaultFolder>(), &VaultClient::foldersChanged);
+    assign(m_vaults, QList<Vault>{Vault::defaultVault()}, &VaultClient::vaultsChanged);
+    assign(m_unreadableCount, 0, &VaultClient::unreadableCountChanged);
+    assign(m_lastSyncAt, std::nullopt, &VaultClient::lastSyncAtChanged);
+    assign(m_isBiometricUnlockEnabled, m_configuration.biometrics->hasKey(signedIn.account.id),
+           &VaultClient::isBiometricUnlockEnabledChanged);
+    std::optional<int> lowCodes;
+    if (signedIn.recoveryCodesRemaining && *signedIn.recoveryCodesRemaining <= recoveryCodeWarningThreshold)
+        lowCodes = int(*signedIn.recoveryCodesRemaining);
+    assign(m_recoveryCodesRemaining, lowCodes, &VaultClient::recoveryCodesRemainingChanged);
+    if (!m_configuration.offlineOnly) {
+        try {
+            m_configuration.storage->save(*m_cache);
+        } catch (const std::exception&) {
+            // Signed in all the same; the first sync saves the snapshot again.
+        }
+    }
+    assign(m_state, State::unlocked, &VaultClient::stateChanged);
+
+    if (oldVerification) {
+        QCoro::Task<> signingOut =
+            signOutQuietly(APIClient(m_serverURL, m_configuration.session), *oldVerification);
+        co_await signingOut;
+    }
+    try {
+        QCoro::Task<SyncResult> syncing = sync();
+        co_await syncing;
+    } catch (...) {
+        // The sign-in stands whatever the first sync meets.
+    }
+}
+
+void VaultClient::rememberSessionToken(const QString& token, const QString& accountID) {
+    // A token the store refuses lives on in memory and in the sealed session only: the snapshot
+    // never keeps it in clear.
+    m_configuration.tokens->save(token, accountID);
+    if (m_cache)
+        m_cache->sessionToken.reset();
+}
+
+std::optional<QString> VaultClient::beginVerification(const QString& token, qint64 resendAfterSeconds,
+                                                      const QString& email, const SecretBytes& authKey,
+                                                      const SecretBytes& kek, const KdfParams& expectedKdf,
+                                                      const QString& expectedSalt, bool emailSent) {
+    const QDateTime now = m_clocks.wallClock();
+    auto session = std::make_shared<VerificationSession>();
+    session->token = token;
+    session->email = email;
+    session->authKey = authKey.clone();
+    session->kek = kek.clone();
+    session->expectedKdfAlg = expectedKdf.alg;
+    session->expectedOpslimit = expectedKdf.opslimit;
+    session->expectedMemlimit = expectedKdf.memlimit;
+    session->expectedSalt = expectedSalt;
+    session->expiresAt = now.addMSecs(qint64(VaultLimits::verificationSessionLifetime * 1000));
+
+    std::optional<QString> old = takeVerification();
+    const QDateTime expiresAt = session->expiresAt;
+    m_verification = std::move(session);
+    assign(m_pendingVerification,
+           std::optional<PendingVerification>(
+               PendingVerification{email, now.addSecs(resendAfterSeconds), expiresAt, emailSent}),
+           &VaultClient::pendingVerificationChanged);
+    return old;
+}
+
+} // namespace quiventra
