@@ -16,4 +16,13 @@ std::optional<QByteArray> HTTPExchange::header(const QByteArray& name) const {
     return std::nullopt;
 }
 
+QByteArray trimmedHeaderValue(QByteArrayView value) {
+    qsizetype begin = 0, end = value.size();
+    while (begin < end && (value[begin] == ' ' || value[begin] == '\t'))
+        ++begin;
+    while (end > begin && (value[end - 1] == ' ' || value[end - 1] == '\t'))
+        --end;
+    return value.sliced(begin, end - begin).toByteArray();
+}
+
 } // namespace quiventra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 
@@ -37,5 +38,8 @@ struct HTTPExchange {
     // Value of the first header with this name, matched without regard to case.
     std::optional<QByteArray> header(const QByteArray& name) const;
 };
+
+// A header value without the spaces and tabs HTTP allows around it.
+QByteArray trimmedHeaderValue(QByteArrayView value);
 
 } // namespace quiventra

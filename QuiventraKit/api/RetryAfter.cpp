@@ -10,15 +10,6 @@ namespace quiventra {
 
 namespace {
 
-QByteArray trimSpacesAndTabs(const QByteArray& value) {
-    qsizetype begin = 0, end = value.size();
-    while (begin < end && (value[begin] == ' ' || value[begin] == '\t'))
-        ++begin;
-    while (end > begin && (value[end - 1] == ' ' || value[end - 1] == '\t'))
-        --end;
-    return value.mid(begin, end - begin);
-}
-
 std::optional<double> readNumber(const QByteArray& text) {
     const char* begin = text.constData();
     const char* end = begin + text.size();
@@ -53,7 +44,7 @@ std::optional<double> APIClient::retryAfter(const HTTPExchange& reply, const QDa
     const std::optional<QByteArray> header = reply.header("Retry-After");
     if (!header)
         return std::nullopt;
-    const QByteArray value = trimSpacesAndTabs(*header);
+    const QByteArray value = trimmedHeaderValue(*header);
     if (value.isEmpty())
         return std::nullopt;
     std::optional<double> wait = readNumber(value);

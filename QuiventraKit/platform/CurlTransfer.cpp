@@ -10,15 +10,6 @@ namespace quiventra::CurlTransfer {
 
 namespace {
 
-QByteArray trimSpacesAndTabs(QByteArray value) {
-    qsizetype begin = 0, end = value.size();
-    while (begin < end && (value[begin] == ' ' || value[begin] == '\t'))
-        ++begin;
-    while (end > begin && (value[end - 1] == ' ' || value[end - 1] == '\t'))
-        --end;
-    return value.mid(begin, end - begin);
-}
-
 struct Transfer {
     CURL* easy = nullptr;
     qint64 limit = 0;
@@ -74,7 +65,7 @@ struct Transfer {
             if (!self->finishHeaders())
                 return 0;
         } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
-            self->headers.append({line.left(colon), trimSpacesAndTabs(line.mid(colon + 1))});
+            self->headers.append({line.left(colon), trimmedHeaderValue(line.mid(colon + 1))});
         }
         return length;
     }
@@ -130,7 +121,7 @@ struct ListDeleter {
 } // namespace
 
 std::optional<qint64> parseContentLength(const QByteArray& raw) {
-    QByteArray value = trimSpacesAndTabs(raw);
+    QByteArray value = trimmedHeaderValue(raw);
     if (value.startsWith('+'))
         value.remove(0, 1);
     const char* begin = value.constData();

@@ -1,3 +1,4 @@
+#include "EngineTestSupport.h"
 #include "QtPrinters.h"
 
 #include "QuiventraKit/api/WireReader.h"
@@ -15,24 +16,14 @@
 #include <sys/xattr.h>
 
 using namespace quiventra;
+using quiventra::testing::sampleAccount;
 
 namespace {
 
 const QString token = QStringLiteral("plain-token-0123456789");
 
-Account testAccount(const QString& id = "acc-1") {
-    Account account;
-    account.id = id;
-    account.email = "ann@example.com";
-    account.kdf = {"argon2id13", 3, 67108864};
-    account.salt = "c2FsdHNhbHRzYWx0c2FsdA";
-    account.protectedVaultKey = "v1.AAAA";
-    account.createdAt = "2024-01-01T00:00:00.000Z";
-    return account;
-}
-
 CachedVault testVault() {
-    CachedVault vault("https://vault.example.com", testAccount());
+    CachedVault vault("https://vault.example.com", sampleAccount());
     vault.revision = 42;
     Row item{"i1", 41, false, "v1.ITEM", "2024-01-02T00:00:00.000Z", std::nullopt, std::nullopt};
     Row other{"i2", 42, false, "v1.ITEM2", "2024-01-02T00:00:00.000Z", "vault-2", std::nullopt};
@@ -226,12 +217,12 @@ TEST(FileVaultStorage, WithoutASessionDirectoryKeepsNoSessionMaterial) {
 TEST(FileVaultStorage, ReadsDefaultsAndRefusesDamagedFiles) {
     QTemporaryDir temp;
     FileVaultStorage storage(temp.path());
-    const QByteArray account = testAccount().toJSON().serialized();
+    const QByteArray account = sampleAccount().toJSON().serialized();
     const QByteArray head = R"({"serverURL":"https://vault.example.com","account":)" + account;
 
     writeFile(storage.cachePath(), head + "}");
     const CachedVault minimal = storage.load().value();
-    EXPECT_EQ(minimal, CachedVault("https://vault.example.com", testAccount()));
+    EXPECT_EQ(minimal, CachedVault("https://vault.example.com", sampleAccount()));
 
     writeFile(storage.cachePath(), head + R"(,"version":2,"items":{"i1":{"id":"i1","revision":3}}})");
     const CachedVault later = storage.load().value();
