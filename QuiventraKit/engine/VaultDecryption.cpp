@@ -48,6 +48,13 @@ const SecretBytes* keyOf(const QString& vaultID, const SecretBytes& accountKey,
     return found == vaultKeys.end() ? nullptr : &found->second;
 }
 
+// The plaintext of an item or folder row under `label`, or nothing when this device cannot open it.
+std::optional<SecretBytes> openRow(const Row& row, const QString& label, const SecretBytes& accountKey,
+                                   const std::map<QString, SecretBytes>& vaultKeys) {
+    const SecretBytes* key = keyOf(row.vaultID(), accountKey, vaultKeys);
+    return key ? tryOpen(*key, *row.data, label) : std::nullopt;
+}
+
 void readVaults(const CachedVault& cache, const SecretBytes& accountKey, Model& model) {
     for (const Row& row : cache.vaults) {
         if (row.deleted || row.id == AD::defaultVaultID || !row.protectedKey)
@@ -77,10 +84,8 @@ void readItems(const CachedVault& cache, const SecretBytes& accountKey, bool off
         if (row.deleted || !row.data)
             continue;
         const QString vaultID = row.vaultID();
-        const SecretBytes* key = keyOf(vaultID, accountKey, model.vaultKeys);
-        std::optional<SecretBytes> plaintext;
-        if (key)
-            plaintext = tryOpen(*key, *row.data, AD::item(row.id, row.vaultId));
+        const std::optional<SecretBytes> plaintext =
+            openRow(row, AD::item(row.id, row.vaultId), accountKey, model.vaultKeys);
         if (!plaintext) {
             ++model.unreadable;
             continue;
@@ -107,10 +112,8 @@ void readFolders(const CachedVault& cache, const SecretBytes& accountKey, Model&
         if (row.deleted || !row.data)
             continue;
         const QString vaultID = row.vaultID();
-        const SecretBytes* key = keyOf(vaultID, accountKey, model.vaultKeys);
-        std::optional<SecretBytes> plaintext;
-        if (key)
-            plaintext = tryOpen(*key, *row.data, AD::folder(row.id, row.vaultId));
+        const std::optional<SecretBytes> plaintext =
+            openRow(row, AD::folder(row.id, row.vaultId), accountKey, model.vaultKeys);
         if (!plaintext) {
             ++model.unreadable;
             continue;
