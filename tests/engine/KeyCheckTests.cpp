@@ -7,6 +7,7 @@
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/model/Base64URL.h"
 #include "tests/crypto/CryptoTestSupport.h"
+#include "tests/support/FailureCode.h"
 
 #include <QCoreApplication>
 #include <QTimeZone>
@@ -29,15 +30,6 @@ CachedVault emptyCache() {
 Row row(const QString& id, std::optional<QString> data, std::optional<QString> vaultId = std::nullopt,
         std::optional<QString> protectedKey = std::nullopt) {
     return Row{id, 1, false, std::move(data), "", std::move(vaultId), std::move(protectedKey)};
-}
-
-std::optional<VaultError::Code> vaultFailureOf(const std::function<void()>& call) {
-    try {
-        call();
-        return std::nullopt;
-    } catch (const VaultError& error) {
-        return error.code();
-    }
 }
 
 } // namespace
@@ -121,7 +113,7 @@ TEST(KeyChecks, DeriveAndProveTheMasterPassword) {
         EXPECT_EQ(toByteArray(proven.kek), toByteArray(keys.kek));
     }
     const auto verify = [&](const QString& password, const SecretBytes& expected) {
-        return vaultFailureOf(
+        return test::failureCode<VaultError>(
             [&] { awaitTask(KeyChecks::verifiedKeys(password, account, expected.clone())); });
     };
     EXPECT_EQ(verify("", vaultKey), VaultError::Code::emptyPassword);

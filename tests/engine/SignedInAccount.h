@@ -12,6 +12,7 @@
 #include "QuiventraKit/security/MemorySessionTokenStore.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/DevServerProcess.h"
+#include "tests/support/FailureCode.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -113,14 +114,5 @@ protected:
 
     void unlock(VaultClient& vault) const { quiventra::testing::awaitTask(vault.unlock(keys.password)); }
 };
-
-template <typename Error, typename F> std::optional<typename Error::Code> failureCode(F&& call) {
-    try {
-        call();
-    } catch (const Error& error) {
-        return error.code();
-    }
-    return std::nullopt;
-}
 
 } // namespace quiventra::test

@@ -9,6 +9,7 @@
 #include "QuiventraKit/security/MemoryBiometricKeyStore.h"
 #include "QuiventraKit/security/SessionTokenStore.h"
 #include "QuiventraKit/settings/DeviceInfo.h"
+#include "tests/support/FailureCode.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -48,15 +49,6 @@ struct BrokenStorage : VaultStorage {
     void save(const CachedVault&) override {}
     void clear() override {}
 };
-
-std::optional<VaultError::Code> failureOf(const std::function<void()>& call) {
-    try {
-        call();
-        return std::nullopt;
-    } catch (const VaultError& error) {
-        return error.code();
-    }
-}
 
 } // namespace
 
@@ -150,14 +142,16 @@ TEST(VaultClientServer, SwitchesServersOnlyWhileLoggedOut) {
     application();
     Fixture locked(std::make_shared<MemoryVaultStorage>(snapshot()));
     VaultClient lockedClient(locked.configuration());
-    EXPECT_EQ(failureOf([&] { lockedClient.setServerURL(QUrl("https://other.example.com")); }),
-              VaultError::Code::notLoggedIn);
+    EXPECT_EQ(
+        test::failureCode<VaultError>([&] { lockedClient.setServerURL(QUrl("https://other.example.com")); }),
+        VaultError::Code::notLoggedIn);
 
     Fixture fixture;
     VaultClient client(fixture.configuration());
     SignalCounter changes(&client, &VaultClient::serverURLChanged);
     for (const char* refused : {"http://192.168.1.20:8686", "ftp://other.example.com", "https:///path"})
-        EXPECT_EQ(failureOf([&] { client.setServerURL(QUrl(refused)); }), VaultError::Code::invalidServerURL)
+        EXPECT_EQ(test::failureCode<VaultError>([&] { client.setServerURL(QUrl(refused)); }),
+                  VaultError::Code::invalidServerURL)
             << refused;
     client.setServerURL(configured);
     EXPECT_EQ(changes.count, 0);
