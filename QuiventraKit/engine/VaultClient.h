@@ -1,13 +1,17 @@
 #pragma once
 
 #include "QuiventraKit/api/Account.h"
+#include "QuiventraKit/api/AgentSummary.h"
+#include "QuiventraKit/api/Device.h"
 #include "QuiventraKit/api/SignupPolicy.h"
 #include "QuiventraKit/api/SyncResponse.h"
+#include "QuiventraKit/api/TwoFactorSetup.h"
 #include "QuiventraKit/crypto/SecretBytes.h"
 #include "QuiventraKit/engine/CachedVault.h"
 #include "QuiventraKit/engine/PendingVerification.h"
 #include "QuiventraKit/engine/RegisterResult.h"
 #include "QuiventraKit/engine/RequestBackoff.h"
+#include "QuiventraKit/engine/SaveOutcome.h"
 #include "QuiventraKit/engine/SyncResult.h"
 #include "QuiventraKit/engine/VaultConfiguration.h"
 #include "QuiventraKit/engine/VaultLimits.h"
@@ -298,6 +302,88 @@ private:
                                              const QString& expectedSalt, bool emailSent);
     // The pending confirmation while it is alive; noPendingVerification or verificationExpired.
     std::shared_ptr<VerificationSession> requireVerification();
+
+    // --- Items: saving with conflict copies, deleting, moving between vaults, lookups and search ---
+public:
+    // Added to the name of an edit that is kept as a new item after a conflict.
+    static QString conflictSuffix() { return QStringLiteral(" (conflict copy)"); }
+
+    // Stamps, seals and uploads a new or edited item against the revision the edit started from.
+    // When the server's copy moved on, the edit is kept as a new item and `notice` explains it.
+    QCoro::Task<SaveOutcome> saveItem(VaultItem item);
+    // Deletes the item at its cached revision. A newer copy on the server is taken over instead:
+    // `notice` explains it and the call fails with changedElsewhere.
+    QCoro::Task<> deleteItem(QString id);
+    // Copies the item into the target vault under a new id, then deletes the original. Returns the
+    // copy, or the item itself when it already lies in that vault.
+    QCoro::Task<VaultItem> moveItem(QString id, QString toVault);
+
+    std::optional<VaultItem> item(const QString& id) const;
+    std::optional<VaultFolder> folder(const std::optional<QString>& id) const;
+    // The items holding every word of the query in their searched fields, in list order.
+    QList<VaultItem> search(const QString& query) const;
+    static QList<VaultItem> filter(const QList<VaultItem>& items, const QString& query);
+    // The logins saved for a web page: exact-host matches first, then same-site ones.
+    QList<VaultItem> itemsForURL(const QString& page) const;
+
+private:
+    // Now in milliseconds, but at least one millisecond after every readable earlier time.
+    QString nextUpdatedAt(const QList<std::optional<QString>>& earlier) const;
+    // The item's document sealed under its label; itemTooLarge above maxRowBytes.
+    static QString seal(const VaultItem& item, const SecretBytes& key);
+    // Writes an uploaded item into the cache and the model and saves the cache.
+    void store(VaultItem item, const QString& envelope, qint64 revision, const QString& updatedAt);
+    // Uploads a row under an id the server has not seen; an earlier attempt that arrived counts.
+    QCoro::Task<qint64> putNewRow(QString id, QString envelope, QString vaultID,
+                                  const ActiveSession& session);
+    // Takes over the server's item row after a conflict, unless it is older or fails the checks.
+    void adopt(const Row& itemRow);
+    void removeItemFromModel(const QString& id);
+    // Whether the session an operation began with is still the unlocked one.
+    bool isCurrent(const ActiveSession& session) const;
+    // Saves the cache unless offline-only; a failed save leaves the change in memory only.
+    void saveCache();
+
+    // --- Folders ---
+public:
+    // Creates or renames a folder (name trimmed, vault kept from the cached row); one retry on a conflict.
+    QCoro::Task<VaultFolder> saveFolder(VaultFolder folder);
+    // Deletes a folder, then clears it from its items one by one (silently skipping failures).
+    QCoro::Task<> deleteFolder(QString id);
+
+private:
+    VaultFolder storeFolder(VaultFolder folder, const QString& envelope, qint64 revision);
+    void adoptFolder(const std::optional<Row>& current, bool missing, const QString& id);
+    QCoro::Task<> clearFolder(QString folderID, VaultItem item, const ActiveSession& session);
+
+    // --- Vaults ---
+public:
+    std::optional<Vault> vault(const QString& id) const;
+    // A new vault with a key of its own, sealed under the account vault key.
+    QCoro::Task<Vault> createVault(QString name);
+    // Re-seals the vault's document with the new name; one retry on a conflict.
+    QCoro::Task<Vault> renameVault(QString id, QString name);
+    // Deletes the vault on the server and, with it, its items and folders here.
+    QCoro::Task<> deleteVault(QString id);
+
+private:
+    void removeVaultLocally(const QString& id);
+
+    // --- Account security, devices and connected agents ---
+public:
+    // Each proves the master password on the device first, except the two-factor setup.
+    QCoro::Task<> changePassword(QString current, QString newPassword);
+    QCoro::Task<> deleteAccount(QString password);
+    QCoro::Task<TwoFactorSetup> setupTwoFactor();
+    // Returns the recovery codes.
+    QCoro::Task<QStringList> enableTwoFactor(QString code, QString password);
+    QCoro::Task<> disableTwoFactor(QString password, QString code);
+
+    // The server's lists, in its order.
+    QCoro::Task<QList<Device>> listDevices();
+    QCoro::Task<> revokeDevice(QString id);
+    QCoro::Task<QList<AgentSummary>> listAgents();
+    QCoro::Task<> revokeAgent(QString id);
 };
 
 } // namespace quiventra

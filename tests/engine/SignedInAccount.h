@@ -68,9 +68,21 @@ protected:
         LoginResponse login = signIn();
         account = login.account;
         token = login.token;
+        saveSession(*storage, token);
+    }
+
+    // The cache sign-in leaves: the account and its sealed session.
+    void saveSession(MemoryVaultStorage& into, const QString& sessionToken) const {
         CachedVault cache(url.toString(), account);
-        cache.sealedSession = KeyChecks::sealSession(token, keys.vaultKey, account.id);
-        storage->save(cache);
+        cache.sealedSession = KeyChecks::sealSession(sessionToken, keys.vaultKey, account.id);
+        into.save(cache);
+    }
+
+    // The storage of a second device signed in to the same account.
+    std::shared_ptr<MemoryVaultStorage> secondDeviceStorage() const {
+        auto second = std::make_shared<MemoryVaultStorage>();
+        saveSession(*second, signIn().token);
+        return second;
     }
 
     APIClient api() const { return APIClient(url, network); }
@@ -82,10 +94,24 @@ protected:
     }
 
     std::unique_ptr<VaultClient> engine(bool offlineOnly = false) const {
-        VaultClient::Configuration configuration(storage, biometrics, "Test device", DeviceType::macos,
-                                                 network, url);
+        return engineOn(storage, offlineOnly);
+    }
+
+    std::unique_ptr<VaultClient> engineOn(std::shared_ptr<MemoryVaultStorage> deviceStorage,
+                                          bool offlineOnly = false, VaultClient::Clocks clocks = {}) const {
+        VaultClient::Configuration configuration(std::move(deviceStorage), biometrics, "Test device",
+                                                 DeviceType::macos, network, url);
         configuration.offlineOnly = offlineOnly;
-        return std::make_unique<VaultClient>(std::move(configuration));
+        return std::make_unique<VaultClient>(std::move(configuration), std::move(clocks));
+    }
+
+    // An engine on a device signed in to the account, unlocked and synced.
+    std::unique_ptr<VaultClient> unlockedEngine(std::shared_ptr<MemoryVaultStorage> deviceStorage,
+                                                VaultClient::Clocks clocks = {}) const {
+        std::unique_ptr<VaultClient> vault = engineOn(std::move(deviceStorage), false, std::move(clocks));
+        unlock(*vault);
+        quiventra::testing::awaitTask(vault->sync());
+        return vault;
     }
 
     // A default-vault item stored by another device; returns the row's revision.

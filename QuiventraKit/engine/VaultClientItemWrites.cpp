@@ -1,0 +1,124 @@
+#include "QuiventraKit/engine/VaultClient.h"
+
+#include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/engine/VaultClientAuthorized.h"
+#include "QuiventraKit/engine/VaultClientDetail.h"
+#include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/engine/VaultStorage.h"
+#include "QuiventraKit/model/Timestamp.h"
+
+#include <algorithm>
+
+// The write steps that saving, folders and moves share.
+
+namespace quiventra {
+
+QString VaultClient::nextUpdatedAt(const QList<std::optional<QString>>& earlier) const {
+    qint64 millis = m_clocks.clock().toMSecsSinceEpoch();
+    for (const std::optional<QString>& text : earlier) {
+        if (!text)
+            continue;
+        if (const std::optional<QDateTime> date = Timestamp::date(*text))
+            millis = std::max(millis, date->toMSecsSinceEpoch() + 1);
+    }
+    return Timestamp::string(QDateTime::fromMSecsSinceEpoch(millis, Qt::UTC));
+}
+
+QString VaultClient::seal(const VaultItem& item, const SecretBytes& key) {
+    QString envelope =
+        VaultCrypto::seal(key, item.plaintextJSON(), AD::item(item.id, std::optional<QString>(item.vaultId)));
+    if (envelope.toUtf8().size() > maxRowBytes)
+        throw VaultError(VaultError::Code::itemTooLarge);
+    return envelope;
+}
+
+void VaultClient::store(VaultItem item, const QString& envelope, qint64 revision, const QString& updatedAt) {
+    if (m_cache) {
+        m_cache->items.insert(item.id, Row{item.id, revision, false, envelope, updatedAt,
+                                           rowVaultField(item.vaultId), std::nullopt});
+    }
+    QList<VaultItem> items = m_items;
+    items.removeIf([&item](const VaultItem& existing) { return existing.id == item.id; });
+    items.append(std::move(item));
+    std::stable_sort(items.begin(), items.end(), &VaultClient::itemOrder);
+    assign(m_items, std::move(items), &VaultClient::itemsChanged);
+    saveCache();
+}
+
+QCoro::Task<qint64> VaultClient::putNewRow(QString id, QString envelope, QString vaultID,
+                                           const ActiveSession& session) {
+    const QString token = session.token;
+    for (int attempt = 0;; ++attempt) {
+        std::optional<APIError> failure;
+        try {
+            QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
+                return onceMoreAfterNetworkFailure([&] {
+                    return APIClient(m_serverURL, m_configuration.session)
+                        .putItem(token, id, envelope, std::nullopt, vaultID);
+                });
+            });
+            co_return co_await upload;
+        } catch (const APIError& error) {
+            failure = error;
+        }
+        if (failure->isConflict()) {
+            const std::optional<Row>& current = failure->current();
+            if (current && current->id == id && !current->deleted && current->data == envelope)
+                co_return current->revision; // an earlier attempt arrived
+            throw *failure;
+        }
+        if (failure->code() != u"network" && failure->status() < 500)
+            throw *failure;
+        if (!isCurrent(session))
+            throw VaultError(VaultError::Code::locked);
+        if (attempt == 1)
+            throw *failure;
+    }
+}
+
+void VaultClient::adopt(const Row& itemRow) {
+    const Row* cached = nullptr;
+    if (m_cache) {
+        const auto found = m_cache->items.constFind(itemRow.id);
+        if (found != m_cache->items.cend())
+            cached = &found.value();
+    }
+    if (cached && itemRow.revision < cached->revision)
+        return;
+    if (itemRow.deleted || !itemRow.data) {
+        if (m_cache)
+            m_cache->items.remove(itemRow.id);
+    } else {
+        if (cached && cached->revision < itemRow.revision && !isAcceptable(itemRow, *cached)) {
+            flagSuspicious({itemRow.id});
+            return;
+        }
+        if (m_cache)
+            m_cache->items.insert(itemRow.id, itemRow);
+    }
+    decryptAll();
+    saveCache();
+}
+
+void VaultClient::removeItemFromModel(const QString& id) {
+    QList<VaultItem> items = m_items;
+    items.removeIf([&id](const VaultItem& item) { return item.id == id; });
+    assign(m_items, std::move(items), &VaultClient::itemsChanged);
+}
+
+bool VaultClient::isCurrent(const ActiveSession& session) const {
+    return m_generation == session.generation && m_state == State::unlocked;
+}
+
+void VaultClient::saveCache() {
+    if (!m_cache || m_configuration.offlineOnly)
+        return;
+    try {
+        m_configuration.storage->save(*m_cache);
+    } catch (const std::exception&) {
+        // The change stays in memory and reaches the disk with the next save.
+    }
+}
+
+} // namespace quiventra
