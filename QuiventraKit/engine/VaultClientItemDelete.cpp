@@ -48,7 +48,8 @@ QCoro::Task<> VaultClient::deleteItem(QString id) {
             try {
                 QCoro::Task<SyncResult> catchUp = sync();
                 co_await catchUp;
-            } catch (const std::exception&) {
+            } catch (...) {
+                // Whatever the sync brought, or failed to bring, the deletion was refused.
             }
             setNotice(QString::fromUtf8(changedNotice));
             throw VaultError(VaultError::Code::changedElsewhere);
