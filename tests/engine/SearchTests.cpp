@@ -37,8 +37,18 @@ struct SearchCase {
     QStringList expected;
 };
 
+// The query with everything but printable ASCII escaped, so that test names stay on one line.
 void PrintTo(const SearchCase& c, std::ostream* os) {
-    *os << '"' << c.query << '"';
+    static const char digits[] = "0123456789abcdef";
+    *os << '"';
+    for (const char* p = c.query; *p; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte >= 0x20 && byte < 0x7f)
+            *os << *p;
+        else
+            *os << "\\x" << digits[byte >> 4] << digits[byte & 0xf];
+    }
+    *os << '"';
 }
 
 class SearchTest : public ::testing::TestWithParam<SearchCase> {};
