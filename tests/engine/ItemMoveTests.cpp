@@ -160,3 +160,19 @@ TEST_F(ItemMoveTest, ANetworkFailureWhileDeletingKeepsBothAndIsThrown) {
     EXPECT_TRUE(saved.items.contains(source.id));
     EXPECT_TRUE(saved.items.contains(copy->id));
 }
+
+TEST_F(ItemMoveTest, ALockDuringTheUploadLeavesTheCopyOnTheServerAndTheSourceInPlace) {
+    const VaultItem source = storedItem("Bank");
+    auto vault = unlockedEngine(storage);
+    server.clearRequestLog();
+    QCoro::Task<VaultItem> move = vault->moveItem(source.id, workID); // the upload is on its way
+    vault->lock();
+    EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(std::move(move)); }), Code::locked);
+    EXPECT_EQ(serverRequests(server).filter("DELETE").size(), 0);
+    EXPECT_EQ(storage->load()->items.keys(), QStringList{source.id}); // the copy is on the server only
+
+    unlock(*vault);
+    awaitTask(vault->sync());
+    EXPECT_TRUE(vault->item(source.id));
+    EXPECT_TRUE(itemIn(*vault, workID, "Bank")); // arrived with the sync
+}
