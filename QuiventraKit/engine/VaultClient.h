@@ -367,7 +367,11 @@ public:
     QCoro::Task<> deleteVault(QString id);
 
 private:
+    // Drops the vault's row and every item and folder row of it from the cache and the model.
     void removeVaultLocally(const QString& id);
+    // Writes an uploaded vault row into the cache, decrypts and saves; the vault as the model now
+    // holds it, or unknownVault when its key did not open.
+    Vault storeVault(const QString& id, qint64 revision, const QString& data, const QString& protectedKey);
 
     // --- Account security, devices and connected agents ---
 public:
