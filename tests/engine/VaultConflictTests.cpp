@@ -166,12 +166,20 @@ TEST_F(VaultRenameTest, AConflictWithoutALiveRowDropsTheVaultOrCatchesUp) {
     }
 }
 
-TEST_F(VaultRenameTest, ALockDuringTheUploadChangesNothingHere) {
+TEST_F(VaultRenameTest, ALockDuringAnUploadChangesNothingHere) {
     const QString id = serverVault("Work");
-    auto vault = unlockedEngine(storage);
-    const Row cached = saved().vaults.value(id);
-    QTimer::singleShot(0, vault.get(), [&] { vault->lock(); });
+    for (const bool creating : {true, false}) {
+        SCOPED_TRACE(creating);
+        auto vault = unlockedEngine(storage);
+        const CachedVault before = saved();
+        // Posted now, so it runs as soon as the engine waits for the server.
+        QTimer::singleShot(0, vault.get(), [&] { vault->lock(); });
 
-    EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(vault->renameVault(id, "Office")); }), Code::locked);
-    EXPECT_EQ(saved().vaults.value(id), cached);
+        EXPECT_EQ(failureCode<VaultError>([&] {
+                      awaitTask(creating ? vault->createVault("Office") : vault->renameVault(id, "Office"));
+                  }),
+                  Code::locked);
+        EXPECT_EQ(saved(), before);
+        EXPECT_EQ(requests("PUT", "/api/v1/vaults/").size(), creating ? 2 : 3); // it did reach the server
+    }
 }
