@@ -388,6 +388,10 @@ public:
     QCoro::Task<> revokeDevice(QString id);
     QCoro::Task<QList<AgentSummary>> listAgents();
     QCoro::Task<> revokeAgent(QString id);
+
+private:
+    // Sets the cached two-factor flag after the server switched it, unless a wipe came between.
+    void recordTwoFactor(bool enabled, qint64 generation);
 };
 
 } // namespace quiventra
