@@ -343,6 +343,10 @@ private:
     bool isCurrent(const ActiveSession& session) const;
     // Saves the cache unless offline-only; a failed save leaves the change in memory only.
     void saveCache();
+    // The rest of a save the server refused with a conflict: the edit is kept as a new item.
+    QCoro::Task<SaveOutcome> keepConflictCopy(VaultItem item, QString envelope, QString updatedAt,
+                                              APIError conflict, SecretBytes key,
+                                              const ActiveSession& session);
 
     // --- Folders ---
 public:
