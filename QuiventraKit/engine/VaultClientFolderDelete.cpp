@@ -4,6 +4,8 @@
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
 
+#include <algorithm>
+
 // Deleting a folder and then clearing it from the items that pointed to it.
 
 namespace quiventra {
@@ -133,10 +135,11 @@ QCoro::Task<> VaultClient::clearFolder(QString folderID, VaultItem item, const A
             removeItemFromModel(item.id);
             saveCache();
         }
-        std::optional<VaultItem> now = this->item(item.id);
-        if (!now || attempt == 1)
+        const auto now = std::find_if(m_items.cbegin(), m_items.cend(),
+                                      [&item](const VaultItem& held) { return held.id == item.id; });
+        if (now == m_items.cend() || attempt == 1)
             co_return;
-        item = std::move(*now);
+        item = *now;
     }
 }
 
