@@ -1,5 +1,7 @@
 #include "FolderFixture.h"
 
+#include <QTimer>
+
 #include <functional>
 
 namespace quiventra {
@@ -244,5 +246,32 @@ TEST_F(FolderDelete, AFolderChangedElsewhereIsNotDeleted) {
 
         folder = saved("Work");
         first = itemIn(folder.id, "A first");
+    }
+}
+
+TEST_F(FolderDelete, ALockDuringTheServerCallChangesNothingHere) {
+    const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+        {"rename",
+         [this] {
+             VaultFolder rename = folder;
+             rename.name = "Renamed";
+             awaitTask(vault->saveFolder(rename));
+         }},
+        {"delete",
+         [this] {
+             awaitTask(vault->deleteFolder(folder.id));
+         }},
+    };
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        // The server's answer comes after the lock.
+        server.scriptReply(
+            R"({"pathPrefix": "/api/v1/folders/", "delayMs": 200, "body": {"revision": 999}})");
+        QTimer::singleShot(0, vault.get(), [this] { vault->lock(); });
+        EXPECT_EQ(failureCode<VaultError>(operation), Code::locked);
+        server.clearScripts();
+        EXPECT_EQ(openedName(*cachedFolder(folder.id), keys.vaultKey), "Work");
+        EXPECT_TRUE(requests("PUT", "/api/v1/items/").isEmpty());
+        unlock(*vault);
     }
 }
