@@ -343,6 +343,10 @@ private:
     bool isCurrent(const ActiveSession& session) const;
     // Saves the cache unless offline-only; a failed save leaves the change in memory only.
     void saveCache();
+    // The rest of a save the server refused with a conflict: the edit is kept as a new item.
+    QCoro::Task<SaveOutcome> keepConflictCopy(VaultItem item, QString envelope, QString updatedAt,
+                                              APIError conflict, SecretBytes key,
+                                              const ActiveSession& session);
 
     // --- Folders ---
 public:
@@ -367,7 +371,11 @@ public:
     QCoro::Task<> deleteVault(QString id);
 
 private:
+    // Drops the vault's row and every item and folder row of it from the cache and the model.
     void removeVaultLocally(const QString& id);
+    // Writes an uploaded vault row into the cache, decrypts and saves; the vault as the model now
+    // holds it, or unknownVault when its key did not open.
+    Vault storeVault(const QString& id, qint64 revision, const QString& data, const QString& protectedKey);
 
     // --- Account security, devices and connected agents ---
 public:
@@ -384,6 +392,10 @@ public:
     QCoro::Task<> revokeDevice(QString id);
     QCoro::Task<QList<AgentSummary>> listAgents();
     QCoro::Task<> revokeAgent(QString id);
+
+private:
+    // Sets the cached two-factor flag after the server switched it, unless a wipe came between.
+    void recordTwoFactor(bool enabled, qint64 generation);
 };
 
 } // namespace quiventra

@@ -1,0 +1,84 @@
+#include "QuiventraKit/engine/VaultClient.h"
+
+#include "QuiventraKit/api/APIError.h"
+#include "QuiventraKit/engine/VaultError.h"
+
+#include <QUuid>
+
+// After a conflict nothing of the edit is lost: it is uploaded again as a new item beside the
+// server's copy, and the notice says why a second item appeared.
+
+namespace quiventra {
+
+namespace {
+
+QString quotedOrThisItem(const QString& name) {
+    return name.isEmpty() ? QStringLiteral("This item")
+                          : QStringLiteral("\u201C") + name + QStringLiteral("\u201D");
+}
+
+} // namespace
+
+QCoro::Task<SaveOutcome> VaultClient::keepConflictCopy(VaultItem item, QString envelope, QString updatedAt,
+                                                       APIError conflict, SecretBytes key,
+                                                       const ActiveSession& session) {
+    if (!isCurrent(session))
+        throw VaultError(VaultError::Code::locked);
+
+    std::optional<Row> serverRow = conflict.current();
+    if (serverRow && serverRow->id != item.id)
+        serverRow.reset();
+
+    if (serverRow && !serverRow->deleted && serverRow->data == envelope) {
+        // The upload had reached the server already; only its reply was lost.
+        item.revision = serverRow->revision;
+        store(item, envelope, serverRow->revision, updatedAt);
+        co_return SaveOutcome{std::move(item), false};
+    }
+
+    const bool gone = serverRow ? serverRow->deleted || !serverRow->data : conflict.rowMissing();
+
+    VaultItem copy = item;
+    copy.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    copy.revision.reset();
+    if (!gone)
+        copy.name = item.name + conflictSuffix();
+    const QString copyEnvelope = seal(copy, key);
+
+    QCoro::Task<qint64> upload = putNewRow(copy.id, copyEnvelope, copy.vaultId, session);
+    const qint64 revision = co_await upload;
+    if (!isCurrent(session))
+        throw VaultError(VaultError::Code::locked);
+    copy.revision = revision;
+    store(copy, copyEnvelope, revision, updatedAt);
+
+    if (serverRow) {
+        adopt(*serverRow);
+    } else if (conflict.rowMissing()) {
+        if (m_cache)
+            m_cache->items.remove(item.id);
+        removeItemFromModel(item.id);
+        saveCache();
+    } else {
+        try {
+            QCoro::Task<SyncResult> catchUp = sync();
+            co_await catchUp;
+        } catch (...) {
+            // The copy is stored; whatever the sync could not bring comes with the next one.
+        }
+        if (!isCurrent(session))
+            throw VaultError(VaultError::Code::locked);
+    }
+
+    const QString label = quotedOrThisItem(item.name);
+    if (gone) {
+        setNotice(label +
+                  QStringLiteral(" was deleted on another device. Your edit was saved as a new item."));
+    } else {
+        setNotice(label + QStringLiteral(" was changed on another device. Your edit was saved as \u201C") +
+                  copy.name + QStringLiteral("\u201D."));
+    }
+    co_return SaveOutcome{std::move(copy), true};
+}
+
+} // namespace quiventra

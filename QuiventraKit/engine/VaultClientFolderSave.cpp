@@ -1,0 +1,136 @@
+#include "QuiventraKit/engine/VaultClient.h"
+
+#include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/engine/VaultClientAuthorized.h"
+#include "QuiventraKit/engine/VaultClientDetail.h"
+#include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/model/Timestamp.h"
+
+#include <algorithm>
+
+// Creating and renaming folders, and taking over the server's folder row after a conflict.
+
+namespace quiventra {
+
+namespace {
+
+const char* const keepsChangingNotice =
+    "That folder keeps changing on another device, so your change was not applied.";
+const char* const deletedNotice =
+    "That folder was deleted on another device, so your change was not applied.";
+const char* const changedNotice =
+    "That folder was changed on another device, so your change was not applied.";
+
+bool folderOrder(const VaultFolder& a, const VaultFolder& b) {
+    return VaultClient::vaultOrder(a, b);
+}
+
+} // namespace
+
+QCoro::Task<VaultFolder> VaultClient::saveFolder(VaultFolder folder) {
+    const ActiveSession session = requireSession();
+    folder.name = folder.name.trimmed();
+    // A stored folder stays in the vault of its cached row, whatever the caller passed.
+    if (m_cache) {
+        const auto cached = m_cache->folders.constFind(folder.id);
+        if (cached != m_cache->folders.cend())
+            folder.vaultId = cached->vaultID();
+    }
+    const SecretBytes* vaultKey = key(folder.vaultId);
+    if (!vaultKey)
+        throw VaultError(VaultError::Code::unknownVault);
+    const QString envelope = VaultCrypto::seal(*vaultKey, folder.plaintextJSON(),
+                                               AD::folder(folder.id, std::optional<QString>(folder.vaultId)));
+    if (envelope.toUtf8().size() > maxRowBytes)
+        throw VaultError(VaultError::Code::itemTooLarge);
+
+    const QString id = folder.id;
+    const std::optional<QString> vaultID(folder.vaultId);
+    std::optional<qint64> baseRevision = folder.revision;
+    for (bool firstAttempt = true;; firstAttempt = false) {
+        std::optional<qint64> revision;
+        std::optional<APIError> failure;
+        try {
+            QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
+                return onceMoreAfterNetworkFailure([&] {
+                    return APIClient(m_serverURL, m_configuration.session)
+                        .putFolder(session.token, id, envelope, baseRevision, vaultID);
+                });
+            });
+            revision = co_await upload;
+        } catch (const APIError& error) {
+            failure = error;
+        }
+        if (revision) {
+            if (!isCurrent(session))
+                throw VaultError(VaultError::Code::locked);
+            co_return storeFolder(std::move(folder), envelope, *revision);
+        }
+        if (!failure->isConflict())
+            throw *failure;
+        if (!isCurrent(session))
+            throw VaultError(VaultError::Code::locked);
+
+        std::optional<Row> current = failure->current();
+        if (current && current->id != id)
+            current.reset();
+        if (current && !current->deleted && current->data) {
+            if (*current->data == envelope) // an earlier attempt arrived
+                co_return storeFolder(std::move(folder), envelope, current->revision);
+            if (firstAttempt) {
+                baseRevision = current->revision; // this device's name wins once
+                continue;
+            }
+            adoptFolder(current, false, id);
+            setNotice(QString::fromUtf8(keepsChangingNotice));
+            throw VaultError(VaultError::Code::changedElsewhere);
+        }
+        if (current || failure->rowMissing()) {
+            adoptFolder(current, true, id);
+            setNotice(QString::fromUtf8(deletedNotice));
+            throw VaultError(VaultError::Code::changedElsewhere);
+        }
+        try {
+            QCoro::Task<SyncResult> catchUp = sync();
+            co_await catchUp;
+        } catch (const std::exception&) {
+            // The notice is set whatever the sync brought.
+        }
+        setNotice(QString::fromUtf8(changedNotice));
+        throw VaultError(VaultError::Code::changedElsewhere);
+    }
+}
+
+VaultFolder VaultClient::storeFolder(VaultFolder folder, const QString& envelope, qint64 revision) {
+    folder.revision = revision;
+    if (m_cache) {
+        m_cache->folders.insert(folder.id,
+                                Row{folder.id, revision, false, envelope, Timestamp::string(m_clocks.clock()),
+                                    rowVaultField(folder.vaultId), std::nullopt});
+    }
+    QList<VaultFolder> folders = m_folders;
+    folders.removeIf([&folder](const VaultFolder& existing) { return existing.id == folder.id; });
+    folders.append(folder);
+    std::stable_sort(folders.begin(), folders.end(), &folderOrder);
+    assign(m_folders, std::move(folders), &VaultClient::foldersChanged);
+    saveCache();
+    return folder;
+}
+
+void VaultClient::adoptFolder(const std::optional<Row>& current, bool missing, const QString& id) {
+    const Row* row = current && current->id == id ? &*current : nullptr;
+    if (row && !row->deleted && row->data) {
+        if (m_cache)
+            m_cache->folders.insert(id, *row);
+    } else if (row || missing) {
+        if (m_cache)
+            m_cache->folders.remove(id);
+    } else {
+        return;
+    }
+    decryptAll();
+    saveCache();
+}
+
+} // namespace quiventra

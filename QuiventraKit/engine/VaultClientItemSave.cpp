@@ -1,0 +1,117 @@
+#include "QuiventraKit/engine/VaultClient.h"
+
+#include "QuiventraKit/api/APIClient.h"
+#include "QuiventraKit/engine/VaultClientAuthorized.h"
+#include "QuiventraKit/engine/VaultClientDetail.h"
+#include "QuiventraKit/engine/VaultError.h"
+
+#include <algorithm>
+
+namespace quiventra {
+
+namespace {
+
+std::optional<VaultItem> findItem(const QList<VaultItem>& items, const QString& id) {
+    const auto found =
+        std::find_if(items.cbegin(), items.cend(), [&id](const VaultItem& item) { return item.id == id; });
+    return found == items.cend() ? std::nullopt : std::optional<VaultItem>(*found);
+}
+
+// Keeps the password the edit replaces, the newest maxPasswordHistory entries at most.
+void recordReplacedPassword(VaultItem& item, const std::optional<VaultItem>& existing, const QString& now) {
+    if (!existing || !existing->login || existing->login->password.isEmpty() || !item.login ||
+        item.login->password == existing->login->password)
+        return;
+    item.passwordHistory.append(PasswordHistoryEntry(existing->login->password, now));
+    const qsizetype excess = item.passwordHistory.size() - VaultClient::maxPasswordHistory;
+    if (excess > 0)
+        item.passwordHistory.remove(0, excess);
+}
+
+} // namespace
+
+QCoro::Task<SaveOutcome> VaultClient::saveItem(VaultItem item) {
+    const ActiveSession session = requireSession();
+    const std::optional<VaultItem> existing = findItem(m_items, item.id);
+    std::optional<Row> cachedRow;
+    if (m_cache) {
+        const auto found = m_cache->items.constFind(item.id);
+        if (found != m_cache->items.cend())
+            cachedRow = found.value();
+    }
+
+    const bool isNew = !item.revision;
+    QString updatedAt;
+    if (isNew) {
+        if (existing || cachedRow)
+            throw VaultError(VaultError::Code::missingDraftRevision);
+        updatedAt = nextUpdatedAt({});
+    } else {
+        updatedAt = nextUpdatedAt(
+            {existing ? std::optional<QString>(existing->updatedAt) : std::nullopt, item.updatedAt});
+    }
+
+    if (isNew) {
+        item.ensureTypeData();
+        if (item.createdAt.isEmpty())
+            item.createdAt = updatedAt;
+    }
+    item.updatedAt = updatedAt;
+    recordReplacedPassword(item, existing, updatedAt);
+
+    // A save never moves an item: the vault it is stored in wins over the one the edit names.
+    if (cachedRow)
+        item.vaultId = cachedRow->vaultId.value_or(QStringLiteral("default"));
+    else if (existing)
+        item.vaultId = existing->vaultId;
+    const QString vaultID = item.vaultId;
+
+    const SecretBytes* vaultKey = key(vaultID);
+    if (!vaultKey)
+        throw VaultError(VaultError::Code::unknownVault);
+    SecretBytes sealingKey = vaultKey->clone();
+
+    if (item.folderId) {
+        const bool folderInVault =
+            std::any_of(m_folders.cbegin(), m_folders.cend(), [&item](const VaultFolder& folder) {
+                return folder.id == *item.folderId && folder.vaultId == item.vaultId;
+            });
+        if (!folderInVault)
+            item.folderId.reset();
+    }
+
+    const QString envelope = seal(item, sealingKey);
+    const std::optional<qint64> baseRevision = item.revision;
+    const QString token = session.token;
+    const QString id = item.id;
+
+    std::optional<qint64> revision;
+    std::optional<APIError> failure;
+    try {
+        QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
+            return onceMoreAfterNetworkFailure([&] {
+                return APIClient(m_serverURL, m_configuration.session)
+                    .putItem(token, id, envelope, baseRevision, vaultID);
+            });
+        });
+        revision = co_await upload;
+    } catch (const APIError& error) {
+        failure = error;
+    }
+
+    if (failure) {
+        if (!failure->isConflict())
+            throw *failure;
+        QCoro::Task<SaveOutcome> copy = keepConflictCopy(std::move(item), envelope, updatedAt,
+                                                         std::move(*failure), std::move(sealingKey), session);
+        co_return co_await copy;
+    }
+
+    if (!isCurrent(session))
+        throw VaultError(VaultError::Code::locked);
+    item.revision = *revision;
+    store(item, envelope, *revision, updatedAt);
+    co_return SaveOutcome{std::move(item), false};
+}
+
+} // namespace quiventra

@@ -1,0 +1,72 @@
+// Two-factor sign-in: starting the setup, turning it on and off. Turning it on or off proves the
+// master password on the device first and sends only the derived authentication key.
+#include "QuiventraKit/engine/VaultClient.h"
+
+#include "QuiventraKit/api/APIClient.h"
+#include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/engine/KeyChecks.h"
+#include "QuiventraKit/engine/VaultClientAuthorized.h"
+#include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/model/Base64URL.h"
+
+namespace quiventra {
+
+QCoro::Task<TwoFactorSetup> VaultClient::setupTwoFactor() {
+    const ActiveSession session = requireSession();
+    QCoro::Task<TwoFactorSetup> request = authorized<TwoFactorSetup>(RequestScope::confirm, [&] {
+        return APIClient(m_serverURL, m_configuration.session).twoFactorSetup(session.token);
+    });
+    co_return co_await request;
+}
+
+QCoro::Task<QStringList> VaultClient::enableTwoFactor(QString code, QString password) {
+    const ActiveSession session = requireSession();
+    if (!m_cache)
+        throw VaultError(VaultError::Code::notLoggedIn);
+
+    QCoro::Task<VaultCrypto::Subkeys> proving =
+        KeyChecks::verifiedKeys(std::move(password), m_cache->account, session.key.clone());
+    const VaultCrypto::Subkeys keys = co_await proving;
+
+    if (!isCurrent(session))
+        throw VaultError(VaultError::Code::locked);
+    const QString trimmed = code.trimmed();
+    QCoro::Task<QStringList> request = authorized<QStringList>(RequestScope::confirm, [&] {
+        return APIClient(m_serverURL, m_configuration.session)
+            .twoFactorEnable(session.token, trimmed, Base64URL::encode(keys.authKey.view()));
+    });
+    QStringList recoveryCodes = co_await request;
+    recordTwoFactor(true, session.generation);
+    co_return recoveryCodes; // also when the vault locked meanwhile: the server has switched it on
+}
+
+QCoro::Task<> VaultClient::disableTwoFactor(QString password, QString code) {
+    const ActiveSession session = requireSession();
+    if (!m_cache)
+        throw VaultError(VaultError::Code::notLoggedIn);
+
+    QCoro::Task<VaultCrypto::Subkeys> proving =
+        KeyChecks::verifiedKeys(std::move(password), m_cache->account, session.key.clone());
+    const VaultCrypto::Subkeys keys = co_await proving;
+
+    if (!isCurrent(session))
+        throw VaultError(VaultError::Code::locked);
+    const QString trimmed = code.trimmed();
+    QCoro::Task<> request = authorized<void>(RequestScope::confirm, [&] {
+        return APIClient(m_serverURL, m_configuration.session)
+            .twoFactorDisable(session.token, Base64URL::encode(keys.authKey.view()), trimmed);
+    });
+    co_await request;
+    recordTwoFactor(false, session.generation);
+}
+
+void VaultClient::recordTwoFactor(bool enabled, qint64 generation) {
+    // After a wipe the flag waits for the next sync, which reads it from the server.
+    if (m_generation != generation || !m_cache)
+        return;
+    m_cache->account.twoFactorEnabled = enabled;
+    assign(m_account, std::optional<Account>(m_cache->account), &VaultClient::accountChanged);
+    saveCache();
+}
+
+} // namespace quiventra

@@ -1,0 +1,96 @@
+#include "QuiventraKit/engine/VaultClient.h"
+
+#include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/engine/VaultClientAuthorized.h"
+#include "QuiventraKit/engine/VaultClientDetail.h"
+#include "QuiventraKit/engine/VaultError.h"
+
+namespace quiventra {
+
+namespace {
+
+const char* const keepsChangingNotice =
+    "That vault keeps changing on another device, so your change was not applied.";
+const char* const deletedNotice = "That vault was deleted on another device, so your change was not applied.";
+const char* const changedNotice = "That vault was changed on another device, so your change was not applied.";
+
+} // namespace
+
+QCoro::Task<Vault> VaultClient::renameVault(QString id, QString name) {
+    const ActiveSession session = requireSession();
+    if (id == AD::defaultVaultID)
+        throw VaultError(VaultError::Code::defaultVaultIsFixed);
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        throw VaultError(VaultError::Code::emptyVaultName);
+
+    std::optional<Vault> renamed = vault(id);
+    if (!m_cache || !m_cache->vaults.contains(id) || !m_cache->vaults.value(id).protectedKey || !renamed)
+        throw VaultError(VaultError::Code::unknownVault);
+    const Row cached = m_cache->vaults.value(id);
+    const QString protectedKey = *cached.protectedKey; // the vault's key is not sealed again
+
+    renamed->name = trimmed;
+    const QString data = VaultCrypto::seal(session.key, renamed->plaintextJSON(), AD::vaultMeta(id));
+    if (data.toUtf8().size() > maxRowBytes)
+        throw VaultError(VaultError::Code::itemTooLarge);
+
+    qint64 baseRevision = cached.revision;
+    bool mayRetry = true;
+    for (;;) {
+        std::optional<APIError> failure;
+        qint64 revision = 0;
+        try {
+            QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
+                return onceMoreAfterNetworkFailure([&] {
+                    return APIClient(m_serverURL, m_configuration.session)
+                        .putVault(session.token, id, data, protectedKey, baseRevision);
+                });
+            });
+            revision = co_await upload;
+        } catch (const APIError& error) {
+            failure = error;
+        }
+        if (failure && !failure->isConflict())
+            throw *failure;
+        if (!isCurrent(session))
+            throw VaultError(VaultError::Code::locked);
+        if (!failure)
+            co_return storeVault(id, revision, data, protectedKey);
+
+        const std::optional<Row>& current = failure->current();
+        const bool sameRow = current && current->id == id;
+        if (sameRow && !current->deleted && current->data && current->protectedKey) {
+            if (*current->data == data) // this very document is stored already
+                co_return storeVault(id, current->revision, data, protectedKey);
+            if (mayRetry) {
+                mayRetry = false;
+                baseRevision = current->revision;
+                continue;
+            }
+            if (m_cache && vaultRowIsAcceptable(*current, cached))
+                m_cache->vaults.insert(id, *current);
+            decryptAll();
+            saveCache();
+            setNotice(QString::fromUtf8(keepsChangingNotice));
+            throw VaultError(VaultError::Code::changedElsewhere);
+        }
+        if (sameRow || failure->rowMissing()) {
+            removeVaultLocally(id);
+            setNotice(QString::fromUtf8(deletedNotice));
+            throw VaultError(VaultError::Code::changedElsewhere);
+        }
+        break; // no usable server row: catch up below, outside the handler
+    }
+
+    try {
+        QCoro::Task<SyncResult> catchUp = sync();
+        co_await catchUp;
+    } catch (const std::exception&) {
+    }
+    setNotice(QString::fromUtf8(changedNotice));
+    throw VaultError(VaultError::Code::changedElsewhere);
+}
+
+} // namespace quiventra

@@ -1,0 +1,121 @@
+#include "QuiventraKit/engine/VaultClient.h"
+
+#include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/engine/VaultClientAuthorized.h"
+#include "QuiventraKit/engine/VaultClientDetail.h"
+#include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/model/Timestamp.h"
+#include "QuiventraKit/model/VaultID.h"
+
+// Looking vaults up, creating and deleting them, and dropping one with its contents locally.
+
+namespace quiventra {
+
+std::optional<Vault> VaultClient::vault(const QString& id) const {
+    for (const Vault& vault : m_vaults) {
+        if (vault.id == id)
+            return vault;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<Vault> VaultClient::createVault(QString name) {
+    const ActiveSession session = requireSession();
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        throw VaultError(VaultError::Code::emptyVaultName);
+
+    const QString id = VaultID::newID();
+    QString protectedKey;
+    {
+        // Only the sealed form is kept: the engine's copy of the key comes back through decryptAll().
+        SecretBytes vaultKey = VaultCrypto::randomBytes(VaultCrypto::keyBytes);
+        protectedKey = VaultCrypto::seal(session.key, vaultKey.view(), AD::vault(id));
+        VaultCrypto::wipe(vaultKey);
+    }
+    const QString data =
+        VaultCrypto::seal(session.key, Vault(id, std::nullopt, trimmed).plaintextJSON(), AD::vaultMeta(id));
+    if (data.toUtf8().size() > maxRowBytes)
+        throw VaultError(VaultError::Code::itemTooLarge);
+
+    qint64 revision = 0;
+    std::optional<APIError> failure;
+    try {
+        QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
+            return onceMoreAfterNetworkFailure([&] {
+                return APIClient(m_serverURL, m_configuration.session)
+                    .putVault(session.token, id, data, protectedKey, std::nullopt);
+            });
+        });
+        revision = co_await upload;
+    } catch (const APIError& error) {
+        failure = error;
+    }
+    if (failure) {
+        // A conflict that holds exactly what was sent means an earlier attempt arrived.
+        const std::optional<Row>& current = failure->current();
+        if (!failure->isConflict() || !current || current->id != id || current->deleted ||
+            current->data != data || current->protectedKey != protectedKey)
+            throw *failure;
+        revision = current->revision;
+    }
+
+    if (!isCurrent(session))
+        throw VaultError(VaultError::Code::locked);
+    co_return storeVault(id, revision, data, protectedKey);
+}
+
+QCoro::Task<> VaultClient::deleteVault(QString id) {
+    const ActiveSession session = requireSession();
+    if (id == AD::defaultVaultID)
+        throw VaultError(VaultError::Code::defaultVaultIsFixed);
+    if (!m_cache || !m_cache->vaults.contains(id))
+        co_return;
+
+    std::optional<APIError> failure;
+    try {
+        QCoro::Task<qint64> request = authorized<qint64>(RequestScope::write, [&] {
+            return APIClient(m_serverURL, m_configuration.session)
+                .deleteVault(session.token, id, std::nullopt);
+        });
+        co_await request;
+    } catch (const APIError& error) {
+        failure = error;
+    }
+    if (failure && failure->status() != 404) // 404: already gone, which is what was asked
+        throw *failure;
+
+    if (!isCurrent(session))
+        throw VaultError(VaultError::Code::locked);
+    removeVaultLocally(id);
+}
+
+void VaultClient::removeVaultLocally(const QString& id) {
+    if (!m_cache)
+        return;
+    m_cache->vaults.remove(id);
+    const auto inVault = [&id](const Row& row) {
+        return row.vaultID() == id;
+    };
+    m_cache->items.removeIf([&](const CachedVault::Rows::iterator& row) { return inVault(row.value()); });
+    m_cache->folders.removeIf([&](const CachedVault::Rows::iterator& row) { return inVault(row.value()); });
+    decryptAll();
+    saveCache();
+}
+
+Vault VaultClient::storeVault(const QString& id, qint64 revision, const QString& data,
+                              const QString& protectedKey) {
+    if (m_cache) {
+        m_cache->vaults.insert(id, Row{id, revision, false, data, Timestamp::string(m_clocks.clock()),
+                                       std::nullopt, protectedKey});
+    }
+    decryptAll();
+    saveCache();
+    std::optional<Vault> stored = vault(id);
+    if (!stored)
+        throw VaultError(VaultError::Code::unknownVault);
+    return std::move(*stored);
+}
+
+} // namespace quiventra

@@ -1,0 +1,52 @@
+#include "AccountFixture.h"
+
+#include "QuiventraKit/security/SessionTokenStore.h"
+
+using namespace quiventra;
+using namespace quiventra::test;
+using Code = VaultError::Code;
+
+namespace {
+
+class AccountDeletionTest : public AccountFixture {};
+
+} // namespace
+
+TEST_F(AccountDeletionTest, LeavesNoCacheTokenOrBiometricKeyAndTheAccountIsGone) {
+    auto deviceStorage = std::make_shared<MemoryVaultStorage>();
+    auto vault = engineOn(deviceStorage);
+    awaitTask(vault->login(email, keys.password)); // keeps the session in the token store
+    vault->enableBiometricUnlock();
+    const std::shared_ptr<SessionTokenStore> tokens = vault->configuration().tokens;
+    ASSERT_TRUE(tokens->load(account.id));
+    ASSERT_TRUE(biometrics->hasKey(account.id));
+
+    EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(vault->deleteAccount("not it")); }),
+              Code::wrongPassword);
+    EXPECT_EQ(vault->state(), VaultClient::State::unlocked);
+    EXPECT_TRUE(bodiesSentTo("/api/v1/accounts/delete").isEmpty());
+
+    awaitTask(vault->deleteAccount(keys.password));
+
+    ASSERT_EQ(bodiesSentTo("/api/v1/accounts/delete").size(), 1);
+    EXPECT_EQ(Base64URL::decode(bodiesSentTo("/api/v1/accounts/delete")[0]["authKey"].toString()),
+              keys.authKey.view().toByteArray());
+    EXPECT_EQ(vault->state(), VaultClient::State::loggedOut);
+    EXPECT_FALSE(vault->account());
+    EXPECT_FALSE(deviceStorage->load());
+    EXPECT_FALSE(tokens->load(account.id));
+    EXPECT_FALSE(biometrics->hasKey(account.id));
+    EXPECT_FALSE(vault->isBiometricUnlockEnabled());
+    EXPECT_THROW(signedInDevice(keys.password), APIError);
+}
+
+TEST_F(AccountDeletionTest, ALockBeforeTheRequestKeepsTheAccount) {
+    auto vault = unlockedEngine(storage);
+    server.clearRequestLog();
+    QCoro::Task<> deleting = vault->deleteAccount(keys.password);
+    vault->lock();
+    EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(std::move(deleting)); }), Code::locked);
+    EXPECT_TRUE(bodiesSentTo("/api/v1/accounts/delete").isEmpty());
+    EXPECT_TRUE(storage->load());
+    EXPECT_EQ(signedInDevice(keys.password)->state(), VaultClient::State::unlocked);
+}

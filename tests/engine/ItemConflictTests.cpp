@@ -1,0 +1,208 @@
+#include "ItemSaveFixture.h"
+
+using namespace quiventra;
+using namespace quiventra::test;
+
+namespace {
+
+// Device A and device B of one account, both unlocked and synced.
+class ItemConflict : public ItemSaveTest {
+protected:
+    std::unique_ptr<VaultClient> a;
+    std::shared_ptr<MemoryVaultStorage> bStorage;
+    std::unique_ptr<VaultClient> b;
+
+    void SetUp() override {
+        ItemSaveTest::SetUp();
+        a = unlockedEngine(storage);
+        bStorage = secondDeviceStorage();
+        b = unlockedEngine(bStorage);
+    }
+
+    // An item device A created and device B has synced.
+    VaultItem shared(const QString& name) {
+        const VaultItem item = save(*a, newLogin(name)).item;
+        awaitTask(b->sync());
+        return item;
+    }
+    // Device B changes the item's notes and saves it.
+    VaultItem editOnB(const QString& id, const QString& notes) {
+        awaitTask(b->sync());
+        VaultItem item = *find(*b, id);
+        item.notes = notes;
+        return save(*b, item).item;
+    }
+    static VaultItem withNotes(VaultItem item, const QString& notes) {
+        item.notes = notes;
+        return item;
+    }
+    void script(const QJsonObject& spec) const {
+        server.scriptReply(QJsonDocument(spec).toJson(QJsonDocument::Compact).toStdString());
+    }
+    static QJsonObject conflictReply(const QString& id) {
+        return {
+            {"method", "PUT"},
+            {"path", "/api/v1/items/" + id},
+            {"status", 409},
+            {"body", QJsonObject{{"error", QJsonObject{{"code", "conflict"}, {"message", "Conflict."}}}}}};
+    }
+    static QJsonObject conflictReply(const QString& id, const QJsonValue& current) {
+        QJsonObject reply = conflictReply(id);
+        QJsonObject body = reply["body"].toObject();
+        body.insert("current", current);
+        reply.insert("body", body);
+        return reply;
+    }
+};
+
+} // namespace
+
+TEST_F(ItemConflict, AnEditOfACopyChangedElsewhereIsKeptAsANamedCopy) {
+    struct Case {
+        QString name;
+        QString copyName;
+        QString notice;
+    };
+    const QList<Case> cases = {
+        {"Bank", "Bank (conflict copy)",
+         "\u201CBank\u201D was changed on another device. Your edit was saved as \u201CBank (conflict "
+         "copy)\u201D."},
+        {"", " (conflict copy)",
+         "This item was changed on another device. Your edit was saved as \u201C (conflict copy)\u201D."},
+    };
+    for (const Case& c : cases) {
+        const VaultItem original = shared(c.name);
+        const VaultItem fromB = editOnB(original.id, "from B");
+        server.clearRequestLog();
+
+        const SaveOutcome outcome = save(*a, withNotes(original, "from A"));
+        EXPECT_TRUE(outcome.conflict);
+        EXPECT_NE(outcome.item.id, original.id);
+        EXPECT_EQ(outcome.item.name, c.copyName);
+        EXPECT_EQ(outcome.item.notes, "from A");
+        EXPECT_EQ(outcome.item.createdAt, original.createdAt);
+        EXPECT_EQ(a->notice(), c.notice);
+        EXPECT_EQ(itemPuts(), 2);
+
+        // Device A now holds B's edit under the original id and its own edit as the copy.
+        EXPECT_EQ(find(*a, original.id), fromB);
+        EXPECT_EQ(find(*a, outcome.item.id), outcome.item);
+        EXPECT_EQ(cachedRow(*storage, original.id)->revision, *fromB.revision);
+        EXPECT_EQ(cachedRow(*storage, outcome.item.id)->revision, *outcome.item.revision);
+        awaitTask(b->sync());
+        EXPECT_EQ(find(*b, outcome.item.id), outcome.item);
+        a->setNotice(std::nullopt);
+    }
+}
+
+TEST_F(ItemConflict, AnEditOfAnItemGoneElsewhereKeepsItsNameAndTheGoneRowLeaves) {
+    const char* const notice =
+        "\u201CBank\u201D was deleted on another device. Your edit was saved as a new item.";
+    for (const bool deletedOnB : {true, false}) {
+        const VaultItem original = shared("Bank");
+        if (deletedOnB)
+            awaitTask(b->deleteItem(original.id)); // a tombstone comes back as the current row
+        else
+            script(conflictReply(original.id, QJsonValue::Null)); // "current": null, the row is missing
+
+        const SaveOutcome outcome = save(*a, withNotes(original, "edited"));
+        EXPECT_TRUE(outcome.conflict) << deletedOnB;
+        EXPECT_EQ(outcome.item.name, "Bank");
+        EXPECT_NE(outcome.item.id, original.id);
+        EXPECT_EQ(a->notice(), notice);
+        EXPECT_FALSE(find(*a, original.id)) << deletedOnB;
+        EXPECT_FALSE(cachedRow(*storage, original.id)) << deletedOnB;
+        EXPECT_EQ(find(*a, outcome.item.id), outcome.item);
+        EXPECT_TRUE(cachedRow(*storage, outcome.item.id));
+        a->setNotice(std::nullopt);
+    }
+}
+
+TEST_F(ItemConflict, AWriteTheServerStoredBeforeTheConnectionDroppedIsStoredOnce) {
+    for (const bool isEdit : {false, true}) {
+        VaultItem item = newLogin(isEdit ? "Edited" : "Added");
+        if (isEdit)
+            item = withNotes(save(*a, item).item, "changed");
+        script({{"method", "PUT"}, {"path", "/api/v1/items/" + item.id}, {"mode", "commitThenDrop"}});
+        server.clearRequestLog();
+
+        const SaveOutcome outcome = save(*a, item);
+        EXPECT_FALSE(outcome.conflict) << isEdit;
+        EXPECT_EQ(outcome.item.id, item.id);
+        EXPECT_FALSE(a->notice()) << isEdit;
+        EXPECT_EQ(itemPuts(), 2) << isEdit; // the lost reply and the one retry
+        EXPECT_EQ(cachedRow(*storage, item.id)->revision, *outcome.item.revision);
+        awaitTask(b->sync());
+        EXPECT_EQ(b->items().size(), a->items().size());
+        EXPECT_EQ(find(*b, item.id), outcome.item);
+    }
+}
+
+TEST_F(ItemConflict, AConflictWithoutTheServersRowSyncsOnceAfterKeepingTheCopy) {
+    const VaultItem original = shared("Bank");
+    const VaultItem fromB = editOnB(original.id, "from B");
+    script(conflictReply(original.id)); // neither a current row nor "current": null
+    server.clearRequestLog();
+
+    const SaveOutcome outcome = save(*a, withNotes(original, "from A"));
+    EXPECT_TRUE(outcome.conflict);
+    EXPECT_EQ(outcome.item.name, "Bank (conflict copy)");
+    EXPECT_EQ(a->notice(), "\u201CBank\u201D was changed on another device. Your edit was saved as "
+                           "\u201CBank (conflict copy)\u201D.");
+    EXPECT_EQ(requestsTo("GET", "/api/v1/sync").size(), 1);
+    EXPECT_EQ(find(*a, original.id), fromB); // brought by the sync
+    EXPECT_EQ(find(*a, outcome.item.id), outcome.item);
+}
+
+TEST_F(ItemConflict, TheCopysUploadIsRetriedAfterALostReplyAndStoredOnce) {
+    const VaultItem original = shared("Bank");
+    editOnB(original.id, "from B");
+    const Row current = *cachedRow(*bStorage, original.id);
+    // The original's upload gets the conflict the server would give; the copy's first upload is
+    // stored but its reply lost, so the retry meets its own envelope.
+    script(conflictReply(original.id,
+                         QJsonDocument::fromJson(current.toJSON().serializedString().toUtf8()).object()));
+    script({{"method", "PUT"}, {"pathPrefix", "/api/v1/items/"}, {"mode", "commitThenDrop"}});
+    server.clearRequestLog();
+
+    const SaveOutcome outcome = save(*a, withNotes(original, "from A"));
+    EXPECT_TRUE(outcome.conflict);
+    EXPECT_EQ(itemPuts(outcome.item.id), 2);
+    EXPECT_EQ(cachedRow(*storage, outcome.item.id)->revision, *outcome.item.revision);
+    awaitTask(b->sync());
+    EXPECT_EQ(b->items().size(), 2);
+    EXPECT_EQ(find(*b, outcome.item.id), outcome.item);
+}
+
+TEST_F(ItemConflict, AServerCopyOlderInsideIsFlaggedAndNotTakenOver) {
+    const VaultItem original = shared("Bank");
+    VaultItem older = withNotes(original, "backdated");
+    older.updatedAt = "2001-01-01T00:00:00.000Z";
+    putItem(token, older, original.revision);
+
+    const SaveOutcome outcome = save(*a, withNotes(original, "from A"));
+    EXPECT_TRUE(outcome.conflict);
+    EXPECT_EQ(a->suspiciousItemIDs(), QStringList{original.id});
+    EXPECT_EQ(find(*a, original.id), original);
+    EXPECT_EQ(cachedRow(*storage, original.id)->revision, *original.revision);
+    EXPECT_EQ(find(*a, outcome.item.id), outcome.item);
+}
+
+TEST_F(ItemConflict, AFailedCopyUploadLeavesTheEditedItemAsItWas) {
+    const VaultItem original = shared("Bank");
+    const CachedVault before = *storage->load();
+    script(conflictReply(original.id, QJsonValue::Null));
+    script({{"method", "PUT"},
+            {"pathPrefix", "/api/v1/items/"},
+            {"status", 503},
+            {"times", 0},
+            {"body", QJsonObject{{"error", QJsonObject{{"code", "unavailable"}, {"message", "Busy."}}}}}});
+    server.clearRequestLog();
+
+    EXPECT_THROW(save(*a, withNotes(original, "from A")), APIError);
+    EXPECT_EQ(itemPuts(), 3); // the original once, the copy twice
+    EXPECT_FALSE(a->notice());
+    EXPECT_EQ(storage->load()->items, before.items);
+    EXPECT_EQ(find(*a, original.id), original);
+    EXPECT_EQ(a->items().size(), 1);
+}
