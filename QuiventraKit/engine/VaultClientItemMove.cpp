@@ -3,8 +3,6 @@
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/model/VaultID.h"
 
-#include <algorithm>
-
 // Moving an item between vaults: an item is sealed under a label naming its vault, so it is copied
 // into the target vault under a new id first and the original deleted afterwards. No failure loses
 // the item; one after the upload leaves it in both vaults.
@@ -27,9 +25,7 @@ QCoro::Task<VaultItem> VaultClient::moveItem(QString id, QString toVault) {
     const std::optional<VaultItem> source = item(id);
     if (!source || !m_cache || !m_cache->items.contains(id))
         throw VaultError(VaultError::Code::notFound);
-    const bool known = std::any_of(m_vaults.cbegin(), m_vaults.cend(),
-                                   [&toVault](const Vault& vault) { return vault.id == toVault; });
-    const SecretBytes* targetKey = known ? key(toVault) : nullptr;
+    const SecretBytes* targetKey = vault(toVault) ? key(toVault) : nullptr;
     if (!targetKey)
         throw VaultError(VaultError::Code::unknownVault);
     if (source->vaultId == toVault)
