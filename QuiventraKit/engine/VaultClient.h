@@ -7,6 +7,7 @@
 #include "QuiventraKit/api/SyncResponse.h"
 #include "QuiventraKit/api/TwoFactorSetup.h"
 #include "QuiventraKit/crypto/SecretBytes.h"
+#include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/engine/CachedVault.h"
 #include "QuiventraKit/engine/PendingVerification.h"
 #include "QuiventraKit/engine/RegisterResult.h"
@@ -339,10 +340,14 @@ private:
     // Takes over the server's item row after a conflict, unless it is older or fails the checks.
     void adopt(const Row& itemRow);
     void removeItemFromModel(const QString& id);
+    // Drops the item's cached row and model entry and saves the cache.
+    void removeItemLocally(const QString& id);
     // Whether the session an operation began with is still the unlocked one.
     bool isCurrent(const ActiveSession& session) const;
     // Saves the cache unless offline-only; a failed save leaves the change in memory only.
     void saveCache();
+    // One sync after a refused write, to bring what the server holds; its outcome is ignored.
+    QCoro::Task<> catchUpQuietly();
     // The rest of a save the server refused with a conflict: the edit is kept as a new item.
     QCoro::Task<SaveOutcome> keepConflictCopy(VaultItem item, QString envelope, QString updatedAt,
                                               APIError conflict, SecretBytes key,
@@ -394,6 +399,9 @@ public:
     QCoro::Task<> revokeAgent(QString id);
 
 private:
+    // The keys of the master password, proven against the cached account and the session's vault
+    // key: notLoggedIn without a cache, emptyPassword, wrongPassword, or locked once a wipe came between.
+    QCoro::Task<VaultCrypto::Subkeys> provePassword(QString password, const ActiveSession& session);
     // Sets the cached two-factor flag after the server switched it, unless a wipe came between.
     void recordTwoFactor(bool enabled, qint64 generation);
 };

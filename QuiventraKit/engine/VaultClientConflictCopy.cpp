@@ -55,17 +55,9 @@ QCoro::Task<SaveOutcome> VaultClient::keepConflictCopy(VaultItem item, QString e
     if (serverRow) {
         adopt(*serverRow);
     } else if (conflict.rowMissing()) {
-        if (m_cache)
-            m_cache->items.remove(item.id);
-        removeItemFromModel(item.id);
-        saveCache();
+        removeItemLocally(item.id);
     } else {
-        try {
-            QCoro::Task<SyncResult> catchUp = sync();
-            co_await catchUp;
-        } catch (...) {
-            // The copy is stored; whatever the sync could not bring comes with the next one.
-        }
+        co_await catchUpQuietly();
         if (!isCurrent(session))
             throw VaultError(VaultError::Code::locked);
     }

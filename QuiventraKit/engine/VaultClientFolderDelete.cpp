@@ -4,8 +4,6 @@
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
 
-#include <algorithm>
-
 // Deleting a folder and then clearing it from the items that pointed to it.
 
 namespace quiventra {
@@ -46,14 +44,8 @@ QCoro::Task<> VaultClient::deleteFolder(QString id) {
             if (!isCurrent(session))
                 throw VaultError(VaultError::Code::locked);
             adoptFolder(current, failure->rowMissing(), id);
-            if (!ownRow && !failure->rowMissing()) {
-                try {
-                    QCoro::Task<SyncResult> catchUp = sync();
-                    co_await catchUp;
-                } catch (const std::exception&) {
-                    // The notice is set whatever the sync brought.
-                }
-            }
+            if (!ownRow && !failure->rowMissing())
+                co_await catchUpQuietly();
             setNotice(QString::fromUtf8(changedNotice));
             throw VaultError(VaultError::Code::changedElsewhere);
         }
@@ -130,16 +122,12 @@ QCoro::Task<> VaultClient::clearFolder(QString folderID, VaultItem item, const A
         if (current && current->id == item.id) {
             adopt(*current);
         } else if (failure->rowMissing()) {
-            if (m_cache)
-                m_cache->items.remove(item.id);
-            removeItemFromModel(item.id);
-            saveCache();
+            removeItemLocally(item.id);
         }
-        const auto now = std::find_if(m_items.cbegin(), m_items.cend(),
-                                      [&item](const VaultItem& held) { return held.id == item.id; });
-        if (now == m_items.cend() || attempt == 1)
+        std::optional<VaultItem> now = this->item(item.id);
+        if (!now || attempt == 1)
             co_return;
-        item = *now;
+        item = std::move(*now);
     }
 }
 

@@ -91,12 +91,7 @@ QCoro::Task<VaultFolder> VaultClient::saveFolder(VaultFolder folder) {
             setNotice(QString::fromUtf8(deletedNotice));
             throw VaultError(VaultError::Code::changedElsewhere);
         }
-        try {
-            QCoro::Task<SyncResult> catchUp = sync();
-            co_await catchUp;
-        } catch (const std::exception&) {
-            // The notice is set whatever the sync brought.
-        }
+        co_await catchUpQuietly();
         setNotice(QString::fromUtf8(changedNotice));
         throw VaultError(VaultError::Code::changedElsewhere);
     }

@@ -45,12 +45,7 @@ QCoro::Task<> VaultClient::deleteItem(QString id) {
                 throw VaultError(VaultError::Code::changedElsewhere);
             }
         } else {
-            try {
-                QCoro::Task<SyncResult> catchUp = sync();
-                co_await catchUp;
-            } catch (...) {
-                // Whatever the sync brought, or failed to bring, the deletion was refused.
-            }
+            co_await catchUpQuietly();
             setNotice(QString::fromUtf8(changedNotice));
             throw VaultError(VaultError::Code::changedElsewhere);
         }
@@ -60,10 +55,7 @@ QCoro::Task<> VaultClient::deleteItem(QString id) {
 
     if (!isCurrent(session))
         throw VaultError(VaultError::Code::locked);
-    if (m_cache)
-        m_cache->items.remove(id);
-    removeItemFromModel(id);
-    saveCache();
+    removeItemLocally(id);
 }
 
 } // namespace quiventra

@@ -11,12 +11,6 @@ namespace quiventra {
 
 namespace {
 
-std::optional<VaultItem> findItem(const QList<VaultItem>& items, const QString& id) {
-    const auto found =
-        std::find_if(items.cbegin(), items.cend(), [&id](const VaultItem& item) { return item.id == id; });
-    return found == items.cend() ? std::nullopt : std::optional<VaultItem>(*found);
-}
-
 // Keeps the password the edit replaces, the newest maxPasswordHistory entries at most.
 void recordReplacedPassword(VaultItem& item, const std::optional<VaultItem>& existing, const QString& now) {
     if (!existing || !existing->login || existing->login->password.isEmpty() || !item.login ||
@@ -32,7 +26,7 @@ void recordReplacedPassword(VaultItem& item, const std::optional<VaultItem>& exi
 
 QCoro::Task<SaveOutcome> VaultClient::saveItem(VaultItem item) {
     const ActiveSession session = requireSession();
-    const std::optional<VaultItem> existing = findItem(m_items, item.id);
+    const std::optional<VaultItem> existing = this->item(item.id);
     std::optional<Row> cachedRow;
     if (m_cache) {
         const auto found = m_cache->items.constFind(item.id);

@@ -107,6 +107,13 @@ void VaultClient::removeItemFromModel(const QString& id) {
     assign(m_items, std::move(items), &VaultClient::itemsChanged);
 }
 
+void VaultClient::removeItemLocally(const QString& id) {
+    if (m_cache)
+        m_cache->items.remove(id);
+    removeItemFromModel(id);
+    saveCache();
+}
+
 bool VaultClient::isCurrent(const ActiveSession& session) const {
     return m_generation == session.generation && m_state == State::unlocked;
 }
@@ -118,6 +125,15 @@ void VaultClient::saveCache() {
         m_configuration.storage->save(*m_cache);
     } catch (const std::exception&) {
         // The change stays in memory and reaches the disk with the next save.
+    }
+}
+
+QCoro::Task<> VaultClient::catchUpQuietly() {
+    try {
+        QCoro::Task<SyncResult> catchUp = sync();
+        co_await catchUp;
+    } catch (...) {
+        // Whatever it could not bring comes with the next sync.
     }
 }
 

@@ -68,21 +68,25 @@ QCoro::Task<> VaultClient::changePassword(QString current, QString newPassword) 
 
 QCoro::Task<> VaultClient::deleteAccount(QString password) {
     const ActiveSession session = requireSession();
-    if (!m_cache)
-        throw VaultError(VaultError::Code::notLoggedIn);
-
-    QCoro::Task<VaultCrypto::Subkeys> proving =
-        KeyChecks::verifiedKeys(std::move(password), m_cache->account, session.key.clone());
+    QCoro::Task<VaultCrypto::Subkeys> proving = provePassword(std::move(password), session);
     const VaultCrypto::Subkeys keys = co_await proving;
-
-    if (!isCurrent(session))
-        throw VaultError(VaultError::Code::locked);
     QCoro::Task<> request = authorized<void>(RequestScope::confirm, [&] {
         return APIClient(m_serverURL, m_configuration.session)
             .deleteAccount(session.token, Base64URL::encode(keys.authKey.view()));
     });
     co_await request;
     clearLocalData();
+}
+
+QCoro::Task<VaultCrypto::Subkeys> VaultClient::provePassword(QString password, const ActiveSession& session) {
+    if (!m_cache)
+        throw VaultError(VaultError::Code::notLoggedIn);
+    QCoro::Task<VaultCrypto::Subkeys> proving =
+        KeyChecks::verifiedKeys(std::move(password), m_cache->account, session.key.clone());
+    VaultCrypto::Subkeys keys = co_await proving;
+    if (!isCurrent(session))
+        throw VaultError(VaultError::Code::locked);
+    co_return keys;
 }
 
 } // namespace quiventra

@@ -21,15 +21,8 @@ QCoro::Task<TwoFactorSetup> VaultClient::setupTwoFactor() {
 
 QCoro::Task<QStringList> VaultClient::enableTwoFactor(QString code, QString password) {
     const ActiveSession session = requireSession();
-    if (!m_cache)
-        throw VaultError(VaultError::Code::notLoggedIn);
-
-    QCoro::Task<VaultCrypto::Subkeys> proving =
-        KeyChecks::verifiedKeys(std::move(password), m_cache->account, session.key.clone());
+    QCoro::Task<VaultCrypto::Subkeys> proving = provePassword(std::move(password), session);
     const VaultCrypto::Subkeys keys = co_await proving;
-
-    if (!isCurrent(session))
-        throw VaultError(VaultError::Code::locked);
     const QString trimmed = code.trimmed();
     QCoro::Task<QStringList> request = authorized<QStringList>(RequestScope::confirm, [&] {
         return APIClient(m_serverURL, m_configuration.session)
@@ -42,15 +35,8 @@ QCoro::Task<QStringList> VaultClient::enableTwoFactor(QString code, QString pass
 
 QCoro::Task<> VaultClient::disableTwoFactor(QString password, QString code) {
     const ActiveSession session = requireSession();
-    if (!m_cache)
-        throw VaultError(VaultError::Code::notLoggedIn);
-
-    QCoro::Task<VaultCrypto::Subkeys> proving =
-        KeyChecks::verifiedKeys(std::move(password), m_cache->account, session.key.clone());
+    QCoro::Task<VaultCrypto::Subkeys> proving = provePassword(std::move(password), session);
     const VaultCrypto::Subkeys keys = co_await proving;
-
-    if (!isCurrent(session))
-        throw VaultError(VaultError::Code::locked);
     const QString trimmed = code.trimmed();
     QCoro::Task<> request = authorized<void>(RequestScope::confirm, [&] {
         return APIClient(m_serverURL, m_configuration.session)

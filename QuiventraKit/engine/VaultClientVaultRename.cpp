@@ -84,11 +84,7 @@ QCoro::Task<Vault> VaultClient::renameVault(QString id, QString name) {
         break; // no usable server row: catch up below, outside the handler
     }
 
-    try {
-        QCoro::Task<SyncResult> catchUp = sync();
-        co_await catchUp;
-    } catch (const std::exception&) {
-    }
+    co_await catchUpQuietly();
     setNotice(QString::fromUtf8(changedNotice));
     throw VaultError(VaultError::Code::changedElsewhere);
 }
