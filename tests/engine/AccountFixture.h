@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QtPrinters.h"
+#include "ServerRequests.h"
 #include "SignedInAccount.h"
 
 #include "QuiventraKit/engine/VaultError.h"
@@ -23,7 +24,7 @@ protected:
     // The JSON bodies of the requests to `path`, in arrival order.
     QList<QJsonObject> bodiesSentTo(const QString& path, const QString& method = {}) const {
         QList<QJsonObject> bodies;
-        for (const QJsonValue& request : loggedRequests()) {
+        for (const QJsonValue& request : loggedRequests(server)) {
             if (request["path"].toString() == path && (method.isEmpty() || request["method"] == method))
                 bodies.append(QJsonDocument::fromJson(request["body"].toString().toUtf8()).object());
         }
@@ -33,15 +34,9 @@ protected:
     // The paths of every logged request, "METHOD path".
     QStringList requestLines() const {
         QStringList lines;
-        for (const QJsonValue& request : loggedRequests())
+        for (const QJsonValue& request : loggedRequests(server))
             lines.append(request["method"].toString() + " " + request["path"].toString());
         return lines;
-    }
-
-    QJsonArray loggedRequests() const {
-        return QJsonDocument::fromJson(QByteArray::fromStdString(server.requestLog()))
-            .object()["requests"]
-            .toArray();
     }
 
     // Runs the event loop until `done` holds; fails the test after ten seconds instead of hanging.

@@ -75,7 +75,7 @@ TEST_F(FolderDelete, RemovesTheFolderAndClearsItFromItsItems) {
         awaitTask(vault->deleteFolder(folder.id));
         server.clearScripts();
 
-        const QList<QJsonObject> deletes = requests("DELETE", folderPath(folder.id));
+        const QList<QJsonObject> deletes = requestsTo(server, "DELETE", folderPath(folder.id));
         ASSERT_EQ(deletes.size(), 1);
         EXPECT_EQ(bodyOf(deletes[0])["baseRevision"].toInteger(), *folder.revision);
         EXPECT_EQ(folderOf(*vault, folder.id), std::nullopt);
@@ -108,8 +108,8 @@ TEST_F(FolderDelete, ItemsWhoseUploadFailsKeepTheirReference) {
     EXPECT_EQ(folderOf(*vault, folder.id), std::nullopt);
     EXPECT_EQ(folderHere(first), folder.id);
     EXPECT_EQ(folderHere(second), folder.id);
-    EXPECT_EQ(requests("PUT", itemPath(first.id)).size(), 1); // no second try after a server error
-    EXPECT_EQ(requests("PUT", itemPath(second.id)).size(), 1);
+    EXPECT_EQ(requestsTo(server, "PUT", itemPath(first.id)).size(), 1); // no second try after a server error
+    EXPECT_EQ(requestsTo(server, "PUT", itemPath(second.id)).size(), 1);
     EXPECT_EQ(vault->notice(), std::nullopt);
 }
 
@@ -163,7 +163,7 @@ TEST_F(FolderDelete, AnItemChangedElsewhereIsTakenOverAndTriedOnceMore) {
         awaitTask(vault->deleteFolder(folder.id));
         server.clearScripts();
 
-        EXPECT_EQ(requests("PUT", itemPath(first.id)).size(), c.puts);
+        EXPECT_EQ(requestsTo(server, "PUT", itemPath(first.id)).size(), c.puts);
         const std::optional<VaultItem> here = itemOf(*vault, first.id);
         EXPECT_EQ(here ? std::optional<QString>(here->name) : std::nullopt, c.nameHere);
         if (here)
@@ -186,8 +186,8 @@ TEST_F(FolderDelete, ALockWhileClearingFailsAfterTheFolderIsGone) {
     QObject::disconnect(vault.get(), &VaultClient::itemsChanged, vault.get(), nullptr);
 
     EXPECT_EQ(cachedFolder(folder.id), std::nullopt);
-    EXPECT_EQ(requests("PUT", itemPath(first.id)).size(), 1);
-    EXPECT_TRUE(requests("PUT", itemPath(second.id)).isEmpty());
+    EXPECT_EQ(requestsTo(server, "PUT", itemPath(first.id)).size(), 1);
+    EXPECT_TRUE(requestsTo(server, "PUT", itemPath(second.id)).isEmpty());
     awaitTask(other->sync());
     EXPECT_EQ(folderOf(*other, folder.id), std::nullopt);
     EXPECT_EQ(folderThere(first), std::nullopt);
@@ -197,7 +197,7 @@ TEST_F(FolderDelete, ALockWhileClearingFailsAfterTheFolderIsGone) {
 TEST_F(FolderDelete, AFolderOnlyInTheModelIsDeletedWithoutABaseRevision) {
     VaultClientTestAccess::forgetCachedFolder(*vault, folder.id);
     awaitTask(vault->deleteFolder(folder.id));
-    const QList<QJsonObject> deletes = requests("DELETE", folderPath(folder.id));
+    const QList<QJsonObject> deletes = requestsTo(server, "DELETE", folderPath(folder.id));
     ASSERT_EQ(deletes.size(), 1);
     EXPECT_FALSE(bodyOf(deletes[0]).contains("baseRevision"));
     EXPECT_EQ(folderOf(*vault, folder.id), std::nullopt);
@@ -242,7 +242,7 @@ TEST_F(FolderDelete, AFolderChangedElsewhereIsNotDeleted) {
         EXPECT_EQ(cachedFolder(folder.id).has_value(), c.nameHere.has_value());
         EXPECT_EQ(syncs(), c.syncs);
         EXPECT_EQ(folderHere(first), folder.id); // nothing was cleared
-        EXPECT_TRUE(requests("PUT", "/api/v1/items/").isEmpty());
+        EXPECT_TRUE(requestsTo(server, "PUT", "/api/v1/items/").isEmpty());
 
         folder = saved("Work");
         first = itemIn(folder.id, "A first");
@@ -271,7 +271,7 @@ TEST_F(FolderDelete, ALockDuringTheServerCallChangesNothingHere) {
         EXPECT_EQ(failureCode<VaultError>(operation), Code::locked);
         server.clearScripts();
         EXPECT_EQ(openedName(*cachedFolder(folder.id), keys.vaultKey), "Work");
-        EXPECT_TRUE(requests("PUT", "/api/v1/items/").isEmpty());
+        EXPECT_TRUE(requestsTo(server, "PUT", "/api/v1/items/").isEmpty());
         unlock(*vault);
     }
 }

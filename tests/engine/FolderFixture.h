@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QtPrinters.h"
+#include "ServerRequests.h"
 #include "SignedInAccount.h"
 
 #include "QuiventraKit/engine/VaultError.h"
@@ -71,23 +72,7 @@ protected:
         return VaultFolder::fromPlaintext(row.id, row.revision, plaintext.view()).name;
     }
 
-    // The requests the server saw whose method matches and whose path starts with `prefix`.
-    QList<QJsonObject> requests(const QString& method, const QString& prefix) const {
-        QList<QJsonObject> found;
-        const QJsonArray all = QJsonDocument::fromJson(QByteArray::fromStdString(server.requestLog()))
-                                   .object()["requests"]
-                                   .toArray();
-        for (const QJsonValue& request : all) {
-            if (request["method"].toString() == method && request["path"].toString().startsWith(prefix))
-                found.append(request.toObject());
-        }
-        return found;
-    }
-    qsizetype syncs() const { return requests("GET", "/api/v1/sync").size(); }
-
-    static QJsonObject bodyOf(const QJsonObject& request) {
-        return QJsonDocument::fromJson(request["body"].toString().toUtf8()).object();
-    }
+    qsizetype syncs() const { return requestsTo(server, "GET", "/api/v1/sync").size(); }
 
     static QJsonObject rowJSON(const Row& row) {
         QJsonObject json{{"id", row.id},

@@ -35,7 +35,7 @@ TEST_F(FolderSave, CreatesAndRenamesInNameOrderAndTheOtherDeviceSeesIt) {
     EXPECT_EQ(row->vaultId, std::nullopt);
     EXPECT_EQ(row->updatedAt, Timestamp::string(fixedNow()));
     EXPECT_EQ(openedName(*row, keys.vaultKey), "beta");
-    EXPECT_TRUE(bodyOf(requests("PUT", folderPath(beta.id)).first())["baseRevision"].isNull());
+    EXPECT_TRUE(bodyOf(requestsTo(server, "PUT", folderPath(beta.id)).first())["baseRevision"].isNull());
 
     // A name of only blanks is stored empty, and sorts first.
     server.clearRequestLog();
@@ -44,7 +44,7 @@ TEST_F(FolderSave, CreatesAndRenamesInNameOrderAndTheOtherDeviceSeesIt) {
     const VaultFolder renamed = awaitTask(vault->saveFolder(rename));
     EXPECT_EQ(renamed.name, "");
     EXPECT_GT(*renamed.revision, *beta.revision);
-    EXPECT_EQ(bodyOf(requests("PUT", folderPath(beta.id)).first())["baseRevision"].toInteger(),
+    EXPECT_EQ(bodyOf(requestsTo(server, "PUT", folderPath(beta.id)).first())["baseRevision"].toInteger(),
               *beta.revision);
     EXPECT_EQ(names(vault->folders()), (QStringList{"", "Alpha"}));
     EXPECT_EQ(vault->folders().first(), renamed);
@@ -75,8 +75,8 @@ TEST_F(FolderSave, AStoredFolderStaysInItsCachedVault) {
     EXPECT_EQ(awaitTask(vault->saveFolder(movedOut)).vaultId, teamID);
     EXPECT_EQ(awaitTask(vault->saveFolder(movedIn)).vaultId, "default");
 
-    EXPECT_EQ(bodyOf(requests("PUT", folderPath(inTeam.id)).first())["vaultId"].toString(), teamID);
-    EXPECT_FALSE(bodyOf(requests("PUT", folderPath(plain.id)).first()).contains("vaultId"));
+    EXPECT_EQ(bodyOf(requestsTo(server, "PUT", folderPath(inTeam.id)).first())["vaultId"].toString(), teamID);
+    EXPECT_FALSE(bodyOf(requestsTo(server, "PUT", folderPath(plain.id)).first()).contains("vaultId"));
     EXPECT_EQ(openedName(*cachedFolder(inTeam.id), keyOf('t')), "Shared");
     EXPECT_EQ(cachedFolder(plain.id)->vaultId, std::nullopt);
     EXPECT_EQ(openedName(*cachedFolder(plain.id), keys.vaultKey), "Mine");
@@ -85,7 +85,7 @@ TEST_F(FolderSave, AStoredFolderStaysInItsCachedVault) {
     VaultFolder stranger("Elsewhere", newID());
     stranger.vaultId = newID();
     EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(vault->saveFolder(stranger)); }), Code::unknownVault);
-    EXPECT_TRUE(requests("PUT", folderPath(stranger.id)).isEmpty());
+    EXPECT_TRUE(requestsTo(server, "PUT", folderPath(stranger.id)).isEmpty());
 }
 
 TEST_F(FolderSave, TheEnvelopeLimitIsCheckedBeforeAnythingIsSent) {
@@ -111,7 +111,7 @@ TEST_F(FolderSave, TheEnvelopeLimitIsCheckedBeforeAnythingIsSent) {
     server.clearRequestLog();
     VaultFolder tooLarge(QString(low + 1, 'x'), newID());
     EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(vault->saveFolder(tooLarge)); }), Code::itemTooLarge);
-    EXPECT_TRUE(requests("PUT", "/api/v1/folders/").isEmpty());
+    EXPECT_TRUE(requestsTo(server, "PUT", "/api/v1/folders/").isEmpty());
     EXPECT_EQ(vault->folders().size(), 1);
 }
 
@@ -199,7 +199,7 @@ TEST_F(FolderSave, ConflictsRetryOnceAndOtherwiseTellTheUser) {
             EXPECT_EQ(openedName(*row, keys.vaultKey), here->name);
             EXPECT_EQ(row->revision, *here->revision);
         }
-        const QList<QJsonObject> puts = requests("PUT", folderPath(folder.id));
+        const QList<QJsonObject> puts = requestsTo(server, "PUT", folderPath(folder.id));
         EXPECT_EQ(puts.size(), c.puts);
         EXPECT_EQ(syncs(), c.syncs);
         if (result) {

@@ -149,7 +149,7 @@ TEST_F(ItemConflict, AConflictWithoutTheServersRowSyncsOnceAfterKeepingTheCopy) 
     EXPECT_EQ(outcome.item.name, "Bank (conflict copy)");
     EXPECT_EQ(a->notice(), "\u201CBank\u201D was changed on another device. Your edit was saved as "
                            "\u201CBank (conflict copy)\u201D.");
-    EXPECT_EQ(requestsTo("GET", "/api/v1/sync").size(), 1);
+    EXPECT_EQ(requestsTo(server, "GET", "/api/v1/sync").size(), 1);
     EXPECT_EQ(find(*a, original.id), fromB); // brought by the sync
     EXPECT_EQ(find(*a, outcome.item.id), outcome.item);
 }

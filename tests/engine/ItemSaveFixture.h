@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QtPrinters.h"
+#include "ServerRequests.h"
 #include "SignedInAccount.h"
 
 #include "QuiventraKit/engine/VaultError.h"
@@ -14,22 +15,8 @@ class ItemSaveTest : public SignedInAccount {
 protected:
     using Code = VaultError::Code;
 
-    // The requests the server logged, oldest first.
-    QJsonArray requests() const {
-        return QJsonDocument::fromJson(QByteArray::fromStdString(server.requestLog()))
-            .object()["requests"]
-            .toArray();
-    }
-    QJsonArray requestsTo(const QString& method, const QString& path) const {
-        QJsonArray matching;
-        for (const QJsonValue& request : requests()) {
-            if (request["method"].toString() == method && request["path"].toString().startsWith(path))
-                matching.append(request);
-        }
-        return matching;
-    }
     qsizetype itemPuts(const QString& id = {}) const {
-        return requestsTo("PUT", "/api/v1/items/" + id).size();
+        return requestsTo(server, "PUT", "/api/v1/items/" + id).size();
     }
 
     static VaultItem named(VaultItem item, const QString& name) {

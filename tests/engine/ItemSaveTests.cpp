@@ -59,7 +59,7 @@ TEST_F(ItemSave, ANewItemAndItsEditAreStampedStoredSortedAndSaved) {
     EXPECT_EQ(edited.item.updatedAt, "2025-05-01T10:01:00.000Z");
     EXPECT_EQ(edited.item.createdAt, zed.createdAt);
     EXPECT_EQ(names(*vault), (QStringList{"Alpha", "Bank"}));
-    const QJsonArray puts = requestsTo("PUT", "/api/v1/items/" + zed.id);
+    const QList<QJsonObject> puts = requestsTo(server, "PUT", "/api/v1/items/" + zed.id);
     ASSERT_EQ(puts.size(), 1);
     EXPECT_EQ(QJsonDocument::fromJson(puts[0]["body"].toString().toUtf8())["baseRevision"].toInteger(),
               *zed.revision);
@@ -201,7 +201,7 @@ TEST_F(ItemSave, ASaveKeepsTheStoredVaultAndDropsAFolderOfAnotherVault) {
     EXPECT_EQ(outcome.item.vaultId, work);
     EXPECT_EQ(outcome.item.folderId, std::nullopt);
     EXPECT_EQ(cachedRow(*storage, inWork.id)->vaultId, work);
-    const QJsonArray puts = requestsTo("PUT", "/api/v1/items/" + inWork.id);
+    const QList<QJsonObject> puts = requestsTo(server, "PUT", "/api/v1/items/" + inWork.id);
     ASSERT_EQ(puts.size(), 1);
     EXPECT_EQ(QJsonDocument::fromJson(puts[0]["body"].toString().toUtf8())["vaultId"].toString(), work);
     auto second = unlockedEngine(secondDeviceStorage());

@@ -8,27 +8,45 @@
 #include <QList>
 #include <QString>
 
+// What the local server logged of the requests it received (its request-log hook).
 namespace quiventra::test {
 
-// "METHOD path" of every API request the server saw since its log was last cleared, in order.
+// Every API request since the log was last cleared, oldest first.
+inline QJsonArray loggedRequests(const DevServerProcess& server) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(server.requestLog()))
+        .object()["requests"]
+        .toArray();
+}
+
+// The logged requests with this method (any when empty) whose path starts with the prefix.
+inline QList<QJsonObject> requestsTo(const DevServerProcess& server, const QString& method,
+                                     const QString& pathPrefix) {
+    QList<QJsonObject> matching;
+    for (const QJsonValue& request : loggedRequests(server)) {
+        if ((method.isEmpty() || request["method"].toString() == method) &&
+            request["path"].toString().startsWith(pathPrefix))
+            matching.append(request.toObject());
+    }
+    return matching;
+}
+
+// A logged request's body, as JSON.
+inline QJsonObject bodyOf(const QJsonObject& request) {
+    return QJsonDocument::fromJson(request["body"].toString().toUtf8()).object();
+}
+
+// "METHOD path" of every logged request, in order.
 inline QStringList serverRequests(const DevServerProcess& server) {
     QStringList result;
-    const QJsonArray requests = QJsonDocument::fromJson(QByteArray::fromStdString(server.requestLog()))
-                                    .object()["requests"]
-                                    .toArray();
-    for (const QJsonValue& request : requests)
+    for (const QJsonValue& request : loggedRequests(server))
         result.append(request["method"].toString() + ' ' + request["path"].toString());
     return result;
 }
 
-// The body of the last request the server saw, as JSON.
+// The body of the last logged request.
 inline QJsonObject lastRequestBody(const DevServerProcess& server) {
-    const QJsonArray requests = QJsonDocument::fromJson(QByteArray::fromStdString(server.requestLog()))
-                                    .object()["requests"]
-                                    .toArray();
-    if (requests.isEmpty())
-        return {};
-    return QJsonDocument::fromJson(requests.last()["body"].toString().toUtf8()).object();
+    const QJsonArray requests = loggedRequests(server);
+    return requests.isEmpty() ? QJsonObject() : bodyOf(requests.last().toObject());
 }
 
 } // namespace quiventra::test

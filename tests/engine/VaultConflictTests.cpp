@@ -26,7 +26,7 @@ TEST_F(VaultRenameTest, ARenameReSealsAndUploadsEvenTheSameName) {
         const qint64 base = saved().vaults.value(id).revision;
         server.clearRequestLog();
         const Vault renamed = awaitTask(vault->renameVault(id, typed));
-        const QJsonArray puts = requests("PUT", "/api/v1/vaults/" + id);
+        const QList<QJsonObject> puts = requestsTo(server, "PUT", "/api/v1/vaults/" + id);
         ASSERT_EQ(puts.size(), 1);
         EXPECT_EQ(QJsonDocument::fromJson(puts[0]["body"].toString().toUtf8())["baseRevision"].toInteger(),
                   base);
@@ -77,7 +77,7 @@ TEST_F(VaultRenameTest, EachUploadGetsOneMoreCallAfterANetworkFailure) {
         } catch (const APIError& error) {
             failure = error.code();
         }
-        EXPECT_EQ(requests("PUT", "/api/v1/vaults/").size(), c.puts);
+        EXPECT_EQ(requestsTo(server, "PUT", "/api/v1/vaults/").size(), c.puts);
         EXPECT_EQ(failure, c.succeeds ? std::nullopt : std::optional<QString>("network"));
         server.clearScripts();
     }
@@ -90,7 +90,7 @@ TEST_F(VaultRenameTest, OneConflictIsRetriedOnTheServersRevisionAndTheRenameWins
     server.clearRequestLog();
 
     const Vault renamed = awaitTask(mine->renameVault(id, "Mine"));
-    const QJsonArray puts = requests("PUT", "/api/v1/vaults/");
+    const QList<QJsonObject> puts = requestsTo(server, "PUT", "/api/v1/vaults/");
     ASSERT_EQ(puts.size(), 2);
     EXPECT_EQ(QJsonDocument::fromJson(puts[1]["body"].toString().toUtf8())["baseRevision"].toInteger(),
               theirs);
@@ -119,7 +119,7 @@ TEST_F(VaultRenameTest, AVaultThatKeepsChangingTakesTheServersRowOnlyWhenItsKeyO
 
         EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(mine->renameVault(id, "Mine")); }),
                   Code::changedElsewhere);
-        EXPECT_EQ(requests("PUT", "/api/v1/vaults/").size(), 2);
+        EXPECT_EQ(requestsTo(server, "PUT", "/api/v1/vaults/").size(), 2);
         EXPECT_EQ(mine->notice(), keepsChanging);
         EXPECT_EQ(mine->vault(id)->name, keyOpens ? "Theirs" : "Work");
         EXPECT_EQ(saved().vaults.value(id).data, keyOpens ? theirs.data : cached.data);
@@ -156,8 +156,8 @@ TEST_F(VaultRenameTest, AConflictWithoutALiveRowDropsTheVaultOrCatchesUp) {
         EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(mine->renameVault(id, "Mine")); }),
                   Code::changedElsewhere);
         EXPECT_EQ(mine->notice(), c.notice);
-        EXPECT_EQ(requests("PUT", "/api/v1/vaults/").size(), 1);
-        EXPECT_EQ(requests("GET", "/api/v1/sync").size(), c.dropped ? 0 : 1);
+        EXPECT_EQ(requestsTo(server, "PUT", "/api/v1/vaults/").size(), 1);
+        EXPECT_EQ(requestsTo(server, "GET", "/api/v1/sync").size(), c.dropped ? 0 : 1);
         EXPECT_EQ(mine->vault(id).has_value(), !c.dropped);
         EXPECT_EQ(showsContentsOf(*mine, id), !c.dropped);
         EXPECT_EQ(holdsRowsOf(saved(), id), !c.dropped);
@@ -180,6 +180,7 @@ TEST_F(VaultRenameTest, ALockDuringAnUploadChangesNothingHere) {
                   }),
                   Code::locked);
         EXPECT_EQ(saved(), before);
-        EXPECT_EQ(requests("PUT", "/api/v1/vaults/").size(), creating ? 2 : 3); // it did reach the server
+        EXPECT_EQ(requestsTo(server, "PUT", "/api/v1/vaults/").size(),
+                  creating ? 2 : 3); // it did reach the server
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QtPrinters.h"
+#include "ServerRequests.h"
 #include "SignedInAccount.h"
 
 #include "QuiventraKit/engine/VaultError.h"
@@ -40,20 +41,9 @@ protected:
         awaitTask(api().putFolder(token, folder.id, *folder.data, std::nullopt, vaultID));
     }
 
-    // The requests the server saw with this method whose path starts with the prefix.
-    QJsonArray requests(const QString& method, const QString& pathPrefix) const {
-        const QJsonArray all = QJsonDocument::fromJson(QByteArray::fromStdString(server.requestLog()))
-                                   .object()["requests"]
-                                   .toArray();
-        QJsonArray matching;
-        for (const QJsonValue& request : all) {
-            if (request["method"].toString() == method && request["path"].toString().startsWith(pathPrefix))
-                matching.append(request);
-        }
-        return matching;
-    }
     qsizetype vaultWrites() const {
-        return requests("PUT", "/api/v1/vaults").size() + requests("DELETE", "/api/v1/vaults").size();
+        return requestsTo(server, "PUT", "/api/v1/vaults").size() +
+               requestsTo(server, "DELETE", "/api/v1/vaults").size();
     }
 
     // The next PUT of a vault is answered with a conflict; `current` is the JSON of the "current"

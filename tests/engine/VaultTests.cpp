@@ -117,7 +117,7 @@ TEST_F(VaultTest, ACreateWhoseFirstAnswerWasLostCountsOnce) {
     auto vault = unlockedEngine(storage);
 
     const Vault created = awaitTask(vault->createVault("Travel"));
-    EXPECT_EQ(requests("PUT", "/api/v1/vaults/").size(), 2); // the network retry met its own row
+    EXPECT_EQ(requestsTo(server, "PUT", "/api/v1/vaults/").size(), 2); // the network retry met its own row
     EXPECT_EQ(created.name, "Travel");
     auto other = unlockedEngine(secondDeviceStorage());
     ASSERT_EQ(other->vaults().size(), 2);
@@ -159,7 +159,7 @@ TEST_F(VaultTest, DeletingAVaultTakesItsItemsAndFoldersAlongEvenWhenItIsAlreadyG
     }
     ASSERT_EQ(mine->items().size(), 1);
     EXPECT_EQ(mine->items()[0].name, "Outside");
-    EXPECT_EQ(requests("DELETE", "/api/v1/vaults/").size(), 3);
+    EXPECT_EQ(requestsTo(server, "DELETE", "/api/v1/vaults/").size(), 3);
 
     awaitTask(other->sync());
     EXPECT_FALSE(other->vault(work));
