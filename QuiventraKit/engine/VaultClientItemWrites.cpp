@@ -38,10 +38,12 @@ void VaultClient::store(VaultItem item, const QString& envelope, qint64 revision
         m_cache->items.insert(item.id, Row{item.id, revision, false, envelope, updatedAt,
                                            rowVaultField(item.vaultId), std::nullopt});
     }
+    // The model is kept in item order, so the item goes after every entry that does not sort after
+    // it: the place a stable sort of the list with the item appended would give it.
     QList<VaultItem> items = m_items;
     items.removeIf([&item](const VaultItem& existing) { return existing.id == item.id; });
-    items.append(std::move(item));
-    std::stable_sort(items.begin(), items.end(), &VaultClient::itemOrder);
+    const auto place = std::upper_bound(items.begin(), items.end(), item, &VaultClient::itemOrder);
+    items.insert(place, std::move(item));
     assign(m_items, std::move(items), &VaultClient::itemsChanged);
     saveCache();
 }
