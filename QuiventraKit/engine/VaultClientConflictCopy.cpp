@@ -1,23 +1,14 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
 #include "QuiventraKit/api/APIError.h"
+#include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
-
-#include <QUuid>
+#include "QuiventraKit/model/VaultID.h"
 
 // After a conflict nothing of the edit is lost: it is uploaded again as a new item beside the
 // server's copy, and the notice says why a second item appeared.
 
 namespace quiventra {
-
-namespace {
-
-QString quotedOrThisItem(const QString& name) {
-    return name.isEmpty() ? QStringLiteral("This item")
-                          : QStringLiteral("\u201C") + name + QStringLiteral("\u201D");
-}
-
-} // namespace
 
 QCoro::Task<SaveOutcome> VaultClient::keepConflictCopy(VaultItem item, QString envelope, QString updatedAt,
                                                        APIError conflict, SecretBytes key,
@@ -39,7 +30,7 @@ QCoro::Task<SaveOutcome> VaultClient::keepConflictCopy(VaultItem item, QString e
     const bool gone = serverRow ? serverRow->deleted || !serverRow->data : conflict.rowMissing();
 
     VaultItem copy = item;
-    copy.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    copy.id = VaultID::newID();
     copy.revision.reset();
     if (!gone)
         copy.name = item.name + conflictSuffix();
@@ -62,7 +53,7 @@ QCoro::Task<SaveOutcome> VaultClient::keepConflictCopy(VaultItem item, QString e
             throw VaultError(VaultError::Code::locked);
     }
 
-    const QString label = quotedOrThisItem(item.name);
+    const QString label = noticeLabel(item.name);
     if (gone) {
         setNotice(label +
                   QStringLiteral(" was deleted on another device. Your edit was saved as a new item."));

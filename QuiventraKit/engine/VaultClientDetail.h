@@ -26,6 +26,12 @@ template <typename Request> auto onceMoreAfterNetworkFailure(Request request) ->
     co_return co_await request();
 }
 
+// How a notice names an item: its name in typographic quotes, or "This item" when it has none.
+inline QString noticeLabel(const QString& itemName) {
+    return itemName.isEmpty() ? QStringLiteral("This item")
+                              : QStringLiteral("\u201C") + itemName + QStringLiteral("\u201D");
+}
+
 // The vault field of a row: none for the default vault.
 inline std::optional<QString> rowVaultField(const QString& vaultID) {
     return vaultID == u"default" ? std::nullopt : std::optional<QString>(vaultID);

@@ -1,5 +1,6 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
+#include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/model/VaultID.h"
 
@@ -12,8 +13,7 @@ namespace quiventra {
 namespace {
 
 QString movedButKeptNotice(const QString& name) {
-    const QString label = name.isEmpty() ? QStringLiteral("This item") : u'\u201C' + name + u'\u201D';
-    return label +
+    return noticeLabel(name) +
            QStringLiteral(" was copied to the other vault, but the original was changed on another device "
                           "and was kept.");
 }
