@@ -34,6 +34,7 @@
 
 namespace quiventra {
 
+class APIClient;
 class APIError;
 
 // The vault engine: the one owner of the session token, the account and vault keys, the cached
@@ -199,6 +200,8 @@ private:
     // Logged out: notLoggedIn; not unlocked or no vault key: locked; offline: offlineOnly; no token:
     // sessionEnded. Checked in that order.
     ActiveSession requireSession() const;
+    // A client for the server in use, with the standard reply limits; made afresh for each call.
+    APIClient serverClient() const;
     // The key of a vault: the account vault key for "default", else the vault's own key.
     const SecretBytes* key(const QString& vaultID) const;
     // Runs one server request under the session: respects and notes the scope's backoff, turns a

@@ -22,7 +22,7 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
         throw VaultError(VaultError::Code::notLoggedIn);
     respectBackoff(RequestScope::auth);
 
-    const APIClient client(m_serverURL, m_configuration.session);
+    const APIClient client = serverClient();
     std::optional<LoginResponse> reply;
     std::optional<APIError> failure;
     try {
@@ -44,8 +44,7 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
                 beginVerification(challenge.token, challenge.resendAfterSeconds, email, authKey, kek,
                                   expectedKdf, expectedSalt, emailSent);
             if (old && *old != challenge.token) {
-                QCoro::Task<> signingOut =
-                    signOutQuietly(APIClient(m_serverURL, m_configuration.session), *old);
+                QCoro::Task<> signingOut = signOutQuietly(serverClient(), *old);
                 co_await signingOut;
             }
         }
@@ -104,8 +103,7 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
     assign(m_state, State::unlocked, &VaultClient::stateChanged);
 
     if (oldVerification) {
-        QCoro::Task<> signingOut =
-            signOutQuietly(APIClient(m_serverURL, m_configuration.session), *oldVerification);
+        QCoro::Task<> signingOut = signOutQuietly(serverClient(), *oldVerification);
         co_await signingOut;
     }
     try {

@@ -9,9 +9,8 @@ namespace quiventra {
 
 QCoro::Task<QList<Device>> VaultClient::listDevices() {
     const ActiveSession session = requireSession();
-    QCoro::Task<QList<Device>> request = authorized<QList<Device>>(RequestScope::read, [&] {
-        return APIClient(m_serverURL, m_configuration.session).devices(session.token);
-    });
+    QCoro::Task<QList<Device>> request =
+        authorized<QList<Device>>(RequestScope::read, [&] { return serverClient().devices(session.token); });
     co_return co_await request;
 }
 
@@ -20,25 +19,22 @@ QCoro::Task<QList<Device>> VaultClient::listDevices() {
 // refuses it.
 QCoro::Task<> VaultClient::revokeDevice(QString id) {
     const ActiveSession session = requireSession();
-    QCoro::Task<> request = authorized<void>(RequestScope::read, [&] {
-        return APIClient(m_serverURL, m_configuration.session).revokeDevice(session.token, id);
-    });
+    QCoro::Task<> request =
+        authorized<void>(RequestScope::read, [&] { return serverClient().revokeDevice(session.token, id); });
     co_await request;
 }
 
 QCoro::Task<QList<AgentSummary>> VaultClient::listAgents() {
     const ActiveSession session = requireSession();
-    QCoro::Task<QList<AgentSummary>> request = authorized<QList<AgentSummary>>(RequestScope::read, [&] {
-        return APIClient(m_serverURL, m_configuration.session).agents(session.token);
-    });
+    QCoro::Task<QList<AgentSummary>> request = authorized<QList<AgentSummary>>(
+        RequestScope::read, [&] { return serverClient().agents(session.token); });
     co_return co_await request;
 }
 
 QCoro::Task<> VaultClient::revokeAgent(QString id) {
     const ActiveSession session = requireSession();
-    QCoro::Task<> request = authorized<void>(RequestScope::write, [&] {
-        return APIClient(m_serverURL, m_configuration.session).revokeAgent(session.token, id);
-    });
+    QCoro::Task<> request =
+        authorized<void>(RequestScope::write, [&] { return serverClient().revokeAgent(session.token, id); });
     co_await request;
 }
 

@@ -26,8 +26,7 @@ QCoro::Task<> VaultClient::deleteFolder(QString id) {
     std::optional<APIError> failure;
     try {
         QCoro::Task<qint64> request = authorized<qint64>(RequestScope::write, [&] {
-            return APIClient(m_serverURL, m_configuration.session)
-                .deleteFolder(session.token, id, baseRevision);
+            return serverClient().deleteFolder(session.token, id, baseRevision);
         });
         co_await request;
     } catch (const APIError& error) {
@@ -100,8 +99,7 @@ QCoro::Task<> VaultClient::clearFolder(QString folderID, VaultItem item, const A
         std::optional<APIError> failure;
         try {
             QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-                return APIClient(m_serverURL, m_configuration.session)
-                    .putItem(session.token, item.id, envelope, baseRevision, item.vaultId);
+                return serverClient().putItem(session.token, item.id, envelope, baseRevision, item.vaultId);
             });
             revision = co_await upload;
         } catch (const APIError& error) {

@@ -54,8 +54,7 @@ QCoro::Task<VaultFolder> VaultClient::saveFolder(VaultFolder folder) {
         try {
             QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
                 return onceMoreAfterNetworkFailure([&] {
-                    return APIClient(m_serverURL, m_configuration.session)
-                        .putFolder(session.token, id, envelope, baseRevision, vaultID);
+                    return serverClient().putFolder(session.token, id, envelope, baseRevision, vaultID);
                 });
             });
             revision = co_await upload;

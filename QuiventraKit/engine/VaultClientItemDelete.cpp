@@ -22,10 +22,8 @@ QCoro::Task<> VaultClient::deleteItem(QString id) {
 
     std::optional<APIError> failure;
     try {
-        QCoro::Task<qint64> request = authorized<qint64>(RequestScope::write, [&] {
-            return APIClient(m_serverURL, m_configuration.session)
-                .deleteItem(session.token, id, baseRevision);
-        });
+        QCoro::Task<qint64> request = authorized<qint64>(
+            RequestScope::write, [&] { return serverClient().deleteItem(session.token, id, baseRevision); });
         co_await request;
     } catch (const APIError& error) {
         failure = error;

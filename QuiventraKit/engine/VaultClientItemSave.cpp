@@ -83,10 +83,8 @@ QCoro::Task<SaveOutcome> VaultClient::saveItem(VaultItem item) {
     std::optional<APIError> failure;
     try {
         QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-            return onceMoreAfterNetworkFailure([&] {
-                return APIClient(m_serverURL, m_configuration.session)
-                    .putItem(token, id, envelope, baseRevision, vaultID);
-            });
+            return onceMoreAfterNetworkFailure(
+                [&] { return serverClient().putItem(token, id, envelope, baseRevision, vaultID); });
         });
         revision = co_await upload;
     } catch (const APIError& error) {

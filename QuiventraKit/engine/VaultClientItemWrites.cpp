@@ -55,10 +55,8 @@ QCoro::Task<qint64> VaultClient::putNewRow(QString id, QString envelope, QString
         std::optional<APIError> failure;
         try {
             QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-                return onceMoreAfterNetworkFailure([&] {
-                    return APIClient(m_serverURL, m_configuration.session)
-                        .putItem(token, id, envelope, std::nullopt, vaultID);
-                });
+                return onceMoreAfterNetworkFailure(
+                    [&] { return serverClient().putItem(token, id, envelope, std::nullopt, vaultID); });
             });
             co_return co_await upload;
         } catch (const APIError& error) {

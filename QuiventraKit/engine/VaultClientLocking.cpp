@@ -34,7 +34,7 @@ QCoro::Task<> VaultClient::logout() {
             token = m_cache->sessionToken;
     }
     const std::optional<QString> verificationToken = takeVerification();
-    const APIClient client(m_serverURL, m_configuration.session);
+    const APIClient client = serverClient();
     clearLocalData();
     // Logged out from here on; the server is told afterwards, and its answer does not matter.
     if (token)

@@ -48,10 +48,9 @@ QCoro::Task<> VaultClient::changePassword(QString current, QString newPassword) 
     if (!isCurrent(session))
         throw VaultError(VaultError::Code::locked);
     QCoro::Task<> request = authorized<void>(RequestScope::confirm, [&] {
-        return APIClient(m_serverURL, m_configuration.session)
-            .changePassword(session.token, Base64URL::encode(currentKeys.authKey.view()),
-                            Base64URL::encode(newKeys.authKey.view()), renewed.salt, renewed.kdf,
-                            renewed.protectedVaultKey);
+        return serverClient().changePassword(session.token, Base64URL::encode(currentKeys.authKey.view()),
+                                             Base64URL::encode(newKeys.authKey.view()), renewed.salt,
+                                             renewed.kdf, renewed.protectedVaultKey);
     });
     co_await request;
 
@@ -71,8 +70,7 @@ QCoro::Task<> VaultClient::deleteAccount(QString password) {
     QCoro::Task<VaultCrypto::Subkeys> proving = provePassword(std::move(password), session);
     const VaultCrypto::Subkeys keys = co_await proving;
     QCoro::Task<> request = authorized<void>(RequestScope::confirm, [&] {
-        return APIClient(m_serverURL, m_configuration.session)
-            .deleteAccount(session.token, Base64URL::encode(keys.authKey.view()));
+        return serverClient().deleteAccount(session.token, Base64URL::encode(keys.authKey.view()));
     });
     co_await request;
     clearLocalData();

@@ -1,3 +1,4 @@
+#include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/api/APIError.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/engine/VaultError.h"
@@ -14,6 +15,10 @@ VaultClient::ActiveSession VaultClient::requireSession() const {
     if (!m_token)
         throw VaultError(VaultError::Code::sessionEnded);
     return ActiveSession{*m_token, m_vaultKey.clone(), m_generation};
+}
+
+APIClient VaultClient::serverClient() const {
+    return APIClient(m_serverURL, m_configuration.session);
 }
 
 const SecretBytes* VaultClient::key(const QString& vaultID) const {

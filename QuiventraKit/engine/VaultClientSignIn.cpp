@@ -88,7 +88,7 @@ QCoro::Task<RegisterResult> VaultClient::registerAccount(QString typedEmail, QSt
     }
 
     respectBackoff(RequestScope::auth);
-    const APIClient client(m_serverURL, m_configuration.session);
+    const APIClient client = serverClient();
     RegisterResponse reply;
     try {
         QCoro::Task<RegisterResponse> request = client.registerAccount(
@@ -128,7 +128,7 @@ QCoro::Task<> VaultClient::login(QString typedEmail, QString password, std::opti
         throw VaultError(VaultError::Code::emptyPassword);
     respectBackoff(RequestScope::auth);
 
-    const APIClient client(m_serverURL, m_configuration.session);
+    const APIClient client = serverClient();
     PreloginResponse prelogin;
     try {
         QCoro::Task<PreloginResponse> request = client.prelogin(email);

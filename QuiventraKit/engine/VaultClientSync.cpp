@@ -44,7 +44,7 @@ QCoro::Task<SyncResult> VaultClient::sync() {
     // Only the two-factor flag is taken from the server's account; this request neither backs off
     // nor signs out, and its failure does not fail the sync.
     try {
-        const APIClient client(m_serverURL, m_configuration.session);
+        const APIClient client = serverClient();
         QCoro::Task<Account> request = client.me(session.token);
         const Account fresh = co_await request;
         if (m_generation == session.generation && m_cache && fresh.id == m_cache->account.id &&
@@ -81,7 +81,7 @@ QCoro::Task<SyncResponse> VaultClient::fetchPages(const ActiveSession& session, 
                                     m_syncLimits.maxTotalBytes};
 
     SyncPaging::PageSource page = [this, token](qint64 cursor) -> QCoro::Task<SyncResponse> {
-        const APIClient client(m_serverURL, m_configuration.session);
+        const APIClient client = serverClient();
         QCoro::Task<SyncResponse> request =
             authorized<SyncResponse>(RequestScope::read, [&client, token, cursor] {
                 return client.sync(token, cursor, APIClient::syncPageLimit);

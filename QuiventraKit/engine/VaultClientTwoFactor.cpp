@@ -13,9 +13,8 @@ namespace quiventra {
 
 QCoro::Task<TwoFactorSetup> VaultClient::setupTwoFactor() {
     const ActiveSession session = requireSession();
-    QCoro::Task<TwoFactorSetup> request = authorized<TwoFactorSetup>(RequestScope::confirm, [&] {
-        return APIClient(m_serverURL, m_configuration.session).twoFactorSetup(session.token);
-    });
+    QCoro::Task<TwoFactorSetup> request = authorized<TwoFactorSetup>(
+        RequestScope::confirm, [&] { return serverClient().twoFactorSetup(session.token); });
     co_return co_await request;
 }
 
@@ -25,8 +24,7 @@ QCoro::Task<QStringList> VaultClient::enableTwoFactor(QString code, QString pass
     const VaultCrypto::Subkeys keys = co_await proving;
     const QString trimmed = code.trimmed();
     QCoro::Task<QStringList> request = authorized<QStringList>(RequestScope::confirm, [&] {
-        return APIClient(m_serverURL, m_configuration.session)
-            .twoFactorEnable(session.token, trimmed, Base64URL::encode(keys.authKey.view()));
+        return serverClient().twoFactorEnable(session.token, trimmed, Base64URL::encode(keys.authKey.view()));
     });
     QStringList recoveryCodes = co_await request;
     recordTwoFactor(true, session.generation);
@@ -39,8 +37,8 @@ QCoro::Task<> VaultClient::disableTwoFactor(QString password, QString code) {
     const VaultCrypto::Subkeys keys = co_await proving;
     const QString trimmed = code.trimmed();
     QCoro::Task<> request = authorized<void>(RequestScope::confirm, [&] {
-        return APIClient(m_serverURL, m_configuration.session)
-            .twoFactorDisable(session.token, Base64URL::encode(keys.authKey.view()), trimmed);
+        return serverClient().twoFactorDisable(session.token, Base64URL::encode(keys.authKey.view()),
+                                               trimmed);
     });
     co_await request;
     recordTwoFactor(false, session.generation);

@@ -44,8 +44,7 @@ QCoro::Task<Vault> VaultClient::renameVault(QString id, QString name) {
         try {
             QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
                 return onceMoreAfterNetworkFailure([&] {
-                    return APIClient(m_serverURL, m_configuration.session)
-                        .putVault(session.token, id, data, protectedKey, baseRevision);
+                    return serverClient().putVault(session.token, id, data, protectedKey, baseRevision);
                 });
             });
             revision = co_await upload;

@@ -43,10 +43,8 @@ QCoro::Task<Vault> VaultClient::createVault(QString name) {
     std::optional<APIError> failure;
     try {
         QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-            return onceMoreAfterNetworkFailure([&] {
-                return APIClient(m_serverURL, m_configuration.session)
-                    .putVault(session.token, id, data, protectedKey, std::nullopt);
-            });
+            return onceMoreAfterNetworkFailure(
+                [&] { return serverClient().putVault(session.token, id, data, protectedKey, std::nullopt); });
         });
         revision = co_await upload;
     } catch (const APIError& error) {
@@ -75,10 +73,8 @@ QCoro::Task<> VaultClient::deleteVault(QString id) {
 
     std::optional<APIError> failure;
     try {
-        QCoro::Task<qint64> request = authorized<qint64>(RequestScope::write, [&] {
-            return APIClient(m_serverURL, m_configuration.session)
-                .deleteVault(session.token, id, std::nullopt);
-        });
+        QCoro::Task<qint64> request = authorized<qint64>(
+            RequestScope::write, [&] { return serverClient().deleteVault(session.token, id, std::nullopt); });
         co_await request;
     } catch (const APIError& error) {
         failure = error;

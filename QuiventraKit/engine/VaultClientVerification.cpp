@@ -29,7 +29,7 @@ QCoro::Task<> VaultClient::verifyEmail(QString typedCode) {
     if (!code)
         throw VaultError(VaultError::Code::invalidVerificationCode);
 
-    const APIClient client(m_serverURL, m_configuration.session);
+    const APIClient client = serverClient();
     std::optional<APIError> failure;
     try {
         QCoro::Task<> request = client.verifyEmail(session->token, *code);
@@ -77,7 +77,7 @@ QCoro::Task<> VaultClient::verifyEmail(QString typedCode) {
 QCoro::Task<PendingVerification> VaultClient::resendVerificationEmail() {
     const std::shared_ptr<VerificationSession> session = requireVerification();
 
-    const APIClient client(m_serverURL, m_configuration.session);
+    const APIClient client = serverClient();
     std::optional<ResendVerificationResponse> reply;
     std::optional<APIError> failure;
     try {
@@ -118,7 +118,7 @@ QCoro::Task<> VaultClient::cancelVerification() {
     const std::optional<QString> token = takeVerification();
     if (!token)
         co_return;
-    QCoro::Task<> signingOut = signOutQuietly(APIClient(m_serverURL, m_configuration.session), *token);
+    QCoro::Task<> signingOut = signOutQuietly(serverClient(), *token);
     co_await signingOut;
 }
 
