@@ -1,6 +1,10 @@
 #include "AccountFixture.h"
 
+#include "QuiventraKit/engine/FileVaultStorage.h"
 #include "QuiventraKit/security/SessionTokenStore.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 using namespace quiventra;
 using namespace quiventra::test;
@@ -38,6 +42,24 @@ TEST_F(AccountDeletionTest, LeavesNoCacheTokenOrBiometricKeyAndTheAccountIsGone)
     EXPECT_FALSE(biometrics->hasKey(account.id));
     EXPECT_FALSE(vault->isBiometricUnlockEnabled());
     EXPECT_THROW(signedInDevice(keys.password), APIError);
+}
+
+TEST_F(AccountDeletionTest, LeavesNoFileOnDisk) {
+    QTemporaryDir data;
+    const QString directory = data.filePath("vault");
+    VaultClient vault(VaultClient::Configuration(std::make_shared<FileVaultStorage>(directory), biometrics,
+                                                 "Test device", DeviceType::macos, network, url));
+    awaitTask(vault.login(email, keys.password));
+    const auto files = [&directory] {
+        return QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    ASSERT_TRUE(files().contains(FileVaultStorage::fileName()));
+    ASSERT_TRUE(files().contains(FileVaultStorage::sessionFileName()));
+
+    awaitTask(vault.deleteAccount(keys.password));
+
+    EXPECT_EQ(files(), QStringList());
+    EXPECT_EQ(vault.state(), VaultClient::State::loggedOut);
 }
 
 TEST_F(AccountDeletionTest, ALockBeforeTheRequestKeepsTheAccount) {
