@@ -1,19 +1,8 @@
 // Saving one item into a vault of 10,000 items of about 1 KiB: the whole save against the local
 // server with the bare round trip of the same upload reported beside it, and the local steps alone
 // (stamping, sealing, the write-back into the sorted model and the cache save into memory storage).
-#include "QuiventraKit/api/APIClient.h"
-#include "QuiventraKit/crypto/AD.h"
-#include "QuiventraKit/crypto/VaultCrypto.h"
-#include "QuiventraKit/engine/KeyChecks.h"
-#include "QuiventraKit/engine/MemoryVaultStorage.h"
-#include "QuiventraKit/engine/VaultClient.h"
-#include "QuiventraKit/model/Base64URL.h"
-#include "QuiventraKit/model/VaultID.h"
-#include "QuiventraKit/security/MemoryBiometricKeyStore.h"
-#include "tests/support/AwaitTask.h"
-#include "tests/support/DevServerProcess.h"
+#include "BenchAccount.h"
 
-#include <QDateTime>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -37,52 +26,24 @@ struct VaultClientTestAccess {
 } // namespace quiventra
 
 using namespace quiventra;
+using namespace quiventra::bench;
 using test::awaitTask;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int itemCount = 10000;
-
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-VaultItem benchItem(int index, const QDateTime& now) {
-    VaultItem item(ItemType::login, QStringLiteral("Item %1").arg(index), VaultID::newID(), now);
-    item.notes = QString(900, QLatin1Char('n'));
-    return item;
-}
-
 // One account on one server; the 10,000 items go straight into the device's cache (the server only
 // holds the item that is saved), so setting up takes no 10,000 uploads.
-struct Fixture {
-    test::DevServerProcess server;
-    QUrl url{QString::fromStdString(server.baseUrl())};
-    std::shared_ptr<NetworkSession> network = APIClient::makeDefaultSession();
-    QString password = QStringLiteral("correct horse battery staple");
-    SecretBytes vaultKey = VaultCrypto::generateVaultKey();
-    QString token;
-    CachedVault cache;
+struct Fixture : BenchAccount {
+    CachedVault cache = signedInCache();
     VaultItem edited; // on the server and in the cache
     qint64 editedRevision = 0;
 
     Fixture() {
-        test::application();
-        const QByteArray salt(16, 's');
-        const SecretBytes master = VaultCrypto::deriveMasterKey(password, salt, KdfParams::defaults());
-        const VaultCrypto::Subkeys keys = VaultCrypto::deriveSubkeys(master);
-        const APIClient api(url, network);
-        const QString authKey = Base64URL::encode(keys.authKey.view());
-        awaitTask(api.registerAccount("bench@example.com", authKey, Base64URL::encode(salt),
-                                      KdfParams::defaults(),
-                                      VaultCrypto::seal(keys.kek, vaultKey.view(), AD::vaultKey)));
-        const LoginResponse login =
-            awaitTask(api.login("bench@example.com", authKey, "Bench", DeviceType::macos, std::nullopt));
-        token = login.token;
-
-        cache = CachedVault(url.toString(), login.account);
-        cache.sealedSession = KeyChecks::sealSession(token, vaultKey, login.account.id);
         const QDateTime now = QDateTime::currentDateTimeUtc();
         for (int i = 0; i < itemCount; ++i) {
             const VaultItem item = benchItem(i, now);
@@ -91,7 +52,7 @@ struct Fixture {
                 item.id, Row{item.id, i + 1, false, envelope, item.updatedAt, std::nullopt, std::nullopt});
             if (i == itemCount / 2) {
                 edited = item;
-                editedRevision = awaitTask(api.putItem(token, item.id, envelope, std::nullopt));
+                editedRevision = awaitTask(api().putItem(token, item.id, envelope, std::nullopt));
                 cache.items[item.id].revision = editedRevision;
             }
         }
@@ -99,13 +60,8 @@ struct Fixture {
     }
 
     // An unlocked engine over a fresh copy of the full cache.
-    std::unique_ptr<VaultClient> engine() const {
-        VaultClient::Configuration configuration(
-            std::make_shared<MemoryVaultStorage>(cache),
-            std::make_shared<MemoryBiometricKeyStore>(
-                BiometricAvailability::available(BiometricKind::touchID)),
-            "Bench", DeviceType::macos, network, url);
-        auto client = std::make_unique<VaultClient>(std::move(configuration));
+    std::unique_ptr<VaultClient> unlockedEngine() const {
+        auto client = engine(std::make_shared<MemoryVaultStorage>(cache));
         awaitTask(client->unlock(password));
         return client;
     }
@@ -117,19 +73,18 @@ struct Fixture {
 };
 
 VaultItem modelCopy(const VaultClient& client, const QString& id) {
-    for (const VaultItem& item : client.items()) {
-        if (item.id == id)
-            return item;
-    }
-    throw std::runtime_error("the saved item left the model");
+    std::optional<VaultItem> item = client.item(id);
+    if (!item)
+        throw std::runtime_error("the saved item left the model");
+    return std::move(*item);
 }
 
 // The whole save of an edit; "roundTrip" is a bare upload of an envelope of the same size under
 // another id, "local" the save less that round trip (both per save).
 void BM_SaveEditAgainstLocalServer(benchmark::State& state) {
     const Fixture& fixture = Fixture::shared();
-    auto client = fixture.engine();
-    const APIClient api(fixture.url, fixture.network);
+    auto client = fixture.unlockedEngine();
+    const APIClient api = fixture.api();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     double saving = 0, roundTrip = 0;
     int round = 0;
@@ -159,7 +114,7 @@ void BM_SaveEditAgainstLocalServer(benchmark::State& state) {
 // The local steps of the same save, without the network: stamp, seal, write-back and cache save.
 void BM_SaveLocalSteps(benchmark::State& state) {
     const Fixture& fixture = Fixture::shared();
-    auto client = fixture.engine();
+    auto client = fixture.unlockedEngine();
     qint64 revision = fixture.editedRevision;
     double stamping = 0, sealing = 0, storing = 0;
     for (auto _ : state) {

@@ -1,19 +1,8 @@
 // The engine against the local server with a vault of 10,000 items of about 1 KiB: a first full sync
 // (20 pages) with decryption, decrypting the cache beside bare XChaCha20-Poly1305 opens of the same
 // envelopes, and an unlock beside a bare Argon2id hash with the account's settings.
-#include "QuiventraKit/api/APIClient.h"
-#include "QuiventraKit/crypto/AD.h"
-#include "QuiventraKit/crypto/VaultCrypto.h"
-#include "QuiventraKit/engine/KeyChecks.h"
-#include "QuiventraKit/engine/MemoryVaultStorage.h"
-#include "QuiventraKit/engine/VaultClient.h"
-#include "QuiventraKit/model/Base64URL.h"
-#include "QuiventraKit/model/VaultID.h"
-#include "QuiventraKit/security/MemoryBiometricKeyStore.h"
-#include "tests/support/AwaitTask.h"
-#include "tests/support/DevServerProcess.h"
+#include "BenchAccount.h"
 
-#include <QDateTime>
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
@@ -30,61 +19,32 @@ struct VaultClientTestAccess {
 } // namespace quiventra
 
 using namespace quiventra;
+using namespace quiventra::bench;
 using test::awaitTask;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int itemCount = 10000;
-
 // One account on one server for the whole run, filled once.
-struct Fixture {
-    test::DevServerProcess server;
-    QUrl url{QString::fromStdString(server.baseUrl())};
-    std::shared_ptr<NetworkSession> network = APIClient::makeDefaultSession();
-    QString password = QStringLiteral("correct horse battery staple");
-    QByteArray salt = QByteArray(16, 's');
-    SecretBytes vaultKey = VaultCrypto::generateVaultKey();
-    Account account;
-    QString token;
+struct Fixture : BenchAccount {
     QList<std::pair<QString, QString>> sealedItems; // id and envelope
 
     Fixture() {
-        test::application();
-        const SecretBytes master = VaultCrypto::deriveMasterKey(password, salt, KdfParams::defaults());
-        const VaultCrypto::Subkeys keys = VaultCrypto::deriveSubkeys(master);
-        const APIClient api(url, network);
-        const QString authKey = Base64URL::encode(keys.authKey.view());
-        awaitTask(api.registerAccount("bench@example.com", authKey, Base64URL::encode(salt),
-                                      KdfParams::defaults(),
-                                      VaultCrypto::seal(keys.kek, vaultKey.view(), AD::vaultKey)));
-        LoginResponse login =
-            awaitTask(api.login("bench@example.com", authKey, "Bench", DeviceType::macos, std::nullopt));
-        account = login.account;
-        token = login.token;
+        const APIClient client = api();
         const QDateTime now = QDateTime::currentDateTimeUtc();
         for (int i = 0; i < itemCount; ++i) {
-            VaultItem item(ItemType::login, QStringLiteral("Item %1").arg(i), VaultID::newID(), now);
-            item.notes = QString(900, QLatin1Char('n'));
+            const VaultItem item = benchItem(i, now);
             const QString envelope = VaultCrypto::seal(vaultKey, item.plaintextJSON(), AD::item(item.id));
-            awaitTask(api.putItem(token, item.id, envelope, std::nullopt));
+            awaitTask(client.putItem(token, item.id, envelope, std::nullopt));
             sealedItems.append({item.id, envelope});
         }
     }
 
     // A signed-in engine that has never synced, as sign-in leaves it.
-    std::unique_ptr<VaultClient> engine(std::shared_ptr<MemoryVaultStorage> storage) const {
-        if (!storage->load()) {
-            CachedVault cache(url.toString(), account);
-            cache.sealedSession = KeyChecks::sealSession(token, vaultKey, account.id);
-            storage->save(cache);
-        }
-        VaultClient::Configuration configuration(
-            storage,
-            std::make_shared<MemoryBiometricKeyStore>(
-                BiometricAvailability::available(BiometricKind::touchID)),
-            "Bench", DeviceType::macos, network, url);
-        return std::make_unique<VaultClient>(std::move(configuration));
+    std::unique_ptr<VaultClient> signedInEngine(std::shared_ptr<MemoryVaultStorage> storage) const {
+        if (!storage->load())
+            storage->save(signedInCache());
+        return engine(std::move(storage));
     }
 
     static Fixture& shared() {
@@ -96,7 +56,7 @@ struct Fixture {
 // An unlocked engine whose cache holds the whole synced vault.
 std::unique_ptr<VaultClient> syncedEngine(std::shared_ptr<MemoryVaultStorage> storage) {
     const Fixture& fixture = Fixture::shared();
-    auto engine = fixture.engine(storage);
+    auto engine = fixture.signedInEngine(storage);
     awaitTask(engine->unlock(fixture.password));
     awaitTask(engine->sync());
     return engine;
@@ -127,7 +87,7 @@ void BM_FirstFullSync(benchmark::State& state) {
     const Fixture& fixture = Fixture::shared();
     for (auto _ : state) {
         state.PauseTiming();
-        auto engine = fixture.engine(std::make_shared<MemoryVaultStorage>());
+        auto engine = fixture.signedInEngine(std::make_shared<MemoryVaultStorage>());
         awaitTask(engine->unlock(fixture.password));
         state.ResumeTiming();
         const SyncResult result = awaitTask(engine->sync());
@@ -160,7 +120,7 @@ void BM_UnlockBesideBareArgon2id(benchmark::State& state) {
     const QByteArray password = fixture.password.toUtf8();
     double ours = 0, bare = 0;
     for (auto _ : state) {
-        auto engine = fixture.engine(storage);
+        auto engine = fixture.signedInEngine(storage);
         const auto start = Clock::now();
         awaitTask(engine->unlock(fixture.password));
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
