@@ -15,6 +15,23 @@ function(quiventra_add_test)
         PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
 endfunction()
 
+# quiventra_add_app_test(NAME <area> SOURCES <files...> LIBS <targets...>)
+# A test program of the desktop app: linked against the one built app library, with a QApplication
+# under the offscreen platform as its main(), labelled "app".
+function(quiventra_add_app_test)
+    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+    set(target test_${ARG_NAME})
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE QuiventraApp ${ARG_LIBS} quiventra_app_test_main
+        GTest::gtest GTest::gmock)
+    target_compile_definitions(${target} PRIVATE
+        QUIVENTRA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+        QUIVENTRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    gtest_discover_tests(${target}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS app TIMEOUT 300 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endfunction()
+
 # quiventra_add_fuzzer(NAME <name> SOURCES <files...> LIBS <targets...> CORPUS <dir>)
 # The target file defines LLVMFuzzerTestOneInput. It is always built as a replay test that feeds
 # every file of the corpus through it; with QUIVENTRA_FUZZ it is also built as a libFuzzer binary.
