@@ -50,6 +50,8 @@ GlassNavRow::GlassNavRow(const QString& title, const QString& systemImage, bool 
     : QAbstractButton(parent), m_systemImage(systemImage), m_active(isActive), m_badge(std::move(badge)),
       m_fade(new GlassTransition(this, 140)) {
     setText(title);
+    setCheckable(true);
+    setChecked(isActive);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(static_cast<int>(height));
@@ -65,6 +67,7 @@ void GlassNavRow::setActive(bool active) {
     if (active == m_active)
         return;
     m_active = active;
+    setChecked(active);
     update();
 }
 

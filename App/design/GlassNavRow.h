@@ -21,7 +21,8 @@ struct GlassNavRowLook {
     friend bool operator==(const GlassNavRowLook&, const GlassNavRowLook&) = default;
 };
 
-// One row of the sidebar: symbol, title and an optional badge (a count), 34 high.
+// One row of the sidebar: symbol, title and an optional badge (a count), 34 high. The active row is
+// reported as checked to assistive technology; a click runs the action and leaves that to the screen.
 class GlassNavRow : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(QString systemImage READ systemImage WRITE setSystemImage)
@@ -45,6 +46,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void nextCheckState() override {}
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

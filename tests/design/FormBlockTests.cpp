@@ -116,6 +116,14 @@ TEST(GlassNavRowTests, AnActiveRowIsFilledAndShowsTheFilledSymbol) {
     EXPECT_EQ(GlassNavRowLook::resolve(false, false, dark).background.alpha(), 0);
     GlassNavRow row("Favorites", "star", true, "12");
     EXPECT_EQ(row.shownSymbol(), "star.fill");
+    // A click runs the row's action but does not change which row is active.
+    int clicks = 0;
+    QObject::connect(&row, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+    row.resize(220, 34);
+    QTest::mouseClick(&row, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(row.isActive());
+    EXPECT_TRUE(row.isChecked());
     row.setActive(false);
     EXPECT_EQ(row.shownSymbol(), "star");
     EXPECT_EQ(row.property("systemImage").toString(), "star");
