@@ -26,8 +26,7 @@ QVariant unwrap(QVariant value) {
     return value;
 }
 
-std::optional<uint> readPortal(const QString& key) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+std::optional<uint> readPortal(QDBusConnection& bus, const QString& key) {
     if (!bus.isConnected())
         return std::nullopt;
     QDBusMessage call =
@@ -76,10 +75,10 @@ bool PlatformAppearance::isHighContrastGtkTheme(const QString& theme) {
     return theme.contains(QLatin1String("HighContrast"), Qt::CaseInsensitive);
 }
 
-Appearance::Values PlatformAppearance::read() {
+Appearance::Values PlatformAppearance::read(QDBusConnection bus) {
     const QString gtkTheme = qEnvironmentVariable("GTK_THEME");
     Appearance::Values values;
-    const std::optional<uint> portalScheme = readPortal(schemeKey);
+    const std::optional<uint> portalScheme = readPortal(bus, schemeKey);
     if (auto scheme = portalScheme ? schemeFromPortal(*portalScheme) : std::nullopt)
         values.scheme = *scheme;
     else if (auto fromTheme = schemeFromGtkTheme(gtkTheme))
@@ -88,15 +87,15 @@ Appearance::Values PlatformAppearance::read() {
         values.scheme = QGuiApplication::palette().color(QPalette::Window).lightness() < 128
                             ? ColorScheme::dark
                             : ColorScheme::light;
-    values.increasedContrast = readPortal(contrastKey).value_or(0) == 1 || isHighContrastGtkTheme(gtkTheme);
+    values.increasedContrast =
+        readPortal(bus, contrastKey).value_or(0) == 1 || isHighContrastGtkTheme(gtkTheme);
     values.compositorPresent = qGuiApp && compositorPresent();
     return values;
 }
 
 PlatformAppearance::PlatformAppearance(Appearance& target) : QObject(&target), m_target(target) {}
 
-void PlatformAppearance::follow(Appearance& target) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+void PlatformAppearance::follow(Appearance& target, QDBusConnection bus) {
     if (!bus.isConnected())
         return;
     auto* watcher = new PlatformAppearance(target);

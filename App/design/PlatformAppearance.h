@@ -2,6 +2,7 @@
 
 #include "App/design/Appearance.h"
 
+#include <QDBusConnection>
 #include <QDBusVariant>
 #include <QObject>
 #include <optional>
@@ -18,9 +19,10 @@ class PlatformAppearance : public QObject {
     Q_OBJECT
 
 public:
-    static Appearance::Values read();
-    // Keeps `target` in step with the portal's change signals for the life of the process.
-    static void follow(Appearance& target);
+    // The portal is asked on `bus`, the session bus unless a test names another.
+    static Appearance::Values read(QDBusConnection bus = QDBusConnection::sessionBus());
+    // Keeps `target` in step with the portal's change signals for the life of the target.
+    static void follow(Appearance& target, QDBusConnection bus = QDBusConnection::sessionBus());
 
     // The portal's "color-scheme": 1 prefers dark, 2 prefers light, anything else states nothing.
     static std::optional<ColorScheme> schemeFromPortal(uint value);
