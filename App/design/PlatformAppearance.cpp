@@ -98,6 +98,8 @@ PlatformAppearance::PlatformAppearance(Appearance& target) : QObject(&target), m
 void PlatformAppearance::follow(Appearance& target, QDBusConnection bus) {
     if (!bus.isConnected())
         return;
+    // The slot's D-Bus variant argument must be a known type before the connection is made.
+    qRegisterMetaType<QDBusVariant>();
     auto* watcher = new PlatformAppearance(target);
     bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), watcher,
                 SLOT(settingChanged(QString, QString, QDBusVariant)));

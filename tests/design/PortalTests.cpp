@@ -84,16 +84,23 @@ TEST_F(SettingsPortal, TheSchemeAndContrastAreReadFromThePortal) {
     EXPECT_FALSE(values.increasedContrast);
 }
 
+// The watcher starts to hear the portal once its bus has matched the portal's name to its owner, so a
+// change is sent again until it arrives.
 TEST_F(SettingsPortal, APortalChangeReachesTheAppearance) {
     Appearance appearance({});
     PlatformAppearance::follow(appearance, connection());
-    emitChange("color-scheme", 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return appearance.isDark(); }, 5000));
-    emitChange("contrast", 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return appearance.increasedContrast(); }, 5000));
+    const auto arrives = [&](const QString& key, uint value, auto applied) {
+        return QTest::qWaitFor(
+            [&] {
+                emitChange(key, value);
+                return applied();
+            },
+            5000);
+    };
+    EXPECT_TRUE(arrives("color-scheme", 1, [&] { return appearance.isDark(); }));
+    EXPECT_TRUE(arrives("contrast", 1, [&] { return appearance.increasedContrast(); }));
     // "No preference" is light.
-    emitChange("color-scheme", 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !appearance.isDark(); }, 5000));
+    EXPECT_TRUE(arrives("color-scheme", 0, [&] { return !appearance.isDark(); }));
 }
 
 TEST(PlatformAppearanceWithoutPortal, ABusWithoutThePortalFallsBackToThePalette) {
