@@ -34,15 +34,14 @@ void GlassWindowStyle::apply(QWidget* window, bool movableByBackground) {
         window->setAttribute(Qt::WA_TranslucentBackground);
         window->setAttribute(Qt::WA_NoSystemBackground);
     }
-    static const char* const filterName = "quiventra.moveByBackground";
-    QObject* existing = window->findChild<QObject*>(QLatin1String(filterName), Qt::FindDirectChildrenOnly);
-    if (movableByBackground && !existing) {
-        auto* filter = new MoveByBackground(window);
-        filter->setObjectName(QLatin1String(filterName));
-        window->installEventFilter(filter);
-    } else if (!movableByBackground && existing) {
+    MoveByBackground* existing = nullptr;
+    for (QObject* child : window->children())
+        if (auto* filter = dynamic_cast<MoveByBackground*>(child))
+            existing = filter;
+    if (movableByBackground && !existing)
+        window->installEventFilter(new MoveByBackground(window));
+    else if (!movableByBackground && existing)
         delete existing;
-    }
 }
 
 } // namespace quiventra
