@@ -2,6 +2,7 @@
 
 #include "App/design/Appearance.h"
 #include "App/design/GlassPaint.h"
+#include "App/design/GlassPanelEdge.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassShadowCaster.h"
 #include "App/design/VexoTheme.h"
@@ -17,6 +18,7 @@ GlassPanel::GlassPanel(double radius, std::optional<double> padding, bool shadow
     m_layout->setContentsMargins(inset, inset, inset, inset);
     m_layout->setSpacing(0);
     repaintOnGlassChanges(this);
+    new GlassPanelEdge(radius, this);
     if (shadow) {
         m_shadows = new GlassShadowCaster(this);
         refreshShadows();
@@ -28,20 +30,12 @@ void GlassPanel::refreshShadows() {
     m_shadows->setShadows(PanelLook::resolve(GlassEnvironment::current(), true).shadows, m_radius);
 }
 
-void GlassPanel::paintRim(QPainter& painter, const QRectF& rect, double radius, const RimLook& rim) {
-    QLinearGradient outer(rect.topLeft(), rect.bottomRight());
-    outer.setStops(rim.outer);
-    GlassPaint::strokeInside(painter, rect, radius, outer, RimLook::outerWidth);
-    const QRectF inner =
-        rect.adjusted(RimLook::outerWidth, RimLook::outerWidth, -RimLook::outerWidth, -RimLook::outerWidth);
-    QLinearGradient highlight(inner.topLeft(), inner.bottomLeft());
-    highlight.setColorAt(0, rim.highlight);
-    highlight.setColorAt(RimLook::highlightEnd, Qt::transparent);
-    GlassPaint::strokeInside(painter, inner, radius - RimLook::outerWidth, highlight,
-                             RimLook::highlightWidth);
+void GlassPanel::paint(QPainter& painter, const QRectF& rect, double radius, const PanelLook& look) {
+    paintFill(painter, rect, radius, look);
+    GlassPanelEdge::paint(painter, rect, radius, look);
 }
 
-void GlassPanel::paint(QPainter& painter, const QRectF& rect, double radius, const PanelLook& look) {
+void GlassPanel::paintFill(QPainter& painter, const QRectF& rect, double radius, const PanelLook& look) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath shape = GlassPaint::roundedRect(rect, radius);
@@ -59,10 +53,6 @@ void GlassPanel::paint(QPainter& painter, const QRectF& rect, double radius, con
         sheen.setColorAt(PanelLook::sheenEnd, Qt::transparent);
         painter.fillPath(shape, sheen);
     }
-    if (look.contrastBorder)
-        GlassPaint::strokeInside(painter, rect, radius, look.border, 1);
-    else
-        paintRim(painter, rect, radius, look.rim);
     painter.restore();
 }
 
@@ -74,7 +64,7 @@ void GlassPanel::paintEvent(QPaintEvent*) {
         m_picture.setDevicePixelRatio(ratio);
         m_picture.fill(Qt::transparent);
         QPainter picture(&m_picture);
-        paint(picture, rect(), m_radius, look);
+        paintFill(picture, rect(), m_radius, look);
         m_pictureLook = look;
     }
     QPainter painter(this);

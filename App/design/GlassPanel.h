@@ -13,7 +13,8 @@ class GlassShadowCaster;
 
 // A raised glass panel holding content in its layout, padded by `padding` on every edge (none when
 // absent). Its three shadows reach outside its bounds without taking layout room; without `shadow`
-// it casts none and lays out the same. Its painted surface is kept until its size or look changes.
+// it casts none and lays out the same. Its edge is drawn over its content. Its painted surface is
+// kept until its size or look changes.
 class GlassPanel : public QWidget {
     Q_OBJECT
 
@@ -26,8 +27,8 @@ public:
 
     // Paints the panel's fill and edge (not its shadows) into `rect`.
     static void paint(QPainter& painter, const QRectF& rect, double radius, const PanelLook& look);
-    // The rim alone, as the panel draws it.
-    static void paintRim(QPainter& painter, const QRectF& rect, double radius, const RimLook& rim);
+    // The fill alone: the panel draws it under its content, and its edge (GlassPanelEdge) over it.
+    static void paintFill(QPainter& painter, const QRectF& rect, double radius, const PanelLook& look);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

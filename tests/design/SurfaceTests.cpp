@@ -144,6 +144,26 @@ TEST(GlassPanelPixels, UnderIncreasedContrastTheEdgeIsAOnePointStrongBorder) {
     EXPECT_TRUE(test::colorsNear(test::pixelAt(image, {160, 41}), QColor(23, 23, 26), 1));
 }
 
+TEST(GlassPanelPixels, TheEdgeIsDrawnOverContentThatReachesThePanelsEdge) {
+    const test::ScopedAppearance appearance({ColorScheme::dark, true, true, false});
+    QWidget window;
+    window.resize(320, 240);
+    auto* panel = new GlassPanel(22, std::nullopt, false, &window);
+    panel->setGeometry(60, 40, 200, 100);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(true);
+    QPalette red = content->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    content->setPalette(red);
+    panel->contentLayout()->addWidget(content);
+    const QImage image =
+        test::Gallery::shoot(window, "panel-edge-over-content", ColorScheme::dark, Qt::white);
+    const QColor border = test::over(Glass::current(GlassToken::borderStrong), Qt::red);
+    EXPECT_TRUE(test::colorsNear(test::pixelAt(image, {160, 40}), border, 2))
+        << test::describe(test::pixelAt(image, {160, 40})).toStdString();
+    EXPECT_EQ(test::pixelAt(image, {160, 90}), QColor(Qt::red));
+}
+
 QImage shadowOf(QSizeF shape, double blur, int* blurs) {
     QImage image((shape + QSizeF(80, 80)).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
