@@ -1,6 +1,7 @@
 #include "tests/design/GlassTestSupport.h"
 
 #include "App/design/GlassFonts.h"
+#include "App/design/GlassTransition.h"
 #include "App/design/VexoTheme.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@ public:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
         GlassFonts::registerFonts();
+        // Every change of look completes at once, so renders show the state they are given.
+        GlassTransition::setMotionEnabled(false);
         Appearance::shared().setValues({});
         VexoTheme::shared().setTrimValue(std::nullopt);
     }
@@ -65,8 +68,11 @@ QString Gallery::directory() {
 
 QImage Gallery::render(QWidget& widget, ColorScheme scheme, QColor background) {
     const ScopedAppearance appearance(scheme);
-    widget.setAttribute(Qt::WA_DontShowOnScreen);
-    widget.show();
+    // A window a test has shown keeps its state (its active window and focus) as it is.
+    if (!widget.isVisible()) {
+        widget.setAttribute(Qt::WA_DontShowOnScreen);
+        widget.show();
+    }
     QApplication::processEvents();
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(background);

@@ -14,7 +14,8 @@ class QWidget;
 
 // Shared by every test program that draws glass widgets. Linking it gives the program, before any
 // test runs, user settings in a private folder (so the shared theme never touches the real ones), the
-// bundled fonts, and a fixed light appearance without contrast, transparency changes or compositor.
+// bundled fonts, a fixed light appearance without contrast, transparency changes or compositor, and
+// no motion: every change of look is complete at once.
 namespace quiventra::test {
 
 // Sets the shared appearance for one scope and puts the previous values back at its end.

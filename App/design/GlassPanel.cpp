@@ -1,0 +1,74 @@
+#include "App/design/GlassPanel.h"
+
+#include "App/design/Appearance.h"
+#include "App/design/GlassPaint.h"
+#include "App/design/GlassRepaint.h"
+#include "App/design/GlassShadowCaster.h"
+#include "App/design/VexoTheme.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace quiventra {
+
+GlassPanel::GlassPanel(double radius, std::optional<double> padding, bool shadow, QWidget* parent)
+    : QWidget(parent), m_radius(radius), m_shadow(shadow), m_layout(new QVBoxLayout(this)) {
+    const int inset = qRound(padding.value_or(0));
+    m_layout->setContentsMargins(inset, inset, inset, inset);
+    m_layout->setSpacing(0);
+    repaintOnGlassChanges(this);
+    if (shadow) {
+        m_shadows = new GlassShadowCaster(this);
+        refreshShadows();
+        connect(&Appearance::shared(), &Appearance::changed, this, &GlassPanel::refreshShadows);
+    }
+}
+
+void GlassPanel::refreshShadows() {
+    m_shadows->setShadows(PanelLook::resolve(GlassEnvironment::current(), true).shadows, m_radius);
+}
+
+void GlassPanel::paintRim(QPainter& painter, const QRectF& rect, double radius, const RimLook& rim) {
+    QLinearGradient outer(rect.topLeft(), rect.bottomRight());
+    outer.setStops(rim.outer);
+    GlassPaint::strokeInside(painter, rect, radius, outer, RimLook::outerWidth);
+    const QRectF inner =
+        rect.adjusted(RimLook::outerWidth, RimLook::outerWidth, -RimLook::outerWidth, -RimLook::outerWidth);
+    QLinearGradient highlight(inner.topLeft(), inner.bottomLeft());
+    highlight.setColorAt(0, rim.highlight);
+    highlight.setColorAt(RimLook::highlightEnd, Qt::transparent);
+    GlassPaint::strokeInside(painter, inner, radius - RimLook::outerWidth, highlight,
+                             RimLook::highlightWidth);
+}
+
+void GlassPanel::paint(QPainter& painter, const QRectF& rect, double radius, const PanelLook& look) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = GlassPaint::roundedRect(rect, radius);
+    if (look.solid) {
+        painter.fillPath(shape, look.solidFill);
+    } else {
+        painter.fillPath(shape, look.material);
+        QLinearGradient tint(rect.topLeft(), rect.bottomLeft());
+        tint.setColorAt(0, look.tintTop);
+        tint.setColorAt(1, look.tintBottom);
+        painter.fillPath(shape, tint);
+        painter.fillPath(shape, look.shade);
+        QLinearGradient sheen(rect.topLeft(), rect.bottomRight());
+        sheen.setColorAt(0, look.sheen);
+        sheen.setColorAt(PanelLook::sheenEnd, Qt::transparent);
+        painter.fillPath(shape, sheen);
+    }
+    if (look.contrastBorder)
+        GlassPaint::strokeInside(painter, rect, radius, look.border, 1);
+    else
+        paintRim(painter, rect, radius, look.rim);
+    painter.restore();
+}
+
+void GlassPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint(painter, rect(), m_radius, PanelLook::resolve(GlassEnvironment::current(), m_shadow));
+}
+
+} // namespace quiventra

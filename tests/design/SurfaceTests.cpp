@@ -1,0 +1,160 @@
+#include "App/design/Glass.h"
+#include "App/design/GlassBackdrop.h"
+#include "App/design/GlassInnerCard.h"
+#include "App/design/GlassPanel.h"
+#include "App/design/ShadowCache.h"
+#include "tests/design/GlassTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace quiventra {
+namespace {
+
+GlassEnvironment environment(ColorScheme scheme, bool contrast = false, bool reduce = false) {
+    return {scheme, contrast, reduce, std::nullopt};
+}
+
+void expectOpacities(const BackdropLook& look, const QList<double>& expected) {
+    ASSERT_EQ(look.orbs.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(look.orbs[i].opacity, expected[i], 1e-9) << "orb " << i + 1;
+}
+
+TEST(BackdropLookTests, AnOrbIsAnEllipseOfOnePointTwoTimesItsSizeAtItsFractionalPosition) {
+    const BackdropLook look = BackdropLook::resolve(false, environment(ColorScheme::dark), false);
+    EXPECT_EQ(look.orbs[0].ellipse({1000, 600}), QRectF(240 - 312, 180 - 252, 624, 504));
+    // Resizing moves the centres proportionally; the sizes stay.
+    const QRectF wide = look.orbs[0].ellipse({2000, 600});
+    EXPECT_EQ(wide.center(), QPointF(480, 180));
+    EXPECT_EQ(wide.size(), QSizeF(624, 504));
+}
+
+TEST(BackdropLookTests, AnOpaqueBackdropHasTheFullTableValues) {
+    const BackdropLook dark = BackdropLook::resolve(false, environment(ColorScheme::dark), true);
+    EXPECT_FALSE(dark.showsEffect);
+    EXPECT_FALSE(dark.material.isValid());
+    EXPECT_EQ(dark.gradient[0], QColor(14, 14, 17));
+    expectOpacities(dark, {0.18, 0.14, 0.10, 0.12, 0.08, 0.60, 0.50});
+    const BackdropLook light = BackdropLook::resolve(false, environment(ColorScheme::light), true);
+    expectOpacities(light, {0.22, 0.19, 0.14, 0.15, 0.11, 1.00, 0.95, 0.90});
+    EXPECT_EQ(light.orbs[7].at, QPointF(0.70, 0.40));
+    EXPECT_EQ(light.orbs[5].at, dark.orbs[5].at);
+}
+
+TEST(BackdropLookTests, TranslucencyNeedsACompositorAndNoReduceTransparency) {
+    const BackdropLook opaque = BackdropLook::resolve(false, environment(ColorScheme::dark), true);
+    EXPECT_EQ(BackdropLook::resolve(true, environment(ColorScheme::dark, false, true), true), opaque);
+    EXPECT_EQ(BackdropLook::resolve(true, environment(ColorScheme::dark), false), opaque);
+
+    const BackdropLook dark = BackdropLook::resolve(true, environment(ColorScheme::dark), true);
+    EXPECT_TRUE(dark.showsEffect);
+    EXPECT_TRUE(dark.material.isValid());
+    EXPECT_NEAR(dark.gradient[1].alphaF(), 0.74, 0.002);
+    expectOpacities(dark, {0.18 * 0.55, 0.14 * 0.55, 0.10 * 0.55, 0.12 * 0.55, 0.08 * 0.55, 0.35, 0.30});
+    const BackdropLook light = BackdropLook::resolve(true, environment(ColorScheme::light), true);
+    EXPECT_NEAR(light.gradient[2].alphaF(), 0.6, 0.002);
+    EXPECT_NEAR(light.orbs[5].opacity, 0.55, 1e-9);
+}
+
+TEST(BackdropLookTests, IncreasedContrastDropsTheOrbs) {
+    EXPECT_TRUE(BackdropLook::resolve(false, environment(ColorScheme::dark, true), false).orbs.isEmpty());
+    EXPECT_TRUE(BackdropLook::resolve(true, environment(ColorScheme::light, true), true).orbs.isEmpty());
+}
+
+QImage backdropImage(ColorScheme scheme, Appearance::Values values, const QString& name) {
+    values.scheme = scheme;
+    const test::ScopedAppearance appearance(values);
+    GlassBackdrop backdrop(false);
+    backdrop.resize(1000, 600);
+    return test::Gallery::shoot(backdrop, name, scheme);
+}
+
+TEST(GlassBackdropPixels, OrbsBrightenTheDarkGradientAtTheirCentresAndVanishUnderIncreasedContrast) {
+    const QImage plain = backdropImage(ColorScheme::dark, {}, "backdrop");
+    const QImage contrast =
+        backdropImage(ColorScheme::dark, {ColorScheme::dark, true, false, false}, "backdrop-contrast");
+    // Orb 1 (white, 0.18) lifts the gradient at (240, 180); under contrast the gradient alone shows.
+    const QColor lit = test::pixelAt(plain, {240, 180});
+    const QColor bare = test::pixelAt(contrast, {240, 180});
+    EXPECT_GT(lit.red(), bare.red() + 20)
+        << test::describe(lit).toStdString() << " over " << test::describe(bare).toStdString();
+    EXPECT_EQ(bare.alpha(), 255);
+    EXPECT_LE(bare.red(), 14);
+    // The black orb 6 darkens its centre below the gradient.
+    EXPECT_LT(test::pixelAt(plain, {600, 60}).red(), test::pixelAt(contrast, {600, 60}).red());
+}
+
+TEST(GlassBackdropPixels, AReduceTransparencyBackdropIsTheOpaquePictureEvenWithACompositor) {
+    const QImage opaque =
+        backdropImage(ColorScheme::light, {ColorScheme::light, false, false, true}, "backdrop");
+    const test::ScopedAppearance appearance({ColorScheme::light, false, true, true});
+    GlassBackdrop translucent(true);
+    translucent.resize(1000, 600);
+    const QImage reduced =
+        test::Gallery::shoot(translucent, "backdrop-reduce-transparency", ColorScheme::light);
+    EXPECT_EQ(reduced, opaque);
+    // With transparency allowed and a compositor, the same backdrop lets the desktop through.
+    const test::ScopedAppearance translucentAppearance({ColorScheme::light, false, false, true});
+    EXPECT_LT(test::pixelAt(test::Gallery::render(translucent, ColorScheme::light), {10, 300}).alpha(), 255);
+}
+
+TEST(GlassPanelTests, ReduceTransparencyGivesASolidPanelAndContrastAStrongBorder) {
+    const PanelLook solid = PanelLook::resolve(environment(ColorScheme::dark, false, true), true);
+    EXPECT_TRUE(solid.solid);
+    EXPECT_EQ(solid.solidFill, QColor(23, 23, 26));
+    EXPECT_EQ(solid.shadows.size(), 3);
+    const PanelLook contrast = PanelLook::resolve(environment(ColorScheme::light, true), false);
+    EXPECT_FALSE(contrast.solid);
+    EXPECT_TRUE(contrast.contrastBorder);
+    EXPECT_EQ(contrast.border, Glass::color(GlassToken::borderStrong, environment(ColorScheme::light)));
+    EXPECT_TRUE(contrast.shadows.isEmpty());
+    const InnerCardLook card = InnerCardLook::resolve(environment(ColorScheme::dark, true));
+    EXPECT_DOUBLE_EQ(card.strokeWidth, 1);
+    EXPECT_EQ(card.stroke, Glass::color(GlassToken::borderStrong, environment(ColorScheme::dark)));
+}
+
+// A panel of 200 by 100 at (60, 40) in a 320 by 240 window over an opaque white fill.
+QImage panelImage(bool shadow, Appearance::Values values, const QString& name) {
+    const test::ScopedAppearance appearance(values);
+    QWidget window;
+    window.resize(320, 240);
+    auto* panel = new GlassPanel(22, 16, shadow, &window);
+    panel->setGeometry(60, 40, 200, 100);
+    return test::Gallery::shoot(window, name, values.scheme, Qt::white);
+}
+
+TEST(GlassPanelPixels, ShadowsReachBelowThePanelWithoutMovingItAndASolidPanelIsOpaque) {
+    const Appearance::Values light{ColorScheme::light, false, true, false};
+    const QImage withShadow = panelImage(true, light, "panel-solid");
+    const QImage without = panelImage(false, light, "panel-solid-no-shadow");
+    EXPECT_EQ(test::pixelAt(withShadow, {160, 90}), QColor(255, 255, 255));
+    EXPECT_LT(test::pixelAt(withShadow, {160, 150}).red(), 250);
+    EXPECT_EQ(test::pixelAt(without, {160, 150}), QColor(255, 255, 255));
+    const QImage dark = panelImage(true, {ColorScheme::dark, false, true, false}, "panel-solid");
+    EXPECT_TRUE(test::colorsNear(test::pixelAt(dark, {160, 90}), QColor(23, 23, 26), 1));
+}
+
+TEST(GlassPanelPixels, UnderIncreasedContrastTheEdgeIsAOnePointStrongBorder) {
+    const QImage image = panelImage(false, {ColorScheme::dark, true, true, false}, "panel-contrast");
+    const test::ScopedAppearance appearance(ColorScheme::dark);
+    const QColor border = test::over(Glass::current(GlassToken::borderStrong), QColor(23, 23, 26));
+    EXPECT_TRUE(test::colorsNear(test::pixelAt(image, {160, 40}), border, 2))
+        << test::describe(test::pixelAt(image, {160, 40})).toStdString();
+    EXPECT_TRUE(test::colorsNear(test::pixelAt(image, {160, 41}), QColor(23, 23, 26), 1));
+}
+
+TEST(ShadowCacheTests, AShadowIsBlurredOnceAndReused) {
+    ShadowCache::clear();
+    const QImage first = ShadowCache::shadow({200, 100}, 22, 7, 0, QColor(0, 0, 0, 80), 1);
+    const QImage again = ShadowCache::shadow({200, 100}, 22, 7, 0, QColor(0, 0, 0, 80), 1);
+    EXPECT_EQ(ShadowCache::renderCount(), 1);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(first.size(), QSize(200 + 42, 100 + 42));
+    // Opaque in the middle, fading to nothing at the edge.
+    EXPECT_EQ(first.pixelColor(121, 71).alpha(), 80);
+    EXPECT_LE(first.pixelColor(0, 71).alpha(), 1);
+    EXPECT_TRUE(ShadowCache::shadow({200, 100}, 22, 7, 0, Qt::transparent, 1).isNull());
+}
+
+} // namespace
+} // namespace quiventra
