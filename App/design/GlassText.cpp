@@ -72,7 +72,9 @@ QSize GlassText::minimumSizeHint() const {
 }
 
 int GlassText::heightForWidth(int width) const {
-    return static_cast<int>(std::ceil(block().size(width).height()));
+    // A layout asks with the width it offers, which an aligned text may not take in full.
+    const int used = std::min(width, maximumWidth());
+    return static_cast<int>(std::ceil(block().size(used).height()));
 }
 
 void GlassText::paintEvent(QPaintEvent*) {
