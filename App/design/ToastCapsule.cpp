@@ -3,6 +3,7 @@
 #include "App/design/Appearance.h"
 #include "App/design/Glass.h"
 #include "App/design/GlassFonts.h"
+#include "App/design/GlassPaint.h"
 #include "App/design/GlassPanel.h"
 #include "App/design/GlassShadowCaster.h"
 #include "App/design/GlassTextBlock.h"
@@ -65,8 +66,12 @@ void ToastCapsule::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setOpacity(m_progress);
     const double radius = height() / 2.0;
-    PanelLook look = PanelLook::resolve(GlassEnvironment::current(), true);
-    GlassPanel::paint(painter, rect(), radius, look);
+    const GlassEnvironment environment = GlassEnvironment::current();
+    // Without a blur of what lies behind, the capsule stands on the solid panel colour, so that the
+    // screen under it never shows through its text.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(GlassPaint::capsule(rect()), Glass::color(GlassToken::panelSolid, environment));
+    GlassPanel::paint(painter, rect(), radius, PanelLook::resolve(environment, true));
 
     const double textLeft = paddingX + symbolSize + symbolSpacing;
     const double room = width() - textLeft - paddingX;
