@@ -3,6 +3,7 @@
 #include "App/design/Glass.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassIconButton.h"
+#include "App/design/GlassTextBlock.h"
 #include "App/design/ItemRow.h"
 #include "App/design/PasswordText.h"
 #include "tests/design/GlassTestSupport.h"
@@ -118,14 +119,29 @@ TEST(FieldRowTests, AConcealedRowCopiesTheRealValueAsASecretAndRevealsOnTheEye) 
 }
 
 TEST(FieldRowTests, AShownSecretWrapsOnUpToFourLinesAndAHiddenOneKeepsToOne) {
-    const QString secret = QString("Zq8#wL2!vR9@kT4$mN7%pX3^bH6&yJ1*").repeated(4);
+    const QString secret = QString("Zq8#wL2!vR9@kT4$mN7%pX3^bH6&yJ1*").repeated(10);
     FieldRow row("Password", secret, {.concealed = true});
     const int hiddenHeight = row.copyButton()->heightForWidth(300);
     row.revealButton()->click();
     const int shownHeight = row.copyButton()->heightForWidth(300);
-    const int line = QFontMetrics(GlassFonts::mono(TextStyle::body)).height();
-    EXPECT_GT(shownHeight, hiddenHeight + 2 * line);
-    EXPECT_LE(shownHeight, hiddenHeight + 3 * line + 4);
+    const double line = QFontMetricsF(GlassFonts::mono(TextStyle::body)).height();
+    EXPECT_NEAR(shownHeight - hiddenHeight, 3 * line, 3); // laid-out lines round up to whole pixels
+
+    // The value's block: cut after four lines with an ellipsis, every character reachable before.
+    const double textWidth = 300 - FieldRow::minimumGap - FieldRow::copyBox;
+    GlassTextBlock value(FieldRow::shownText(secret, row.options(), true, {}),
+                         GlassFonts::mono(TextStyle::body), Qt::black);
+    value.setMaxLines(FieldRow::shownLines);
+    EXPECT_EQ(value.lineCount(textWidth), 4);
+    EXPECT_TRUE(value.isCut(textWidth));
+    EXPECT_LE(value.size(textWidth).width(), textWidth);
+    value.setMaxLines(0);
+    EXPECT_GT(value.lineCount(textWidth), 4);
+    GlassTextBlock shortValue(FieldRow::shownText("abc", row.options(), true, {}),
+                              GlassFonts::mono(TextStyle::body), Qt::black);
+    shortValue.setMaxLines(FieldRow::shownLines);
+    EXPECT_EQ(shortValue.lineCount(textWidth), 1);
+    EXPECT_FALSE(shortValue.isCut(textWidth));
 }
 
 TEST(FieldRowTests, APlainRowCopiesPlainlyAndASensitiveOneAsASecret) {
