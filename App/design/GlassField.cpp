@@ -43,7 +43,7 @@ GlassField::GlassField(double radius, QWidget* parent)
     refresh();
     connect(&Appearance::shared(), &Appearance::changed, this, &GlassField::refresh);
     connect(&VexoTheme::shared(), &VexoTheme::trimChanged, this, &GlassField::refresh);
-    connect(m_transition, &GlassTransition::advanced, this, &GlassField::refresh);
+    connect(m_transition, &GlassTransition::advanced, this, &GlassField::syncHalo);
 }
 
 void GlassField::setVerbatim() {
@@ -63,8 +63,14 @@ void GlassField::refresh() {
     colours.setColor(QPalette::Highlight, Glass::current(GlassToken::accentSoft));
     colours.setColor(QPalette::HighlightedText, Glass::current(GlassToken::t1));
     setPalette(colours);
-    const GlassFieldLook look = currentLook();
-    m_halo->setShadows({{look.halo, 0, {}, GlassFieldLook::haloOutset}}, m_radius);
+    syncHalo();
+}
+
+void GlassField::syncHalo() {
+    // The halo is the accent glow faded by opacity, so every step of the fade draws the same image.
+    const QColor glow = Glass::current(GlassToken::accentGlow);
+    const double strength = glow.alphaF() > 0 ? currentLook().halo.alphaF() / glow.alphaF() : 0;
+    m_halo->setShadows({{glow, 0, {}, GlassFieldLook::haloOutset, strength}}, m_radius);
     update();
 }
 
@@ -74,7 +80,7 @@ void GlassField::setFocusedLook(bool focused) {
     m_fromLook = currentLook();
     m_focused = focused;
     m_transition->restart();
-    refresh();
+    syncHalo();
 }
 
 void GlassField::focusInEvent(QFocusEvent* event) {

@@ -35,6 +35,7 @@ protected:
 private:
     void setFocusedLook(bool focused);
     void refresh();
+    void syncHalo();
 
     double m_radius;
     bool m_focused = false;

@@ -15,12 +15,13 @@ GlassForm::GlassForm(bool backdrop, QWidget* parent) : QWidget(parent), m_backdr
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setAutoFillBackground(false);
     auto* rows = new QWidget;
-    rows->setAutoFillBackground(false);
     m_column = new QVBoxLayout(rows);
     m_column->setContentsMargins(margin, margin, margin, margin);
     m_column->setSpacing(sectionSpacing);
     m_column->addStretch();
     scroll->setWidget(rows);
+    // The scroll area gives its widget a background of its own; the form shows what lies behind it.
+    rows->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);

@@ -67,8 +67,18 @@ void GlassPanel::paint(QPainter& painter, const QRectF& rect, double radius, con
 }
 
 void GlassPanel::paintEvent(QPaintEvent*) {
+    const PanelLook look = PanelLook::resolve(GlassEnvironment::current(), m_shadow);
+    const qreal ratio = devicePixelRatioF();
+    if (m_picture.size() != size() * ratio || !(m_pictureLook == look)) {
+        m_picture = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(Qt::transparent);
+        QPainter picture(&m_picture);
+        paint(picture, rect(), m_radius, look);
+        m_pictureLook = look;
+    }
     QPainter painter(this);
-    paint(painter, rect(), m_radius, PanelLook::resolve(GlassEnvironment::current(), m_shadow));
+    painter.drawImage(0, 0, m_picture);
 }
 
 } // namespace quiventra

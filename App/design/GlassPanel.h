@@ -2,6 +2,7 @@
 
 #include "App/design/SurfaceLook.h"
 
+#include <QImage>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <optional>
@@ -12,7 +13,7 @@ class GlassShadowCaster;
 
 // A raised glass panel holding content in its layout, padded by `padding` on every edge (none when
 // absent). Its three shadows reach outside its bounds without taking layout room; without `shadow`
-// it casts none and lays out the same.
+// it casts none and lays out the same. Its painted surface is kept until its size or look changes.
 class GlassPanel : public QWidget {
     Q_OBJECT
 
@@ -36,6 +37,9 @@ private:
 
     double m_radius;
     bool m_shadow;
+    // The painted fill and edge, kept until the size or the look changes.
+    QImage m_picture;
+    PanelLook m_pictureLook;
     QVBoxLayout* m_layout;
     GlassShadowCaster* m_shadows = nullptr;
 };

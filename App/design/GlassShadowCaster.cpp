@@ -80,18 +80,8 @@ void GlassShadowCaster::paintEvent(QPaintEvent*) {
         return;
     QPainter painter(this);
     const QRectF shape(m_target->geometry().translated(-pos()));
-    const qreal ratio = devicePixelRatioF();
-    for (const GlassShadow& shadow : m_shadows) {
-        if (shadow.opacity <= 0)
-            continue;
-        const QImage image =
-            ShadowCache::shadow(shape.size(), m_radius, shadow.blur, shadow.spread, shadow.color, ratio);
-        if (image.isNull())
-            continue;
-        const double spread = ShadowCache::margin(shadow.blur) + shadow.spread;
-        painter.setOpacity(shadow.opacity);
-        painter.drawImage(shape.topLeft() + shadow.offset - QPointF(spread, spread), image);
-    }
+    for (const GlassShadow& shadow : m_shadows)
+        ShadowCache::paint(painter, shape, m_radius, shadow);
 }
 
 } // namespace quiventra

@@ -72,10 +72,8 @@ void GlassToggle::paintEvent(QPaintEvent*) {
     const double x =
         isChecked() ? GlassPaint::mix(leading, trailing, t) : GlassPaint::mix(trailing, leading, t);
     const QRectF knobRect(x, track.top() + GlassToggleStyle::knobInset, knob, knob);
-    const QImage shadow = ShadowCache::shadow(knobRect.size(), knob / 2, knobShadowBlur, 0,
-                                              QColor::fromRgbF(0, 0, 0, 0.28f), devicePixelRatioF());
-    const double reach = ShadowCache::margin(knobShadowBlur);
-    painter.drawImage(knobRect.topLeft() + QPointF(-reach, 1 - reach), shadow);
+    ShadowCache::paint(painter, knobRect, knob / 2,
+                       {QColor::fromRgbF(0, 0, 0, 0.28f), knobShadowBlur, {0, 1}});
     painter.setPen(Qt::NoPen);
     painter.setBrush(look.knob);
     painter.drawEllipse(knobRect);

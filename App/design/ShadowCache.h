@@ -1,26 +1,27 @@
 #pragma once
 
-#include <QColor>
-#include <QImage>
-#include <QSizeF>
+#include "App/design/GlassShadow.h"
+
+#include <QRectF>
+
+class QPainter;
 
 namespace quiventra {
 
-// Soft shadows of rounded rectangles as images, blurred once and kept: a shape of a given size,
-// corner radius, blur radius and colour is rendered the first time it is asked for and reused after.
+// Soft shadows of rounded rectangles drawn from blurred images that are made once and kept. A shape
+// large enough is drawn from one blurred square per corner radius, blur and colour, its edges and
+// middle stretched to the shape's size, so a window of any size (or one being resized) blurs nothing
+// new; a smaller shape (a button, a knob) has its own image, kept by size and radius.
 class ShadowCache {
 public:
-    // The shadow of a rounded rectangle of `size` (logical pixels) grown by `spread` on every side,
-    // blurred with a Gaussian of standard deviation `blur`, in `color`. The image extends `margin(blur)
-    // + spread` beyond the shape on every side and carries the device pixel ratio.
-    static QImage shadow(QSizeF size, double radius, double blur, double spread, const QColor& color,
-                         qreal devicePixelRatio);
+    // Draws the shadow of the rounded rectangle `shape` (corner radius `radius`).
+    static void paint(QPainter& painter, const QRectF& shape, double radius, const GlassShadow& shadow);
 
     // How far a blur of this radius reaches beyond its shape.
     static double margin(double blur);
 
     static void clear();
-    // Blurred images rendered since the last clear (for the benchmark and tests).
+    // Blurred images made since the last clear (for the benchmark and tests).
     static int renderCount();
 };
 

@@ -77,8 +77,12 @@ void SymbolImage::paint(QPainter& painter, const QRectF& box, const QString& sym
     const QImage symbol = image(symbolName, size, color, ratio);
     if (symbol.isNull())
         return;
-    const QRectF target(box.center().x() - size / 2, box.center().y() - size / 2, size, size);
-    painter.drawImage(target, symbol);
+    // Drawn at its own pixel size on whole device pixels: scaling a rendered symbol by a fraction of a
+    // pixel would drop or double a row of its thin strokes.
+    const double side = symbol.width() / ratio;
+    const QPointF corner(std::round((box.center().x() - side / 2) * ratio) / ratio,
+                         std::round((box.center().y() - side / 2) * ratio) / ratio);
+    painter.drawImage(corner, symbol);
 }
 
 } // namespace quiventra

@@ -5,6 +5,7 @@
 #include "App/design/ShadowCache.h"
 #include "tests/design/GlassTestSupport.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace quiventra {
@@ -143,17 +144,52 @@ TEST(GlassPanelPixels, UnderIncreasedContrastTheEdgeIsAOnePointStrongBorder) {
     EXPECT_TRUE(test::colorsNear(test::pixelAt(image, {160, 41}), QColor(23, 23, 26), 1));
 }
 
-TEST(ShadowCacheTests, AShadowIsBlurredOnceAndReused) {
+QImage shadowOf(QSizeF shape, double blur, int* blurs) {
+    QImage image((shape + QSizeF(80, 80)).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const int before = ShadowCache::renderCount();
+    ShadowCache::paint(painter, QRectF(QPointF(40, 40), shape), 22, {QColor(0, 0, 0, 80), blur, {}});
+    *blurs = ShadowCache::renderCount() - before;
+    return image;
+}
+
+TEST(ShadowCacheTests, LargeShapesOfAnySizeShareOneBlurAndFadeEvenlyAlongTheirEdges) {
     ShadowCache::clear();
-    const QImage first = ShadowCache::shadow({200, 100}, 22, 7, 0, QColor(0, 0, 0, 80), 1);
-    const QImage again = ShadowCache::shadow({200, 100}, 22, 7, 0, QColor(0, 0, 0, 80), 1);
+    int blurs = 0;
+    const QImage first = shadowOf({200, 100}, 7, &blurs);
+    EXPECT_EQ(blurs, 1);
+    const QImage larger = shadowOf({420, 260}, 7, &blurs);
+    EXPECT_EQ(blurs, 0);
+    shadowOf({420, 260}, 7, &blurs);
+    EXPECT_EQ(blurs, 0);
+    // Opaque in the middle, fading to nothing 3 blur radii out, the same all along a straight edge.
+    EXPECT_EQ(larger.pixelColor(250, 170).alpha(), 80);
+    EXPECT_LE(larger.pixelColor(250, 40 + 260 + 21).alpha(), 1);
+    for (int y = 290; y < 320; y += 3) {
+        const int middle = larger.pixelColor(250, y).alpha();
+        EXPECT_NEAR(larger.pixelColor(120, y).alpha(), middle, 1) << y;
+        EXPECT_NEAR(larger.pixelColor(380, y).alpha(), middle, 1) << y;
+        EXPECT_NEAR(first.pixelColor(140, y - 160).alpha(), middle, 1) << y;
+    }
+    // Left and right mirror each other.
+    for (int x = 20; x < 60; x += 4)
+        EXPECT_NEAR(larger.pixelColor(x, 170).alpha(), larger.pixelColor(499 - x, 170).alpha(), 1) << x;
+}
+
+TEST(ShadowCacheTests, ASmallShapeHasItsOwnBlurAndAClearShadowDrawsNothing) {
+    ShadowCache::clear();
+    int blurs = 0;
+    const QImage button = shadowOf({90, 30}, 9, &blurs);
+    EXPECT_EQ(blurs, 1);
+    EXPECT_GT(button.pixelColor(85, 55).alpha(), 40);
+    QImage image(50, 50, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    ShadowCache::paint(painter, {10, 10, 30, 30}, 4, {Qt::transparent, 4, {}});
     EXPECT_EQ(ShadowCache::renderCount(), 1);
-    EXPECT_EQ(first, again);
-    EXPECT_EQ(first.size(), QSize(200 + 42, 100 + 42));
-    // Opaque in the middle, fading to nothing at the edge.
-    EXPECT_EQ(first.pixelColor(121, 71).alpha(), 80);
-    EXPECT_LE(first.pixelColor(0, 71).alpha(), 1);
-    EXPECT_TRUE(ShadowCache::shadow({200, 100}, 22, 7, 0, Qt::transparent, 1).isNull());
+    painter.end();
+    EXPECT_EQ(image.pixelColor(25, 25).alpha(), 0);
 }
 
 } // namespace
