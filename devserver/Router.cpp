@@ -1,6 +1,7 @@
 #include "devserver/Router.h"
 
 #include "devserver/HttpError.h"
+#include "devserver/HttpServer.h"
 #include "devserver/JsonInput.h"
 #include "devserver/Options.h"
 #include "devserver/ServerState.h"
@@ -106,7 +107,7 @@ void Router::dispatch(const httplib::Request& request, httplib::Response& respon
             return;
         }
     } else if (state_.hooks) {
-        state_.hooks->record(request, state_.clock.nowMs());
+        state_.hooks->record(request, HttpServer::currentConnection(), state_.clock.nowMs());
         script = state_.hooks->take(request.method, request.path);
     }
     if (script) {
@@ -118,6 +119,10 @@ void Router::dispatch(const httplib::Request& request, httplib::Response& respon
         }
         if (script->mode == ScriptedReply::Mode::drop) {
             dropConnection(response);
+            return;
+        }
+        if (script->mode == ScriptedReply::Mode::hangUp) {
+            HttpServer::hangUpCurrentConnection();
             return;
         }
     }
@@ -148,6 +153,8 @@ void Router::dispatch(const httplib::Request& request, httplib::Response& respon
     }
     if (script && script->mode == ScriptedReply::Mode::commitThenDrop)
         dropConnection(response);
+    if (script && script->mode == ScriptedReply::Mode::commitThenHangUp)
+        HttpServer::hangUpCurrentConnection();
 }
 
 } // namespace devserver

@@ -147,7 +147,11 @@ void addTestHookRoutes(Router& router) {
             Input::optionalInteger(body, "rowBytes").value_or(call.state.limits.rowBytes);
         call.state.limits.accountBytes =
             Input::optionalInteger(body, "accountBytes").value_or(call.state.limits.accountBytes);
-        return {{"rowBytes", call.state.limits.rowBytes}, {"accountBytes", call.state.limits.accountBytes}};
+        std::atomic<std::int64_t>& headerTimeout = call.state.connections.headerTimeoutMs;
+        headerTimeout = Input::optionalInteger(body, "headerTimeoutMs").value_or(headerTimeout.load());
+        return {{"rowBytes", call.state.limits.rowBytes},
+                {"accountBytes", call.state.limits.accountBytes},
+                {"headerTimeoutMs", headerTimeout.load()}};
     });
     router.hook("POST", "/__test/invites", [](Call& call) -> nlohmann::json {
         const std::string code = normalizedInviteCode(Input::nonEmptyText(call.body(), "code"));

@@ -1,6 +1,7 @@
 // quiventra-devserver: a local stand-in of the Quiventra sync server, over plain HTTP on a
 // loopback address, with its data in one SQLite file.
 #include "devserver/Crypto.h"
+#include "devserver/HttpServer.h"
 #include "devserver/Options.h"
 #include "devserver/Router.h"
 #include "devserver/Routes.h"
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
     try {
         Crypto::initialize();
         ServerState state(*options);
-        httplib::Server server;
+        HttpServer server(state.connections);
         server.set_payload_max_length(1024 * 1024);
         server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
             std::cerr << request.method << " " << request.path << " " << response.status << std::endl;
