@@ -13,6 +13,9 @@ namespace {
 struct Transfer {
     CURL* easy = nullptr;
     qint64 limit = 0;
+    bool mayResend = false; // only a GET may go out a second time
+    int sends = 0;
+    bool resendRefused = false;
     int status = 0;
     bool headersDone = false;
     bool redirected = false;
@@ -68,6 +71,18 @@ struct Transfer {
             self->headers.append({line.left(colon), trimmedHeaderValue(line.mid(colon + 1))});
         }
         return length;
+    }
+
+    // Called each time curl is about to send the request on a connection. On a reused connection that
+    // closed before any reply byte, curl sends the request again on a new one by itself; for anything
+    // but a GET the first send may have been acted on, so the exchange fails instead.
+    static int onSend(void* user, char*, char*, int, int) {
+        auto* self = static_cast<Transfer*>(user);
+        if (++self->sends > 1 && !self->mayResend) {
+            self->resendRefused = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
+        return CURL_PREREQFUNC_OK;
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -146,6 +161,7 @@ HTTPExchange run(CURLSH* share, const HTTPRequest& request, const Limits& limits
     Transfer transfer;
     transfer.easy = h;
     transfer.limit = std::max<qint64>(limits.maxBytes, 0);
+    transfer.mayResend = request.method == "GET";
 
     std::unique_ptr<curl_slist, ListDeleter> headers;
     auto addHeader = [&headers](const QByteArray& line) {
@@ -177,6 +193,8 @@ HTTPExchange run(CURLSH* share, const HTTPRequest& request, const Limits& limits
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &Transfer::onSend);
+    curl_easy_setopt(h, CURLOPT_PREREQDATA, &transfer);
 
     if (request.method == "POST" || request.body) {
         static const char noBody[] = "";
@@ -203,7 +221,8 @@ HTTPExchange run(CURLSH* share, const HTTPRequest& request, const Limits& limits
         exchange.outcome = HTTPExchange::Outcome::failed;
         exchange.status = 0;
         exchange.headers.clear();
-        exchange.failure = describe(code, errorText);
+        exchange.failure = transfer.resendRefused ? QStringLiteral("The network connection was lost.")
+                                                  : describe(code, errorText);
     }
     return exchange;
 }
