@@ -149,6 +149,14 @@ HttpServer::HttpServer(const ConnectionLimits& limits) : limits_(limits) {
     set_keep_alive_max_count(requestsPerConnection);
 }
 
+int HttpServer::bind(const std::string& host, int port) {
+    const int bound = port == 0 ? bind_to_any_port(host) : (bind_to_port(host, port) ? port : -1);
+    // The library listens with a queue of 5: a burst of new connections would wait for SYN retries.
+    if (bound > 0 && ::listen(svr_sock_, SOMAXCONN) != 0)
+        return -1;
+    return bound;
+}
+
 std::uint64_t HttpServer::currentConnection() {
     return current ? current->number : 0;
 }

@@ -21,6 +21,10 @@ class HttpServer : public httplib::Server {
 public:
     explicit HttpServer(const ConnectionLimits& limits);
 
+    // Binds to the host and port (0: any free port) with a queue of pending connections as long as the
+    // system allows; returns the port, or -1.
+    int bind(const std::string& host, int port);
+
     // The number of the connection whose request this thread is handling (the first one accepted is
     // 1), or 0 outside a request.
     static std::uint64_t currentConnection();

@@ -55,9 +55,7 @@ int main(int argc, char** argv) {
             addTestHookRoutes(router);
         router.finish();
 
-        const int port = options->port == 0
-                             ? server.bind_to_any_port(options->host)
-                             : (server.bind_to_port(options->host, options->port) ? options->port : -1);
+        const int port = server.bind(options->host, options->port);
         if (port <= 0) {
             std::cerr << "quiventra-devserver: cannot listen on " << options->host << ":" << options->port
                       << std::endl;
