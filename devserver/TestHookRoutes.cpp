@@ -40,7 +40,7 @@ nlohmann::json insertRow(Call& call) {
     Row row;
     row.kind = kind;
     row.id = Input::optionalText(body, "id").value_or(Crypto::uuid());
-    row.deleted = body.value("deleted", false);
+    row.deleted = Input::optionalBoolean(body, "deleted").value_or(false);
     row.data = Input::optionalText(body, "data");
     row.vaultId = Input::optionalText(body, "vaultId");
     row.protectedKey = Input::optionalText(body, "protectedKey");
