@@ -1,8 +1,9 @@
 #include "QuiventraKit/platform/CurlTransfer.h"
 
+#include "QuiventraKit/api/ReplyHeaders.h"
+
 #include <QString>
 
-#include <charconv>
 #include <cmath>
 #include <memory>
 
@@ -16,33 +17,21 @@ struct Transfer {
     bool mayResend = false; // only a GET may go out a second time
     int sends = 0;
     bool resendRefused = false;
-    int status = 0;
-    bool headersDone = false;
     bool redirected = false;
     bool tooLarge = false;
-    QList<QPair<QByteArray, QByteArray>> headers;
+    ReplyHeaders reply;
     QByteArray body;
 
-    // Called at the blank line that ends a header block. Returns false to stop the exchange.
+    // Called at the blank line that ends the final header block. Returns false to stop the exchange.
     bool finishHeaders() {
-        if (status >= 100 && status < 200)
-            return true; // an interim reply; the final one follows
-        headersDone = true;
-        if (status >= 300 && status <= 399) {
+        if (reply.status() >= 300 && reply.status() <= 399) {
             redirected = true;
             return false;
         }
         curl_off_t expected = -1;
         if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) != CURLE_OK)
             expected = -1;
-        qint64 declared = expected;
-        for (const auto& [name, value] : headers) {
-            if (name.compare("Content-Length", Qt::CaseInsensitive) != 0)
-                continue;
-            if (std::optional<qint64> length = parseContentLength(value))
-                declared = std::max(declared, *length);
-            break;
-        }
+        const qint64 declared = std::max<qint64>(expected, reply.declaredLength().value_or(-1));
         if (declared > limit) {
             tooLarge = true;
             return false;
@@ -55,21 +44,8 @@ struct Transfer {
     static size_t onHeader(char* data, size_t size, size_t count, void* user) {
         auto* self = static_cast<Transfer*>(user);
         const size_t length = size * count;
-        if (self->headersDone)
-            return length; // trailers of a chunked body
-        QByteArray line(data, qsizetype(length));
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        if (line.startsWith("HTTP/")) {
-            const QList<QByteArray> parts = line.split(' ');
-            self->status = parts.size() > 1 ? parts[1].toInt() : 0;
-            self->headers.clear();
-        } else if (line.isEmpty()) {
-            if (!self->finishHeaders())
-                return 0;
-        } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
-            self->headers.append({line.left(colon), trimmedHeaderValue(line.mid(colon + 1))});
-        }
+        if (self->reply.addLine(QByteArrayView(data, qsizetype(length))) && !self->finishHeaders())
+            return 0;
         return length;
     }
 
@@ -135,21 +111,6 @@ struct ListDeleter {
 
 } // namespace
 
-std::optional<qint64> parseContentLength(const QByteArray& raw) {
-    QByteArray value = trimmedHeaderValue(raw);
-    if (value.startsWith('+'))
-        value.remove(0, 1);
-    const char* begin = value.constData();
-    const char* end = begin + value.size();
-    if (begin == end || (*begin == '-' && end - begin == 1))
-        return std::nullopt;
-    qint64 result = 0;
-    const auto [stop, error] = std::from_chars(begin, end, result);
-    if (error != std::errc() || stop != end)
-        return std::nullopt;
-    return result;
-}
-
 HTTPExchange run(CURLSH* share, const HTTPRequest& request, const Limits& limits) {
     HTTPExchange exchange;
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
@@ -208,8 +169,8 @@ HTTPExchange run(CURLSH* share, const HTTPRequest& request, const Limits& limits
     }
 
     const CURLcode code = curl_easy_perform(h);
-    exchange.status = transfer.status;
-    exchange.headers = transfer.headers;
+    exchange.status = transfer.reply.status();
+    exchange.headers = transfer.reply.headers();
     if (transfer.redirected) {
         exchange.outcome = HTTPExchange::Outcome::redirected;
     } else if (transfer.tooLarge) {
