@@ -45,15 +45,7 @@ int main(int argc, char** argv) {
             std::cerr << request.method << " " << request.path << " " << response.status << std::endl;
         });
         Router router(server, state);
-        addAccountRoutes(router);
-        addAuthRoutes(router);
-        addEmailVerificationRoutes(router);
-        addTwoFactorRoutes(router);
-        addRowRoutes(router);
-        addDeviceRoutes(router);
-        if (options->testHooks)
-            addTestHookRoutes(router);
-        router.finish();
+        addRoutes(router, options->testHooks);
 
         const int port = server.bind(options->host, options->port);
         if (port <= 0) {
