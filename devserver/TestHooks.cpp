@@ -6,6 +6,8 @@
 
 #include <httplib.h>
 
+#include <cstdlib>
+
 namespace devserver {
 
 ScriptedReply ScriptedReply::fromJson(const nlohmann::json& spec) {
@@ -68,6 +70,8 @@ ScriptedReply ScriptedReply::fromJson(const nlohmann::json& spec) {
             throw badRequest("\"retryAfter\" must be a number or a string.");
     }
     script.retryAfterDateIn = Input::optionalInteger(spec, "retryAfterDateIn");
+    if (script.retryAfterDateIn && std::abs(*script.retryAfterDateIn) > 10LL * 366 * 86400)
+        throw badRequest("\"retryAfterDateIn\" must be within ten years.");
     script.delayMs = Input::optionalInteger(spec, "delayMs").value_or(0);
     if (script.delayMs < 0 || script.delayMs > 60000)
         throw badRequest("\"delayMs\" must be from 0 to 60000.");

@@ -161,7 +161,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const Route& route = routes[pick];
-    if (fixture.server.exchange(route.method, route.target, body, fixture.token).first == 500)
+    const int status = fixture.server.exchange(route.method, route.target, body, fixture.token).first;
+    fixture.state.hooks->clearLog(); // would only grow
+    if (status == 500)
         std::abort();
     return 0;
 }
