@@ -46,8 +46,8 @@ struct Account {
 struct Fixture {
     DevServerProcess server;
     httplib::Client client{"127.0.0.1", server.port()};
-    Account small{1, 100};
-    Account large{2, 10000};
+    Account small{1, 100, {}, nullptr};
+    Account large{2, 10000, {}, nullptr};
 
     Fixture() {
         client.set_keep_alive(true);
