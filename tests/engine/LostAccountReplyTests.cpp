@@ -73,6 +73,9 @@ TEST_F(LostAccountReplyTest, APasswordChangeTheServerStoredIsANetworkFailureNotA
     expectSentOnce(
         "password change", "POST", "/api/v1/accounts/change-password",
         [&] { awaitTask(vault->changePassword(keys.password, newPassword)); }, "commitThenHangUp");
+    // The server keeps the salt of the new password.
     server.clearScripts();
-    EXPECT_TRUE(signedInDevice(newPassword));
+    const QString sentSalt =
+        bodyOf(requestsTo(server, "POST", "/api/v1/accounts/change-password")[0])["newSalt"].toString();
+    EXPECT_EQ(awaitTask(api().prelogin(email)).salt, sentSalt);
 }

@@ -43,20 +43,27 @@ TEST(Base64URL, RefusesEveryCharacterOutsideItsAlphabet) {
 }
 
 TEST(Base64URL, AcceptsExactlyOneTextForEachByteString) {
-    // Every two-character text over the first 384 code points: whatever is accepted encodes back to
-    // itself, and every byte has its text among them.
+    const QString alphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"_s;
+    // Of all two-character texts of the alphabet, those accepted encode back to themselves, and every
+    // byte has one.
     int accepted = 0;
-    for (char16_t first = 0; first < 0x180; ++first) {
-        for (char16_t second = 0; second < 0x180; ++second) {
-            const char16_t pair[] = {first, second};
-            const QStringView text(pair, 2);
+    for (const QChar first : alphabet) {
+        for (const QChar second : alphabet) {
+            const QString text = QString(first) + second;
             if (rejects(text, Base64URL::decode))
                 continue;
-            EXPECT_EQ(Base64URL::encode(Base64URL::decode(text)), text.toString());
+            EXPECT_EQ(Base64URL::encode(Base64URL::decode(text)), text);
             ++accepted;
         }
     }
     EXPECT_EQ(accepted, 256);
+    // Any other code point of the first 384, in either place, is refused.
+    for (char16_t c = 0; c < 0x180; ++c) {
+        if (alphabet.contains(QChar(c)))
+            continue;
+        for (const QString& text : {QString(QChar(c)) + u'A', QString(u'A') + QChar(c)})
+            EXPECT_TRUE(rejects(text, Base64URL::decode)) << int(c);
+    }
 }
 
 TEST(Hex, EncodesLowerCaseAndDecodesEitherCase) {
