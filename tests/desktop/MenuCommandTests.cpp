@@ -220,7 +220,15 @@ TEST_F(MenuCommands, TheItemCommandsActOnTheSelectionThroughTheWindowState) {
     EXPECT_FALSE(state.editor()->isNew);
     EXPECT_EQ(state.editor()->item, *vault().item(login.id));
 
-    command("deleteItem")->trigger();
+    // The Delete key in a text field edits the text; in the item list it asks to delete the item.
+    field->setText("mail");
+    field->setFocus();
+    field->setCursorPosition(0);
+    QTest::keyClick(field, Qt::Key_Delete);
+    EXPECT_EQ(field->text(), "ail");
+    EXPECT_FALSE(state.itemPendingDelete());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);
     EXPECT_EQ(state.itemPendingDelete(), *vault().item(login.id));
     EXPECT_TRUE(vault().item(login.id)); // nothing is deleted before the confirmation
 
