@@ -22,6 +22,12 @@ VaultFolder folder(const QString& id, const QString& name, const QString& vaultI
     return result;
 }
 
+// No editor, name sheet or pending deletion.
+bool nothingOpen(const MacState& state) {
+    return !state.editor() && !state.folderRequest() && !state.vaultRequest() && !state.itemPendingDelete() &&
+           !state.folderPendingDelete() && !state.vaultPendingDelete();
+}
+
 QStringList ids(const QList<VaultItem>& items) {
     QStringList result;
     for (const VaultItem& entry : items)
@@ -109,12 +115,7 @@ TEST(MacState, StartsOnAllItemsWithNothingOpen) {
     EXPECT_FALSE(state.selectedItemID());
     EXPECT_TRUE(state.search().isEmpty());
     EXPECT_EQ(state.focusSearchTick(), 0);
-    EXPECT_FALSE(state.editor());
-    EXPECT_FALSE(state.folderRequest());
-    EXPECT_FALSE(state.vaultRequest());
-    EXPECT_FALSE(state.itemPendingDelete());
-    EXPECT_FALSE(state.folderPendingDelete());
-    EXPECT_FALSE(state.vaultPendingDelete());
+    EXPECT_TRUE(nothingOpen(state));
 }
 
 TEST(MacState, ValuesAnnounceChangesAndRequestsEveryAssignment) {
@@ -159,12 +160,7 @@ TEST(MacState, ClearingWhatIsSensitiveKeepsTheFilterAndSelection) {
     state.setVaultPendingDelete(Vault("work", 1, "Work"));
 
     state.clearSensitive();
-    EXPECT_FALSE(state.editor());
-    EXPECT_FALSE(state.folderRequest());
-    EXPECT_FALSE(state.vaultRequest());
-    EXPECT_FALSE(state.itemPendingDelete());
-    EXPECT_FALSE(state.folderPendingDelete());
-    EXPECT_FALSE(state.vaultPendingDelete());
+    EXPECT_TRUE(nothingOpen(state));
     EXPECT_TRUE(state.search().isEmpty());
     EXPECT_EQ(state.filter(), VaultFilter::inFolder("f1"));
     EXPECT_EQ(state.selectedItemID(), QString("a"));

@@ -85,104 +85,88 @@ protected:
         app->userDidInteract();
     }
 
-    struct Emission {
+    // One kind of system notification, sent on its lock side or its wake side.
+    struct Notification {
         const char* name;
         DeviceEventSource* source;
-        std::function<void()> send;
+        std::function<void(bool locking)> send;
     };
 
-    // Emits and waits until the source passed it on; the monitor hears it before the spy does.
-    static void deliver(const Emission& emission, void (DeviceEventSource::*side)()) {
-        QSignalSpy heard(emission.source, side);
-        emission.send();
-        ASSERT_TRUE(heard.wait(5000));
+    std::vector<Notification> notifications() {
+        const auto screenSaver = [](const DBusMock& mock, const char* path, const char* interface) {
+            return [&mock, path, interface](bool locking) {
+                mock.emitSignal(path, interface, "ActiveChanged", "b", {locking});
+            };
+        };
+        return {
+            {"system sleep", logind,
+             [](bool locking) {
+                 buses->logind.emitSignal("/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                          "PrepareForSleep", "b", {locking});
+             }},
+            {"session lock", logind,
+             [](bool locking) {
+                 buses->logind.emitSignal(sessionPath, "org.freedesktop.login1.Session",
+                                          locking ? "Lock" : "Unlock", "", {});
+             }},
+            {"switch to another user", logind,
+             [](bool locking) {
+                 buses->logind.call(sessionPath, "UpdateProperties",
+                                    {"org.freedesktop.login1.Session", QVariantMap{{"Active", !locking}}});
+             }},
+            {"freedesktop screen saver", screenSavers,
+             screenSaver(buses->freedesktop, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver")},
+            {"GNOME screen saver", screenSavers,
+             screenSaver(buses->gnome, "/org/gnome/ScreenSaver", "org.gnome.ScreenSaver")},
+            {"Xfce screen saver", screenSavers,
+             screenSaver(buses->xfce, "/org/xfce/ScreenSaver", "org.xfce.ScreenSaver")},
+        };
     }
 
-    std::function<void()> screenSaver(const DBusMock& mock, const char* path, const char* interface,
-                                      bool active) {
-        return [&mock, path, interface, active] {
-            mock.emitSignal(path, interface, "ActiveChanged", "b", {active});
-        };
-    }
-    std::function<void()> prepareForSleep(bool starting) {
-        return [starting] {
-            buses->logind.emitSignal("/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-                                     "PrepareForSleep", "b", {starting});
-        };
-    }
-    std::function<void()> session(const char* signal) {
-        return [signal] {
-            buses->logind.emitSignal(sessionPath, "org.freedesktop.login1.Session", signal, "", {});
-        };
-    }
-    std::function<void()> sessionActive(bool active) {
-        return [active] {
-            buses->logind.call(sessionPath, "UpdateProperties",
-                               {"org.freedesktop.login1.Session", QVariantMap{{"Active", active}}});
-        };
+    // Sends and waits until the source passed it on; the monitor hears it before the spy does.
+    static void deliver(const Notification& notification, bool locking) {
+        QSignalSpy heard(notification.source,
+                         locking ? &DeviceEventSource::lockedOrAsleep : &DeviceEventSource::awake);
+        notification.send(locking);
+        ASSERT_TRUE(heard.wait(5000));
     }
 };
 
 } // namespace
 
 TEST_F(ActivityHooks, EverySleepOrScreenLockLocksUnderCloseAndNotUnderNever) {
-    const Emission emissions[] = {
-        {"system sleep", logind, prepareForSleep(true)},
-        {"session lock", logind, session("Lock")},
-        {"switch to another user", logind, sessionActive(false)},
-        {"freedesktop screen saver", screenSavers,
-         screenSaver(buses->freedesktop, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
-                     true)},
-        {"GNOME screen saver", screenSavers,
-         screenSaver(buses->gnome, "/org/gnome/ScreenSaver", "org.gnome.ScreenSaver", true)},
-        {"Xfce screen saver", screenSavers,
-         screenSaver(buses->xfce, "/org/xfce/ScreenSaver", "org.xfce.ScreenSaver", true)},
-    };
-    for (const Emission& emission : emissions) {
-        SCOPED_TRACE(emission.name);
+    for (const Notification& notification : notifications()) {
+        SCOPED_TRACE(notification.name);
         unlockQuickly();
         app->setAutoLock(AutoLockPolicy::never);
-        deliver(emission, &DeviceEventSource::lockedOrAsleep);
+        deliver(notification, true);
         EXPECT_EQ(vault().state(), State::unlocked);
         EXPECT_EQ(app->autoLock().backgroundedAt(), now);
 
         app->setAutoLock(AutoLockPolicy::onAppClose);
-        deliver(emission, &DeviceEventSource::lockedOrAsleep);
+        deliver(notification, true);
         EXPECT_EQ(vault().state(), State::locked);
     }
 }
 
 TEST_F(ActivityHooks, EveryWakeOrUnlockRechecksTheIdleLimit) {
-    const Emission emissions[] = {
-        {"system wake", logind, prepareForSleep(false)},
-        {"session unlock", logind, session("Unlock")},
-        {"back to this user", logind, sessionActive(true)},
-        {"freedesktop screen saver", screenSavers,
-         screenSaver(buses->freedesktop, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
-                     false)},
-        {"GNOME screen saver", screenSavers,
-         screenSaver(buses->gnome, "/org/gnome/ScreenSaver", "org.gnome.ScreenSaver", false)},
-        {"Xfce screen saver", screenSavers,
-         screenSaver(buses->xfce, "/org/xfce/ScreenSaver", "org.xfce.ScreenSaver", false)},
-    };
-    for (const Emission& emission : emissions) {
-        SCOPED_TRACE(emission.name);
+    for (const Notification& notification : notifications()) {
+        SCOPED_TRACE(notification.name);
         unlockQuickly();
         app->setAutoLock(AutoLockPolicy::never);
         advance(20 * 60);
-        deliver(emission, &DeviceEventSource::awake);
+        deliver(notification, false);
         EXPECT_EQ(vault().state(), State::unlocked);
         EXPECT_EQ(app->autoLock().lastActivity(), now); // the return counts as activity
         settle();
 
         app->setAutoLock(AutoLockPolicy::fifteenMinutes);
         advance(20 * 60);
-        deliver(emission, &DeviceEventSource::awake);
+        deliver(notification, false);
         EXPECT_EQ(vault().state(), State::locked);
         EXPECT_TRUE(app->autoBiometricsAllowed());
     }
 }
-
 TEST_F(ActivityHooks, KeyPressesClicksAndTheWheelAreActivityButMovesAreNot) {
     QLineEdit field;
     field.show();
