@@ -1,5 +1,9 @@
 #include "App/desktop/MainWindow.h"
 
+#include "App/design/GlassBackdrop.h"
+#include "App/design/GlassRoot.h"
+#include "App/design/GlassWindowStyle.h"
+#include "App/design/ToastOverlay.h"
 #include "App/desktop/WindowCloseObserver.h"
 #include "App/model/AppModel.h"
 #include "App/model/MacState.h"
@@ -13,9 +17,16 @@ MainWindow::MainWindow(AppModel& app, MacState& state, RootView::Screens screens
     : QMainWindow(parent), m_app(app), m_state(state), m_root(new RootView(app, std::move(screens), this)) {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Quiventra"));
+    GlassWindowStyle::apply(this, true);
+    new GlassBackdrop(true, this);
     setCentralWidget(m_root);
+    GlassRoot::apply(m_root);
     m_root->setMinimumSize(minimumContentSize);
     resize(defaultSize);
+    auto* toasts = new ToastOverlay(m_root);
+    m_root->setToastOverlay(toasts);
+    connect(&app, &AppModel::toastChanged, toasts, &ToastOverlay::setToast);
+    toasts->setToast(app.toast());
     m_commands = new VaultCommands(app, state, *menuBar(), std::move(application));
     new WindowCloseObserver(this, [this] { closed(); });
     connect(&app.vault(), &VaultClient::stateChanged, this, &MainWindow::vaultStateChanged);

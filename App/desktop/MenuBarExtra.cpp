@@ -1,12 +1,16 @@
 #include "App/desktop/MenuBarExtra.h"
 
+#include "App/design/Glass.h"
+#include "App/design/GlassBackdrop.h"
+#include "App/design/GlassRoot.h"
+#include "App/design/SymbolImage.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 
@@ -15,8 +19,11 @@ namespace quiventra {
 namespace {
 
 QIcon trayIcon() {
-    return QIcon::fromTheme(QStringLiteral("security-high"),
-                            QApplication::style()->standardIcon(QStyle::SP_VistaShield));
+    QIcon icon;
+    for (const double size : {16.0, 22.0, 24.0, 32.0, 48.0})
+        icon.addPixmap(QPixmap::fromImage(
+            SymbolImage::image(MenuBarExtra::systemImage(), size, Glass::current(GlassToken::t1), 1.0)));
+    return icon;
 }
 
 } // namespace
@@ -42,6 +49,8 @@ MenuBarExtra::MenuBarExtra(ContentFactory content, Actions actions, QObject* par
 
     m_popup = new QWidget(nullptr, Qt::Popup);
     m_popup->setObjectName(QStringLiteral("menuBarExtra.popup"));
+    new GlassBackdrop(false, m_popup);
+    GlassRoot::apply(m_popup);
     auto* layout = new QVBoxLayout(m_popup);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content(m_popup));

@@ -1,5 +1,6 @@
 #include "App/desktop/QuiventraMacApp.h"
 
+#include "App/design/GlassFonts.h"
 #include "App/desktop/RouteScreens.h"
 
 #include <QApplication>
@@ -19,9 +20,11 @@ QuiventraMacApp::QuiventraMacApp()
     : QuiventraMacApp(AppModel::Environment::live(), MacActivityMonitor::systemSources(), &liveScenes) {}
 
 QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment, MacActivityMonitor::Sources sources,
-                                 std::function<Scenes(AppModel&, MacState&)> scenes)
-    : m_app(std::make_unique<AppModel>(std::move(environment))), m_state(std::make_unique<MacState>()),
-      m_activity(std::make_unique<MacActivityMonitor>(*m_app, std::move(sources))) {
+                                 std::function<Scenes(AppModel&, MacState&)> scenes) {
+    GlassFonts::registerFonts();
+    m_app = std::make_unique<AppModel>(std::move(environment));
+    m_state = std::make_unique<MacState>();
+    m_activity = std::make_unique<MacActivityMonitor>(*m_app, std::move(sources));
     Scenes made = scenes(*m_app, *m_state);
     m_settingsWindow = std::make_unique<SettingsWindow>(std::move(made.settings));
     VaultCommands::Application application{[this] { m_settingsWindow->present(); },
