@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QString>
+
+// The keyboard shortcuts of the menu commands, for the menus and for help texts that name them.
+namespace quiventra::CommandShortcuts {
+
+QKeySequence newLogin();
+QKeySequence newFolder();
+QKeySequence syncNow();
+QKeySequence lockVault();
+QKeySequence find();
+QKeySequence copy();
+QKeySequence copyUsername();
+QKeySequence copyOneTimeCode();
+QKeySequence editItem();
+QKeySequence favorite();
+QKeySequence deleteItem();
+
+// "Lock the vault (Ctrl+L)": a help text followed by the shortcut as this desktop writes it.
+QString helpText(const QString& text, const QKeySequence& shortcut);
+
+} // namespace quiventra::CommandShortcuts

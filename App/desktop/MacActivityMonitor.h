@@ -1,0 +1,36 @@
+#pragma once
+
+#include "App/desktop/DeviceEventSource.h"
+#include "App/desktop/InputActivityFilter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+namespace quiventra {
+
+class AppModel;
+
+// Turns what the system reports into calls on the app model: user input is activity, sleep and
+// screen lock may lock the vault, waking re-checks it; quitting removes a copied secret at once.
+// Installs everything when made and removes it when destroyed. Main thread only.
+class MacActivityMonitor : public QObject {
+    Q_OBJECT
+
+public:
+    using Sources = std::vector<std::unique_ptr<DeviceEventSource>>;
+
+    // logind on the system bus and the screen savers of the session bus.
+    static Sources systemSources();
+
+    MacActivityMonitor(AppModel& app, Sources sources, QObject* parent = nullptr);
+    ~MacActivityMonitor() override;
+
+private:
+    QPointer<AppModel> m_app;
+    InputActivityFilter m_input;
+    Sources m_sources;
+};
+
+} // namespace quiventra

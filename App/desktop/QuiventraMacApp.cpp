@@ -1,0 +1,68 @@
+#include "App/desktop/QuiventraMacApp.h"
+
+#include "App/design/GlassFonts.h"
+#include "App/desktop/RouteScreens.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+
+namespace quiventra {
+
+namespace {
+
+QuiventraMacApp::Scenes liveScenes(AppModel& app, MacState& state) {
+    return {routeScreens(app, state), SettingsWindow::placeholder(), nullptr};
+}
+
+} // namespace
+
+QuiventraMacApp::QuiventraMacApp()
+    : QuiventraMacApp(AppModel::Environment::live(), MacActivityMonitor::systemSources(), &liveScenes) {}
+
+QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment, MacActivityMonitor::Sources sources,
+                                 std::function<Scenes(AppModel&, MacState&)> scenes) {
+    GlassFonts::registerFonts();
+    m_app = std::make_unique<AppModel>(std::move(environment));
+    m_state = std::make_unique<MacState>();
+    m_activity = std::make_unique<MacActivityMonitor>(*m_app, std::move(sources));
+    Scenes made = scenes(*m_app, *m_state);
+    m_settingsWindow = std::make_unique<SettingsWindow>(std::move(made.settings));
+    VaultCommands::Application application{[this] { m_settingsWindow->present(); },
+                                           [] {
+                                               QApplication::quit();
+                                           }};
+    m_mainWindow =
+        std::make_unique<MainWindow>(*m_app, *m_state, std::move(made.routes), std::move(application));
+
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        const auto showMain = [this] {
+            showMainWindow();
+        };
+        MenuBarExtra::ContentFactory content =
+            made.menuBarExtra ? made.menuBarExtra(showMain) : MenuBarExtra::placeholder(showMain);
+        m_menuBarExtra =
+            std::make_unique<MenuBarExtra>(std::move(content), MenuBarExtra::Actions{showMain, [] {
+                                                                                         QApplication::quit();
+                                                                                     }});
+    }
+    QApplication::setQuitOnLastWindowClosed(!m_menuBarExtra);
+    m_mainWindow->show();
+}
+
+QuiventraMacApp::~QuiventraMacApp() {
+    // The scenes go before the objects they show.
+    m_menuBarExtra.reset();
+    m_mainWindow.reset();
+    m_settingsWindow.reset();
+    m_activity.reset();
+    m_state.reset();
+    m_app.reset();
+}
+
+void QuiventraMacApp::showMainWindow() {
+    m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+}
+
+} // namespace quiventra

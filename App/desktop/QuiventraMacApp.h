@@ -1,0 +1,51 @@
+#pragma once
+
+#include "App/desktop/MacActivityMonitor.h"
+#include "App/desktop/MainWindow.h"
+#include "App/desktop/MenuBarExtra.h"
+#include "App/desktop/SettingsWindow.h"
+#include "App/model/AppModel.h"
+#include "App/model/MacState.h"
+
+#include <memory>
+
+namespace quiventra {
+
+// The application: the one app model, window state and activity monitor of the process, and its
+// scenes: the main window, the settings window and, where a tray host runs, the tray icon, while
+// which the program keeps running with no window open.
+class QuiventraMacApp {
+public:
+    struct Scenes {
+        RootView::Screens routes;
+        SettingsWindow::ContentFactory settings;
+        // Made for the main window's way back; the placeholder when absent.
+        std::function<MenuBarExtra::ContentFactory(std::function<void()> showMainWindow)> menuBarExtra;
+    };
+
+    // The program's own: the live model, the system's event sources, the screens of the routes.
+    QuiventraMacApp();
+    QuiventraMacApp(AppModel::Environment environment, MacActivityMonitor::Sources sources,
+                    std::function<Scenes(AppModel&, MacState&)> scenes);
+    ~QuiventraMacApp();
+
+    AppModel& app() const { return *m_app; }
+    MacState& state() const { return *m_state; }
+    MainWindow& mainWindow() const { return *m_mainWindow; }
+    SettingsWindow& settingsWindow() const { return *m_settingsWindow; }
+    // None where no tray host runs.
+    MenuBarExtra* menuBarExtra() const { return m_menuBarExtra.get(); }
+
+    // Brings the main window back (from the tray or the settings window).
+    void showMainWindow();
+
+private:
+    std::unique_ptr<AppModel> m_app;
+    std::unique_ptr<MacState> m_state;
+    std::unique_ptr<MacActivityMonitor> m_activity;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<SettingsWindow> m_settingsWindow;
+    std::unique_ptr<MenuBarExtra> m_menuBarExtra;
+};
+
+} // namespace quiventra

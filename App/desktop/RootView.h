@@ -1,0 +1,78 @@
+#pragma once
+
+#include "App/model/AppAlerts.h"
+#include "QuiventraKit/engine/VaultClient.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QParallelAnimationGroup;
+
+namespace quiventra {
+
+class AppModel;
+
+// The content of the main window: the sign-in screen while logged out, the unlock screen while
+// locked and the vault while unlocked, cross-fading over 0.2 s. The screen that leaves is discarded
+// with what was typed into it, and the sheets and dialogs it holds close at once. Over every screen
+// lie the toast overlay and, one after another, the alerts that can concern the user anywhere.
+class RootView : public QWidget {
+    Q_OBJECT
+
+public:
+    // Makes the screen of one route as a child of `parent`; the root view owns and discards it.
+    using ScreenFactory = std::function<QWidget*(QWidget* parent)>;
+    struct Screens {
+        ScreenFactory signIn;
+        ScreenFactory unlock;
+        ScreenFactory vault;
+    };
+
+    static constexpr std::chrono::milliseconds crossFadeDuration{200};
+
+    RootView(AppModel& app, Screens screens, QWidget* parent = nullptr);
+    ~RootView() override;
+
+    QWidget* currentScreen() const { return m_current; }
+    // The screen fading out, while a cross-fade runs.
+    QWidget* leavingScreen() const { return m_leaving; }
+    // The open alert, if any.
+    QMessageBox* alert() const { return m_alert; }
+
+    // Lays the toast overlay over every screen; the root view takes it over.
+    void setToastOverlay(QWidget* overlay);
+    // Makes the current screen anew, without a fade.
+    void rebuildScreen();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void stateChanged();
+    QWidget* makeScreen(VaultClient::State state);
+    void replaceScreen(bool animated);
+    void finishCrossFade();
+    void discard(QWidget* screen);
+    void layOut();
+
+    void refreshAlerts();
+    void presentAlert(AppAlerts::Kind kind);
+    void closeAlert();
+
+    AppModel& m_app;
+    Screens m_screens;
+    AppAlerts m_alerts;
+    QPointer<QWidget> m_current;
+    QPointer<QWidget> m_leaving;
+    QPointer<QWidget> m_toastOverlay;
+    QParallelAnimationGroup* m_crossFade = nullptr;
+    QPointer<QMessageBox> m_alert;
+    std::optional<AppAlerts::Kind> m_alertKind;
+};
+
+} // namespace quiventra

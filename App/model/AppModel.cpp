@@ -1,0 +1,198 @@
+#include "App/model/AppModel.h"
+
+#include "QuiventraKit/platform/BootClockTimerSource.h"
+#include "QuiventraKit/security/SecureClipboard.h"
+
+#include <QPointer>
+
+namespace quiventra {
+
+AppModel::Environment AppModel::Environment::live() {
+    static BootClockTimerSource timers;
+    Environment environment;
+    environment.defaults = &AppSettings::sharedDefaults();
+    environment.makeVault = [](const QUrl& serverURL) {
+        return std::make_unique<VaultClient>(VaultConfiguration::live(serverURL));
+    };
+    environment.clipboard = &SecureClipboard::shared();
+    environment.timers = &timers;
+    return environment;
+}
+
+AppModel::AppModel(Environment environment, QObject* parent)
+    : QObject(parent), m_clock(std::move(environment.clock)), m_clipboard(*environment.clipboard),
+      m_timers(*environment.timers), m_settings(std::make_unique<AppSettings>(*environment.defaults)),
+      m_vault(environment.makeVault(m_settings->serverURL())), m_autoLock(m_settings->autoLock(), m_clock()) {
+    scheduleTick();
+}
+
+AppModel::~AppModel() = default;
+
+void AppModel::setOfferBiometrics(bool offer) {
+    if (m_offerBiometrics == offer)
+        return;
+    m_offerBiometrics = offer;
+    emit offerBiometricsChanged();
+}
+
+void AppModel::setAutoBiometricsAllowed(bool allowed) {
+    if (m_autoBiometricsAllowed == allowed)
+        return;
+    m_autoBiometricsAllowed = allowed;
+    emit autoBiometricsAllowedChanged();
+}
+
+// Ticks never overlap: the next one is timed from the end of the previous pass, sync included.
+void AppModel::scheduleTick() {
+    m_tickTimer = m_timers.startSingleShot(tickInterval, [this] { runTickPass(); });
+}
+
+QCoro::Task<> AppModel::runTickPass() {
+    QPointer<AppModel> self(this);
+    co_await tick();
+    if (self)
+        scheduleTick();
+}
+
+QCoro::Task<> AppModel::tick() {
+    if (m_vault->state() != VaultClient::State::unlocked)
+        co_return;
+    if (m_autoLock.shouldLock(m_clock())) {
+        lock();
+        co_return;
+    }
+    const QDateTime now = m_clock();
+    const bool spaced =
+        !m_lastBackgroundSync ||
+        m_lastBackgroundSync->msecsTo(now) >
+            std::chrono::duration_cast<std::chrono::milliseconds>(backgroundSyncSpacing).count();
+    if (!spaced || m_vault->needsSignIn())
+        co_return;
+    m_lastBackgroundSync = m_clock();
+    try {
+        co_await m_vault->sync();
+    } catch (...) {
+        // Quiet: the engine reports what the user must know through its notice.
+    }
+}
+
+void AppModel::lock() {
+    if (m_vault->state() != VaultClient::State::unlocked)
+        return;
+    m_clipboard.clearNow();
+    setAutoBiometricsAllowed(false);
+    m_vault->lock();
+}
+
+void AppModel::userDidInteract() {
+    changeAutoLock([this](AutoLockTracker& tracker) {
+        tracker.noteActivity(m_clock());
+        return true;
+    });
+}
+
+void AppModel::setAutoLock(AutoLockPolicy policy) {
+    m_settings->setAutoLock(policy);
+    changeAutoLock([&](AutoLockTracker& tracker) {
+        tracker.setPolicy(policy);
+        tracker.noteActivity(m_clock());
+        return true;
+    });
+}
+
+void AppModel::didEnterBackground() {
+    const bool lockNow =
+        changeAutoLock([this](AutoLockTracker& tracker) { return tracker.didEnterBackground(m_clock()); });
+    if (lockNow && m_vault->state() == VaultClient::State::unlocked)
+        lock();
+}
+
+void AppModel::deviceDidLockOrSleep() {
+    // Only the moment is recorded; whether to lock follows the stored policy.
+    changeAutoLock([this](AutoLockTracker& tracker) { return tracker.didEnterBackground(m_clock()); });
+    if (m_settings->autoLock().locksWhenDeviceLocks())
+        lock();
+}
+
+bool AppModel::willEnterForeground() {
+    m_vault->refreshBiometricState();
+    const bool wasUnlocked = m_vault->state() == VaultClient::State::unlocked;
+    const bool due =
+        changeAutoLock([this](AutoLockTracker& tracker) { return tracker.willEnterForeground(m_clock()); });
+    if (due)
+        lock();
+    setAutoBiometricsAllowed(true);
+    if (due)
+        return wasUnlocked;
+    if (m_vault->state() == VaultClient::State::unlocked) {
+        userDidInteract();
+        syncQuietly();
+    }
+    return false;
+}
+
+void AppModel::didUnlock(bool withPassword) {
+    userDidInteract();
+    m_lastBackgroundSync = m_clock();
+    if (m_settings->biometricUnlock() != m_vault->isBiometricUnlockEnabled())
+        m_settings->setBiometricUnlock(m_vault->isBiometricUnlockEnabled());
+    if (withPassword && !m_askedAboutBiometrics && m_vault->canOfferBiometricUnlock() &&
+        !m_vault->isBiometricUnlockEnabled() && !m_settings->biometricOfferDeclined()) {
+        m_askedAboutBiometrics = true;
+        setOfferBiometrics(true);
+    }
+    syncQuietly();
+}
+
+QCoro::Task<> AppModel::syncQuietly() {
+    if (m_vault->state() != VaultClient::State::unlocked || m_vault->needsSignIn())
+        co_return;
+    try {
+        co_await m_vault->sync();
+    } catch (...) {
+        // Quiet by design.
+    }
+}
+
+QCoro::Task<> AppModel::syncNow() {
+    QPointer<AppModel> self(this);
+    QString text;
+    QString symbol;
+    try {
+        const SyncResult result = co_await m_vault->sync();
+        text = result.changed == 0 ? QStringLiteral("Up to date")
+                                   : QStringLiteral("Synced %1 change%2")
+                                         .arg(result.changed)
+                                         .arg(result.changed == 1 ? "" : "s");
+        symbol = QStringLiteral("checkmark.circle.fill");
+    } catch (...) {
+        text = message(std::current_exception());
+        symbol = QStringLiteral("exclamationmark.triangle.fill");
+    }
+    if (self)
+        show(text, symbol);
+}
+
+std::optional<QString> AppModel::setBiometricUnlock(bool on) {
+    if (!on) {
+        m_vault->disableBiometricUnlock();
+        m_settings->setBiometricUnlock(false);
+        return std::nullopt;
+    }
+    try {
+        m_vault->enableBiometricUnlock();
+    } catch (...) {
+        m_settings->setBiometricUnlock(false);
+        return message(std::current_exception());
+    }
+    m_settings->setBiometricUnlock(true);
+    return std::nullopt;
+}
+
+void AppModel::resetBiometricOffer() {
+    m_settings->setBiometricUnlock(false);
+    m_settings->setBiometricOfferDeclined(false);
+    m_askedAboutBiometrics = false;
+}
+
+} // namespace quiventra

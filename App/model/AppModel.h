@@ -1,0 +1,182 @@
+#pragma once
+
+#include "App/model/Toast.h"
+#include "QuiventraKit/engine/VaultClient.h"
+#include "QuiventraKit/security/AutoLockPolicy.h"
+#include "QuiventraKit/security/AutoLockTracker.h"
+#include "QuiventraKit/security/TimerSource.h"
+#include "QuiventraKit/settings/AppSettings.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QSet>
+#include <QSettings>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quiventra {
+
+class SecureClipboard;
+
+// The one app-wide model: it owns the user settings, the vault engine and the idle tracker, runs the
+// auto-lock tick, applies the locking rules, follows every sign-in and unlock, syncs quietly in the
+// background, runs the item actions the screens call and shows their outcome as toasts. Main thread
+// only; values notify only when they change.
+class AppModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(std::optional<Toast> toast READ toast NOTIFY toastChanged)
+    Q_PROPERTY(
+        bool offerBiometrics READ offerBiometrics WRITE setOfferBiometrics NOTIFY offerBiometricsChanged)
+    Q_PROPERTY(bool autoBiometricsAllowed READ autoBiometricsAllowed NOTIFY autoBiometricsAllowedChanged)
+    Q_PROPERTY(QSet<QString> savingItemIDs READ savingItemIDs NOTIFY savingItemIDsChanged)
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    static constexpr std::chrono::seconds tickInterval{5};
+    static constexpr std::chrono::seconds backgroundSyncSpacing{120};
+    static constexpr std::chrono::milliseconds toastLifetime{2600};
+
+    // What the model is built on. The settings store, clipboard and timer source must outlive it.
+    struct Environment {
+        QSettings* defaults = nullptr;
+        // Builds the engine for the stored server address.
+        std::function<std::unique_ptr<VaultClient>(const QUrl& serverURL)> makeVault;
+        SecureClipboard* clipboard = nullptr;
+        // The tick's and the toasts' timers: a clock that keeps counting while the computer sleeps.
+        TimerSource* timers = nullptr;
+        // The wall clock of idle times and background-sync spacing.
+        Clock clock = &QDateTime::currentDateTimeUtc;
+
+        // The program's own: the user's settings store, the live engine, the system clipboard.
+        static Environment live();
+    };
+
+    // Reads the settings, builds the engine (which loads its cache), starts the idle clock now and
+    // the tick.
+    explicit AppModel(Environment environment, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    AppSettings& settings() const { return *m_settings; }
+    VaultClient& vault() const { return *m_vault; }
+    SecureClipboard& clipboard() const { return m_clipboard; }
+    const AutoLockTracker& autoLock() const { return m_autoLock; }
+    const std::optional<Toast>& toast() const { return m_toast; }
+    bool offerBiometrics() const { return m_offerBiometrics; }
+    bool autoBiometricsAllowed() const { return m_autoBiometricsAllowed; }
+    const QSet<QString>& savingItemIDs() const { return m_savingItemIDs; }
+
+    // The root view's offer alert sets it back when it closes.
+    void setOfferBiometrics(bool offer);
+
+    // --- State, tick and locking ---
+
+    // Locks an unlocked vault now: a copied secret leaves the clipboard and the unlock screen stops
+    // prompting by itself until the next wake. Does nothing in any other state.
+    void lock();
+    // Records user activity now.
+    void userDidInteract();
+    // Stores the policy and restarts the idle clock, so a shorter limit never locks at once.
+    void setAutoLock(AutoLockPolicy policy);
+    // The main window closed: locks under the "close" policy.
+    void didEnterBackground();
+    // The system slept, the screen locked or the session was switched away: locks unless "never".
+    void deviceDidLockOrSleep();
+    // The system woke, the screen unlocked or the session came back. Locks when the idle limit was
+    // reached meanwhile (true when that locked an unlocked vault), lets the unlock screen prompt again,
+    // and otherwise counts as activity and syncs quietly.
+    bool willEnterForeground();
+    // After every sign-in, account creation and unlock: restarts the idle and sync clocks, offers
+    // biometric unlock once per reset after a password, and syncs quietly.
+    void didUnlock(bool withPassword);
+    // A sync whose outcome is not shown; none while locked or while a new sign-in is needed.
+    QCoro::Task<> syncQuietly();
+    // The user's sync, its outcome shown as a toast. Never throws.
+    QCoro::Task<> syncNow();
+    // Switches biometric unlock; the error text when turning it on failed.
+    std::optional<QString> setBiometricUnlock(bool on);
+    // Forgets everything about biometric unlock and its offer.
+    void resetBiometricOffer();
+    // One pass of the auto-lock tick, which the model runs 5 seconds after the previous one ended:
+    // locks at the idle limit, else syncs quietly once more than 120 s passed since the last one.
+    QCoro::Task<> tick();
+
+    // --- Item actions; each reports only by a toast. The callbacks run only while `context`
+    //     (when given) still exists. ---
+
+    // Copies through the self-clearing clipboard; a secret is cleared after 30 s. Empty text: nothing.
+    void copy(const QString& text, const QString& label, bool sensitive);
+    // Copies the item's current one-time code as a secret.
+    void copyCode(const VaultItem& item);
+    // Flips the favourite mark of the engine's copy of the item. Ignored while a favourite change or
+    // move of the item runs.
+    void toggleFavorite(const VaultItem& item);
+    // Moves the item into the vault; `onMoved` receives the copy there (with its new id).
+    void moveItem(const VaultItem& item, const Vault& target, QObject* context = nullptr,
+                  std::function<void(const VaultItem&)> onMoved = {});
+    // The vault label shown with an item outside the default vault.
+    std::optional<QString> vaultTag(const VaultItem& item) const;
+    void deleteItem(const VaultItem& item, QObject* context = nullptr, std::function<void()> onDeleted = {});
+    void deleteFolder(const VaultFolder& folder, QObject* context = nullptr,
+                      std::function<void()> onDeleted = {});
+    void deleteVault(const Vault& vault, QObject* context = nullptr, std::function<void()> onDeleted = {});
+
+    // --- Toasts and error texts ---
+
+    // Shows the text as the toast for 2.6 s, replacing the one shown.
+    void show(const QString& text, const QString& systemImage);
+    // The text to show for a thrown error: its own user text, else a general one.
+    static QString message(const std::exception_ptr& error);
+    static QString message(const std::exception& error);
+    // Whether the error says another device changed the object first; the engine's notice explains it.
+    static bool isChangedElsewhere(const std::exception_ptr& error);
+
+signals:
+    void autoLockChanged();
+    void toastChanged(const std::optional<Toast>& toast);
+    void offerBiometricsChanged();
+    void autoBiometricsAllowedChanged();
+    void savingItemIDsChanged();
+
+private:
+    void scheduleTick();
+    QCoro::Task<> runTickPass();
+    // Applies a change to the tracker and tells observers when it changed anything.
+    template <typename Change> auto changeAutoLock(Change change) {
+        const AutoLockTracker before = m_autoLock;
+        auto result = change(m_autoLock);
+        if (!(m_autoLock == before))
+            emit autoLockChanged();
+        return result;
+    }
+    void setAutoBiometricsAllowed(bool allowed);
+    void setToast(std::optional<Toast> toast);
+    void setSaving(const QString& itemID, bool saving);
+
+    QCoro::Task<> saveFavorite(VaultItem changed);
+    QCoro::Task<> runMove(VaultItem item, Vault target, QObject* context,
+                          std::function<void(const VaultItem&)> onMoved);
+    QCoro::Task<> runDeletion(QString toast, bool quietOnChangedElsewhere, QObject* context,
+                              std::function<void()> onDeleted, std::function<QCoro::Task<>()> deletion);
+
+    Clock m_clock;
+    SecureClipboard& m_clipboard;
+    TimerSource& m_timers;
+    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<VaultClient> m_vault;
+    AutoLockTracker m_autoLock;
+    std::optional<Toast> m_toast;
+    bool m_offerBiometrics = false;
+    bool m_autoBiometricsAllowed = true;
+    QSet<QString> m_savingItemIDs;
+    std::unique_ptr<TimerSource::Timer> m_toastTimer;
+    std::unique_ptr<TimerSource::Timer> m_tickTimer;
+    std::optional<QDateTime> m_lastBackgroundSync; // none: the distant past
+    bool m_askedAboutBiometrics = false;
+};
+
+} // namespace quiventra

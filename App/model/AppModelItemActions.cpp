@@ -1,0 +1,166 @@
+#include "App/model/AppModel.h"
+
+#include "App/model/VaultDisplayName.h"
+#include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/security/SecureClipboard.h"
+#include "QuiventraKit/tools/TOTP.h"
+
+#include <QPointer>
+
+namespace quiventra {
+
+namespace {
+
+const QString copySymbol = QStringLiteral("doc.on.doc.fill");
+const QString failureSymbol = QStringLiteral("exclamationmark.triangle.fill");
+const QString deletedSymbol = QStringLiteral("trash.fill");
+
+} // namespace
+
+void AppModel::setSaving(const QString& itemID, bool saving) {
+    if (saving == m_savingItemIDs.contains(itemID))
+        return;
+    if (saving)
+        m_savingItemIDs.insert(itemID);
+    else
+        m_savingItemIDs.remove(itemID);
+    emit savingItemIDsChanged();
+}
+
+void AppModel::copy(const QString& text, const QString& label, bool sensitive) {
+    if (text.isEmpty())
+        return;
+    m_clipboard.copy(text, sensitive, SecureClipboard::clearDelay);
+    userDidInteract();
+    const QString clears =
+        QStringLiteral(" copied · clears in %1 s").arg(SecureClipboard::clearDelay.count());
+    show(label + (sensitive ? clears : QStringLiteral(" copied")), copySymbol);
+}
+
+void AppModel::copyCode(const VaultItem& item) {
+    if (!item.login || !item.login->totp || item.login->totp->isEmpty())
+        return;
+    const QDateTime now = m_clock();
+    QString code;
+    try {
+        code = TOTP::code(TOTP::parse(*item.login->totp), now.toSecsSinceEpoch()).code;
+    } catch (...) {
+        show(QStringLiteral("The authenticator key on this item is not valid."), failureSymbol);
+        return;
+    }
+    copy(code, QStringLiteral("Code"), true);
+}
+
+void AppModel::toggleFavorite(const VaultItem& item) {
+    if (m_savingItemIDs.contains(item.id))
+        return;
+    // The mark is flipped on the engine's copy, not on what the caller holds.
+    std::optional<VaultItem> current = m_vault->item(item.id);
+    if (!current)
+        return;
+    current->favorite = !current->favorite;
+    setSaving(item.id, true);
+    saveFavorite(std::move(*current));
+}
+
+QCoro::Task<> AppModel::saveFavorite(VaultItem changed) {
+    QPointer<AppModel> self(this);
+    const QString id = changed.id;
+    std::exception_ptr failure;
+    try {
+        co_await m_vault->saveItem(std::move(changed));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        show(message(failure), failureSymbol);
+    setSaving(id, false);
+}
+
+void AppModel::moveItem(const VaultItem& item, const Vault& target, QObject* context,
+                        std::function<void(const VaultItem&)> onMoved) {
+    if (m_savingItemIDs.contains(item.id))
+        return;
+    setSaving(item.id, true);
+    runMove(item, target, context, std::move(onMoved));
+}
+
+QCoro::Task<> AppModel::runMove(VaultItem item, Vault target, QObject* context,
+                                std::function<void(const VaultItem&)> onMoved) {
+    QPointer<AppModel> self(this);
+    QPointer<QObject> guard(context);
+    const bool guarded = context != nullptr;
+    std::optional<VaultItem> moved;
+    std::exception_ptr failure;
+    try {
+        moved = co_await m_vault->moveItem(item.id, target.id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (moved) {
+        show(QStringLiteral("Moved to ") + displayName(target), QStringLiteral("arrow.right.circle.fill"));
+        if (onMoved && (!guarded || guard))
+            onMoved(*moved);
+    } else if (!isChangedElsewhere(failure)) {
+        show(message(failure), failureSymbol);
+    }
+    setSaving(item.id, false);
+}
+
+std::optional<QString> AppModel::vaultTag(const VaultItem& item) const {
+    if (item.vaultId == Vault::defaultID())
+        return std::nullopt;
+    const std::optional<Vault> vault = m_vault->vault(item.vaultId);
+    if (!vault)
+        return std::nullopt;
+    return displayName(*vault);
+}
+
+void AppModel::deleteItem(const VaultItem& item, QObject* context, std::function<void()> onDeleted) {
+    VaultClient* vault = m_vault.get();
+    runDeletion(QStringLiteral("Item deleted"), true, context, std::move(onDeleted),
+                [vault, id = item.id] { return vault->deleteItem(id); });
+}
+
+void AppModel::deleteFolder(const VaultFolder& folder, QObject* context, std::function<void()> onDeleted) {
+    VaultClient* vault = m_vault.get();
+    runDeletion(QStringLiteral("Folder deleted"), true, context, std::move(onDeleted),
+                [vault, id = folder.id] { return vault->deleteFolder(id); });
+}
+
+void AppModel::deleteVault(const Vault& target, QObject* context, std::function<void()> onDeleted) {
+    VaultClient* vault = m_vault.get();
+    // A vault the server kept is reported like any other failure.
+    runDeletion(QStringLiteral("Vault deleted"), false, context, std::move(onDeleted),
+                [vault, id = target.id] { return vault->deleteVault(id); });
+}
+
+QCoro::Task<> AppModel::runDeletion(QString toast, bool quietOnChangedElsewhere, QObject* context,
+                                    std::function<void()> onDeleted,
+                                    std::function<QCoro::Task<>()> deletion) {
+    QPointer<AppModel> self(this);
+    QPointer<QObject> guard(context);
+    const bool guarded = context != nullptr;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> running = deletion();
+        co_await running;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        show(toast, deletedSymbol);
+        if (onDeleted && (!guarded || guard))
+            onDeleted();
+    } else if (!(quietOnChangedElsewhere && isChangedElsewhere(failure))) {
+        show(message(failure), failureSymbol);
+    }
+}
+
+} // namespace quiventra

@@ -1,0 +1,153 @@
+#include "App/model/NameSheetModel.h"
+
+#include "App/model/AppModel.h"
+#include "QuiventraKit/engine/VaultClient.h"
+#include "QuiventraKit/model/VaultID.h"
+
+#include <QPointer>
+
+namespace quiventra {
+
+namespace {
+
+template <typename Strip> QString trimmed(const QString& text, Strip strip) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && strip(text[begin]))
+        ++begin;
+    while (end > begin && strip(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QCoro::Task<> storeFolder(VaultClient* engine, VaultFolder folder) {
+    co_await engine->saveFolder(std::move(folder));
+}
+
+QCoro::Task<> createVault(VaultClient* engine, QString name, std::function<void(const Vault&)> onCreated) {
+    const Vault created = co_await engine->createVault(std::move(name));
+    if (onCreated)
+        onCreated(created);
+}
+
+QCoro::Task<> renameVault(VaultClient* engine, QString id, QString name) {
+    co_await engine->renameVault(std::move(id), std::move(name));
+}
+
+} // namespace
+
+NameSheetLayout NameSheetLayout::folder(bool creating) {
+    return {creating ? QStringLiteral("New Folder") : QStringLiteral("Rename Folder"),
+            QStringLiteral("Folder name"),
+            QStringLiteral("folder.name"),
+            QStringLiteral("folder.save"),
+            QSize(400, 190),
+            std::nullopt};
+}
+
+NameSheetLayout NameSheetLayout::vault(bool creating) {
+    std::optional<QString> footer;
+    if (creating)
+        footer =
+            QStringLiteral("A vault has its own encryption key. Use one to keep a set of items apart — for "
+                           "example the logins an AI agent is allowed to open.");
+    return {creating ? QStringLiteral("New Vault") : QStringLiteral("Rename Vault"),
+            QStringLiteral("Vault name"),
+            QStringLiteral("vault.name"),
+            QStringLiteral("vault.save"),
+            QSize(420, 250),
+            footer};
+}
+
+NameSheetModel::NameSheetModel(QString initialName, Save save, QObject* parent)
+    : QObject(parent), m_name(std::move(initialName)), m_save(std::move(save)) {}
+
+NameSheetModel::Save NameSheetModel::saveFolder(VaultClient& engine, std::optional<VaultFolder> folder,
+                                                QString vaultID) {
+    return [engine = &engine, folder = std::move(folder), vaultID = std::move(vaultID)](const QString& name) {
+        VaultFolder saved = folder.value_or(VaultFolder(name, VaultID::newID()));
+        saved.name = name;
+        if (!folder)
+            saved.vaultId = vaultID;
+        return storeFolder(engine, std::move(saved));
+    };
+}
+
+NameSheetModel::Save NameSheetModel::saveVault(VaultClient& engine, std::optional<Vault> vault,
+                                               std::function<void(const Vault&)> onCreated) {
+    return
+        [engine = &engine, vault = std::move(vault), onCreated = std::move(onCreated)](const QString& name) {
+            if (vault)
+                return renameVault(engine, vault->id, name);
+            return createVault(engine, name, onCreated);
+        };
+}
+
+void NameSheetModel::setName(QString name) {
+    if (m_name == name)
+        return;
+    m_name = std::move(name);
+    emit nameChanged();
+}
+
+bool NameSheetModel::canSave() const {
+    return !m_busy && !trimmedForButton(m_name).isEmpty();
+}
+
+void NameSheetModel::save() {
+    const QString name = trimmedForSave(m_name);
+    if (name.isEmpty() || m_busy)
+        return;
+    setBusy(true);
+    setErrorText(std::nullopt);
+    run(name);
+}
+
+QCoro::Task<> NameSheetModel::run(QString trimmed) {
+    QPointer<NameSheetModel> self(this);
+    // The save is the sheet's own copy, so it finishes even if the sheet goes away meanwhile.
+    const Save save = m_save;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> saving = save(trimmed);
+        co_await saving;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure || AppModel::isChangedElsewhere(failure))
+        emit finished();
+    else
+        setErrorText(AppModel::message(failure));
+    setBusy(false);
+}
+
+void NameSheetModel::setBusy(bool busy) {
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    emit busyChanged();
+}
+
+void NameSheetModel::setErrorText(std::optional<QString> text) {
+    if (m_errorText == text)
+        return;
+    m_errorText = std::move(text);
+    emit errorTextChanged();
+}
+
+QString NameSheetModel::trimmedForButton(const QString& name) {
+    return trimmed(name, [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; });
+}
+
+QString NameSheetModel::trimmedForSave(const QString& name) {
+    return trimmed(name, [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u'\t' || (u >= 0x0A && u <= 0x0D) || u == 0x85 ||
+               c.category() == QChar::Separator_Space || c.category() == QChar::Separator_Line ||
+               c.category() == QChar::Separator_Paragraph;
+    });
+}
+
+} // namespace quiventra

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "tests/appmodel/AppModelFixture.h"
+
+#include "App/desktop/RootView.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+namespace quiventra::test {
+
+// Screens that count how often each route was made; each is a plain widget named after its route,
+// and the vault's holds a text field for the copy command.
+struct CountingScreens {
+    int signIn = 0;
+    int unlock = 0;
+    int vault = 0;
+    std::function<void(QWidget&)> decorateVault;
+
+    RootView::Screens screens() {
+        return {make("route.signIn", signIn), make("route.unlock", unlock), [this](QWidget* parent) {
+                    ++vault;
+                    auto* screen = new QWidget(parent);
+                    screen->setObjectName("route.vault");
+                    if (decorateVault)
+                        decorateVault(*screen);
+                    return screen;
+                }};
+    }
+
+    static RootView::ScreenFactory make(const char* name, int& count) {
+        return [name, &count](QWidget* parent) {
+            ++count;
+            auto* screen = new QWidget(parent);
+            screen->setObjectName(name);
+            return screen;
+        };
+    }
+};
+
+// Lets widgets that were discarded with deleteLater() go.
+inline void deleteDiscarded() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace quiventra::test

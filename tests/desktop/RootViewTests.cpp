@@ -1,0 +1,183 @@
+#include "DesktopFixture.h"
+
+#include <QAbstractAnimation>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+using namespace quiventra;
+using namespace quiventra::test;
+using State = VaultClient::State;
+
+namespace {
+
+class RootViewTest : public AppModelTest {
+protected:
+    CountingScreens counted;
+    std::unique_ptr<RootView> root;
+
+    void TearDown() override {
+        root.reset();
+        deleteDiscarded();
+        AppModelTest::TearDown();
+    }
+
+    void makeRoot(bool shown) {
+        root = std::make_unique<RootView>(*app, counted.screens());
+        root->resize(1000, 700);
+        if (shown)
+            root->show();
+    }
+
+    QString route() const { return root->currentScreen()->objectName(); }
+
+    void storeBiometricChoices() {
+        app->settings().setBiometricUnlock(true);
+        app->settings().setBiometricOfferDeclined(true);
+    }
+    bool biometricChoicesKept() const {
+        return app->settings().biometricUnlock() && app->settings().biometricOfferDeclined();
+    }
+
+    // Presses the open alert's button with this text.
+    void press(const QString& text) {
+        ASSERT_TRUE(root->alert());
+        for (QAbstractButton* button : root->alert()->buttons())
+            if (button->text() == text)
+                return button->click();
+        FAIL() << "no button " << text.toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(RootViewTest, ShowsTheScreenOfTheEngineStateAndChangesItOnEveryChange) {
+    storeBiometricChoices();
+    makeRoot(false);
+    EXPECT_EQ(route(), "route.unlock");
+    EXPECT_TRUE(biometricChoicesKept()); // the state it was made with is no sign-out
+
+    unlock(vault());
+    EXPECT_EQ(route(), "route.vault");
+    vault().lock();
+    EXPECT_EQ(route(), "route.unlock");
+    EXPECT_TRUE(biometricChoicesKept());
+    EXPECT_EQ(counted.unlock, 2);
+    EXPECT_EQ(counted.vault, 1);
+
+    awaitTask(vault().logout());
+    EXPECT_EQ(route(), "route.signIn");
+    EXPECT_FALSE(app->settings().biometricUnlock());
+    EXPECT_FALSE(app->settings().biometricOfferDeclined());
+}
+
+TEST_F(RootViewTest, ShowsSignInWhenLoggedOutAtStartWithoutResettingAnything) {
+    app.reset();
+    storage->clear();
+    app = makeApp();
+    storeBiometricChoices();
+    makeRoot(true);
+    EXPECT_EQ(route(), "route.signIn");
+    EXPECT_TRUE(biometricChoicesKept());
+}
+
+TEST_F(RootViewTest, CrossFadesWhileShownAndTheLeavingScreenLetsGoAtOnce) {
+    makeRoot(true);
+    QPointer<QWidget> unlockScreen = root->currentScreen();
+    auto* sheet = new QDialog(unlockScreen);
+    sheet->open();
+    ASSERT_TRUE(sheet->isVisible());
+
+    unlock(vault());
+    EXPECT_EQ(route(), "route.vault");
+    EXPECT_EQ(root->leavingScreen(), unlockScreen);
+    EXPECT_FALSE(unlockScreen->isEnabled());
+    EXPECT_FALSE(sheet->isVisible()); // its sheet closed before the fade
+    auto* crossFade = root->findChild<QAbstractAnimation*>("root.crossFade");
+    ASSERT_TRUE(crossFade);
+    EXPECT_EQ(crossFade->totalDuration(), 200);
+    crossFade->setCurrentTime(crossFade->totalDuration());
+    deleteDiscarded();
+    EXPECT_FALSE(root->leavingScreen());
+    EXPECT_FALSE(unlockScreen);
+    EXPECT_FALSE(root->currentScreen()->graphicsEffect());
+
+    // A change during a fade ends that one first; a hidden window does without.
+    vault().lock();
+    unlock(vault());
+    EXPECT_EQ(route(), "route.vault");
+    EXPECT_EQ(root->leavingScreen()->objectName(), "route.unlock");
+    root->hide();
+    vault().lock();
+    EXPECT_FALSE(root->leavingScreen());
+    deleteDiscarded();
+    EXPECT_EQ(root->findChildren<QWidget*>(QRegularExpression("^route\\.")).size(), 1);
+}
+
+TEST_F(RootViewTest, TheToastOverlayLiesOverEveryScreen) {
+    makeRoot(true);
+    auto* overlay = new QWidget;
+    root->setToastOverlay(overlay);
+    EXPECT_EQ(overlay->parentWidget(), root.get());
+    EXPECT_EQ(overlay->geometry(), root->rect());
+    EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+    unlock(vault());
+    // Raised over the new screen: the last of the root's widgets.
+    EXPECT_EQ(root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).last(), overlay);
+}
+
+TEST_F(RootViewTest, TheAppWideAlertsComeOneAfterAnother) {
+    unlockApp(); // raises the biometric offer
+    vault().setNotice(QString("Kept your copy."));
+    vault().setRecoveryCodesRemaining(0);
+    makeRoot(false);
+    EXPECT_FALSE(root->alert()); // not while the window is hidden
+    root->show();
+
+    ASSERT_TRUE(root->alert());
+    EXPECT_EQ(root->alert()->objectName(), "alert.syncNotice");
+    EXPECT_EQ(root->alert()->text(), "Sync Notice");
+    EXPECT_EQ(root->alert()->informativeText(), "Kept your copy.");
+    vault().setNotice(QString("Kept both copies."));
+    EXPECT_EQ(root->alert()->informativeText(), "Kept both copies.");
+    press("OK");
+    EXPECT_FALSE(vault().notice());
+
+    ASSERT_TRUE(root->alert());
+    EXPECT_EQ(root->alert()->objectName(), "alert.recoveryCodes");
+    EXPECT_EQ(root->alert()->text(), "Recovery Codes Running Low");
+    EXPECT_EQ(root->alert()->informativeText(), AppAlerts::recoveryMessage(0));
+    press("OK");
+    EXPECT_FALSE(vault().recoveryCodesRemaining());
+
+    ASSERT_TRUE(root->alert());
+    EXPECT_EQ(root->alert()->objectName(), "alert.biometricOffer");
+    EXPECT_EQ(root->alert()->text(), "Unlock with system authentication?");
+    press("Not Now");
+    EXPECT_TRUE(app->settings().biometricOfferDeclined());
+    EXPECT_FALSE(app->offerBiometrics());
+    EXPECT_FALSE(root->alert());
+
+    // An alert whose condition goes away closes; a new notice comes back with its own text.
+    vault().setNotice(QString("First."));
+    QPointer<QMessageBox> first = root->alert();
+    vault().setNotice(std::nullopt);
+    EXPECT_FALSE(root->alert());
+    deleteDiscarded();
+    EXPECT_FALSE(first);
+    vault().setNotice(QString("Second."));
+    ASSERT_TRUE(root->alert());
+    EXPECT_EQ(root->alert()->informativeText(), "Second.");
+    press("OK");
+}
+
+TEST_F(RootViewTest, TurningOnFromTheOfferShowsItsToast) {
+    unlockApp();
+    makeRoot(true);
+    ASSERT_TRUE(root->alert());
+    press("Turn On");
+    EXPECT_TRUE(vault().isBiometricUnlockEnabled());
+    EXPECT_TRUE(app->settings().biometricUnlock());
+    EXPECT_EQ(toastText(), "System authentication unlock is on");
+    EXPECT_FALSE(root->alert());
+}

@@ -1,0 +1,182 @@
+#include "DesktopFixture.h"
+
+#include "App/desktop/MainWindow.h"
+#include "App/desktop/QuiventraMacApp.h"
+#include "App/desktop/WindowCloseObserver.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QMenuBar>
+
+using namespace quiventra;
+using namespace quiventra::test;
+using State = VaultClient::State;
+
+namespace {
+
+class MainWindowTest : public AppModelTest {
+protected:
+    CountingScreens counted;
+    MacState state;
+    std::unique_ptr<MainWindow> window;
+
+    void TearDown() override {
+        window.reset();
+        deleteDiscarded();
+        AppModelTest::TearDown();
+    }
+
+    void makeWindow() {
+        window = std::make_unique<MainWindow>(*app, state, counted.screens(), VaultCommands::Application{});
+        window->show();
+    }
+
+    // A window state holding something of every sensitive kind, and a selection under a filter.
+    void fillState() {
+        const VaultItem item = loginItem("Mail");
+        state.setFilter(VaultFilter::favorites());
+        state.setSelectedItemID(item.id);
+        state.setSearch("mail");
+        state.setEditor(EditorRequest::make(item, false));
+        state.setFolderRequest(MacFolderRequest::make(std::nullopt, "default"));
+        state.setItemPendingDelete(item);
+    }
+    bool sensitiveCleared() const {
+        return !state.editor() && !state.folderRequest() && !state.itemPendingDelete() &&
+               state.search().isEmpty();
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, OpensAt1160By740AndNeverGetsSmallerThan960By600) {
+    makeWindow();
+    EXPECT_EQ(window->objectName(), "main");
+    EXPECT_EQ(window->windowTitle(), "Quiventra");
+    EXPECT_EQ(window->size(), QSize(1160, 740));
+    window->resize(300, 200);
+    EXPECT_GE(window->rootView().width(), 960);
+    EXPECT_GE(window->rootView().height(), 600);
+}
+
+TEST_F(MainWindowTest, LeavingTheUnlockedStateClearsTheWindowStateButNotAtFirstShow) {
+    fillState();
+    makeWindow(); // locked at start: no reaction yet
+    EXPECT_TRUE(state.editor());
+
+    unlock(vault());
+    EXPECT_TRUE(state.editor()); // unlocking clears nothing
+    app->lock();
+    EXPECT_TRUE(sensitiveCleared());
+    EXPECT_EQ(state.filter(), VaultFilter::favorites()); // the same list and item after the next unlock
+    EXPECT_TRUE(state.selectedItemID());
+
+    fillState();
+    awaitTask(vault().logout());
+    EXPECT_TRUE(sensitiveCleared());
+    EXPECT_EQ(state.filter(), VaultFilter::all());
+    EXPECT_FALSE(state.selectedItemID());
+}
+
+TEST_F(MainWindowTest, ASheetOfTheVaultClosesByForceWhenTheVaultLocks) {
+    QPointer<QDialog> sheet;
+    counted.decorateVault = [&](QWidget& screen) {
+        sheet = new QDialog(&screen);
+        sheet->setWindowModality(Qt::WindowModal);
+        sheet->open();
+    };
+    makeWindow();
+    unlock(vault());
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    state.setEditor(EditorRequest::make(loginItem("Mail"), true));
+
+    // The tick's idle lock, as any other lock.
+    advance(15 * 60);
+    awaitTask(app->tick());
+    EXPECT_EQ(vault().state(), State::locked);
+    EXPECT_FALSE(sheet && sheet->isVisible());
+    EXPECT_FALSE(state.editor());
+}
+
+TEST_F(MainWindowTest, ClosingLocksOnlyUnderCloseAndKeepsTheStateOfAnUnlockedVault) {
+    makeWindow();
+    unlock(vault());
+    fillState();
+    QWidget* before = window->rootView().currentScreen();
+    window->close();
+    EXPECT_EQ(vault().state(), State::unlocked);
+    EXPECT_FALSE(sensitiveCleared());
+    EXPECT_EQ(app->autoLock().backgroundedAt(), now);
+    EXPECT_NE(window->rootView().currentScreen(), before); // comes back with a fresh screen
+
+    window->show();
+    app->setAutoLock(AutoLockPolicy::onAppClose);
+    window->close();
+    EXPECT_EQ(vault().state(), State::locked);
+    EXPECT_TRUE(sensitiveCleared());
+
+    // Closed while locked: the window state goes too.
+    window->show();
+    fillState();
+    window->close();
+    EXPECT_TRUE(sensitiveCleared());
+}
+
+TEST(WindowCloseObserver, HearsOnlyItsOwnWindowAndFollowsItsHost) {
+    QWidget first;
+    QWidget second;
+    auto* host = new QWidget(&first);
+    int closes = 0;
+    new WindowCloseObserver(host, [&] { ++closes; });
+    first.show();
+    second.show();
+    second.close();
+    EXPECT_EQ(closes, 0);
+    first.close();
+    EXPECT_EQ(closes, 1);
+
+    host->setParent(&second);
+    first.show();
+    first.close();
+    EXPECT_EQ(closes, 1);
+    second.show();
+    second.close();
+    EXPECT_EQ(closes, 2);
+}
+
+TEST_F(MainWindowTest, TheApplicationBringsUpItsScenesInOrder) {
+    app.reset(); // the application makes its own
+    AppModel::Environment environment;
+    environment.defaults = &defaults;
+    environment.makeVault = [this](const QUrl&) {
+        return engineOn(storage);
+    };
+    environment.clipboard = &clipboard;
+    environment.timers = &timers;
+    environment.clock = [this] {
+        return now;
+    };
+    CountingScreens screens;
+    auto program = std::make_unique<QuiventraMacApp>(
+        std::move(environment), MacActivityMonitor::Sources{}, [&](AppModel&, MacState&) {
+            return QuiventraMacApp::Scenes{screens.screens(), SettingsWindow::placeholder(), {}};
+        });
+    EXPECT_TRUE(program->mainWindow().isVisible());
+    EXPECT_EQ(program->mainWindow().rootView().currentScreen()->objectName(), "route.unlock");
+    EXPECT_FALSE(program->settingsWindow().isVisible());
+    EXPECT_EQ(program->settingsWindow().objectName(), "settings");
+    EXPECT_FALSE(program->menuBarExtra()); // no tray host here
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+
+    program->mainWindow().menuBar()->findChild<QAction*>("command.settings")->trigger();
+    EXPECT_TRUE(program->settingsWindow().isVisible());
+    // Closing the settings window is not closing the main window.
+    program->app().setAutoLock(AutoLockPolicy::onAppClose);
+    unlock(program->app().vault());
+    program->settingsWindow().close();
+    EXPECT_EQ(program->app().vault().state(), State::unlocked);
+    EXPECT_FALSE(program->app().autoLock().backgroundedAt());
+    EXPECT_TRUE(eventually([&] { return !program->app().vault().isSyncing(); }));
+    program.reset();
+    deleteDiscarded();
+}
