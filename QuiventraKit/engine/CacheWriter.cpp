@@ -1,0 +1,63 @@
+#include "QuiventraKit/engine/CacheWriter.h"
+
+#include "QuiventraKit/engine/VaultStorage.h"
+
+namespace quiventra {
+
+CacheWriter::CacheWriter(std::shared_ptr<VaultStorage> storage) : m_storage(std::move(storage)) {}
+
+CacheWriter::~CacheWriter() {
+    {
+        const std::lock_guard lock(m_lock);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    if (m_thread.joinable())
+        m_thread.join(); // the writer ends only once nothing waits
+}
+
+void CacheWriter::save(CachedVault snapshot) {
+    {
+        const std::lock_guard lock(m_lock);
+        m_pending = std::move(snapshot);
+        if (!m_thread.joinable())
+            m_thread = std::thread(&CacheWriter::run, this);
+    }
+    m_wake.notify_one();
+}
+
+void CacheWriter::clear() {
+    std::unique_lock lock(m_lock);
+    m_pending.reset();
+    m_idle.wait(lock, [this] { return !m_writing; });
+    // Still under the lock: no write can begin before the files are gone.
+    m_storage->clear();
+}
+
+void CacheWriter::flush() {
+    std::unique_lock lock(m_lock);
+    m_idle.wait(lock, [this] { return !m_pending && !m_writing; });
+}
+
+void CacheWriter::run() {
+    std::unique_lock lock(m_lock);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_pending || m_stopping; });
+        if (!m_pending)
+            return;
+        std::optional<CachedVault> snapshot = std::exchange(m_pending, std::nullopt);
+        m_writing = true;
+        lock.unlock();
+        try {
+            m_storage->save(*snapshot);
+        } catch (const std::exception&) {
+            // Left to the next save, which writes the whole snapshot again.
+        }
+        snapshot.reset();
+        lock.lock();
+        m_writing = false;
+        m_idle.notify_all();
+    }
+}
+
+} // namespace quiventra
