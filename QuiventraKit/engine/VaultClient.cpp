@@ -13,6 +13,8 @@ VaultClient::VaultClient(Configuration configuration, QObject* parent)
 VaultClient::VaultClient(Configuration configuration, Clocks clocks, QObject* parent)
     : QObject(parent), m_clocks(std::move(clocks)), m_serverURL(configuration.serverURL),
       m_configuration(std::move(configuration)), m_backoff(m_clocks.wallClock) {
+    if (m_configuration.writesInBackground)
+        m_cacheWriter = std::make_unique<CacheWriter>(m_configuration.storage);
     restoreFromStorage();
 }
 

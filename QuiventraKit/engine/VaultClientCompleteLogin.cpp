@@ -82,7 +82,7 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
     assign(m_needsSignIn, false, &VaultClient::needsSignInChanged);
     assign(m_signedOutMessage, std::nullopt, &VaultClient::signedOutMessageChanged);
     assign(m_suspiciousItemIDs, QStringList(), &VaultClient::suspiciousItemIDsChanged);
-    assign(m_items, QList<VaultItem>(), &VaultClient::itemsChanged);
+    publishItems(VaultItemList(), ItemChanges::reset);
     assign(m_folders, QList<VaultFolder>(), &VaultClient::foldersChanged);
     assign(m_vaults, QList<Vault>{Vault::defaultVault()}, &VaultClient::vaultsChanged);
     assign(m_unreadableCount, 0, &VaultClient::unreadableCountChanged);
@@ -93,13 +93,7 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
     if (signedIn.recoveryCodesRemaining && *signedIn.recoveryCodesRemaining <= recoveryCodeWarningThreshold)
         lowCodes = int(*signedIn.recoveryCodesRemaining);
     assign(m_recoveryCodesRemaining, lowCodes, &VaultClient::recoveryCodesRemainingChanged);
-    if (!m_configuration.offlineOnly) {
-        try {
-            m_configuration.storage->save(*m_cache);
-        } catch (const std::exception&) {
-            // Signed in all the same; the first sync saves the snapshot again.
-        }
-    }
+    saveCache(); // signed in even when it fails; the first sync saves the snapshot again
     assign(m_state, State::unlocked, &VaultClient::stateChanged);
 
     if (oldVerification) {

@@ -123,7 +123,7 @@ void VaultClient::adoptFolder(const std::optional<Row>& current, bool missing, c
     } else {
         return;
     }
-    decryptAll();
+    decryptAll(ItemChanges::rows);
     saveCache();
 }
 

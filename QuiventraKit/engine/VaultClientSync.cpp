@@ -64,11 +64,7 @@ QCoro::Task<SyncResult> VaultClient::sync() {
     assign(m_lastSyncAt, std::optional<QDateTime>(now), &VaultClient::lastSyncAtChanged);
     if (m_cache) {
         m_cache->lastSyncAt = Timestamp::string(now);
-        try {
-            m_configuration.storage->save(*m_cache);
-        } catch (const std::exception&) {
-            // The merged snapshot stays in memory and reaches the disk with the next save.
-        }
+        saveCache();
     }
     assign(m_isSyncing, false, &VaultClient::isSyncingChanged);
     co_return SyncResult{changed, {}};

@@ -85,7 +85,7 @@ void VaultClient::finishUnlock(SecretBytes key) {
     }
     m_token = token;
     assign(m_needsSignIn, !m_configuration.offlineOnly && !token, &VaultClient::needsSignInChanged);
-    decryptAll();
+    decryptAll(ItemChanges::reset);
     assign(m_state, State::unlocked, &VaultClient::stateChanged);
 }
 

@@ -70,7 +70,7 @@ QCoro::Task<Vault> VaultClient::renameVault(QString id, QString name) {
             }
             if (m_cache && vaultRowIsAcceptable(*current, cached))
                 m_cache->vaults.insert(id, *current);
-            decryptAll();
+            decryptAll(ItemChanges::rows);
             saveCache();
             setNotice(QString::fromUtf8(keepsChangingNotice));
             throw VaultError(VaultError::Code::changedElsewhere);

@@ -96,7 +96,7 @@ void VaultClient::removeVaultLocally(const QString& id) {
     };
     m_cache->items.removeIf([&](const CachedVault::Rows::iterator& row) { return inVault(row.value()); });
     m_cache->folders.removeIf([&](const CachedVault::Rows::iterator& row) { return inVault(row.value()); });
-    decryptAll();
+    decryptAll(ItemChanges::rows);
     saveCache();
 }
 
@@ -106,7 +106,7 @@ Vault VaultClient::storeVault(const QString& id, qint64 revision, const QString&
         m_cache->vaults.insert(id, Row{id, revision, false, data, Timestamp::string(m_clocks.clock()),
                                        std::nullopt, protectedKey});
     }
-    decryptAll();
+    decryptAll(ItemChanges::rows);
     saveCache();
     std::optional<Vault> stored = vault(id);
     if (!stored)

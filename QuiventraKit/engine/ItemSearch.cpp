@@ -1,0 +1,44 @@
+#include "QuiventraKit/engine/ItemSearch.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quiventra::ItemSearch {
+
+QStringList words(const QString& query) {
+    QStringList words;
+    QString word;
+    for (const QChar c : query.toLower()) {
+        if (c.isSpace()) {
+            if (!word.isEmpty())
+                words.append(std::exchange(word, QString()));
+        } else {
+            word.append(c);
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    return words;
+}
+
+QString searchableText(const VaultItem& item) {
+    QStringList fields{item.name, item.notes};
+    if (item.login) {
+        fields.append(item.login->username);
+        fields.append(item.login->uris);
+    }
+    if (item.identity) {
+        const IdentityData& identity = *item.identity;
+        fields << identity.firstName << identity.lastName << identity.email << identity.company;
+    }
+    if (item.card)
+        fields << item.card->cardholderName << item.card->brand;
+    return fields.join(u'\n').toLower();
+}
+
+bool matches(const QString& searchableText, const QStringList& words) {
+    return std::all_of(words.cbegin(), words.cend(),
+                       [&searchableText](const QString& word) { return searchableText.contains(word); });
+}
+
+} // namespace quiventra::ItemSearch

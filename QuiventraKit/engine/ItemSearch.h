@@ -1,0 +1,21 @@
+#pragma once
+
+#include "QuiventraKit/model/VaultItem.h"
+
+#include <QString>
+#include <QStringList>
+
+// The free-text search of the item lists: which fields it reads and how a query matches them.
+namespace quiventra::ItemSearch {
+
+// The query's words: lower-cased, split at every kind of white space, empty pieces dropped.
+QStringList words(const QString& query);
+
+// The fields a search looks at, one a line, lower-cased. Secrets (passwords, keys, card numbers and
+// codes) are left out on purpose, as are custom fields and the history.
+QString searchableText(const VaultItem& item);
+
+// Whether every word occurs in the searchable text, anywhere and in any order.
+bool matches(const QString& searchableText, const QStringList& words);
+
+} // namespace quiventra::ItemSearch
