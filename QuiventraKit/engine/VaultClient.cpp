@@ -16,6 +16,7 @@ VaultClient::VaultClient(Configuration configuration, Clocks clocks, QObject* pa
     if (m_configuration.writesInBackground)
         m_cacheWriter = std::make_unique<CacheWriter>(m_configuration.storage);
     restoreFromStorage();
+    refreshBiometricAvailability(); // runs on by itself
 }
 
 VaultClient::~VaultClient() {

@@ -58,6 +58,9 @@ class VaultClient : public QObject {
     Q_PROPERTY(QStringList suspiciousItemIDs READ suspiciousItemIDs NOTIFY suspiciousItemIDsChanged)
     Q_PROPERTY(
         bool isBiometricUnlockEnabled READ isBiometricUnlockEnabled NOTIFY isBiometricUnlockEnabledChanged)
+    Q_PROPERTY(quiventra::BiometricAvailability biometricAvailability READ biometricAvailability NOTIFY
+                   biometricAvailabilityChanged)
+    Q_PROPERTY(bool canOfferBiometricUnlock READ canOfferBiometricUnlock NOTIFY biometricAvailabilityChanged)
     Q_PROPERTY(std::optional<int> recoveryCodesRemaining READ recoveryCodesRemaining WRITE
                    setRecoveryCodesRemaining NOTIFY recoveryCodesRemainingChanged)
     Q_PROPERTY(std::optional<QString> notice READ notice WRITE setNotice NOTIFY noticeChanged)
@@ -148,9 +151,18 @@ public:
     QCoro::Task<> unlockWithBiometrics(QString reason);
     // Brings the cache up to date with the server and saves it; returns at once while one runs.
     QCoro::Task<SyncResult> sync();
-    BiometricAvailability biometricAvailability() const;
+    // What the biometric store last reported, asked on the thread pool (the store may ask the system
+    // over D-Bus): when the engine is built and at every refreshBiometricState(). Unavailable until the
+    // first answer; biometricAvailabilityChanged tells of a change. Reading it never blocks.
+    const BiometricAvailability& biometricAvailability() const { return m_biometricAvailability; }
+    // Available, and the store can keep keys on this machine (asked along with the availability).
     bool canOfferBiometricUnlock() const;
+    // Whether the store holds a key for the account (isBiometricUnlockEnabled), then a refresh of the
+    // availability in the background.
     void refreshBiometricState();
+    // Asks the store again; returns once the answer is stored. An answer that arrives after a newer
+    // one is dropped.
+    QCoro::Task<> refreshBiometricAvailability();
     // VaultError::offlineOnly, VaultError::locked, or the store's BiometricKeyError.
     void enableBiometricUnlock();
     void disableBiometricUnlock();
@@ -192,6 +204,7 @@ signals:
     void signedOutMessageChanged();
     void suspiciousItemIDsChanged();
     void isBiometricUnlockEnabledChanged();
+    void biometricAvailabilityChanged();
     void recoveryCodesRemainingChanged();
     void noticeChanged();
     void serverURLChanged();
@@ -288,6 +301,9 @@ private:
     std::optional<QString> m_signedOutMessage;
     QStringList m_suspiciousItemIDs;
     bool m_isBiometricUnlockEnabled = false;
+    BiometricAvailability m_biometricAvailability = BiometricAvailability::unavailable();
+    bool m_canStoreBiometricKeys = false;
+    qint64 m_availabilityRequests = 0; // the number of the newest refresh
     std::optional<int> m_recoveryCodesRemaining;
     std::optional<QString> m_notice;
     QUrl m_serverURL;

@@ -27,8 +27,8 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
     std::optional<APIError> failure;
     try {
         QCoro::Task<LoginResponse> request =
-            client.login(email, Base64URL::encode(authKey.view()), m_configuration.deviceName,
-                         m_configuration.deviceType, totpCode);
+            whileAlive(this, client.login(email, Base64URL::encode(authKey.view()),
+                                          m_configuration.deviceName, m_configuration.deviceType, totpCode));
         reply = co_await request;
     } catch (const APIError& error) {
         failure = error;
@@ -44,7 +44,7 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
                 beginVerification(challenge.token, challenge.resendAfterSeconds, email, authKey, kek,
                                   expectedKdf, expectedSalt, emailSent);
             if (old && *old != challenge.token) {
-                QCoro::Task<> signingOut = signOutQuietly(serverClient(), *old);
+                QCoro::Task<> signingOut = whileAlive(this, signOutQuietly(serverClient(), *old));
                 co_await signingOut;
             }
         }
@@ -97,12 +97,14 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
     assign(m_state, State::unlocked, &VaultClient::stateChanged);
 
     if (oldVerification) {
-        QCoro::Task<> signingOut = signOutQuietly(serverClient(), *oldVerification);
+        QCoro::Task<> signingOut = whileAlive(this, signOutQuietly(serverClient(), *oldVerification));
         co_await signingOut;
     }
     try {
         QCoro::Task<SyncResult> syncing = sync();
         co_await syncing;
+    } catch (const EngineGone&) {
+        throw;
     } catch (...) {
         // The sign-in stands whatever the first sync meets.
     }

@@ -52,7 +52,7 @@ QCoro::Task<qint64> VaultClient::putNewRow(QString id, QString envelope, QString
         try {
             QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
                 return onceMoreAfterNetworkFailure(
-                    [&] { return serverClient().putItem(token, id, envelope, std::nullopt, vaultID); });
+                    this, [&] { return serverClient().putItem(token, id, envelope, std::nullopt, vaultID); });
             });
             co_return co_await upload;
         } catch (const APIError& error) {
@@ -137,6 +137,8 @@ QCoro::Task<> VaultClient::catchUpQuietly() {
     try {
         QCoro::Task<SyncResult> catchUp = sync();
         co_await catchUp;
+    } catch (const EngineGone&) {
+        throw;
     } catch (...) {
         // Whatever it could not bring comes with the next sync.
     }

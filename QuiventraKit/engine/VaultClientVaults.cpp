@@ -43,8 +43,9 @@ QCoro::Task<Vault> VaultClient::createVault(QString name) {
     std::optional<APIError> failure;
     try {
         QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-            return onceMoreAfterNetworkFailure(
-                [&] { return serverClient().putVault(session.token, id, data, protectedKey, std::nullopt); });
+            return onceMoreAfterNetworkFailure(this, [&] {
+                return serverClient().putVault(session.token, id, data, protectedKey, std::nullopt);
+            });
         });
         revision = co_await upload;
     } catch (const APIError& error) {
