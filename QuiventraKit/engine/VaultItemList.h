@@ -59,7 +59,10 @@ public:
         friend const_iterator operator-(const_iterator i, difference_type n) { return i -= n; }
         friend difference_type operator-(const_iterator a, const_iterator b) { return a.m_at - b.m_at; }
         friend bool operator==(const_iterator a, const_iterator b) { return a.m_at == b.m_at; }
-        friend auto operator<=>(const_iterator a, const_iterator b) { return a.m_at <=> b.m_at; }
+        friend bool operator<(const_iterator a, const_iterator b) { return a.m_at < b.m_at; }
+        friend bool operator>(const_iterator a, const_iterator b) { return b.m_at < a.m_at; }
+        friend bool operator<=(const_iterator a, const_iterator b) { return !(b.m_at < a.m_at); }
+        friend bool operator>=(const_iterator a, const_iterator b) { return !(a.m_at < b.m_at); }
 
     private:
         Entries::const_iterator m_at;
