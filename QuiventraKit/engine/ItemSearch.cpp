@@ -1,6 +1,7 @@
 #include "QuiventraKit/engine/ItemSearch.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace quiventra::ItemSearch {
@@ -39,6 +40,21 @@ QString searchableText(const VaultItem& item) {
 bool matches(const QString& searchableText, const QStringList& words) {
     return std::all_of(words.cbegin(), words.cend(),
                        [&searchableText](const QString& word) { return searchableText.contains(word); });
+}
+
+bool matches(QByteArrayView searchableText, const QByteArrayList& words) {
+    return std::all_of(words.cbegin(), words.cend(), [&searchableText](const QByteArray& word) {
+        return ::memmem(searchableText.data(), size_t(searchableText.size()), word.constData(),
+                        size_t(word.size())) != nullptr;
+    });
+}
+
+QByteArrayList utf8Words(const QStringList& words) {
+    QByteArrayList utf8;
+    utf8.reserve(words.size());
+    for (const QString& word : words)
+        utf8.append(word.toUtf8());
+    return utf8;
 }
 
 } // namespace quiventra::ItemSearch

@@ -2,6 +2,8 @@
 
 #include "QuiventraKit/model/VaultItem.h"
 
+#include <QByteArrayList>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -17,5 +19,9 @@ QString searchableText(const VaultItem& item);
 
 // Whether every word occurs in the searchable text, anywhere and in any order.
 bool matches(const QString& searchableText, const QStringList& words);
+// The same test on the UTF-8 forms of text and words, as the item list keeps them: a substring of
+// valid UTF-8 is found exactly where the same characters are, and the byte search is far faster.
+bool matches(QByteArrayView searchableText, const QByteArrayList& words);
+QByteArrayList utf8Words(const QStringList& words);
 
 } // namespace quiventra::ItemSearch

@@ -31,9 +31,10 @@ VaultItemList VaultClient::filter(const VaultItemList& items, const QString& que
     const QStringList words = ItemSearch::words(query);
     if (words.isEmpty())
         return items;
+    const QByteArrayList utf8 = ItemSearch::utf8Words(words);
     VaultItemList::Entries kept;
     for (const VaultItemList::Entry& entry : items.entries()) {
-        if (ItemSearch::matches(entry->searchText, words))
+        if (ItemSearch::matches(entry->searchText, utf8))
             kept.append(entry);
     }
     return VaultItemList(std::move(kept));

@@ -15,7 +15,7 @@ namespace quiventra {
 // sort key, made once when the item is decrypted or stored, and the envelope it was read from.
 struct VaultItemEntry {
     VaultItem item;
-    QString searchText; // ItemSearch::searchableText of the item
+    QByteArray searchText; // ItemSearch::searchableText of the item, in UTF-8
     QCollatorSortKey sortKey;
     QString envelope; // the sealed row text the item came from
 
