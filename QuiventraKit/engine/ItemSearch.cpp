@@ -22,7 +22,10 @@ QStringList words(const QString& query) {
     return words;
 }
 
-QString searchableText(const VaultItem& item) {
+namespace {
+
+// The searched fields, in their order.
+QStringList searchedFields(const VaultItem& item) {
     QStringList fields{item.name, item.notes};
     if (item.login) {
         fields.append(item.login->username);
@@ -34,7 +37,40 @@ QString searchableText(const VaultItem& item) {
     }
     if (item.card)
         fields << item.card->cardholderName << item.card->brand;
-    return fields.join(u'\n').toLower();
+    return fields;
+}
+
+// Appends the lower-cased field; ASCII text is lower-cased byte by byte, as toLower() would.
+void appendLowered(QByteArray& out, const QString& field) {
+    const qsizetype start = out.size();
+    out.resize(start + field.size());
+    char* to = out.data() + start;
+    for (const QChar c : field) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x80) {
+            out.resize(start);
+            out.append(field.toLower().toUtf8());
+            return;
+        }
+        *to++ = char(unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit);
+    }
+}
+
+} // namespace
+
+QString searchableText(const VaultItem& item) {
+    return searchedFields(item).join(u'\n').toLower();
+}
+
+QByteArray searchableUtf8(const VaultItem& item) {
+    const QStringList fields = searchedFields(item);
+    QByteArray text;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            text.append('\n');
+        appendLowered(text, fields[i]);
+    }
+    return text;
 }
 
 bool matches(const QString& searchableText, const QStringList& words) {

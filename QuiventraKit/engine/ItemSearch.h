@@ -23,5 +23,7 @@ bool matches(const QString& searchableText, const QStringList& words);
 // valid UTF-8 is found exactly where the same characters are, and the byte search is far faster.
 bool matches(QByteArrayView searchableText, const QByteArrayList& words);
 QByteArrayList utf8Words(const QStringList& words);
+// searchableText(item).toUtf8(), made in one pass for the common all-ASCII field.
+QByteArray searchableUtf8(const VaultItem& item);
 
 } // namespace quiventra::ItemSearch

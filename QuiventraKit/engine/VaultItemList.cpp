@@ -16,7 +16,7 @@ bool sameText(const QString& a, const QString& b) {
 } // namespace
 
 VaultItemEntry::VaultItemEntry(VaultItem item, QString envelope)
-    : item(std::move(item)), searchText(ItemSearch::searchableText(this->item).toUtf8()),
+    : item(std::move(item)), searchText(ItemSearch::searchableUtf8(this->item)),
       sortKey(NameOrder::sortKey(this->item.name)), envelope(std::move(envelope)) {}
 
 bool VaultItemEntry::sortsBefore(const VaultItemEntry& other) const {
