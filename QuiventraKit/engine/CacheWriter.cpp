@@ -48,6 +48,11 @@ void CacheWriter::run() {
         std::optional<CachedVault> snapshot = std::exchange(m_pending, std::nullopt);
         m_writing = true;
         lock.unlock();
+        // The row maps are shared with the engine's cache: copying them here, at once, spares the
+        // GUI thread that copy when it next changes a row (it then owns its maps alone again).
+        snapshot->items.detach();
+        snapshot->folders.detach();
+        snapshot->vaults.detach();
         try {
             m_storage->save(*snapshot);
         } catch (const std::exception&) {
