@@ -176,16 +176,16 @@ signals:
     void accountChanged();
 
     // Row-level changes of `items`, for a list model (QAbstractListModel) to follow one to one. When
-    // the first of them is emitted, `items` already holds the whole change; they come in row order,
-    // one per row, and `itemsChanged` follows once after the last. A model that keeps its own copy
-    // of the list (a VaultItemList: pointers only) applies each to that copy:
+    // the first of them is emitted, `items` already holds the whole change; the model applies them in
+    // the order they come, one row each, and `itemsChanged` follows once after the last. A model that
+    // keeps its own copy of the list (a VaultItemList: pointers only) applies each to that copy:
     // - itemInserted: beginInsertRows(row, row), insert items().entryAt(row), endInsertRows(). `row`
     //   is the item's position in `items` as it now stands.
     // - itemRemoved: beginRemoveRows(row, row), remove, endRemoveRows(). `row` is the position in
     //   the copy as the earlier signals of the same change left it (before this removal).
     // - itemChanged: replace the entry at `row` with items().entryAt(row), then dataChanged(row).
     //   Same id and same place, new content.
-    // An item whose place changes comes as a removal at its old row, then an insertion at its new.
+    // An item whose place changes comes as a removal and an insertion of the same id.
     // Storing, deleting and taking over an item, and writes that rebuild few rows, use these.
     void itemInserted(int row, const QString& id);
     void itemRemoved(int row, const QString& id);
