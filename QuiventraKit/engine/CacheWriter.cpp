@@ -4,7 +4,8 @@
 
 namespace quiventra {
 
-CacheWriter::CacheWriter(std::shared_ptr<VaultStorage> storage) : m_storage(std::move(storage)) {}
+CacheWriter::CacheWriter(std::shared_ptr<VaultStorage> storage, std::function<void()> wantsSnapshot)
+    : m_storage(std::move(storage)), m_wantsSnapshot(std::move(wantsSnapshot)) {}
 
 CacheWriter::~CacheWriter() {
     {
@@ -16,10 +17,15 @@ CacheWriter::~CacheWriter() {
         m_thread.join(); // the writer ends only once nothing waits
 }
 
-void CacheWriter::save(CachedVault snapshot) {
+void CacheWriter::save(const CachedVault& snapshot) {
     {
         const std::lock_guard lock(m_lock);
-        m_pending = std::move(snapshot);
+        if (m_writing) {
+            m_behind = true;
+            return;
+        }
+        m_pending = snapshot;
+        m_behind = false;
         if (!m_thread.joinable())
             m_thread = std::thread(&CacheWriter::run, this);
     }
@@ -29,13 +35,21 @@ void CacheWriter::save(CachedVault snapshot) {
 void CacheWriter::clear() {
     std::unique_lock lock(m_lock);
     m_pending.reset();
+    m_behind = false;
     m_idle.wait(lock, [this] { return !m_writing; });
     // Still under the lock: no write can begin before the files are gone.
     m_storage->clear();
 }
 
-void CacheWriter::flush() {
+void CacheWriter::finish(const CachedVault& newest) {
     std::unique_lock lock(m_lock);
+    if (m_behind || m_pending) {
+        m_pending = newest;
+        m_behind = false;
+        if (!m_thread.joinable())
+            m_thread = std::thread(&CacheWriter::run, this);
+        m_wake.notify_one();
+    }
     m_idle.wait(lock, [this] { return !m_pending && !m_writing; });
 }
 
@@ -48,8 +62,8 @@ void CacheWriter::run() {
         std::optional<CachedVault> snapshot = std::exchange(m_pending, std::nullopt);
         m_writing = true;
         lock.unlock();
-        // The row maps are shared with the engine's cache: copying them here, at once, spares the
-        // GUI thread that copy when it next changes a row (it then owns its maps alone again).
+        // The row maps are shared with the owner's cache: copying them here, at once, spares the
+        // owner's thread that copy when it next changes a row (it then owns its maps alone again).
         snapshot->items.detach();
         snapshot->folders.detach();
         snapshot->vaults.detach();
@@ -62,6 +76,11 @@ void CacheWriter::run() {
         lock.lock();
         m_writing = false;
         m_idle.notify_all();
+        if (m_behind && !m_stopping) { // stays behind until the owner hands over (or finishes)
+            lock.unlock();
+            m_wantsSnapshot();
+            lock.lock();
+        }
     }
 }
 

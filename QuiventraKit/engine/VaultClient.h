@@ -317,7 +317,7 @@ private:
     qint64 m_generation = 0;
     RequestBackoff m_backoff;
     std::shared_ptr<VerificationSession> m_verification; // shared: operations hold the one they began with
-    std::unique_ptr<CacheWriter> m_cacheWriter; // with writesInBackground only; waits in ~VaultClient
+    std::unique_ptr<CacheWriter> m_cacheWriter; // with writesInBackground only; finished in ~VaultClient
 
     // --- Sign-up, sign-in and e-mail confirmation ---
 public:

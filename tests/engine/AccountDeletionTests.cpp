@@ -3,6 +3,8 @@
 #include "QuiventraKit/engine/FileVaultStorage.h"
 #include "QuiventraKit/security/SessionTokenStore.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -90,11 +92,21 @@ TEST_F(AccountDeletionTest, WritesInTheBackgroundNeverOutliveTheAccount) {
         ASSERT_EQ(vault.state(), VaultClient::State::locked);
         awaitTask(vault.unlock(keys.password));
         ASSERT_EQ(vault.items().size(), 1);
+        qint64 revision = 0;
         for (int i = 0; i < 5; ++i) {
             VaultItem item = vault.items().first();
             item.notes = QString::number(i);
-            awaitTask(vault.saveItem(item)); // each hands a whole snapshot to the writer
+            revision = *awaitTask(vault.saveItem(item)).item.revision; // offered to the writer
         }
+        // Saves that came while a write was under way are written once it ends, the newest only.
+        const auto onDisk = [&] {
+            const std::optional<CachedVault> cache = FileVaultStorage(directory).load();
+            return cache ? cache->items.value(kept.id).revision : 0;
+        };
+        QDeadlineTimer deadline(10000);
+        while (onDisk() != revision && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(onDisk(), revision);
         awaitTask(vault.deleteAccount(keys.password));
         EXPECT_EQ(files(), QStringList());
     }
