@@ -1,12 +1,31 @@
 # Helpers that give every test, fuzz target and benchmark the same shape.
 
-# quiventra_add_test(NAME <area> LABELS <labels...> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest executable per area, its cases discovered into ctest.
+# The library headers nearly every file includes, parsed once per target instead of once per file.
+set(QUIVENTRA_PCH_HEADERS
+    <QByteArray> <QDateTime> <QList> <QObject> <QString> <QStringList> <QUrl> <QCoro/QCoroTask>
+    <functional> <map> <memory> <optional> <string> <vector>)
+set(QUIVENTRA_GTEST_PCH_HEADERS <functional> <memory> <optional> <string> <vector> <gtest/gtest.h> <gmock/gmock.h>)
+set(QUIVENTRA_TEST_PCH_HEADERS ${QUIVENTRA_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+
+# quiventra_precompile(<target> <headers...>): precompiles the headers for the target. A file that
+# must not see Qt (libsecret's headers clash with Qt's `signals` macro) sets SKIP_PRECOMPILE_HEADERS.
+function(quiventra_precompile target)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+endfunction()
+
+# quiventra_add_test(NAME <area> LABELS <labels...> SOURCES <files...> LIBS <targets...> [PCH <headers...>])
+# One GoogleTest executable per area, its cases discovered into ctest; PCH adds headers to precompile.
 function(quiventra_add_test)
-    cmake_parse_arguments(ARG "" "NAME" "LABELS;SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME" "LABELS;SOURCES;LIBS;PCH" ${ARGN})
     set(target test_${ARG_NAME})
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    # Tests of the server do not see the kit, so they get GoogleTest without Qt.
+    if(QuiventraKit IN_LIST ARG_LIBS)
+        quiventra_precompile(${target} ${QUIVENTRA_TEST_PCH_HEADERS} ${ARG_PCH})
+    else()
+        quiventra_precompile(${target} ${QUIVENTRA_GTEST_PCH_HEADERS} ${ARG_PCH})
+    endif()
     target_compile_definitions(${target} PRIVATE
         QUIVENTRA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         QUIVENTRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
@@ -24,6 +43,7 @@ function(quiventra_add_app_test)
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE QuiventraApp ${ARG_LIBS} quiventra_app_test_main
         GTest::gtest GTest::gmock)
+    quiventra_precompile(${target} ${QUIVENTRA_TEST_PCH_HEADERS} <QWidget>)
     target_compile_definitions(${target} PRIVATE
         QUIVENTRA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         QUIVENTRA_BINARY_DIR="${CMAKE_BINARY_DIR}")

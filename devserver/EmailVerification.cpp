@@ -56,8 +56,10 @@ void sendCode(ServerState& state, const Account& account) {
 
 nlohmann::json challenge(ServerState& state, const Account& account) {
     const std::int64_t now = state.clock.nowMs();
+    // A spent or expired code is replaced only once a resend is due, so signing in again yields
+    // neither more mail nor more guesses than asking for a resend would.
     auto code = stored(state, account.id);
-    if (!code || !usable(*code, now)) {
+    if (!code || (!usable(*code, now) && code->resendAfterMs <= now)) {
         sendCode(state, account);
         code = stored(state, account.id);
     }

@@ -20,7 +20,7 @@ inline constexpr int maxTries = 5;
 void sendCode(ServerState& state, const Account& account);
 
 // The hand-off of a sign-in refused for an unconfirmed address: a new verification token and the
-// seconds until another code may be asked for. Sends a code when none is usable.
+// seconds until another code may be asked for. Sends a code when none is usable and a resend is due.
 nlohmann::json challenge(ServerState& state, const Account& account);
 
 } // namespace EmailVerification

@@ -54,6 +54,15 @@ std::optional<std::int64_t> optionalInteger(const nlohmann::json& body, const ch
     return it->get<std::int64_t>();
 }
 
+std::optional<bool> optionalBoolean(const nlohmann::json& body, const char* key) {
+    const auto it = body.find(key);
+    if (it == body.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_boolean())
+        throw badRequest(std::string("\"") + key + "\" must be true or false.");
+    return it->get<bool>();
+}
+
 std::int64_t integer(const nlohmann::json& body, const char* key) {
     auto value = optionalInteger(body, key);
     if (!value)

@@ -15,6 +15,7 @@ std::string text(const nlohmann::json& body, const char* key);
 std::string nonEmptyText(const nlohmann::json& body, const char* key);
 std::optional<std::string> optionalText(const nlohmann::json& body, const char* key);
 std::optional<std::int64_t> optionalInteger(const nlohmann::json& body, const char* key);
+std::optional<bool> optionalBoolean(const nlohmann::json& body, const char* key);
 std::int64_t integer(const nlohmann::json& body, const char* key);
 const nlohmann::json& object(const nlohmann::json& body, const char* key);
 

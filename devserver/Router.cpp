@@ -1,6 +1,7 @@
 #include "devserver/Router.h"
 
 #include "devserver/HttpError.h"
+#include "devserver/HttpServer.h"
 #include "devserver/JsonInput.h"
 #include "devserver/Options.h"
 #include "devserver/ServerState.h"
@@ -17,6 +18,12 @@ namespace {
 // Text that is not UTF-8 (a logged request body, say) is written with replacement characters.
 std::string text(const nlohmann::json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+Router::TextHandler asText(Router::Handler handler) {
+    return [handler = std::move(handler)](Call& call) {
+        return text(handler(call));
+    };
 }
 
 } // namespace
@@ -57,22 +64,30 @@ Router::Router(httplib::Server& server, ServerState& state) : server_(server), s
 }
 
 void Router::get(const std::string& pattern, Handler handler) {
+    getText(pattern, asText(std::move(handler)));
+}
+void Router::getText(const std::string& pattern, TextHandler handler) {
     server_.Get(pattern, [this, handler](const auto& req, auto& res) { dispatch(req, res, handler, false); });
 }
 void Router::post(const std::string& pattern, Handler handler) {
-    server_.Post(pattern,
-                 [this, handler](const auto& req, auto& res) { dispatch(req, res, handler, false); });
+    server_.Post(pattern, [this, handler = asText(std::move(handler))](const auto& req, auto& res) {
+        dispatch(req, res, handler, false);
+    });
 }
 void Router::put(const std::string& pattern, Handler handler) {
-    server_.Put(pattern, [this, handler](const auto& req, auto& res) { dispatch(req, res, handler, false); });
+    server_.Put(pattern, [this, handler = asText(std::move(handler))](const auto& req, auto& res) {
+        dispatch(req, res, handler, false);
+    });
 }
 void Router::del(const std::string& pattern, Handler handler) {
-    server_.Delete(pattern,
-                   [this, handler](const auto& req, auto& res) { dispatch(req, res, handler, false); });
+    server_.Delete(pattern, [this, handler = asText(std::move(handler))](const auto& req, auto& res) {
+        dispatch(req, res, handler, false);
+    });
 }
 
 void Router::hook(const std::string& method, const std::string& pattern, Handler handler) {
-    auto wrapped = [this, handler](const httplib::Request& req, httplib::Response& res) {
+    auto wrapped = [this, handler = asText(std::move(handler))](const httplib::Request& req,
+                                                                httplib::Response& res) {
         dispatch(req, res, handler, true);
     };
     if (method == "GET")
@@ -95,8 +110,8 @@ void Router::finish() {
     del(".*", missing);
 }
 
-void Router::dispatch(const httplib::Request& request, httplib::Response& response, const Handler& handler,
-                      bool isHook) {
+void Router::dispatch(const httplib::Request& request, httplib::Response& response,
+                      const TextHandler& handler, bool isHook) {
     std::optional<ScriptedReply> script;
     if (isHook) {
         if (!isLoopbackHost(request.remote_addr)) {
@@ -106,7 +121,7 @@ void Router::dispatch(const httplib::Request& request, httplib::Response& respon
             return;
         }
     } else if (state_.hooks) {
-        state_.hooks->record(request, state_.clock.nowMs());
+        state_.hooks->record(request, HttpServer::currentConnection(), state_.clock.nowMs());
         script = state_.hooks->take(request.method, request.path);
     }
     if (script) {
@@ -120,17 +135,22 @@ void Router::dispatch(const httplib::Request& request, httplib::Response& respon
             dropConnection(response);
             return;
         }
+        if (script->mode == ScriptedReply::Mode::hangUp) {
+            HttpServer::hangUpCurrentConnection();
+            return;
+        }
     }
 
     Call call{request, response, state_};
     try {
-        nlohmann::json reply;
+        std::string reply;
         {
             std::lock_guard lock(state_.mutex);
             reply = handler(call);
         }
         response.status = call.status;
-        response.set_content(text(reply), "application/json");
+        response.body = std::move(reply); // not copied: a sync page may be tens of megabytes
+        response.set_header("Content-Type", "application/json");
     } catch (const HttpError& error) {
         nlohmann::json body = errorBody(error.code, error.message);
         for (const auto& [key, value] : error.extra.items())
@@ -148,6 +168,8 @@ void Router::dispatch(const httplib::Request& request, httplib::Response& respon
     }
     if (script && script->mode == ScriptedReply::Mode::commitThenDrop)
         dropConnection(response);
+    if (script && script->mode == ScriptedReply::Mode::commitThenHangUp)
+        HttpServer::hangUpCurrentConnection();
 }
 
 } // namespace devserver

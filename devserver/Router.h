@@ -32,6 +32,8 @@ struct Call {
 class Router {
 public:
     using Handler = std::function<nlohmann::json(Call&)>;
+    // A handler that writes the JSON text of its reply itself, for replies too large to build twice.
+    using TextHandler = std::function<std::string(Call&)>;
 
     Router(httplib::Server& server, ServerState& state);
 
@@ -39,6 +41,7 @@ public:
     void post(const std::string& pattern, Handler handler);
     void put(const std::string& pattern, Handler handler);
     void del(const std::string& pattern, Handler handler);
+    void getText(const std::string& pattern, TextHandler handler);
     // Test hooks: only registered with --test-hooks, only answered to loopback peers, never
     // logged and never scripted.
     void hook(const std::string& method, const std::string& pattern, Handler handler);
@@ -48,7 +51,7 @@ public:
     ServerState& state() { return state_; }
 
 private:
-    void dispatch(const httplib::Request& request, httplib::Response& response, const Handler& handler,
+    void dispatch(const httplib::Request& request, httplib::Response& response, const TextHandler& handler,
                   bool isHook);
 
     httplib::Server& server_;

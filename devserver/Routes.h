@@ -12,4 +12,7 @@ void addRowRoutes(Router& router);
 void addDeviceRoutes(Router& router);
 void addTestHookRoutes(Router& router);
 
+// Every route above (the test hooks only when asked for), then the 404 reply for any other path.
+void addRoutes(Router& router, bool testHooks);
+
 } // namespace devserver

@@ -7,6 +7,7 @@
 #include "devserver/Rows.h"
 #include "devserver/ServerState.h"
 #include "devserver/Sessions.h"
+#include "devserver/SyncPage.h"
 
 #include <httplib.h>
 
@@ -125,7 +126,7 @@ nlohmann::json deleteRow(Call& call, const std::string& kind) {
 } // namespace
 
 void addRowRoutes(Router& router) {
-    router.get("/api/v1/sync", [](Call& call) -> nlohmann::json {
+    router.getText("/api/v1/sync", [](Call& call) {
         const Session session = Sessions::require(call);
         const std::int64_t since = queryNumber(call.request, "since", 0);
         const std::int64_t limit = std::min(queryNumber(call.request, "limit", 500), maxPageRows);
@@ -135,15 +136,9 @@ void addRowRoutes(Router& router) {
         const bool hasMore = std::int64_t(rows.size()) > limit;
         if (hasMore)
             rows.resize(std::size_t(limit));
-        nlohmann::json page = {{"items", nlohmann::json::array()},
-                               {"folders", nlohmann::json::array()},
-                               {"vaults", nlohmann::json::array()}};
-        for (const Row& row : rows)
-            page[row.kind + "s"].push_back(Rows::toJson(row));
-        page["hasMore"] = hasMore;
-        page["revision"] =
+        const std::int64_t revision =
             hasMore ? rows.back().revision : Accounts::currentRevision(call.state.db, session.accountId);
-        return page;
+        return syncPageText(rows, hasMore, revision);
     });
 
     for (const std::string kind : {"item", "folder", "vault"}) {

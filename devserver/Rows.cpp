@@ -36,8 +36,13 @@ std::optional<Row> find(Database& db, const std::string& accountId, const std::s
 }
 
 void save(Database& db, const std::string& accountId, const Row& row) {
-    Statement s(db, "INSERT OR REPLACE INTO rows (account_id, kind, id, revision, deleted, data, vault_id, "
-                    "protected_key, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    // An update in place, not a replacement, so the triggers that keep accounts.used_bytes see it.
+    Statement s(db,
+                "INSERT INTO rows (account_id, kind, id, revision, deleted, data, vault_id, protected_key, "
+                "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (account_id, kind, id) DO UPDATE "
+                "SET revision = excluded.revision, deleted = excluded.deleted, data = excluded.data, "
+                "vault_id = excluded.vault_id, protected_key = excluded.protected_key, "
+                "updated_at = excluded.updated_at");
     s.bind(1, accountId).bind(2, row.kind).bind(3, row.id).bind(4, row.revision);
     s.bind(5, std::int64_t(row.deleted)).bind(6, row.data).bind(7, row.vaultId).bind(8, row.protectedKey);
     s.bind(9, row.updatedAt).run();
@@ -67,9 +72,7 @@ std::vector<Row> since(Database& db, const std::string& accountId, std::int64_t 
 }
 
 std::int64_t usedBytes(Database& db, const std::string& accountId) {
-    Statement s(db, "SELECT COALESCE(SUM(LENGTH(CAST(COALESCE(data, '') AS BLOB)) + "
-                    "LENGTH(CAST(COALESCE(protected_key, '') AS BLOB))), 0) FROM rows "
-                    "WHERE account_id = ? AND deleted = 0");
+    Statement s(db, "SELECT used_bytes FROM accounts WHERE id = ?");
     s.bind(1, accountId);
     return s.step() ? s.integer(0) : 0;
 }

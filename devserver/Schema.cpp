@@ -5,6 +5,24 @@
 
 namespace devserver {
 
+namespace {
+
+// A data file from before the running total gets the column, filled in once from its rows.
+void addUsedBytes(Database& db) {
+    Statement columns(db, "SELECT 1 FROM pragma_table_info('accounts') WHERE name = 'used_bytes'");
+    if (columns.step())
+        return;
+    Transaction tx(db);
+    db.exec("ALTER TABLE accounts ADD COLUMN used_bytes INTEGER NOT NULL DEFAULT 0");
+    db.exec(
+        "UPDATE accounts SET used_bytes = (SELECT COALESCE(SUM(LENGTH(CAST(COALESCE(data, '') AS BLOB)) + "
+        "LENGTH(CAST(COALESCE(protected_key, '') AS BLOB))), 0) FROM rows "
+        "WHERE rows.account_id = accounts.id AND rows.deleted = 0)");
+    tx.commit();
+}
+
+} // namespace
+
 std::string prepareSchema(Database& db) {
     db.exec(R"sql(
 CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -21,7 +39,8 @@ CREATE TABLE IF NOT EXISTS accounts (
     totp_pending TEXT,
     email_verified INTEGER NOT NULL,
     created_at TEXT NOT NULL,
-    revision INTEGER NOT NULL DEFAULT 0);
+    revision INTEGER NOT NULL DEFAULT 0,
+    used_bytes INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS sessions (
     id TEXT PRIMARY KEY,
     account_id TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
@@ -64,6 +83,29 @@ CREATE TABLE IF NOT EXISTS agents (
     last_used_at TEXT,
     revoked INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS invites (code TEXT PRIMARY KEY, used_by TEXT);
+)sql");
+    addUsedBytes(db);
+    // accounts.used_bytes: the bytes of data and protected keys of the account's live rows, kept by
+    // every change of a row, so a write need not add up the whole account.
+    db.exec(R"sql(
+CREATE TRIGGER IF NOT EXISTS rows_used_insert AFTER INSERT ON rows BEGIN
+    UPDATE accounts SET used_bytes = used_bytes + (CASE WHEN NEW.deleted THEN 0 ELSE
+        LENGTH(CAST(COALESCE(NEW.data, '') AS BLOB)) + LENGTH(CAST(COALESCE(NEW.protected_key, '') AS BLOB))
+        END) WHERE id = NEW.account_id;
+END;
+CREATE TRIGGER IF NOT EXISTS rows_used_delete AFTER DELETE ON rows BEGIN
+    UPDATE accounts SET used_bytes = used_bytes - (CASE WHEN OLD.deleted THEN 0 ELSE
+        LENGTH(CAST(COALESCE(OLD.data, '') AS BLOB)) + LENGTH(CAST(COALESCE(OLD.protected_key, '') AS BLOB))
+        END) WHERE id = OLD.account_id;
+END;
+CREATE TRIGGER IF NOT EXISTS rows_used_update AFTER UPDATE ON rows BEGIN
+    UPDATE accounts SET used_bytes = used_bytes - (CASE WHEN OLD.deleted THEN 0 ELSE
+        LENGTH(CAST(COALESCE(OLD.data, '') AS BLOB)) + LENGTH(CAST(COALESCE(OLD.protected_key, '') AS BLOB))
+        END) WHERE id = OLD.account_id;
+    UPDATE accounts SET used_bytes = used_bytes + (CASE WHEN NEW.deleted THEN 0 ELSE
+        LENGTH(CAST(COALESCE(NEW.data, '') AS BLOB)) + LENGTH(CAST(COALESCE(NEW.protected_key, '') AS BLOB))
+        END) WHERE id = NEW.account_id;
+END;
 )sql");
     Statement read(db, "SELECT value FROM meta WHERE key = 'server_secret'");
     if (read.step())

@@ -2,6 +2,7 @@
 
 #include "devserver/Clock.h"
 #include "devserver/Database.h"
+#include "devserver/HttpServer.h"
 #include "devserver/Options.h"
 #include "devserver/RateLimiter.h"
 #include "devserver/TestHooks.h"
@@ -39,6 +40,7 @@ struct ServerState {
     std::string secret; // per data file; derives the stable fake pre-login salts
     Clock clock;
     Limits limits;
+    ConnectionLimits connections; // read by the connections themselves, without `mutex`
     RateLimiter signIn{10, 10 * 60 * 1000};
     std::vector<Mail> outbox;
     std::unique_ptr<TestHooks> hooks; // present only with --test-hooks

@@ -40,7 +40,7 @@ nlohmann::json insertRow(Call& call) {
     Row row;
     row.kind = kind;
     row.id = Input::optionalText(body, "id").value_or(Crypto::uuid());
-    row.deleted = body.value("deleted", false);
+    row.deleted = Input::optionalBoolean(body, "deleted").value_or(false);
     row.data = Input::optionalText(body, "data");
     row.vaultId = Input::optionalText(body, "vaultId");
     row.protectedKey = Input::optionalText(body, "protectedKey");
@@ -138,6 +138,11 @@ void addTestHookRoutes(Router& router) {
     router.hook("POST", "/__test/revoke-token", revokeToken);
     router.hook("POST", "/__test/clock", [](Call& call) -> nlohmann::json {
         const std::int64_t seconds = Input::integer(call.body(), "advanceSeconds");
+        // Between 1970 and the end of 9999, which every date the server writes can show.
+        constexpr std::int64_t endOfTimeMs = 253402300800000;
+        const std::int64_t nowMs = call.state.clock.nowMs();
+        if (seconds < -nowMs / 1000 || seconds > (endOfTimeMs - nowMs) / 1000 - 1)
+            throw badRequest("\"advanceSeconds\" must keep the clock between 1970 and 9999.");
         call.state.clock.advance(seconds * 1000);
         return {{"now", call.state.clock.nowIso()}};
     });
@@ -147,7 +152,15 @@ void addTestHookRoutes(Router& router) {
             Input::optionalInteger(body, "rowBytes").value_or(call.state.limits.rowBytes);
         call.state.limits.accountBytes =
             Input::optionalInteger(body, "accountBytes").value_or(call.state.limits.accountBytes);
-        return {{"rowBytes", call.state.limits.rowBytes}, {"accountBytes", call.state.limits.accountBytes}};
+        std::atomic<std::int64_t>& headerTimeout = call.state.connections.headerTimeoutMs;
+        const std::int64_t timeout =
+            Input::optionalInteger(body, "headerTimeoutMs").value_or(headerTimeout.load());
+        if (timeout < 1 || timeout > 3600000)
+            throw badRequest("\"headerTimeoutMs\" must be from 1 to 3600000.");
+        headerTimeout = timeout;
+        return {{"rowBytes", call.state.limits.rowBytes},
+                {"accountBytes", call.state.limits.accountBytes},
+                {"headerTimeoutMs", headerTimeout.load()}};
     });
     router.hook("POST", "/__test/invites", [](Call& call) -> nlohmann::json {
         const std::string code = normalizedInviteCode(Input::nonEmptyText(call.body(), "code"));

@@ -6,6 +6,8 @@
 
 #include <httplib.h>
 
+#include <cstdlib>
+
 namespace devserver {
 
 ScriptedReply ScriptedReply::fromJson(const nlohmann::json& spec) {
@@ -26,8 +28,12 @@ ScriptedReply ScriptedReply::fromJson(const nlohmann::json& spec) {
         script.mode = Mode::drop;
     else if (mode == "commitThenDrop")
         script.mode = Mode::commitThenDrop;
+    else if (mode == "hangUp")
+        script.mode = Mode::hangUp;
+    else if (mode == "commitThenHangUp")
+        script.mode = Mode::commitThenHangUp;
     else
-        throw badRequest("\"mode\" must be reply, drop or commitThenDrop.");
+        throw badRequest("\"mode\" must be reply, drop, commitThenDrop, hangUp or commitThenHangUp.");
     script.status = int(Input::optionalInteger(spec, "status").value_or(200));
     if (script.status < 200 || script.status > 599)
         throw badRequest("\"status\" must be an HTTP status from 200 to 599.");
@@ -64,6 +70,8 @@ ScriptedReply ScriptedReply::fromJson(const nlohmann::json& spec) {
             throw badRequest("\"retryAfter\" must be a number or a string.");
     }
     script.retryAfterDateIn = Input::optionalInteger(spec, "retryAfterDateIn");
+    if (script.retryAfterDateIn && std::abs(*script.retryAfterDateIn) > 10LL * 366 * 86400)
+        throw badRequest("\"retryAfterDateIn\" must be within ten years.");
     script.delayMs = Input::optionalInteger(spec, "delayMs").value_or(0);
     if (script.delayMs < 0 || script.delayMs > 60000)
         throw badRequest("\"delayMs\" must be from 0 to 60000.");
@@ -77,7 +85,7 @@ bool ScriptedReply::matches(const std::string& requestMethod, const std::string&
     return prefix ? requestPath.rfind(path, 0) == 0 : requestPath == path;
 }
 
-void TestHooks::record(const httplib::Request& request, std::int64_t nowMs) {
+void TestHooks::record(const httplib::Request& request, std::uint64_t connection, std::int64_t nowMs) {
     nlohmann::json headers = nlohmann::json::object();
     for (const auto& [name, value] : request.headers)
         if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT")
@@ -85,9 +93,9 @@ void TestHooks::record(const httplib::Request& request, std::int64_t nowMs) {
     nlohmann::json query = nlohmann::json::object();
     for (const auto& [name, value] : request.params)
         query[name] = value;
-    nlohmann::json entry = {{"method", request.method}, {"path", request.path}, {"target", request.target},
-                            {"query", query},           {"headers", headers},   {"body", request.body},
-                            {"at", Clock::iso(nowMs)}};
+    nlohmann::json entry = {{"method", request.method}, {"path", request.path},    {"target", request.target},
+                            {"query", query},           {"headers", headers},      {"body", request.body},
+                            {"at", Clock::iso(nowMs)},  {"connection", connection}};
     std::lock_guard lock(mutex_);
     log_.push_back(std::move(entry));
 }

@@ -18,7 +18,7 @@ namespace devserver {
 
 // A reply scripted by a test for the next requests that match a method and a path.
 struct ScriptedReply {
-    enum class Mode { reply, drop, commitThenDrop };
+    enum class Mode { reply, drop, commitThenDrop, hangUp, commitThenHangUp };
 
     std::optional<std::string> method;
     std::string path;
@@ -41,7 +41,8 @@ struct ScriptedReply {
 // The state of the test hooks: scripted replies and the log of requests received.
 class TestHooks {
 public:
-    void record(const httplib::Request& request, std::int64_t nowMs);
+    // `connection` numbers the connection the request came on, in the order they were accepted.
+    void record(const httplib::Request& request, std::uint64_t connection, std::int64_t nowMs);
     nlohmann::json requestLog() const;
     void clearLog();
 

@@ -1,6 +1,7 @@
 // quiventra-devserver: a local stand-in of the Quiventra sync server, over plain HTTP on a
 // loopback address, with its data in one SQLite file.
 #include "devserver/Crypto.h"
+#include "devserver/HttpServer.h"
 #include "devserver/Options.h"
 #include "devserver/Router.h"
 #include "devserver/Routes.h"
@@ -38,25 +39,15 @@ int main(int argc, char** argv) {
     try {
         Crypto::initialize();
         ServerState state(*options);
-        httplib::Server server;
+        HttpServer server(state.connections);
         server.set_payload_max_length(1024 * 1024);
         server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
             std::cerr << request.method << " " << request.path << " " << response.status << std::endl;
         });
         Router router(server, state);
-        addAccountRoutes(router);
-        addAuthRoutes(router);
-        addEmailVerificationRoutes(router);
-        addTwoFactorRoutes(router);
-        addRowRoutes(router);
-        addDeviceRoutes(router);
-        if (options->testHooks)
-            addTestHookRoutes(router);
-        router.finish();
+        addRoutes(router, options->testHooks);
 
-        const int port = options->port == 0
-                             ? server.bind_to_any_port(options->host)
-                             : (server.bind_to_port(options->host, options->port) ? options->port : -1);
+        const int port = server.bind(options->host, options->port);
         if (port <= 0) {
             std::cerr << "quiventra-devserver: cannot listen on " << options->host << ":" << options->port
                       << std::endl;

@@ -1,8 +1,9 @@
 #include "QuiventraKit/platform/CurlTransfer.h"
 
+#include "QuiventraKit/api/ReplyHeaders.h"
+
 #include <QString>
 
-#include <charconv>
 #include <cmath>
 #include <memory>
 
@@ -13,33 +14,24 @@ namespace {
 struct Transfer {
     CURL* easy = nullptr;
     qint64 limit = 0;
-    int status = 0;
-    bool headersDone = false;
+    bool mayResend = false; // only a GET may go out a second time
+    int sends = 0;
+    bool resendRefused = false;
     bool redirected = false;
     bool tooLarge = false;
-    QList<QPair<QByteArray, QByteArray>> headers;
+    ReplyHeaders reply;
     QByteArray body;
 
-    // Called at the blank line that ends a header block. Returns false to stop the exchange.
+    // Called at the blank line that ends the final header block. Returns false to stop the exchange.
     bool finishHeaders() {
-        if (status >= 100 && status < 200)
-            return true; // an interim reply; the final one follows
-        headersDone = true;
-        if (status >= 300 && status <= 399) {
+        if (reply.status() >= 300 && reply.status() <= 399) {
             redirected = true;
             return false;
         }
         curl_off_t expected = -1;
         if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) != CURLE_OK)
             expected = -1;
-        qint64 declared = expected;
-        for (const auto& [name, value] : headers) {
-            if (name.compare("Content-Length", Qt::CaseInsensitive) != 0)
-                continue;
-            if (std::optional<qint64> length = parseContentLength(value))
-                declared = std::max(declared, *length);
-            break;
-        }
+        const qint64 declared = std::max<qint64>(expected, reply.declaredLength().value_or(-1));
         if (declared > limit) {
             tooLarge = true;
             return false;
@@ -52,22 +44,21 @@ struct Transfer {
     static size_t onHeader(char* data, size_t size, size_t count, void* user) {
         auto* self = static_cast<Transfer*>(user);
         const size_t length = size * count;
-        if (self->headersDone)
-            return length; // trailers of a chunked body
-        QByteArray line(data, qsizetype(length));
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        if (line.startsWith("HTTP/")) {
-            const QList<QByteArray> parts = line.split(' ');
-            self->status = parts.size() > 1 ? parts[1].toInt() : 0;
-            self->headers.clear();
-        } else if (line.isEmpty()) {
-            if (!self->finishHeaders())
-                return 0;
-        } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
-            self->headers.append({line.left(colon), trimmedHeaderValue(line.mid(colon + 1))});
-        }
+        if (self->reply.addLine(QByteArrayView(data, qsizetype(length))) && !self->finishHeaders())
+            return 0;
         return length;
+    }
+
+    // Called each time curl is about to send the request on a connection. On a reused connection that
+    // closed before any reply byte, curl sends the request again on a new one by itself; for anything
+    // but a GET the first send may have been acted on, so the exchange fails instead.
+    static int onSend(void* user, char*, char*, int, int) {
+        auto* self = static_cast<Transfer*>(user);
+        if (++self->sends > 1 && !self->mayResend) {
+            self->resendRefused = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
+        return CURL_PREREQFUNC_OK;
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -120,21 +111,6 @@ struct ListDeleter {
 
 } // namespace
 
-std::optional<qint64> parseContentLength(const QByteArray& raw) {
-    QByteArray value = trimmedHeaderValue(raw);
-    if (value.startsWith('+'))
-        value.remove(0, 1);
-    const char* begin = value.constData();
-    const char* end = begin + value.size();
-    if (begin == end || (*begin == '-' && end - begin == 1))
-        return std::nullopt;
-    qint64 result = 0;
-    const auto [stop, error] = std::from_chars(begin, end, result);
-    if (error != std::errc() || stop != end)
-        return std::nullopt;
-    return result;
-}
-
 HTTPExchange run(CURLSH* share, const HTTPRequest& request, const Limits& limits) {
     HTTPExchange exchange;
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
@@ -146,6 +122,7 @@ HTTPExchange run(CURLSH* share, const HTTPRequest& request, const Limits& limits
     Transfer transfer;
     transfer.easy = h;
     transfer.limit = std::max<qint64>(limits.maxBytes, 0);
+    transfer.mayResend = request.method == "GET";
 
     std::unique_ptr<curl_slist, ListDeleter> headers;
     auto addHeader = [&headers](const QByteArray& line) {
@@ -177,6 +154,8 @@ HTTPExchange run(CURLSH* share, const HTTPRequest& request, const Limits& limits
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &Transfer::onSend);
+    curl_easy_setopt(h, CURLOPT_PREREQDATA, &transfer);
 
     if (request.method == "POST" || request.body) {
         static const char noBody[] = "";
@@ -190,8 +169,8 @@ HTTPExchange run(CURLSH* share, const HTTPRequest& request, const Limits& limits
     }
 
     const CURLcode code = curl_easy_perform(h);
-    exchange.status = transfer.status;
-    exchange.headers = transfer.headers;
+    exchange.status = transfer.reply.status();
+    exchange.headers = transfer.reply.headers();
     if (transfer.redirected) {
         exchange.outcome = HTTPExchange::Outcome::redirected;
     } else if (transfer.tooLarge) {
@@ -203,7 +182,8 @@ HTTPExchange run(CURLSH* share, const HTTPRequest& request, const Limits& limits
         exchange.outcome = HTTPExchange::Outcome::failed;
         exchange.status = 0;
         exchange.headers.clear();
-        exchange.failure = describe(code, errorText);
+        exchange.failure = transfer.resendRefused ? QStringLiteral("The network connection was lost.")
+                                                  : describe(code, errorText);
     }
     return exchange;
 }

@@ -19,8 +19,4 @@ struct Limits {
 // the first byte over the limit, or before any byte when the declared length is already over it.
 HTTPExchange run(CURLSH* share, const HTTPRequest& request, const Limits& limits);
 
-// Length declared by a Content-Length value: spaces and tabs trimmed at both ends, an optional sign,
-// then decimal digits within the 64-bit range. Anything else declares nothing.
-std::optional<qint64> parseContentLength(const QByteArray& value);
-
 } // namespace quiventra::CurlTransfer

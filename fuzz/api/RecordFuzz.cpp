@@ -1,7 +1,12 @@
 // Wire records: the first byte picks the reader, the rest is the reply body. Records that read must
-// write back (account and rows) to the same value.
+// write back (account, rows, key-derivation settings) to the same value; what sign-in takes from a
+// pre-login reply goes through the checks sign-in applies.
 #include "QuiventraKit/api/APIClient.h"
+#include "QuiventraKit/api/KdfParamsJSON.h"
 #include "QuiventraKit/api/WireReader.h"
+#include "QuiventraKit/crypto/CryptoError.h"
+#include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/model/Base64URL.h"
 #include "QuiventraKit/model/JSONCodingError.h"
 
 #include <cstdint>
@@ -16,8 +21,28 @@ void roundTrip(const Row& row) {
         std::abort();
 }
 
+void checkAccount(const Account& account) {
+    if (Account::fromJSON(JSONValue::parse(account.toJSON().serialized())) != account)
+        std::abort();
+}
+
+void checkPrelogin(const PreloginResponse& prelogin) {
+    if (KdfParamsJSON::read(JSONValue::parse(KdfParamsJSON::write(prelogin.kdf).serialized())) !=
+        prelogin.kdf)
+        std::abort();
+    try {
+        VaultCrypto::assertKdfAllowed(prelogin.kdf);
+    } catch (const CryptoError&) {
+    }
+    try {
+        if (Base64URL::encode(Base64URL::decode(prelogin.salt)) != prelogin.salt)
+            std::abort(); // one text for each salt
+    } catch (const CryptoError&) {
+    }
+}
+
 void read(uint8_t which, const JSONValue& value) {
-    switch (which % 6) {
+    switch (which % 11) {
     case 0: {
         const SyncResponse page = SyncResponse::fromJSON(value);
         for (const QList<Row>* rows : {&page.items, &page.folders, &page.vaults})
@@ -25,12 +50,9 @@ void read(uint8_t which, const JSONValue& value) {
                 roundTrip(row);
         break;
     }
-    case 1: {
-        const Account account = Account::fromJSON(value);
-        if (Account::fromJSON(JSONValue::parse(account.toJSON().serialized())) != account)
-            std::abort();
+    case 1:
+        checkAccount(Account::fromJSON(value));
         break;
-    }
     case 2:
         Wire::requiredList<Device>(Wire::object(value), "devices", &Device::fromJSON);
         break;
@@ -45,11 +67,30 @@ void read(uint8_t which, const JSONValue& value) {
             std::abort();
         break;
     }
-    default: {
+    case 5: {
         const ResendVerificationResponse resend = ResendVerificationResponse::fromJSON(value);
         for (qint64 seconds : {resend.resendAfterSeconds, resend.expiresInSeconds})
             if (seconds < 0 || seconds > 86400)
                 std::abort();
+        break;
+    }
+    case 6:
+        checkAccount(LoginResponse::fromJSON(value).account);
+        break;
+    case 7:
+        checkPrelogin(PreloginResponse::fromJSON(value));
+        break;
+    case 8:
+        RegisterResponse::fromJSON(value);
+        break;
+    case 9:
+        TwoFactorSetup::fromJSON(value);
+        break;
+    default: {
+        const SignupPolicy policy = SignupPolicy::fromJSON(value);
+        if (RegistrationModes::fromRawValue(RegistrationModes::rawValue(policy.registration)) !=
+            policy.registration)
+            std::abort();
         break;
     }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuiventraKit/api/APIError.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,4 +13,8 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
 }
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const quiventra::APIError& error, std::ostream* os) {
+    *os << "APIError(" << error.status() << ", " << error.code().toStdString() << ", \""
+        << error.message().toStdString() << "\")";
 }

@@ -102,6 +102,9 @@ TEST(Envelope, OpenReportsEachFaultAsItsOwnCase) {
         {"upper-case prefix", keyBytes, QStringLiteral("V1.") + body, label, Code::invalidEnvelope},
         {"padding", keyBytes, good + QStringLiteral("="), label, Code::invalidEnvelope},
         {"standard alphabet", keyBytes, QStringLiteral("v1.+/") + body.mid(2), label, Code::invalidEnvelope},
+        // Two digits replaced by one character whose UTF-8 is two bytes: the same length of bytes.
+        {"non-ASCII in the body", keyBytes, QStringLiteral("v1.") + body.left(4) + QChar(0xe9) + body.mid(6),
+         label, Code::invalidEnvelope},
         {"empty body", keyBytes, QStringLiteral("v1."), label, Code::invalidEnvelope},
         {"39-byte payload", keyBytes, QStringLiteral("v1.") + body39, label, Code::invalidEnvelope},
         {"40 bytes that do not verify", keyBytes,

@@ -80,6 +80,18 @@ TEST(DevServerBadInput, IsRefusedWithAClearErrorAndStoresNothing) {
         {"login: e-mail as a list", "POST", "/api/v1/auth/login",
          R"({"email":["bad@example.org"],"authKey":"x"})"},
         {"2fa enable: no body", "POST", "/api/v1/accounts/2fa/enable", ""},
+        {"test rows: deleted as text", "POST", "/__test/rows",
+         R"({"email":"bad@example.org","kind":"item","deleted":"yes"})"},
+        {"test rows: revision as text", "POST", "/__test/rows",
+         R"({"email":"bad@example.org","kind":"item","revision":"3"})"},
+        {"test rows: data as a number", "POST", "/__test/rows",
+         R"({"email":"bad@example.org","kind":"item","data":5})"},
+        {"test limits: row size as text", "POST", "/__test/limits", R"({"rowBytes":"big"})"},
+        {"test limits: no time for headers", "POST", "/__test/limits", R"({"headerTimeoutMs":0})"},
+        {"test clock: past the year 9999", "POST", "/__test/clock", R"({"advanceSeconds":9223372036854775})"},
+        {"test clock: before 1970", "POST", "/__test/clock", R"({"advanceSeconds":-4000000000})"},
+        {"test script: a date centuries away", "POST", "/__test/script",
+         R"({"path":"/health","retryAfterDateIn":9223372036854775807})"},
     };
     for (const BadRequest& c : cases) {
         SCOPED_TRACE(c.what);

@@ -103,6 +103,26 @@ TEST_F(DevServerEmailVerification, CodesExpireAndAllowFewTries) {
     EXPECT_EQ(code(verify(token, *server.lastEmailCode(email))), "unauthorized");
 }
 
+TEST_F(DevServerEmailVerification, SigningInAgainGivesNoNewCodeBeforeAResendIsDue) {
+    const std::string token = registerAndChallenge();
+    const std::string first = *server.lastEmailCode(email);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(code(verify(token, wrong(first))), "invalid_code");
+
+    // The spent code stays spent: no mail, no fresh tries, and the wait is shown.
+    for (int i = 0; i < 3; ++i) {
+        const auto refused = api.login(email, key);
+        EXPECT_GT(refused.body["verification"]["resendAfterSeconds"].get<int>(), 0);
+        EXPECT_EQ(code(verify(refused.body["verification"]["token"], first)), "code_expired");
+    }
+    EXPECT_EQ(json::parse(server.outbox())["mail"].size(), 1u);
+
+    server.advanceClock(61);
+    const std::string later = api.login(email, key).body["verification"]["token"];
+    EXPECT_EQ(json::parse(server.outbox())["mail"].size(), 2u);
+    EXPECT_EQ(verify(later, *server.lastEmailCode(email)).status, 200);
+}
+
 TEST_F(DevServerEmailVerification, LogoutEndsTheVerificationToken) {
     const std::string token = registerAndChallenge();
     EXPECT_EQ(api.call("POST", "/api/v1/auth/logout", nullptr, token).status, 200);

@@ -159,6 +159,45 @@ TEST_F(DevServerRows, ItemsAndFoldersStayInALiveVaultOfTheirOwn) {
     (void)agent;
 }
 
+TEST_F(DevServerRows, SpaceIsFreedByEveryWayARowGoes) {
+    const auto limits = [&] {
+        server.hook("POST", "/__test/limits", json{{"rowBytes", 200}, {"accountBytes", 300}}.dump());
+    };
+    const auto full = [&](const std::string& id) {
+        return code(api.putRow(token, "items", id, nullptr, "1")) == "quota_exceeded";
+    };
+    const std::string itemC = "0a6e3c52-1111-4a3e-9d7c-000000000003";
+    const std::string itemD = "0a6e3c52-1111-4a3e-9d7c-000000000004";
+    limits();
+    put("vaults", vaultA, nullptr, std::string(94, 'v')); // 1: 100 bytes with its key
+    put("folders", folderA, nullptr, std::string(100, 'f'), {{"vaultId", vaultA}}); // 2: 200
+    put("items", itemA, nullptr, std::string(100, 'a'));                            // 3: 300, the whole quota
+    EXPECT_TRUE(full(itemB));
+
+    EXPECT_EQ(api.call("DELETE", "/api/v1/items/" + itemA, nullptr, token).status, 200); // 4: 200
+    put("items", itemB, nullptr, std::string(100, 'b'));                                 // 5: 300
+    EXPECT_TRUE(full(itemC));
+    // The vault's deletion takes its folder along.
+    EXPECT_EQ(api.call("DELETE", "/api/v1/vaults/" + vaultA, nullptr, token).status, 200); // 6, 7: 100
+    put("items", itemC, nullptr, std::string(200, 'c'));                                   // 8: 300
+    EXPECT_TRUE(full(itemD));
+
+    // Rows dropped by a restore from backup free their space; the total survives a restart.
+    server.rollback("rows@example.org", 5); // itemB alone is left: 100
+    server.restart();
+    limits();
+    put("items", itemD, nullptr, std::string(200, 'd'));
+    EXPECT_TRUE(full(itemC));
+}
+
+TEST_F(DevServerRows, SyncPagesCarryAnyTextExactly) {
+    const std::string odd = "v1.\"quoted\" back\\slash\nline\ttab\x01\x1f\x7f \u00e9 \u2713 \U0001F511";
+    put("items", itemA, nullptr, odd, {{"vaultId", "default"}});
+    const json page = api.sync(token).body;
+    EXPECT_EQ(page["items"][0]["data"], odd);
+    EXPECT_EQ(page["items"][0].contains("vaultId"), false);
+}
+
 TEST_F(DevServerRows, SizeLimitsPerRowAndPerAccount) {
     server.hook("POST", "/__test/limits", json{{"rowBytes", 100}, {"accountBytes", 250}}.dump());
     EXPECT_EQ(put("items", itemA, nullptr, std::string(100, 'd')), 1);

@@ -122,6 +122,41 @@ TEST(DevServerHooks, DroppedConnectionsAndLyingLengths) {
     EXPECT_EQ(server.request("GET", "/health").body.size(), 1048577u);
 }
 
+TEST(DevServerHooks, HangingUpSendsNoByteBeforeOrAfterTheWrite) {
+    DevServerProcess server;
+    ServerClient api(server);
+    const std::string token = api.signUp("hangup@example.org");
+    const auto put = [&](const std::string& id) {
+        const std::string body = R"({"data": "v1.data", "baseRevision": null})";
+        return rawExchange(
+            server.port(),
+            "PUT /api/v1/items/" + id + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
+                "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                "\r\n\r\n" + body);
+    };
+    const std::string second = "5d1c0f2e-0000-4000-8000-000000000002";
+    server.scriptReply(json{{"method", "PUT"}, {"path", "/api/v1/items/" + item}, {"mode", "hangUp"}}.dump());
+    server.scriptReply(
+        json{{"method", "PUT"}, {"path", "/api/v1/items/" + second}, {"mode", "commitThenHangUp"}}.dump());
+    EXPECT_EQ(put(item), "");
+    EXPECT_EQ(put(second), "");
+    const json rows = api.sync(token).body["items"];
+    ASSERT_EQ(rows.size(), 1u); // only the second write was handled
+    EXPECT_EQ(rows[0]["id"], second);
+}
+
+TEST(DevServerHooks, RequestLogNumbersTheConnections) {
+    DevServerProcess server;
+    const std::string twoRequests = "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+                                    "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    rawExchange(server.port(), twoRequests);
+    rawGet(server.port(), "/health");
+    const json log = json::parse(server.requestLog())["requests"];
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0]["connection"], log[1]["connection"]);
+    EXPECT_NE(log[1]["connection"], log[2]["connection"]);
+}
+
 TEST(DevServerHooks, RequestLogShowsWhatWasSent) {
     DevServerProcess server;
     ServerClient api(server);

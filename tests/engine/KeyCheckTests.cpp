@@ -121,9 +121,13 @@ TEST(KeyChecks, DeriveAndProveTheMasterPassword) {
     // The password opens the protected key, but not to the key held in memory.
     EXPECT_EQ(verify("correct horse", keyOf('x')), VaultError::Code::wrongPassword);
 
-    account.salt = "not base64!";
-    EXPECT_EQ(failureOf([&] { awaitTask(KeyChecks::derive("pw", account)); }),
-              CryptoError::Code::invalidSalt);
+    // The second salt is 16 bytes' worth of UTF-8, with "é" in place of two digits.
+    for (const QString& salt :
+         {QStringLiteral("not base64!"), QStringLiteral("c2Fs\u00e9NhbHRzYWx0c2FsdA")}) {
+        account.salt = salt;
+        EXPECT_EQ(failureOf([&] { awaitTask(KeyChecks::derive("pw", account)); }),
+                  CryptoError::Code::invalidSalt);
+    }
 }
 
 TEST(RequestBackoff, HoldsBackOneScopeUntilItsTimeHasPassed) {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "App/design/GlassFieldLook.h"
+
+#include <QLineEdit>
+
+namespace quiventra {
+
+class GlassShadowCaster;
+class GlassTransition;
+
+// A single-line text field in the glass look: no platform frame, sans body text in t1, 12 pt of
+// padding, at least 32 high. While it has keyboard focus it shows the accent edge and the focus halo
+// outside its bounds; both fade in and out over 0.15 s as the real focus comes and goes.
+class GlassField : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit GlassField(double radius = 10, QWidget* parent = nullptr);
+
+    // Takes the text exactly as typed: no prediction, no automatic capitals.
+    void setVerbatim();
+
+    bool isFocusedLook() const { return m_focused; }
+    GlassFieldLook currentLook() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void setFocusedLook(bool focused);
+    void refresh();
+    void syncHalo();
+
+    double m_radius;
+    bool m_focused = false;
+    GlassFieldLook m_fromLook;
+    GlassTransition* m_transition;
+    GlassShadowCaster* m_halo;
+};
+
+} // namespace quiventra

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace quiventra {
+
+class GlassSection;
+
+// A grouped form: its sections one under another in a scrolling column with no background of its
+// own, over an opaque glass backdrop when asked for. Buttons in it come from GlassButton::formButton.
+class GlassForm : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int margin = 20, sectionSpacing = 18;
+
+    explicit GlassForm(bool backdrop, QWidget* parent = nullptr);
+
+    void addSection(GlassSection* section);
+    // The column the sections go into, for anything else a form shows between them.
+    QVBoxLayout* contentLayout() const { return m_column; }
+    bool hasBackdrop() const { return m_backdrop; }
+
+private:
+    bool m_backdrop;
+    QVBoxLayout* m_column;
+};
+
+} // namespace quiventra

@@ -1,0 +1,79 @@
+#include "App/design/GlassLoadingRow.h"
+
+#include "App/design/Glass.h"
+#include "App/design/GlassFonts.h"
+#include "App/design/GlassRepaint.h"
+#include "App/design/GlassTransition.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <cmath>
+#include <numbers>
+
+namespace quiventra {
+
+namespace {
+
+constexpr int spokes = 8;
+
+} // namespace
+
+GlassLoadingRow::GlassLoadingRow(const QString& text, QWidget* parent)
+    : QWidget(parent), m_text(text), m_spin(new QVariantAnimation(this)) {
+    setFont(GlassFonts::mono(TextStyle::caption, FontWeight::medium));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(text);
+    m_spin->setStartValue(0);
+    m_spin->setEndValue(spokes);
+    m_spin->setDuration(800);
+    m_spin->setLoopCount(-1);
+    connect(m_spin, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    repaintOnGlassChanges(this);
+}
+
+QSize GlassLoadingRow::sizeHint() const {
+    const QFontMetricsF metrics(font());
+    const double width = indicatorSize + spacing + metrics.horizontalAdvance(m_text);
+    const double height = std::max(indicatorSize, metrics.height()) + 2 * verticalPadding;
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
+}
+
+void GlassLoadingRow::showEvent(QShowEvent*) {
+    if (GlassTransition::motionEnabled())
+        m_spin->start();
+}
+
+void GlassLoadingRow::hideEvent(QHideEvent*) {
+    m_spin->stop();
+}
+
+void GlassLoadingRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetricsF metrics(font());
+    const double textWidth = std::min(metrics.horizontalAdvance(m_text), width() - indicatorSize - spacing);
+    const double left = (width() - (indicatorSize + spacing + textWidth)) / 2;
+    const double middle = height() / 2.0;
+    const QColor color = Glass::current(GlassToken::t3);
+
+    // Spokes fading behind the one in front, which steps round.
+    const int front = m_spin->currentValue().toInt();
+    const QPointF centre(left + indicatorSize / 2, middle);
+    for (int i = 0; i < spokes; ++i) {
+        const double angle = 2 * std::numbers::pi * i / spokes - std::numbers::pi / 2;
+        const int behind = (front - i + spokes) % spokes;
+        QColor spoke = color;
+        spoke.setAlphaF(static_cast<float>(color.alphaF() * (1.0 - 0.85 * behind / spokes)));
+        painter.setPen(QPen(spoke, 1.6, Qt::SolidLine, Qt::RoundCap));
+        const QPointF direction(std::cos(angle), std::sin(angle));
+        painter.drawLine(centre + direction * 3.5, centre + direction * 7);
+    }
+    painter.setPen(color);
+    const QRectF textBox(left + indicatorSize + spacing, 0, textWidth, height());
+    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(m_text, Qt::ElideRight, textWidth));
+}
+
+} // namespace quiventra

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace quiventra {
+
+class GlassInnerCard;
+
+// A section of a grouped form: its title as a section label, its rows grouped on one card with a
+// hairline between rows, and an optional footer under the card.
+class GlassSection : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr double rowHorizontalPadding = 12, rowVerticalPadding = 8, cardRadius = 10;
+
+    explicit GlassSection(const QString& title, QWidget* parent = nullptr);
+
+    void addRow(QWidget* row);
+    void setFooter(QWidget* footer);
+    int rowCount() const { return m_rows; }
+
+private:
+    QVBoxLayout* m_layout;
+    GlassInnerCard* m_card;
+    QWidget* m_footer = nullptr;
+    int m_rows = 0;
+};
+
+} // namespace quiventra

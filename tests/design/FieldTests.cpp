@@ -1,0 +1,75 @@
+#include "App/design/Glass.h"
+#include "App/design/GlassField.h"
+#include "tests/design/GlassTestSupport.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace quiventra {
+namespace {
+
+TEST(GlassFieldLookTests, FocusGivesTheAccentEdgeAndHaloEvenUnderIncreasedContrast) {
+    const GlassEnvironment contrast{ColorScheme::light, true, false, std::nullopt};
+    const GlassFieldLook focused = GlassFieldLook::resolve(true, contrast);
+    EXPECT_EQ(focused.stroke, Glass::color(GlassToken::accent, contrast));
+    EXPECT_DOUBLE_EQ(focused.strokeWidth, 1);
+    EXPECT_EQ(focused.halo, Glass::color(GlassToken::accentGlow, contrast));
+    const GlassFieldLook idle = GlassFieldLook::resolve(false, contrast);
+    EXPECT_EQ(idle.stroke, Glass::color(GlassToken::borderStrong, contrast));
+    EXPECT_EQ(idle.halo.alpha(), 0);
+    const GlassEnvironment standard{ColorScheme::dark, false, false, std::nullopt};
+    EXPECT_DOUBLE_EQ(GlassFieldLook::resolve(false, standard).strokeWidth, 0.5);
+    EXPECT_EQ(GlassFieldLook::resolve(false, standard).fill, Glass::color(GlassToken::fieldFill, standard));
+}
+
+// Two fields in a real window, so that keyboard focus moves as it does for a user.
+class FocusWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(300, 120);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(20, 14, 20, 14);
+        layout->setSpacing(14);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    // The halo's pixel 1.5 pt outside the field's left edge.
+    QColor outsideEdge(GlassField* field, const QImage& image) const {
+        const QPoint edge = field->mapTo(&window, QPoint(0, field->height() / 2));
+        return test::pixelAt(image, QPointF(edge) - QPointF(1.5, 0));
+    }
+
+    QWidget window;
+    GlassField* first = new GlassField;
+    GlassField* second = new GlassField;
+};
+
+TEST_F(FocusWindow, TheHaloFollowsTheRealKeyboardFocus) {
+    first->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(first->hasFocus());
+    EXPECT_TRUE(first->isFocusedLook());
+    EXPECT_FALSE(second->isFocusedLook());
+    QImage image = test::Gallery::shoot(window, "field-focus", ColorScheme::light, Qt::white);
+    const QColor halo = test::over(Glass::current(GlassToken::accentGlow), Qt::white);
+    EXPECT_TRUE(test::colorsNear(outsideEdge(first, image), halo, 2))
+        << test::describe(outsideEdge(first, image)).toStdString();
+    EXPECT_EQ(outsideEdge(second, image), QColor(Qt::white));
+
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_TRUE(second->hasFocus());
+    EXPECT_FALSE(first->isFocusedLook());
+    EXPECT_TRUE(second->isFocusedLook());
+    image = test::Gallery::render(window, ColorScheme::light, Qt::white);
+    EXPECT_EQ(outsideEdge(first, image), QColor(Qt::white));
+    EXPECT_TRUE(test::colorsNear(outsideEdge(second, image), halo, 2));
+}
+
+} // namespace
+} // namespace quiventra

@@ -1,0 +1,53 @@
+#include "App/design/SymbolImage.h"
+#include "App/design/SymbolTable.h"
+#include "App/design/SymbolView.h"
+#include "tests/design/GlassTestSupport.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace quiventra {
+namespace {
+
+TEST(SymbolTableTests, EverySymbolHasItsIconInTheResourceFolder) {
+    ASSERT_FALSE(SymbolImage::iconDirectory().isEmpty());
+    for (const QString& name : SymbolTable::symbolNames())
+        EXPECT_TRUE(SymbolImage::isAvailable(name))
+            << name.toStdString() << " → " << SymbolTable::iconFile(name).toStdString();
+}
+
+TEST(SymbolTableTests, FilledVariantsExistOnlyWhereTheTableHasThem) {
+    EXPECT_EQ(SymbolTable::filled("star"), "star.fill");
+    EXPECT_EQ(SymbolTable::filled("square.grid.2x2"), "square.grid.2x2.fill");
+    EXPECT_EQ(SymbolTable::filled("tray"), "tray.fill");
+    EXPECT_EQ(SymbolTable::filled("key.fill"), "key.fill");
+    EXPECT_EQ(SymbolTable::filled("note.text"), "note.text");
+    EXPECT_EQ(SymbolTable::filled("no.such.symbol"), "no.such.symbol");
+}
+
+TEST(SymbolImageTests, ASymbolIsDrawnInItsTintAndAnUnknownOneNotAtAll) {
+    const QImage key = SymbolImage::image("key.fill", 16, QColor(37, 99, 235), 2);
+    ASSERT_FALSE(key.isNull());
+    EXPECT_EQ(key.size(), QSize(32, 32));
+    int tinted = 0;
+    for (int y = 0; y < key.height(); ++y)
+        for (int x = 0; x < key.width(); ++x) {
+            const QColor pixel = key.pixelColor(x, y);
+            if (pixel.alpha() == 255) {
+                ++tinted;
+                EXPECT_TRUE(test::colorsNear(pixel, QColor(37, 99, 235), 1))
+                    << test::describe(pixel).toStdString();
+            }
+        }
+    EXPECT_GT(tinted, 50);
+    EXPECT_TRUE(SymbolImage::image("no.such.symbol", 16, Qt::black, 1).isNull());
+}
+
+TEST(SymbolImageTests, TheSymbolViewKeepsItsNameReadable) {
+    SymbolView view("lock.shield.fill", 14, GlassToken::t2);
+    EXPECT_EQ(view.property("systemImage").toString(), "lock.shield.fill");
+    EXPECT_EQ(view.sizeHint(), QSize(14, 14));
+}
+
+} // namespace
+} // namespace quiventra
