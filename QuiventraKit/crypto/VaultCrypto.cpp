@@ -2,6 +2,7 @@
 #include "QuiventraKit/crypto/VaultCrypto.h"
 
 #include "QuiventraKit/crypto/CryptoError.h"
+#include "QuiventraKit/crypto/EnvelopeBase64.h"
 #include "QuiventraKit/crypto/Sodium.h"
 #include "QuiventraKit/model/Base64URL.h"
 
@@ -56,12 +57,11 @@ SecretBytes open(const SecretBytes& key, QStringView envelope, QStringView ad) {
         throw CryptoError(Code::invalidKey);
     if (!envelope.startsWith(envelopePrefix))
         throw CryptoError(Code::invalidEnvelope);
-    QByteArray payload;
-    try {
-        payload = Base64URL::decode(envelope.mid(envelopePrefix.size()));
-    } catch (const CryptoError&) {
+    // The body is ciphertext, nothing secret: the fast decoder may read it.
+    const std::optional<QByteArray> decoded = EnvelopeBase64::decode(envelope.mid(envelopePrefix.size()));
+    if (!decoded)
         throw CryptoError(Code::invalidEnvelope);
-    }
+    const QByteArray& payload = *decoded;
     if (payload.size() < minimumPayload)
         throw CryptoError(Code::invalidEnvelope);
     Sodium::ensureInitialized();

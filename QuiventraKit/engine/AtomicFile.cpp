@@ -2,11 +2,14 @@
 
 #include "QuiventraKit/engine/VaultStorage.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -51,6 +54,11 @@ void writeAll(int fd, QByteArrayView bytes, const QString& path) {
     }
 }
 
+// The temporary name's prefix: "." + the file's name + ".", followed by mkostemp's six characters.
+QString temporaryPrefix(const QString& filePath) {
+    return u'.' + QFileInfo(filePath).fileName() + u'.';
+}
+
 } // namespace
 
 void write(QByteArrayView bytes, const QString& filePath, const QString& directory) {
@@ -58,13 +66,18 @@ void write(QByteArrayView bytes, const QString& filePath, const QString& directo
     ::chmod(QFile::encodeName(directory).constData(), 0700); // best effort
 
     const QByteArray target = QFile::encodeName(filePath);
-    QByteArray temp =
-        QFile::encodeName(directory) + "/." + target.mid(target.lastIndexOf('/') + 1) + ".XXXXXX";
+    QByteArray temp = QFile::encodeName(directory + u'/' + temporaryPrefix(filePath)) + "XXXXXX";
     // mkostemp creates the file 0600 before a byte is written to it.
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         fail("Could not create a file in", directory, errno);
     try {
+        // The lock tells removeStaleTemporaries that this file is being written; the kernel drops it
+        // when the process dies.
+        while (::flock(fd, LOCK_EX) != 0) {
+            if (errno != EINTR)
+                fail("Could not lock", QFile::decodeName(temp), errno);
+        }
         if (::fchmod(fd, 0600) != 0)
             fail("Could not set the mode of", QFile::decodeName(temp), errno);
         static const char attribute[] = "user.xdg.robots.backup";
@@ -95,6 +108,28 @@ void write(QByteArrayView bytes, const QString& filePath, const QString& directo
     }
     if (::chmod(target.constData(), 0600) != 0)
         fail("Could not set the mode of", filePath, errno);
+}
+
+void removeStaleTemporaries(const QString& filePath) {
+    const QFileInfo target(filePath);
+    const QString prefix = temporaryPrefix(filePath);
+    const QDir directory = target.absoluteDir();
+    const QStringList names =
+        directory.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QByteArray path = QFile::encodeName(directory.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        // Only a file no writer holds is stale, and only if the name still leads to the file locked.
+        struct stat opened {
+        }, named{};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+            ::lstat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
 }
 
 void remove(const QString& filePath) {

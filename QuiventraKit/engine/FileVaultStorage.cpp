@@ -57,7 +57,14 @@ std::optional<QString> FileVaultStorage::sessionPath() const {
     return *m_sessionDirectory + u'/' + sessionFileName();
 }
 
+void FileVaultStorage::removeStaleTemporaries() const {
+    AtomicFile::removeStaleTemporaries(cachePath());
+    if (const std::optional<QString> path = sessionPath())
+        AtomicFile::removeStaleTemporaries(*path);
+}
+
 std::optional<CachedVault> FileVaultStorage::load() {
+    removeStaleTemporaries();
     const std::optional<QByteArray> bytes = AtomicFile::read(cachePath());
     if (!bytes)
         return std::nullopt;
@@ -98,6 +105,7 @@ void FileVaultStorage::save(const CachedVault& vault) {
 }
 
 void FileVaultStorage::clear() {
+    removeStaleTemporaries();
     AtomicFile::remove(cachePath());
     if (const std::optional<QString> path = sessionPath())
         AtomicFile::remove(*path);

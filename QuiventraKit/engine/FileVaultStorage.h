@@ -30,13 +30,19 @@ public:
 
     // Nothing when there is no cache file (a session file alone is never read). A cache file that
     // still holds session fields is split into the two files here (a failure of that is ignored).
+    // Temporary files that a writer killed mid-save left behind are removed first.
     std::optional<CachedVault> load() override;
     // The cache file first; a failure there leaves the session file as it was.
     void save(const CachedVault& vault) override;
-    // The cache file, then the session file; the first failure is thrown.
+    // Stale temporary files, the cache file, then the session file; the first failure of the two
+    // files is thrown.
     void clear() override;
 
 private:
+    // The temporary files of both names that no live writer holds (they carry the account record
+    // and sealed rows, enough for an offline guess at the master password).
+    void removeStaleTemporaries() const;
+
     QString m_directory;
     std::optional<QString> m_sessionDirectory;
 };

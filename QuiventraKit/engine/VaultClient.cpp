@@ -13,11 +13,21 @@ VaultClient::VaultClient(Configuration configuration, QObject* parent)
 VaultClient::VaultClient(Configuration configuration, Clocks clocks, QObject* parent)
     : QObject(parent), m_clocks(std::move(clocks)), m_serverURL(configuration.serverURL),
       m_configuration(std::move(configuration)), m_backoff(m_clocks.wallClock) {
+    if (m_configuration.writesInBackground) {
+        // Called on the writer's thread when it is free again after saves came during a write: the
+        // newest snapshot is handed over from this thread (not at all once the engine is gone).
+        m_cacheWriter = std::make_unique<CacheWriter>(m_configuration.storage, [this] {
+            QMetaObject::invokeMethod(this, &VaultClient::saveCache, Qt::QueuedConnection);
+        });
+    }
     restoreFromStorage();
+    refreshBiometricAvailability(); // runs on by itself
 }
 
 VaultClient::~VaultClient() {
-    m_verification.reset(); // its keys zero themselves
+    if (m_cacheWriter && m_cache && !m_configuration.offlineOnly)
+        m_cacheWriter->finish(*m_cache); // the newest snapshot reaches the disk before the engine goes
+    m_verification.reset();              // its keys zero themselves
     m_vaultKey.wipe();
     for (auto& [id, key] : m_vaultKeys)
         key.wipe();

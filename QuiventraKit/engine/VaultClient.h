@@ -8,13 +8,16 @@
 #include "QuiventraKit/api/TwoFactorSetup.h"
 #include "QuiventraKit/crypto/SecretBytes.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/engine/CacheWriter.h"
 #include "QuiventraKit/engine/CachedVault.h"
+#include "QuiventraKit/engine/OrderedItems.h"
 #include "QuiventraKit/engine/PendingVerification.h"
 #include "QuiventraKit/engine/RegisterResult.h"
 #include "QuiventraKit/engine/RequestBackoff.h"
 #include "QuiventraKit/engine/SaveOutcome.h"
 #include "QuiventraKit/engine/SyncResult.h"
 #include "QuiventraKit/engine/VaultConfiguration.h"
+#include "QuiventraKit/engine/VaultItemList.h"
 #include "QuiventraKit/engine/VaultLimits.h"
 #include "QuiventraKit/model/Vault.h"
 #include "QuiventraKit/model/VaultFolder.h"
@@ -44,7 +47,7 @@ class VaultClient : public QObject {
     Q_OBJECT
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(std::optional<Account> account READ account NOTIFY accountChanged)
-    Q_PROPERTY(QList<VaultItem> items READ items NOTIFY itemsChanged)
+    Q_PROPERTY(quiventra::VaultItemList items READ items NOTIFY itemsChanged)
     Q_PROPERTY(QList<VaultFolder> folders READ folders NOTIFY foldersChanged)
     Q_PROPERTY(QList<Vault> vaults READ vaults NOTIFY vaultsChanged)
     Q_PROPERTY(int unreadableCount READ unreadableCount NOTIFY unreadableCountChanged)
@@ -55,6 +58,9 @@ class VaultClient : public QObject {
     Q_PROPERTY(QStringList suspiciousItemIDs READ suspiciousItemIDs NOTIFY suspiciousItemIDsChanged)
     Q_PROPERTY(
         bool isBiometricUnlockEnabled READ isBiometricUnlockEnabled NOTIFY isBiometricUnlockEnabledChanged)
+    Q_PROPERTY(quiventra::BiometricAvailability biometricAvailability READ biometricAvailability NOTIFY
+                   biometricAvailabilityChanged)
+    Q_PROPERTY(bool canOfferBiometricUnlock READ canOfferBiometricUnlock NOTIFY biometricAvailabilityChanged)
     Q_PROPERTY(std::optional<int> recoveryCodesRemaining READ recoveryCodesRemaining WRITE
                    setRecoveryCodesRemaining NOTIFY recoveryCodesRemainingChanged)
     Q_PROPERTY(std::optional<QString> notice READ notice WRITE setNotice NOTIFY noticeChanged)
@@ -101,7 +107,8 @@ public:
 
     State state() const { return m_state; }
     const std::optional<Account>& account() const { return m_account; }
-    const QList<VaultItem>& items() const { return m_items; }
+    // Shared entries: holding a copy costs no copy of any item.
+    const VaultItemList& items() const { return m_items.list(); }
     const QList<VaultFolder>& folders() const { return m_folders; }
     const QList<Vault>& vaults() const { return m_vaults; }
     int unreadableCount() const { return m_unreadableCount; }
@@ -144,9 +151,18 @@ public:
     QCoro::Task<> unlockWithBiometrics(QString reason);
     // Brings the cache up to date with the server and saves it; returns at once while one runs.
     QCoro::Task<SyncResult> sync();
-    BiometricAvailability biometricAvailability() const;
+    // What the biometric store last reported, asked on the thread pool (the store may ask the system
+    // over D-Bus): when the engine is built and at every refreshBiometricState(). Unavailable until the
+    // first answer; biometricAvailabilityChanged tells of a change. Reading it never blocks.
+    const BiometricAvailability& biometricAvailability() const { return m_biometricAvailability; }
+    // Available, and the store can keep keys on this machine (asked along with the availability).
     bool canOfferBiometricUnlock() const;
+    // Whether the store holds a key for the account (isBiometricUnlockEnabled), then a refresh of the
+    // availability in the background.
     void refreshBiometricState();
+    // Asks the store again; returns once the answer is stored. An answer that arrives after a newer
+    // one is dropped.
+    QCoro::Task<> refreshBiometricAvailability();
     // VaultError::offlineOnly, VaultError::locked, or the store's BiometricKeyError.
     void enableBiometricUnlock();
     void disableBiometricUnlock();
@@ -158,6 +174,26 @@ public:
 signals:
     void stateChanged();
     void accountChanged();
+
+    // Row-level changes of `items`, for a list model (QAbstractListModel) to follow one to one. When
+    // the first of them is emitted, `items` already holds the whole change; the model applies them in
+    // the order they come, one row each, and `itemsChanged` follows once after the last. A model that
+    // keeps its own copy of the list (a VaultItemList: pointers only) applies each to that copy:
+    // - itemInserted: beginInsertRows(row, row), insert items().entryAt(row), endInsertRows(). `row`
+    //   is the item's position in `items` as it now stands.
+    // - itemRemoved: beginRemoveRows(row, row), remove, endRemoveRows(). `row` is the position in
+    //   the copy as the earlier signals of the same change left it (before this removal).
+    // - itemChanged: replace the entry at `row` with items().entryAt(row), then dataChanged(row).
+    //   Same id and same place, new content.
+    // An item whose place changes comes as a removal and an insertion of the same id.
+    // Storing, deleting and taking over an item, and writes that rebuild few rows, use these.
+    void itemInserted(int row, const QString& id);
+    void itemRemoved(int row, const QString& id);
+    void itemChanged(int row, const QString& id);
+    // The whole list was replaced (unlock, sync, lock, logout, or a change of many rows): no row
+    // signal for it; beginResetModel(), copy items(), endResetModel(). `itemsChanged` follows.
+    void itemsReset();
+    // After every change of `items`, row-level or whole; not emitted when nothing changed.
     void itemsChanged();
     void foldersChanged();
     void vaultsChanged();
@@ -168,6 +204,7 @@ signals:
     void signedOutMessageChanged();
     void suspiciousItemIDsChanged();
     void isBiometricUnlockEnabledChanged();
+    void biometricAvailabilityChanged();
     void recoveryCodesRemainingChanged();
     void noticeChanged();
     void serverURLChanged();
@@ -232,8 +269,16 @@ private:
 
     // Unlocking, decrypting the cache, sync paging and merging.
     void finishUnlock(SecretBytes key);
+    // How a rebuild of the item list reaches observers: one reset (unlock, sync), or row by row
+    // (the engine's own writes, which change few rows; many changed rows still come as a reset).
+    enum class ItemChanges { reset, rows };
+    static constexpr qsizetype maxRowSignals = 64;
     // Rebuilds vault keys, vaults, items and folders from the cache; never fails.
-    void decryptAll();
+    void decryptAll(ItemChanges changes);
+    // Replaces the item list in list order and tells observers as asked.
+    void publishItems(VaultItemList items, ItemChanges changes);
+    // Emits the row signals, then itemsChanged when there was any.
+    void emitRowChanges(const OrderedItems::RowChanges& changes);
     QCoro::Task<SyncResponse> fetchPages(const ActiveSession& session, qint64 since);
     // Merges a download into the cache and returns the number of rows changed; never fails.
     qint64 apply(const SyncResponse& response, bool allowRevisionDecrease);
@@ -246,7 +291,7 @@ private:
     Clocks m_clocks;
     State m_state = State::loggedOut;
     std::optional<Account> m_account;
-    QList<VaultItem> m_items;
+    OrderedItems m_items;
     QList<VaultFolder> m_folders;
     QList<Vault> m_vaults;
     int m_unreadableCount = 0;
@@ -256,6 +301,9 @@ private:
     std::optional<QString> m_signedOutMessage;
     QStringList m_suspiciousItemIDs;
     bool m_isBiometricUnlockEnabled = false;
+    BiometricAvailability m_biometricAvailability = BiometricAvailability::unavailable();
+    bool m_canStoreBiometricKeys = false;
+    qint64 m_availabilityRequests = 0; // the number of the newest refresh
     std::optional<int> m_recoveryCodesRemaining;
     std::optional<QString> m_notice;
     QUrl m_serverURL;
@@ -269,6 +317,7 @@ private:
     qint64 m_generation = 0;
     RequestBackoff m_backoff;
     std::shared_ptr<VerificationSession> m_verification; // shared: operations hold the one they began with
+    std::unique_ptr<CacheWriter> m_cacheWriter; // with writesInBackground only; finished in ~VaultClient
 
     // --- Sign-up, sign-in and e-mail confirmation ---
 public:
@@ -322,10 +371,13 @@ public:
     // copy, or the item itself when it already lies in that vault.
     QCoro::Task<VaultItem> moveItem(QString id, QString toVault);
 
+    // O(1) through the index by id.
     std::optional<VaultItem> item(const QString& id) const;
     std::optional<VaultFolder> folder(const std::optional<QString>& id) const;
-    // The items holding every word of the query in their searched fields, in list order.
-    QList<VaultItem> search(const QString& query) const;
+    // The items holding every word of the query in their searched fields, in list order. Reads the
+    // searchable text kept with each item; the result shares the list's entries.
+    VaultItemList search(const QString& query) const;
+    static VaultItemList filter(const VaultItemList& items, const QString& query);
     static QList<VaultItem> filter(const QList<VaultItem>& items, const QString& query);
     // The logins saved for a web page: exact-host matches first, then same-site ones.
     QList<VaultItem> itemsForURL(const QString& page) const;
@@ -347,8 +399,12 @@ private:
     void removeItemLocally(const QString& id);
     // Whether the session an operation began with is still the unlocked one.
     bool isCurrent(const ActiveSession& session) const;
-    // Saves the cache unless offline-only; a failed save leaves the change in memory only.
+    // The one way the cache is saved: unless offline-only, through the store, or handed to the
+    // writer thread when the configuration asks for it. A failed save leaves the change in memory
+    // only (the next save writes it).
     void saveCache();
+    // Removes the stored snapshot; every save handed over before is dropped or finished first.
+    void clearStoredCache();
     // One sync after a refused write, to bring what the server holds; its outcome is ignored.
     QCoro::Task<> catchUpQuietly();
     // The rest of a save the server refused with a conflict: the edit is kept as a new item.

@@ -13,7 +13,7 @@ qint64 VaultClient::apply(const SyncResponse& response, bool allowRevisionDecrea
     };
     const SyncMerge::Outcome outcome = SyncMerge::apply(*m_cache, response, allowRevisionDecrease, keys);
     if (outcome.changed > 0)
-        decryptAll();
+        decryptAll(ItemChanges::reset);
     flagSuspicious(outcome.refusedItemIDs);
     if (outcome.vaultRefused)
         setNotice(QStringLiteral(
@@ -41,10 +41,8 @@ void VaultClient::flagSuspicious(const QStringList& ids) {
 
     QStringList names;
     for (const QString& id : added) {
-        const auto item =
-            std::find_if(m_items.cbegin(), m_items.cend(), [&id](const VaultItem& i) { return i.id == id; });
-        if (item != m_items.cend())
-            names.append(item->name.isEmpty() ? QStringLiteral("Untitled") : item->name);
+        if (const VaultItemEntry* entry = m_items.find(id))
+            names.append(entry->item.name.isEmpty() ? QStringLiteral("Untitled") : entry->item.name);
     }
     if (added.size() == 1 && names.size() == 1) {
         setNotice(QStringLiteral("The server sent an older or unreadable version of \u201C") + names.first() +

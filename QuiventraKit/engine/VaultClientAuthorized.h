@@ -4,6 +4,7 @@
 
 #include "QuiventraKit/api/APIError.h"
 #include "QuiventraKit/engine/VaultClient.h"
+#include "QuiventraKit/engine/VaultClientDetail.h"
 
 #include <type_traits>
 
@@ -14,7 +15,7 @@ template <typename T, typename Body> QCoro::Task<T> VaultClient::authorized(Requ
     const qint64 generation = m_generation;
     std::optional<APIError> failure;
     try {
-        QCoro::Task<T> request = body();
+        QCoro::Task<T> request = whileAlive(this, body());
         if constexpr (std::is_void_v<T>) {
             co_await request;
             co_return;

@@ -1,21 +1,55 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
+#include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/security/BiometricKeyStore.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent>
+
 namespace quiventra {
 
-BiometricAvailability VaultClient::biometricAvailability() const {
-    return m_configuration.biometrics->availability();
+namespace {
+
+struct BiometricSupport {
+    BiometricAvailability availability = BiometricAvailability::unavailable();
+    bool canStoreKeys = false;
+};
+
+// Both answers of the store, on a worker thread: either may wait on a system service.
+BiometricSupport askStore(std::shared_ptr<BiometricKeyStore> store) {
+    return {store->availability(), store->canStoreKeys()};
 }
 
+QCoro::Task<BiometricSupport> askInBackground(std::shared_ptr<BiometricKeyStore> store) {
+    QFuture<BiometricSupport> asking = QtConcurrent::run(&askStore, std::move(store));
+    co_return co_await asking;
+}
+
+} // namespace
+
 bool VaultClient::canOfferBiometricUnlock() const {
-    return biometricAvailability().isAvailable() && m_configuration.biometrics->canStoreKeys();
+    return m_biometricAvailability.isAvailable() && m_canStoreBiometricKeys;
+}
+
+QCoro::Task<> VaultClient::refreshBiometricAvailability() {
+    const qint64 request = ++m_availabilityRequests;
+    QCoro::Task<BiometricSupport> asking = whileAlive(this, askInBackground(m_configuration.biometrics));
+    const BiometricSupport support = co_await asking;
+    if (request != m_availabilityRequests)
+        co_return; // a newer refresh is on its way
+    const bool changed =
+        support.availability != m_biometricAvailability || support.canStoreKeys != m_canStoreBiometricKeys;
+    m_biometricAvailability = support.availability;
+    m_canStoreBiometricKeys = support.canStoreKeys;
+    if (changed)
+        emit biometricAvailabilityChanged();
 }
 
 void VaultClient::refreshBiometricState() {
     const bool hasKey = m_account && m_configuration.biometrics->hasKey(m_account->id);
     assign(m_isBiometricUnlockEnabled, hasKey, &VaultClient::isBiometricUnlockEnabledChanged);
+    refreshBiometricAvailability();
 }
 
 void VaultClient::enableBiometricUnlock() {

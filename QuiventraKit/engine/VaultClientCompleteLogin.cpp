@@ -27,8 +27,8 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
     std::optional<APIError> failure;
     try {
         QCoro::Task<LoginResponse> request =
-            client.login(email, Base64URL::encode(authKey.view()), m_configuration.deviceName,
-                         m_configuration.deviceType, totpCode);
+            whileAlive(this, client.login(email, Base64URL::encode(authKey.view()),
+                                          m_configuration.deviceName, m_configuration.deviceType, totpCode));
         reply = co_await request;
     } catch (const APIError& error) {
         failure = error;
@@ -44,7 +44,7 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
                 beginVerification(challenge.token, challenge.resendAfterSeconds, email, authKey, kek,
                                   expectedKdf, expectedSalt, emailSent);
             if (old && *old != challenge.token) {
-                QCoro::Task<> signingOut = signOutQuietly(serverClient(), *old);
+                QCoro::Task<> signingOut = whileAlive(this, signOutQuietly(serverClient(), *old));
                 co_await signingOut;
             }
         }
@@ -82,7 +82,7 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
     assign(m_needsSignIn, false, &VaultClient::needsSignInChanged);
     assign(m_signedOutMessage, std::nullopt, &VaultClient::signedOutMessageChanged);
     assign(m_suspiciousItemIDs, QStringList(), &VaultClient::suspiciousItemIDsChanged);
-    assign(m_items, QList<VaultItem>(), &VaultClient::itemsChanged);
+    publishItems(VaultItemList(), ItemChanges::reset);
     assign(m_folders, QList<VaultFolder>(), &VaultClient::foldersChanged);
     assign(m_vaults, QList<Vault>{Vault::defaultVault()}, &VaultClient::vaultsChanged);
     assign(m_unreadableCount, 0, &VaultClient::unreadableCountChanged);
@@ -93,22 +93,18 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
     if (signedIn.recoveryCodesRemaining && *signedIn.recoveryCodesRemaining <= recoveryCodeWarningThreshold)
         lowCodes = int(*signedIn.recoveryCodesRemaining);
     assign(m_recoveryCodesRemaining, lowCodes, &VaultClient::recoveryCodesRemainingChanged);
-    if (!m_configuration.offlineOnly) {
-        try {
-            m_configuration.storage->save(*m_cache);
-        } catch (const std::exception&) {
-            // Signed in all the same; the first sync saves the snapshot again.
-        }
-    }
+    saveCache(); // signed in even when it fails; the first sync saves the snapshot again
     assign(m_state, State::unlocked, &VaultClient::stateChanged);
 
     if (oldVerification) {
-        QCoro::Task<> signingOut = signOutQuietly(serverClient(), *oldVerification);
+        QCoro::Task<> signingOut = whileAlive(this, signOutQuietly(serverClient(), *oldVerification));
         co_await signingOut;
     }
     try {
         QCoro::Task<SyncResult> syncing = sync();
         co_await syncing;
+    } catch (const EngineGone&) {
+        throw;
     } catch (...) {
         // The sign-in stands whatever the first sync meets.
     }

@@ -4,9 +4,9 @@
 
 namespace quiventra {
 
-void VaultClient::decryptAll() {
+void VaultClient::decryptAll(ItemChanges changes) {
     if (!m_cache || m_vaultKey.isEmpty()) {
-        assign(m_items, QList<VaultItem>(), &VaultClient::itemsChanged);
+        publishItems(VaultItemList(), changes);
         assign(m_folders, QList<VaultFolder>(), &VaultClient::foldersChanged);
         assign(m_vaults, QList<Vault>(), &VaultClient::vaultsChanged);
         wipeVaultKeys();
@@ -16,10 +16,39 @@ void VaultClient::decryptAll() {
         VaultDecryption::decrypt(*m_cache, m_vaultKey, m_configuration.offlineOnly);
     wipeVaultKeys();
     m_vaultKeys = std::move(model.vaultKeys);
-    assign(m_items, std::move(model.items), &VaultClient::itemsChanged);
+    publishItems(std::move(model.items), changes);
     assign(m_folders, std::move(model.folders), &VaultClient::foldersChanged);
     assign(m_vaults, std::move(model.vaults), &VaultClient::vaultsChanged);
     assign(m_unreadableCount, static_cast<int>(model.unreadable), &VaultClient::unreadableCountChanged);
+}
+
+void VaultClient::publishItems(VaultItemList items, ItemChanges changes) {
+    const qsizetype limit = changes == ItemChanges::rows ? maxRowSignals : 0;
+    const std::optional<OrderedItems::RowChanges> rows = m_items.replace(std::move(items), limit);
+    if (!rows) {
+        emit itemsReset();
+        emit itemsChanged();
+    } else {
+        emitRowChanges(*rows);
+    }
+}
+
+void VaultClient::emitRowChanges(const OrderedItems::RowChanges& changes) {
+    for (const OrderedItems::RowChange& change : changes) {
+        switch (change.kind) {
+        case OrderedItems::RowChange::Kind::inserted:
+            emit itemInserted(change.row, change.id);
+            break;
+        case OrderedItems::RowChange::Kind::removed:
+            emit itemRemoved(change.row, change.id);
+            break;
+        case OrderedItems::RowChange::Kind::changed:
+            emit itemChanged(change.row, change.id);
+            break;
+        }
+    }
+    if (!changes.isEmpty())
+        emit itemsChanged();
 }
 
 bool VaultClient::itemOrder(const VaultItem& a, const VaultItem& b) {

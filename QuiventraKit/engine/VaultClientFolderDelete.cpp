@@ -59,7 +59,7 @@ QCoro::Task<> VaultClient::deleteFolder(QString id) {
     assign(m_folders, std::move(folders), &VaultClient::foldersChanged);
     saveCache();
 
-    const QList<VaultItem> snapshot = m_items;
+    const VaultItemList snapshot = m_items.list();
     for (const VaultItem& item : snapshot) {
         if (item.folderId != id)
             continue;

@@ -53,7 +53,7 @@ QCoro::Task<VaultFolder> VaultClient::saveFolder(VaultFolder folder) {
         std::optional<APIError> failure;
         try {
             QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-                return onceMoreAfterNetworkFailure([&] {
+                return onceMoreAfterNetworkFailure(this, [&] {
                     return serverClient().putFolder(session.token, id, envelope, baseRevision, vaultID);
                 });
             });
@@ -123,7 +123,7 @@ void VaultClient::adoptFolder(const std::optional<Row>& current, bool missing, c
     } else {
         return;
     }
-    decryptAll();
+    decryptAll(ItemChanges::rows);
     saveCache();
 }
 

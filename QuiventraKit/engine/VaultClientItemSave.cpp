@@ -84,7 +84,7 @@ QCoro::Task<SaveOutcome> VaultClient::saveItem(VaultItem item) {
     try {
         QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
             return onceMoreAfterNetworkFailure(
-                [&] { return serverClient().putItem(token, id, envelope, baseRevision, vaultID); });
+                this, [&] { return serverClient().putItem(token, id, envelope, baseRevision, vaultID); });
         });
         revision = co_await upload;
     } catch (const APIError& error) {

@@ -38,13 +38,9 @@ void VaultClient::store(VaultItem item, const QString& envelope, qint64 revision
         m_cache->items.insert(item.id, Row{item.id, revision, false, envelope, updatedAt,
                                            rowVaultField(item.vaultId), std::nullopt});
     }
-    // The model is kept in item order, so the item goes after every entry that does not sort after
-    // it: the place a stable sort of the list with the item appended would give it.
-    QList<VaultItem> items = m_items;
-    items.removeIf([&item](const VaultItem& existing) { return existing.id == item.id; });
-    const auto place = std::upper_bound(items.begin(), items.end(), item, &VaultClient::itemOrder);
-    items.insert(place, std::move(item));
-    assign(m_items, std::move(items), &VaultClient::itemsChanged);
+    // The item takes the place a stable sort of the list with it appended would give it (ids are
+    // unique, so that is the one place in item order); its searchable text is made here.
+    emitRowChanges(m_items.put(std::make_shared<const VaultItemEntry>(std::move(item), envelope)));
     saveCache();
 }
 
@@ -56,7 +52,7 @@ QCoro::Task<qint64> VaultClient::putNewRow(QString id, QString envelope, QString
         try {
             QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
                 return onceMoreAfterNetworkFailure(
-                    [&] { return serverClient().putItem(token, id, envelope, std::nullopt, vaultID); });
+                    this, [&] { return serverClient().putItem(token, id, envelope, std::nullopt, vaultID); });
             });
             co_return co_await upload;
         } catch (const APIError& error) {
@@ -97,14 +93,12 @@ void VaultClient::adopt(const Row& itemRow) {
         if (m_cache)
             m_cache->items.insert(itemRow.id, itemRow);
     }
-    decryptAll();
+    decryptAll(ItemChanges::rows);
     saveCache();
 }
 
 void VaultClient::removeItemFromModel(const QString& id) {
-    QList<VaultItem> items = m_items;
-    items.removeIf([&id](const VaultItem& item) { return item.id == id; });
-    assign(m_items, std::move(items), &VaultClient::itemsChanged);
+    emitRowChanges(m_items.remove(id));
 }
 
 void VaultClient::removeItemLocally(const QString& id) {
@@ -121,6 +115,10 @@ bool VaultClient::isCurrent(const ActiveSession& session) const {
 void VaultClient::saveCache() {
     if (!m_cache || m_configuration.offlineOnly)
         return;
+    if (m_cacheWriter) {
+        m_cacheWriter->save(*m_cache);
+        return;
+    }
     try {
         m_configuration.storage->save(*m_cache);
     } catch (const std::exception&) {
@@ -128,10 +126,19 @@ void VaultClient::saveCache() {
     }
 }
 
+void VaultClient::clearStoredCache() {
+    if (m_cacheWriter)
+        m_cacheWriter->clear();
+    else
+        m_configuration.storage->clear();
+}
+
 QCoro::Task<> VaultClient::catchUpQuietly() {
     try {
         QCoro::Task<SyncResult> catchUp = sync();
         co_await catchUp;
+    } catch (const EngineGone&) {
+        throw;
     } catch (...) {
         // Whatever it could not bring comes with the next sync.
     }

@@ -48,7 +48,7 @@ void VaultClient::wipeMemory() {
     m_vaultKey.wipe();
     wipeVaultKeys();
     m_token.reset();
-    assign(m_items, QList<VaultItem>(), &VaultClient::itemsChanged);
+    publishItems(VaultItemList(), ItemChanges::reset);
     assign(m_folders, QList<VaultFolder>(), &VaultClient::foldersChanged);
     assign(m_vaults, QList<Vault>(), &VaultClient::vaultsChanged);
     assign(m_suspiciousItemIDs, QStringList(), &VaultClient::suspiciousItemIDsChanged);
@@ -80,7 +80,7 @@ void VaultClient::clearLocalData() {
     assign(m_recoveryCodesRemaining, std::nullopt, &VaultClient::recoveryCodesRemainingChanged);
     assign(m_isBiometricUnlockEnabled, false, &VaultClient::isBiometricUnlockEnabledChanged);
     try {
-        m_configuration.storage->clear();
+        clearStoredCache();
     } catch (const std::exception&) {
         // The device is logged out all the same; the next save replaces what is left.
     }

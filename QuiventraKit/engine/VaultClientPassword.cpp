@@ -34,13 +34,14 @@ QCoro::Task<> VaultClient::changePassword(QString current, QString newPassword) 
     const Account account = m_cache->account;
 
     QCoro::Task<VaultCrypto::Subkeys> proving =
-        KeyChecks::verifiedKeys(std::move(current), account, session.key.clone());
+        whileAlive(this, KeyChecks::verifiedKeys(std::move(current), account, session.key.clone()));
     const VaultCrypto::Subkeys currentKeys = co_await proving;
 
     Account renewed = account;
     renewed.kdf = raisedKdf(account.kdf);
     renewed.salt = Base64URL::encode(VaultCrypto::randomSalt());
-    QCoro::Task<VaultCrypto::Subkeys> deriving = KeyChecks::derive(std::move(newPassword), renewed);
+    QCoro::Task<VaultCrypto::Subkeys> deriving =
+        whileAlive(this, KeyChecks::derive(std::move(newPassword), renewed));
     const VaultCrypto::Subkeys newKeys = co_await deriving;
     // The vault key itself stays: biometric unlock and the sealed session keep working.
     renewed.protectedVaultKey = VaultCrypto::seal(newKeys.kek, session.key.view(), AD::vaultKey);
@@ -80,7 +81,7 @@ QCoro::Task<VaultCrypto::Subkeys> VaultClient::provePassword(QString password, c
     if (!m_cache)
         throw VaultError(VaultError::Code::notLoggedIn);
     QCoro::Task<VaultCrypto::Subkeys> proving =
-        KeyChecks::verifiedKeys(std::move(password), m_cache->account, session.key.clone());
+        whileAlive(this, KeyChecks::verifiedKeys(std::move(password), m_cache->account, session.key.clone()));
     VaultCrypto::Subkeys keys = co_await proving;
     if (!isCurrent(session))
         throw VaultError(VaultError::Code::locked);

@@ -1,57 +1,15 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
+#include "QuiventraKit/engine/ItemSearch.h"
 #include "QuiventraKit/tools/URLMatching.h"
-
-#include <algorithm>
-#include <utility>
 
 // Lookups in the decrypted model, the free-text search of the item lists and the logins of a page.
 
 namespace quiventra {
 
-namespace {
-
-// The query's words: lower-cased, split at every kind of white space, empty pieces dropped.
-QStringList searchWords(const QString& query) {
-    QStringList words;
-    QString word;
-    for (const QChar c : query.toLower()) {
-        if (c.isSpace()) {
-            if (!word.isEmpty())
-                words.append(std::exchange(word, QString()));
-        } else {
-            word.append(c);
-        }
-    }
-    if (!word.isEmpty())
-        words.append(word);
-    return words;
-}
-
-// The fields a search looks at, one a line, lower-cased. Secrets (passwords, keys, card numbers and
-// codes) are left out on purpose, as are custom fields and the history.
-QString searchableText(const VaultItem& item) {
-    QStringList fields{item.name, item.notes};
-    if (item.login) {
-        fields.append(item.login->username);
-        fields.append(item.login->uris);
-    }
-    if (item.identity) {
-        const IdentityData& identity = *item.identity;
-        fields << identity.firstName << identity.lastName << identity.email << identity.company;
-    }
-    if (item.card)
-        fields << item.card->cardholderName << item.card->brand;
-    return fields.join(u'\n').toLower();
-}
-
-} // namespace
-
 std::optional<VaultItem> VaultClient::item(const QString& id) const {
-    for (const VaultItem& candidate : m_items) {
-        if (candidate.id == id)
-            return candidate;
-    }
+    if (const VaultItemEntry* entry = m_items.find(id))
+        return entry->item;
     return std::nullopt;
 }
 
@@ -65,28 +23,44 @@ std::optional<VaultFolder> VaultClient::folder(const std::optional<QString>& id)
     return std::nullopt;
 }
 
-QList<VaultItem> VaultClient::search(const QString& query) const {
-    return filter(m_items, query);
+VaultItemList VaultClient::search(const QString& query) const {
+    return filter(items(), query);
+}
+
+VaultItemList VaultClient::filter(const VaultItemList& items, const QString& query) {
+    const QStringList words = ItemSearch::words(query);
+    if (words.isEmpty())
+        return items;
+    const QByteArrayList utf8 = ItemSearch::utf8Words(words);
+    VaultItemList::Entries kept;
+    for (const VaultItemList::Entry& entry : items.entries()) {
+        if (ItemSearch::matches(entry->searchText, utf8))
+            kept.append(entry);
+    }
+    return VaultItemList(std::move(kept));
 }
 
 QList<VaultItem> VaultClient::filter(const QList<VaultItem>& items, const QString& query) {
-    const QStringList words = searchWords(query);
+    const QStringList words = ItemSearch::words(query);
     if (words.isEmpty())
         return items;
     QList<VaultItem> kept;
     for (const VaultItem& item : items) {
-        const QString text = searchableText(item);
-        const bool all = std::all_of(words.cbegin(), words.cend(),
-                                     [&text](const QString& word) { return text.contains(word); });
-        if (all)
+        if (ItemSearch::matches(ItemSearch::searchableText(item), words))
             kept.append(item);
     }
     return kept;
 }
 
 QList<VaultItem> VaultClient::itemsForURL(const QString& page) const {
+    // Only logins with saved addresses can match; they alone are handed over.
+    QList<VaultItem> logins;
+    for (const VaultItem& item : items()) {
+        if (item.login && !item.login->uris.isEmpty())
+            logins.append(item);
+    }
     // An https login is not offered to the plain http page of its host.
-    return URLMatching::logins(m_items, {page}, false);
+    return URLMatching::logins(logins, {page}, false);
 }
 
 } // namespace quiventra

@@ -7,6 +7,7 @@
 #include "QuiventraKit/engine/InputRules.h"
 #include "QuiventraKit/engine/KeyChecks.h"
 #include "QuiventraKit/engine/VaultClient.h"
+#include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/model/Base64URL.h"
 #include "QuiventraKit/model/Normalize.h"
@@ -41,7 +42,7 @@ QCoro::Task<SignupPolicy> VaultClient::signupPolicy() {
         throw VaultError(VaultError::Code::offlineOnly);
     const QUrl server = m_serverURL;
     const APIClient client(server, m_configuration.session);
-    QCoro::Task<SignupPolicy> request = client.signupPolicy();
+    QCoro::Task<SignupPolicy> request = whileAlive(this, client.signupPolicy());
     const SignupPolicy policy = co_await request;
     // A policy of a server no longer in use is not kept.
     if (m_serverURL == server)
@@ -78,7 +79,7 @@ QCoro::Task<RegisterResult> VaultClient::registerAccount(QString typedEmail, QSt
     const KdfParams kdf = KdfParams::defaults();
     const QString salt = Base64URL::encode(VaultCrypto::randomSalt());
     QCoro::Task<VaultCrypto::Subkeys> deriving =
-        KeyChecks::derive(std::move(password), keyedAccount(salt, kdf));
+        whileAlive(this, KeyChecks::derive(std::move(password), keyedAccount(salt, kdf)));
     VaultCrypto::Subkeys keys = co_await deriving; // zeroed when this frame ends, on every path
     QString protectedVaultKey;
     {
@@ -91,8 +92,9 @@ QCoro::Task<RegisterResult> VaultClient::registerAccount(QString typedEmail, QSt
     const APIClient client = serverClient();
     RegisterResponse reply;
     try {
-        QCoro::Task<RegisterResponse> request = client.registerAccount(
-            email, Base64URL::encode(keys.authKey.view()), salt, kdf, protectedVaultKey, sentInvite);
+        QCoro::Task<RegisterResponse> request =
+            whileAlive(this, client.registerAccount(email, Base64URL::encode(keys.authKey.view()), salt, kdf,
+                                                    protectedVaultKey, sentInvite));
         reply = co_await request;
     } catch (const APIError& error) {
         noteBackoff(error, RequestScope::auth);
@@ -131,7 +133,7 @@ QCoro::Task<> VaultClient::login(QString typedEmail, QString password, std::opti
     const APIClient client = serverClient();
     PreloginResponse prelogin;
     try {
-        QCoro::Task<PreloginResponse> request = client.prelogin(email);
+        QCoro::Task<PreloginResponse> request = whileAlive(this, client.prelogin(email));
         prelogin = co_await request;
     } catch (const APIError& error) {
         noteBackoff(error, RequestScope::auth);
@@ -149,7 +151,7 @@ QCoro::Task<> VaultClient::login(QString typedEmail, QString password, std::opti
         throw VaultError(VaultError::Code::inconsistentServerData);
 
     QCoro::Task<VaultCrypto::Subkeys> deriving =
-        KeyChecks::derive(std::move(password), keyedAccount(prelogin.salt, prelogin.kdf));
+        whileAlive(this, KeyChecks::derive(std::move(password), keyedAccount(prelogin.salt, prelogin.kdf)));
     VaultCrypto::Subkeys keys = co_await deriving; // zeroed when this frame ends, on every path
 
     std::optional<QString> code;

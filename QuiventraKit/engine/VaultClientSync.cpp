@@ -3,6 +3,7 @@
 #include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/engine/SyncPaging.h"
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
+#include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/engine/VaultStorage.h"
 #include "QuiventraKit/model/Timestamp.h"
@@ -35,6 +36,8 @@ QCoro::Task<SyncResult> VaultClient::sync() {
         } else {
             changed = apply(download, false);
         }
+    } catch (const EngineGone&) {
+        throw;
     } catch (...) {
         if (m_generation == session.generation)
             assign(m_isSyncing, false, &VaultClient::isSyncingChanged);
@@ -45,7 +48,7 @@ QCoro::Task<SyncResult> VaultClient::sync() {
     // nor signs out, and its failure does not fail the sync.
     try {
         const APIClient client = serverClient();
-        QCoro::Task<Account> request = client.me(session.token);
+        QCoro::Task<Account> request = whileAlive(this, client.me(session.token));
         const Account fresh = co_await request;
         if (m_generation == session.generation && m_cache && fresh.id == m_cache->account.id &&
             fresh.twoFactorEnabled != m_cache->account.twoFactorEnabled) {
@@ -64,11 +67,7 @@ QCoro::Task<SyncResult> VaultClient::sync() {
     assign(m_lastSyncAt, std::optional<QDateTime>(now), &VaultClient::lastSyncAtChanged);
     if (m_cache) {
         m_cache->lastSyncAt = Timestamp::string(now);
-        try {
-            m_configuration.storage->save(*m_cache);
-        } catch (const std::exception&) {
-            // The merged snapshot stays in memory and reaches the disk with the next save.
-        }
+        saveCache();
     }
     assign(m_isSyncing, false, &VaultClient::isSyncingChanged);
     co_return SyncResult{changed, {}};

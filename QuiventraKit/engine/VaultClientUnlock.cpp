@@ -4,6 +4,7 @@
 #include "QuiventraKit/crypto/CryptoError.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/engine/KeyChecks.h"
+#include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/security/BiometricKeyError.h"
 #include "QuiventraKit/security/BiometricKeyStore.h"
@@ -21,7 +22,9 @@ QCoro::Task<> VaultClient::unlock(QString password) {
     const qint64 generation = m_generation;
     const Account account = m_cache->account;
 
-    const VaultCrypto::Subkeys keys = co_await KeyChecks::derive(std::move(password), account);
+    QCoro::Task<VaultCrypto::Subkeys> deriving =
+        whileAlive(this, KeyChecks::derive(std::move(password), account));
+    const VaultCrypto::Subkeys keys = co_await deriving;
     if (m_state != State::locked || m_generation != generation)
         throw VaultError(VaultError::Code::notLoggedIn);
 
@@ -47,7 +50,7 @@ QCoro::Task<> VaultClient::unlockWithBiometrics(QString reason) {
 
     SecretBytes key;
     try {
-        QCoro::Task<SecretBytes> retrieval = store->retrieve(accountID, std::move(reason));
+        QCoro::Task<SecretBytes> retrieval = whileAlive(this, store->retrieve(accountID, std::move(reason)));
         key = co_await retrieval;
     } catch (const BiometricKeyError& error) {
         if (error.code() == BiometricKeyError::Code::notFound)
@@ -85,7 +88,7 @@ void VaultClient::finishUnlock(SecretBytes key) {
     }
     m_token = token;
     assign(m_needsSignIn, !m_configuration.offlineOnly && !token, &VaultClient::needsSignInChanged);
-    decryptAll();
+    decryptAll(ItemChanges::reset);
     assign(m_state, State::unlocked, &VaultClient::stateChanged);
 }
 

@@ -43,7 +43,7 @@ QCoro::Task<Vault> VaultClient::renameVault(QString id, QString name) {
         qint64 revision = 0;
         try {
             QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-                return onceMoreAfterNetworkFailure([&] {
+                return onceMoreAfterNetworkFailure(this, [&] {
                     return serverClient().putVault(session.token, id, data, protectedKey, baseRevision);
                 });
             });
@@ -70,7 +70,7 @@ QCoro::Task<Vault> VaultClient::renameVault(QString id, QString name) {
             }
             if (m_cache && vaultRowIsAcceptable(*current, cached))
                 m_cache->vaults.insert(id, *current);
-            decryptAll();
+            decryptAll(ItemChanges::rows);
             saveCache();
             setNotice(QString::fromUtf8(keepsChangingNotice));
             throw VaultError(VaultError::Code::changedElsewhere);

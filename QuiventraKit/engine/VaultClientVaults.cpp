@@ -43,8 +43,9 @@ QCoro::Task<Vault> VaultClient::createVault(QString name) {
     std::optional<APIError> failure;
     try {
         QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-            return onceMoreAfterNetworkFailure(
-                [&] { return serverClient().putVault(session.token, id, data, protectedKey, std::nullopt); });
+            return onceMoreAfterNetworkFailure(this, [&] {
+                return serverClient().putVault(session.token, id, data, protectedKey, std::nullopt);
+            });
         });
         revision = co_await upload;
     } catch (const APIError& error) {
@@ -96,7 +97,7 @@ void VaultClient::removeVaultLocally(const QString& id) {
     };
     m_cache->items.removeIf([&](const CachedVault::Rows::iterator& row) { return inVault(row.value()); });
     m_cache->folders.removeIf([&](const CachedVault::Rows::iterator& row) { return inVault(row.value()); });
-    decryptAll();
+    decryptAll(ItemChanges::rows);
     saveCache();
 }
 
@@ -106,7 +107,7 @@ Vault VaultClient::storeVault(const QString& id, qint64 revision, const QString&
         m_cache->vaults.insert(id, Row{id, revision, false, data, Timestamp::string(m_clocks.clock()),
                                        std::nullopt, protectedKey});
     }
-    decryptAll();
+    decryptAll(ItemChanges::rows);
     saveCache();
     std::optional<Vault> stored = vault(id);
     if (!stored)

@@ -32,7 +32,7 @@ QCoro::Task<> VaultClient::verifyEmail(QString typedCode) {
     const APIClient client = serverClient();
     std::optional<APIError> failure;
     try {
-        QCoro::Task<> request = client.verifyEmail(session->token, *code);
+        QCoro::Task<> request = whileAlive(this, client.verifyEmail(session->token, *code));
         co_await request;
     } catch (const APIError& error) {
         failure = error;
@@ -63,6 +63,8 @@ QCoro::Task<> VaultClient::verifyEmail(QString typedCode) {
         co_await signingIn;
     } catch (const LocalizedError& error) {
         signInFailure = error.errorDescription();
+    } catch (const EngineGone&) {
+        throw;
     } catch (...) {
         signInFailure = QString();
     }
@@ -81,7 +83,8 @@ QCoro::Task<PendingVerification> VaultClient::resendVerificationEmail() {
     std::optional<ResendVerificationResponse> reply;
     std::optional<APIError> failure;
     try {
-        QCoro::Task<ResendVerificationResponse> request = client.resendVerificationEmail(session->token);
+        QCoro::Task<ResendVerificationResponse> request =
+            whileAlive(this, client.resendVerificationEmail(session->token));
         reply = co_await request;
     } catch (const APIError& error) {
         failure = error;
@@ -118,7 +121,7 @@ QCoro::Task<> VaultClient::cancelVerification() {
     const std::optional<QString> token = takeVerification();
     if (!token)
         co_return;
-    QCoro::Task<> signingOut = signOutQuietly(serverClient(), *token);
+    QCoro::Task<> signingOut = whileAlive(this, signOutQuietly(serverClient(), *token));
     co_await signingOut;
 }
 

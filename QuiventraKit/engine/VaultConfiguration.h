@@ -26,6 +26,10 @@ struct VaultConfiguration {
     QUrl serverURL;
     // The engine never contacts the server and keeps only what a filling component needs.
     bool offlineOnly = false;
+    // The engine saves its snapshot on a writer thread of its own (CacheWriter) instead of inside
+    // the operation that changed it; the application's configuration does, so that no save of the
+    // whole cache holds up the GUI thread.
+    bool writesInBackground = false;
 
     // With a new, empty memory token store; not offline.
     VaultConfiguration(std::shared_ptr<VaultStorage> storage, std::shared_ptr<BiometricKeyStore> biometrics,

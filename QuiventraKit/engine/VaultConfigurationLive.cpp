@@ -23,6 +23,7 @@ VaultConfiguration VaultConfiguration::live(const QUrl& serverURL) {
     configuration.tokens = std::make_shared<KeychainSessionTokenStore>(
         KeychainSessionTokenStore::defaultService,
         KeychainSessionTokenStore::privateAccessGroupFromBundle(InfoDictionary::main()));
+    configuration.writesInBackground = true;
     return configuration;
 }
 

@@ -5,27 +5,21 @@
 #include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/model/JSONCodingError.h"
 
-#include <QCollator>
+#include "QuiventraKit/engine/NameOrder.h"
+
 #include <QHash>
-#include <QLocale>
+#include <QtConcurrent>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace quiventra::VaultDecryption {
 
 namespace {
 
-const QCollator& collator() {
-    thread_local const QCollator instance = [] {
-        QCollator c{QLocale()};
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return instance;
-}
-
 template <typename T> bool nameThenID(const T& a, const T& b) {
-    const int order = collator().compare(a.name, b.name);
+    const int order = NameOrder::compare(a.name, b.name);
     if (order != 0)
         return order < 0;
     return a.id < b.id;
@@ -79,32 +73,78 @@ void readVaults(const CachedVault& cache, const SecretBytes& accountKey, Model& 
     }
 }
 
-void readItems(const CachedVault& cache, const SecretBytes& accountKey, bool offlineOnly, Model& model) {
-    for (const Row& row : cache.items) {
-        if (row.deleted || !row.data)
-            continue;
-        const QString vaultID = row.vaultID();
-        const std::optional<SecretBytes> plaintext =
-            openRow(row, AD::item(row.id, row.vaultId), accountKey, model.vaultKeys);
-        if (!plaintext) {
-            ++model.unreadable;
-            continue;
-        }
-        VaultItem item;
-        try {
-            item = VaultItem::fromPlaintext(row.id, row.revision, plaintext->view());
-        } catch (const JSONCodingError&) {
-            ++model.unreadable;
-            continue;
-        }
-        item.vaultId = vaultID;
-        if (offlineOnly) {
-            if (std::optional<VaultItem> minimized = item.minimizedForFilling())
-                model.items.append(std::move(*minimized));
-        } else {
-            model.items.append(std::move(item));
-        }
+// The vault of every folder read, when at least one was read (an item then keeps a folder of
+// another vault only when that folder is not known at all).
+using FolderVaults = QHash<QString, QString>;
+
+FolderVaults folderVaults(const Model& model) {
+    FolderVaults vaultOfFolder;
+    for (const VaultFolder& folder : model.folders)
+        vaultOfFolder.insert(folder.id, folder.vaultId);
+    return vaultOfFolder;
+}
+
+// One item row, read on a worker thread from inputs no one changes meanwhile.
+struct ItemRead {
+    VaultItemList::Entry entry; // nothing when the row is skipped or unreadable
+    bool unreadable = false;
+};
+
+ItemRead readItem(const Row& row, const SecretBytes& accountKey,
+                  const std::map<QString, SecretBytes>& vaultKeys, const FolderVaults& vaultOfFolder,
+                  bool offlineOnly) {
+    const std::optional<SecretBytes> plaintext =
+        openRow(row, AD::item(row.id, row.vaultId), accountKey, vaultKeys);
+    if (!plaintext)
+        return {nullptr, true};
+    VaultItem item;
+    try {
+        item = VaultItem::fromPlaintext(row.id, row.revision, plaintext->view());
+    } catch (const JSONCodingError&) {
+        return {nullptr, true};
     }
+    item.vaultId = row.vaultID();
+    if (item.folderId) {
+        const auto found = vaultOfFolder.constFind(*item.folderId);
+        if (found != vaultOfFolder.constEnd() && *found != item.vaultId)
+            item.folderId.reset();
+    }
+    if (offlineOnly) {
+        std::optional<VaultItem> minimized = item.minimizedForFilling();
+        if (!minimized)
+            return {};
+        item = std::move(*minimized);
+    }
+    return {std::make_shared<const VaultItemEntry>(std::move(item), *row.data), false};
+}
+
+void readItems(const CachedVault& cache, const SecretBytes& accountKey, bool offlineOnly, Model& model) {
+    std::vector<const Row*> rows;
+    rows.reserve(size_t(cache.items.size()));
+    for (const Row& row : cache.items) {
+        if (!row.deleted && row.data)
+            rows.push_back(&row);
+    }
+    const FolderVaults vaultOfFolder = folderVaults(model);
+    std::vector<ItemRead> reads(rows.size());
+    std::vector<size_t> indices(rows.size());
+    std::iota(indices.begin(), indices.end(), size_t(0));
+    QtConcurrent::blockingMap(indices, [&](size_t i) {
+        reads[i] = readItem(*rows[i], accountKey, model.vaultKeys, vaultOfFolder, offlineOnly);
+    });
+
+    VaultItemList::Entries entries;
+    entries.reserve(qsizetype(reads.size()));
+    for (ItemRead& read : reads) {
+        if (read.unreadable)
+            ++model.unreadable;
+        else if (read.entry)
+            entries.append(std::move(read.entry));
+    }
+    std::sort(
+        entries.begin(), entries.end(),
+        [](const VaultItemList::Entry& a, const VaultItemList::Entry& b) { return a->sortsBefore(*b); });
+    model.items = VaultItemList(std::move(entries));
 }
 
 void readFolders(const CachedVault& cache, const SecretBytes& accountKey, Model& model) {
@@ -128,33 +168,15 @@ void readFolders(const CachedVault& cache, const SecretBytes& accountKey, Model&
     }
 }
 
-// An item keeps a folder of another vault only when that folder is not known at all.
-void dropForeignFolders(Model& model) {
-    if (model.folders.isEmpty())
-        return;
-    QHash<QString, QString> vaultOfFolder;
-    for (const VaultFolder& folder : model.folders)
-        vaultOfFolder.insert(folder.id, folder.vaultId);
-    for (VaultItem& item : model.items) {
-        if (!item.folderId)
-            continue;
-        const auto found = vaultOfFolder.constFind(*item.folderId);
-        if (found != vaultOfFolder.constEnd() && *found != item.vaultId)
-            item.folderId.reset();
-    }
-}
-
 } // namespace
 
 Model decrypt(const CachedVault& cache, const SecretBytes& accountKey, bool offlineOnly) {
     Model model;
     readVaults(cache, accountKey, model);
-    readItems(cache, accountKey, offlineOnly, model);
-    if (!offlineOnly) {
+    // Folders first: an item's folder reference is checked against them as the item is read.
+    if (!offlineOnly)
         readFolders(cache, accountKey, model);
-        dropForeignFolders(model);
-    }
-    std::sort(model.items.begin(), model.items.end(), &itemOrder);
+    readItems(cache, accountKey, offlineOnly, model);
     std::sort(model.folders.begin(), model.folders.end(),
               static_cast<bool (*)(const VaultFolder&, const VaultFolder&)>(&vaultOrder));
     std::sort(model.vaults.begin(), model.vaults.end(),

@@ -2,6 +2,7 @@
 
 #include "QuiventraKit/crypto/SecretBytes.h"
 #include "QuiventraKit/engine/CachedVault.h"
+#include "QuiventraKit/engine/VaultItemList.h"
 #include "QuiventraKit/model/Vault.h"
 #include "QuiventraKit/model/VaultFolder.h"
 #include "QuiventraKit/model/VaultItem.h"
@@ -16,14 +17,15 @@ namespace quiventra::VaultDecryption {
 struct Model {
     std::map<QString, SecretBytes> vaultKeys; // the keys of the vaults other than the default one
     QList<Vault> vaults;                      // the default vault first, then the others in order
-    QList<VaultItem> items;
+    VaultItemList items;                      // in list order, each with its searchable text
     QList<VaultFolder> folders;
     qint64 unreadable = 0; // rows whose key, envelope or document could not be read
 };
 
 // Never fails: a row that cannot be read is counted in `unreadable` (a vault whose name alone is
 // unreadable is listed without a name). In the offline configuration only login items remain,
-// minimised for filling, and folders are not read.
+// minimised for filling, and folders are not read. Item rows are opened on the thread pool (each
+// row alone); the call returns when all are done.
 Model decrypt(const CachedVault& cache, const SecretBytes& accountKey, bool offlineOnly);
 
 // The list order: names by the user's locale, ignoring letter case; equal names by id.

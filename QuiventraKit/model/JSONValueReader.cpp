@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace quiventra {
 
@@ -21,7 +22,8 @@ public:
 namespace {
 
 constexpr double two63 = 9223372036854775808.0;
-// Documents above this size get a parser of their own, so no thread keeps a huge buffer alive.
+// Documents up to this size use a parser of the thread's own; larger ones the process-wide one, so
+// that no thread keeps a huge buffer alive.
 constexpr size_t sharedParserLimit = 1 << 20;
 
 QString fromUtf8(std::string_view text) {
@@ -69,13 +71,34 @@ std::string markLongIntegers(QByteArrayView bytes) {
     return out;
 }
 
+// The parser for documents above sharedParserLimit: one for the whole process, kept warm (its
+// buffers grow to the largest document read, a sync page of at most 34 MiB), so a large page costs
+// no fresh allocation and page faults. A second large document parsed at the same time gets a
+// parser of its own.
+struct LargeDocumentParser {
+    std::mutex lock;
+    simdjson::dom::parser parser;
+};
+
+LargeDocumentParser& largeDocumentParser() {
+    static LargeDocumentParser instance;
+    return instance;
+}
+
 template <class Use> auto withParsed(QByteArrayView bytes, Use use) {
     thread_local simdjson::dom::parser sharedParser;
     std::unique_ptr<simdjson::dom::parser> ownParser;
+    std::unique_lock<std::mutex> largeLock;
     simdjson::dom::parser* parser = &sharedParser;
     if (static_cast<size_t>(bytes.size()) > sharedParserLimit) {
-        ownParser = std::make_unique<simdjson::dom::parser>();
-        parser = ownParser.get();
+        LargeDocumentParser& large = largeDocumentParser();
+        largeLock = std::unique_lock(large.lock, std::try_to_lock);
+        if (largeLock.owns_lock()) {
+            parser = &large.parser;
+        } else {
+            ownParser = std::make_unique<simdjson::dom::parser>();
+            parser = ownParser.get();
+        }
     }
     // An empty text is no JSON; simdjson must not be handed its null data pointer either.
     if (bytes.isEmpty())

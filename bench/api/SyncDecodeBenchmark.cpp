@@ -53,6 +53,10 @@ void BM_SyncReplyDecode(benchmark::State& state) {
     const APIClient::Reply reply{200, bytes};
     const simdjson::padded_string padded(bytes.constData(), size_t(bytes.size()));
     simdjson::dom::parser bareParser;
+    simdjson::dom::element warm;
+    if (bareParser.parse(padded).get(warm)) // both sides warm from the first timed run
+        state.SkipWithError("simdjson rejected the page");
+    benchmark::DoNotOptimize(JSONValue::parse(bytes));
     double decode = 0, parse = 0, bare = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -78,9 +82,12 @@ void BM_SyncReplyDecode(benchmark::State& state) {
     state.counters["parse_ms"] = parse / n * 1000;
     state.counters["simdjson_ms"] = bare / n * 1000;
     state.counters["ratio_to_parse"] = parse > 0 ? decode / parse : 0;
+    state.counters["parse_to_simdjson"] = bare > 0 ? parse / bare : 0;
     state.counters["ratio_to_simdjson"] = bare > 0 ? decode / bare : 0;
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
-BENCHMARK(BM_SyncReplyDecode)->ArgName("largest")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Pinned: a figure over few runs of the large page swings.
+BENCHMARK(BM_SyncReplyDecode)->ArgName("largest")->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(BM_SyncReplyDecode)->ArgName("largest")->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 } // namespace

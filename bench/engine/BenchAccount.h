@@ -63,12 +63,15 @@ struct BenchAccount {
         return cache;
     }
 
-    std::unique_ptr<VaultClient> engine(std::shared_ptr<MemoryVaultStorage> storage) const {
+    // An engine over the store; with `inBackground`, saving as the application's configuration does.
+    std::unique_ptr<VaultClient> engine(std::shared_ptr<VaultStorage> storage,
+                                        bool inBackground = false) const {
         VaultClient::Configuration configuration(
             std::move(storage),
             std::make_shared<MemoryBiometricKeyStore>(
                 BiometricAvailability::available(BiometricKind::touchID)),
             "Bench", DeviceType::macos, network, url);
+        configuration.writesInBackground = inBackground;
         return std::make_unique<VaultClient>(std::move(configuration));
     }
 };

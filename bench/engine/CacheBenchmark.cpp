@@ -1,6 +1,10 @@
 // Saving and loading the local cache of a full vault: 10,000 item rows of about 1 KiB of sealed text,
-// through the real files (atomic write with fsync, then the read and decode).
+// through the real files (atomic write with fsync, then the read and decode); and decrypting a cache
+// of 10,000 sealed logins of about 1 KiB into the model, without a server.
+#include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/engine/FileVaultStorage.h"
+#include "QuiventraKit/engine/VaultDecryption.h"
 #include "QuiventraKit/model/Base64URL.h"
 
 #include <QFileInfo>
@@ -59,5 +63,24 @@ void BM_CacheLoad(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * QFileInfo(storage.cachePath()).size());
 }
 BENCHMARK(BM_CacheLoad)->Unit(benchmark::kMillisecond);
+
+void BM_DecryptCache(benchmark::State& state) {
+    const SecretBytes key = VaultCrypto::generateVaultKey();
+    CachedVault vault = makeVault();
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+    for (auto it = vault.items.begin(); it != vault.items.end(); ++it) {
+        VaultItem item(ItemType::login, QStringLiteral("Item %1").arg(it.key().left(8)), it.key(), now);
+        item.notes = QString(900, QLatin1Char('n'));
+        it->data = VaultCrypto::seal(key, item.plaintextJSON(), AD::item(item.id));
+    }
+    for (auto _ : state) {
+        VaultDecryption::Model model = VaultDecryption::decrypt(vault, key, false);
+        if (model.items.size() != rowCount)
+            state.SkipWithError("an item did not open");
+        benchmark::DoNotOptimize(model);
+    }
+    state.counters["items"] = rowCount;
+}
+BENCHMARK(BM_DecryptCache)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

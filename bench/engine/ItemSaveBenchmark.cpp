@@ -1,11 +1,17 @@
-// Saving one item into a vault of 10,000 items of about 1 KiB: the whole save against the local
-// server with the bare round trip of the same upload reported beside it, and the local steps alone
-// (stamping, sealing, the write-back into the sorted model and the cache save into memory storage).
+// Saving one item into a vault of 10,000 items of about 1 KiB, configured as the application is (the
+// cache files in a directory, written by the engine's writer thread): the whole save against the
+// local server with the GUI thread's own time and the bare round trip of the same upload reported
+// beside it, and the local steps alone (stamping, sealing, the write-back into the sorted model and
+// handing the snapshot to the writer).
 #include "BenchAccount.h"
 
+#include "QuiventraKit/engine/FileVaultStorage.h"
+
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 
 namespace quiventra {
 
@@ -36,6 +42,14 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The processor time this thread has used, in seconds: the GUI thread's share of a save, without
+// the time it waits for the server or the writer thread works.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // One account on one server; the 10,000 items go straight into the device's cache (the server only
 // holds the item that is saved), so setting up takes no 10,000 uploads.
 struct Fixture : BenchAccount {
@@ -59,10 +73,16 @@ struct Fixture : BenchAccount {
         cache.revision = editedRevision;
     }
 
-    // An unlocked engine over a fresh copy of the full cache.
+    QTemporaryDir directory;
+
+    // An unlocked engine over the cache files, as the application has it; synced, so that a run
+    // starts from the server's latest copy of the edited item (earlier runs edited it).
     std::unique_ptr<VaultClient> unlockedEngine() const {
-        auto client = engine(std::make_shared<MemoryVaultStorage>(cache));
+        auto storage = std::make_shared<FileVaultStorage>(directory.path());
+        storage->save(cache);
+        auto client = engine(storage, true);
         awaitTask(client->unlock(password));
+        awaitTask(client->sync());
         return client;
     }
 
@@ -79,20 +99,23 @@ VaultItem modelCopy(const VaultClient& client, const QString& id) {
     return std::move(*item);
 }
 
-// The whole save of an edit; "roundTrip" is a bare upload of an envelope of the same size under
-// another id, "local" the save less that round trip (both per save).
+// The whole save of an edit; "gui_ms" the GUI thread's processor time in it, "roundTrip" a bare
+// upload of an envelope of the same size under another id, "local" the save less that round trip
+// (each per save).
 void BM_SaveEditAgainstLocalServer(benchmark::State& state) {
     const Fixture& fixture = Fixture::shared();
     auto client = fixture.unlockedEngine();
     const APIClient api = fixture.api();
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    double saving = 0, roundTrip = 0;
+    double saving = 0, roundTrip = 0, gui = 0;
     int round = 0;
     for (auto _ : state) {
         VaultItem item = modelCopy(*client, fixture.edited.id);
         item.notes[0] = QLatin1Char(++round % 2 ? 'a' : 'b');
         const auto start = Clock::now();
+        const double guiStart = threadSeconds();
         const SaveOutcome outcome = awaitTask(client->saveItem(item));
+        gui += threadSeconds() - guiStart;
         const double seconds = secondsSince(start);
         if (outcome.conflict)
             state.SkipWithError("the save met a conflict");
@@ -107,6 +130,7 @@ void BM_SaveEditAgainstLocalServer(benchmark::State& state) {
         roundTrip += secondsSince(bareStart);
     }
     const double saves = static_cast<double>(state.iterations());
+    state.counters["gui_ms"] = gui / saves * 1000;
     state.counters["roundTrip_ms"] = roundTrip / saves * 1000;
     state.counters["local_ms"] = (saving - roundTrip) / saves * 1000;
 }

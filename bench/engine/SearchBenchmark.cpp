@@ -1,4 +1,6 @@
-// The item list's search over a 10,000-item vault, for a one-word and a three-word query.
+// The item list's search over a 10,000-item vault, for a one-word and a three-word query: the
+// engine's list (each entry with the searchable text made at decryption), and a plain list of items
+// as the menu-bar extra hands over.
 #include "QuiventraKit/engine/VaultClient.h"
 
 #include <benchmark/benchmark.h>
@@ -51,11 +53,18 @@ QList<VaultItem> generatedItems() {
     return items;
 }
 
-void searchFor(benchmark::State& state, const QString& query) {
-    const QList<VaultItem> items = generatedItems();
+// The list as the engine holds it after decryption.
+VaultItemList engineList(const QList<VaultItem>& items) {
+    VaultItemList::Entries entries;
+    for (const VaultItem& item : items)
+        entries.append(std::make_shared<const VaultItemEntry>(item, QString()));
+    return VaultItemList(std::move(entries));
+}
+
+template <typename Items> void searchFor(benchmark::State& state, const Items& items, const QString& query) {
     qsizetype found = 0;
     for (auto _ : state) {
-        const QList<VaultItem> kept = VaultClient::filter(items, query);
+        const Items kept = VaultClient::filter(items, query);
         found = kept.size();
         benchmark::DoNotOptimize(kept);
     }
@@ -63,14 +72,29 @@ void searchFor(benchmark::State& state, const QString& query) {
     state.SetItemsProcessed(state.iterations() * items.size());
 }
 
+const QList<VaultItem>& plainItems() {
+    static const QList<VaultItem> items = generatedItems();
+    return items;
+}
+
+const VaultItemList& engineItems() {
+    static const VaultItemList items = engineList(plainItems());
+    return items;
+}
+
 void SearchOneWord(benchmark::State& state) {
-    searchFor(state, QStringLiteral("bank"));
+    searchFor(state, engineItems(), QStringLiteral("bank"));
 }
 BENCHMARK(SearchOneWord)->Unit(benchmark::kMillisecond);
 
 void SearchThreeWords(benchmark::State& state) {
-    searchFor(state, QStringLiteral("Bank  account example"));
+    searchFor(state, engineItems(), QStringLiteral("Bank  account example"));
 }
 BENCHMARK(SearchThreeWords)->Unit(benchmark::kMillisecond);
+
+void SearchPlainListThreeWords(benchmark::State& state) {
+    searchFor(state, plainItems(), QStringLiteral("Bank  account example"));
+}
+BENCHMARK(SearchPlainListThreeWords)->Unit(benchmark::kMillisecond);
 
 } // namespace

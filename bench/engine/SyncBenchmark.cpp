@@ -13,7 +13,7 @@ namespace quiventra {
 
 // Reaches the engine's cache decryption, which the public operations only run as part of a larger step.
 struct VaultClientTestAccess {
-    static void decryptAll(VaultClient& client) { client.decryptAll(); }
+    static void decryptAll(VaultClient& client) { client.decryptAll(VaultClient::ItemChanges::reset); }
 };
 
 } // namespace quiventra

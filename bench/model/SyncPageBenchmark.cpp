@@ -57,6 +57,10 @@ void BM_SyncPageParseAndConvert(benchmark::State& state) {
     const QByteArray& page = syncPage();
     const simdjson::padded_string padded(page.constData(), static_cast<size_t>(page.size()));
     simdjson::dom::parser bareParser;
+    simdjson::dom::element warm;
+    if (bareParser.parse(padded).get(warm)) // both sides warm from the first timed run
+        state.SkipWithError("simdjson rejected the page");
+    benchmark::DoNotOptimize(JSONValue::parse(page));
     double ours = 0, bare = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -79,7 +83,7 @@ void BM_SyncPageParseAndConvert(benchmark::State& state) {
     state.counters["ratio"] = bare > 0 ? ours / bare : 0;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * page.size());
 }
-BENCHMARK(BM_SyncPageParseAndConvert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncPageParseAndConvert)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_SyncPageSerialize(benchmark::State& state) {
     const JSONValue value = JSONValue::parse(syncPage());

@@ -3,6 +3,8 @@
 #include "QuiventraKit/engine/FileVaultStorage.h"
 #include "QuiventraKit/security/SessionTokenStore.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -60,6 +62,55 @@ TEST_F(AccountDeletionTest, LeavesNoFileOnDisk) {
 
     EXPECT_EQ(files(), QStringList());
     EXPECT_EQ(vault.state(), VaultClient::State::loggedOut);
+}
+
+// Saves queued on the writer thread never outlive a logout or the account's deletion, and the last
+// one reaches the disk before the engine goes.
+TEST_F(AccountDeletionTest, WritesInTheBackgroundNeverOutliveTheAccount) {
+    QTemporaryDir data;
+    const QString directory = data.filePath("vault");
+    const auto files = [&directory] {
+        return QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const auto configuration = [&] {
+        VaultClient::Configuration c(std::make_shared<FileVaultStorage>(directory), biometrics, "Test device",
+                                     DeviceType::macos, network, url);
+        c.writesInBackground = true;
+        return c;
+    };
+    VaultItem kept(ItemType::note, "Kept", newID(), QDateTime::currentDateTimeUtc());
+    {
+        VaultClient vault(configuration());
+        awaitTask(vault.login(email, keys.password));
+        awaitTask(vault.saveItem(kept));
+        awaitTask(vault.logout());
+        EXPECT_EQ(files(), QStringList());
+        awaitTask(vault.login(email, keys.password));
+    }
+    {
+        VaultClient vault(configuration()); // the sign-in and its sync reached the disk
+        ASSERT_EQ(vault.state(), VaultClient::State::locked);
+        awaitTask(vault.unlock(keys.password));
+        ASSERT_EQ(vault.items().size(), 1);
+        qint64 revision = 0;
+        for (int i = 0; i < 5; ++i) {
+            VaultItem item = vault.items().first();
+            item.notes = QString::number(i);
+            revision = *awaitTask(vault.saveItem(item)).item.revision; // offered to the writer
+        }
+        // Saves that came while a write was under way are written once it ends, the newest only.
+        const auto onDisk = [&] {
+            const std::optional<CachedVault> cache = FileVaultStorage(directory).load();
+            return cache ? cache->items.value(kept.id).revision : 0;
+        };
+        QDeadlineTimer deadline(10000);
+        while (onDisk() != revision && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(onDisk(), revision);
+        awaitTask(vault.deleteAccount(keys.password));
+        EXPECT_EQ(files(), QStringList());
+    }
+    EXPECT_EQ(files(), QStringList());
 }
 
 TEST_F(AccountDeletionTest, ALockBeforeTheRequestKeepsTheAccount) {

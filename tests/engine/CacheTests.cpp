@@ -2,6 +2,7 @@
 #include "QtPrinters.h"
 
 #include "QuiventraKit/api/WireReader.h"
+#include "QuiventraKit/engine/AtomicFile.h"
 #include "QuiventraKit/engine/FileVaultStorage.h"
 #include "QuiventraKit/engine/MemoryVaultStorage.h"
 #include "QuiventraKit/model/JSONCodingError.h"
@@ -11,9 +12,16 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <QThread>
+
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 using namespace quiventra;
 using quiventra::testing::sampleAccount;
@@ -271,6 +279,78 @@ TEST(FileVaultStorage, AFailedWriteThrowsAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(QDir().mkpath(storage.cachePath() + "/inside"));
     EXPECT_THROW(storage.save(testVault()), VaultStorageError);
     EXPECT_TRUE(QDir(storage.directory()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The temporary files in the directory, by name.
+QStringList temporaries(const QString& directory) {
+    return QDir(directory).entryList({".vault-*.json.*"}, QDir::Files | QDir::Hidden);
+}
+
+// Child processes that rewrite each of the two files over and over, killed once each has a temporary
+// file of its own on disk: what a crash in the middle of a save leaves.
+void killWritersMidSave(const FileVaultStorage& storage) {
+    const QByteArray bytes(32 << 20, 'x'); // large enough that a writer is nearly always mid-write
+    QList<pid_t> writers;
+    for (const QString& path : {storage.cachePath(), *storage.sessionPath()}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (;;)
+                AtomicFile::write(bytes, path, storage.directory());
+        }
+        writers.append(pid);
+    }
+    for (int wait = 0; wait < 10000; ++wait) {
+        const QStringList names = temporaries(storage.directory());
+        const auto has = [&names](const char* prefix) {
+            return std::any_of(names.begin(), names.end(),
+                               [prefix](const QString& name) { return name.startsWith(prefix); });
+        };
+        if (has(".vault-cache.json.") && has(".vault-session.json."))
+            break;
+        QThread::msleep(1);
+    }
+    for (const pid_t pid : writers) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+}
+
+TEST(FileVaultStorage, OpeningAndClearingRemoveWhatAKilledWriterLeftBehind) {
+    QTemporaryDir temp;
+    FileVaultStorage storage(temp.path());
+    storage.save(testVault());
+
+    killWritersMidSave(storage);
+    ASSERT_GE(temporaries(temp.path()).size(), 2);
+    EXPECT_EQ(storage.load(), testVault()); // the files themselves are whole: the old content
+    EXPECT_EQ(temporaries(temp.path()), QStringList());
+
+    killWritersMidSave(storage);
+    ASSERT_GE(temporaries(temp.path()).size(), 2);
+    storage.clear();
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+}
+
+TEST(FileVaultStorage, LeavesTheTemporaryFileOfALiveWriterAndFilesOfOtherNames) {
+    QTemporaryDir temp;
+    FileVaultStorage storage(temp.path());
+    storage.save(testVault());
+    const QString held = temp.filePath(".vault-cache.json.Ab12Cd");
+    writeFile(held, "{");
+    writeFile(temp.filePath(".vault-cache.json.longer-name"), "{");
+    writeFile(temp.filePath(".other.json.Ab12Cd"), "{");
+    const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    storage.load();
+    EXPECT_TRUE(QFileInfo::exists(held));
+    ::close(fd);
+    storage.load();
+    EXPECT_FALSE(QFileInfo::exists(held));
+    EXPECT_TRUE(QFileInfo::exists(temp.filePath(".vault-cache.json.longer-name")));
+    EXPECT_TRUE(QFileInfo::exists(temp.filePath(".other.json.Ab12Cd")));
 }
 
 TEST(MemoryVaultStorage, HoldsOneSnapshot) {

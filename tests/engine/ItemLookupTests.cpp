@@ -15,7 +15,7 @@ protected:
         return item;
     }
 
-    static QStringList names(const QList<VaultItem>& items) {
+    template <typename Items> static QStringList names(const Items& items) {
         QStringList result;
         for (const VaultItem& item : items)
             result.append(item.name);

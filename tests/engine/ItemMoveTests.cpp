@@ -108,7 +108,7 @@ TEST_F(ItemMoveTest, MovesIntoAnotherVaultAndBackAsFreshCopies) {
 TEST_F(ItemMoveTest, TheSameVaultOrAnUnknownItemOrVaultSendsNothing) {
     const VaultItem source = storedItem("Bank");
     auto vault = unlockedEngine(storage);
-    const QList<VaultItem> before = vault->items();
+    const VaultItemList before = vault->items();
     server.clearRequestLog();
 
     EXPECT_EQ(awaitTask(vault->moveItem(source.id, "default")), before.first());

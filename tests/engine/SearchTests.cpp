@@ -25,7 +25,15 @@ QList<VaultItem> fixtureItems() {
     return items;
 }
 
-QStringList ids(const QList<VaultItem>& items) {
+// The same items as the engine's list holds them, with the search text made once per item.
+VaultItemList engineList(const QList<VaultItem>& items) {
+    VaultItemList::Entries entries;
+    for (const VaultItem& item : items)
+        entries.append(std::make_shared<const VaultItemEntry>(item, QString()));
+    return VaultItemList(std::move(entries));
+}
+
+template <typename Items> QStringList ids(const Items& items) {
     QStringList result;
     for (const VaultItem& item : items)
         result.append(item.id);
@@ -61,6 +69,8 @@ TEST_P(SearchTest, KeepsTheItemsHoldingEveryWordInListOrder) {
     const QList<VaultItem> items = fixtureItems();
     ASSERT_EQ(items.size(), everything.size());
     EXPECT_EQ(ids(VaultClient::filter(items, QString::fromUtf8(GetParam().query))), GetParam().expected);
+    EXPECT_EQ(ids(VaultClient::filter(engineList(items), QString::fromUtf8(GetParam().query))),
+              GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

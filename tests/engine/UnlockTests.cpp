@@ -187,8 +187,15 @@ TEST_F(UnlockTest, BiometricSettingsFollowTheStore) {
     vault->refreshBiometricState();
     EXPECT_TRUE(vault->isBiometricUnlockEnabled());
 
+    awaitTask(vault->refreshBiometricAvailability()); // the store is asked off the GUI thread
     EXPECT_TRUE(vault->canOfferBiometricUnlock());
     biometrics->setSimulatedAvailability(BiometricAvailability::notEnrolled(BiometricKind::touchID));
+    quiventra::testing::SignalCounter changes(vault.get(), &VaultClient::biometricAvailabilityChanged);
+    awaitTask(vault->refreshBiometricAvailability());
     EXPECT_FALSE(vault->canOfferBiometricUnlock());
+    EXPECT_EQ(vault->biometricAvailability(), BiometricAvailability::notEnrolled(BiometricKind::touchID));
+    EXPECT_EQ(changes.count, 1);
+    awaitTask(vault->refreshBiometricAvailability()); // the same answer tells nobody
+    EXPECT_EQ(changes.count, 1);
     EXPECT_EQ(failureCode<VaultError>([&] { engine(true)->enableBiometricUnlock(); }), Code::offlineOnly);
 }

@@ -1,0 +1,96 @@
+#include "QuiventraKit/engine/ItemSearch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace quiventra::ItemSearch {
+
+QStringList words(const QString& query) {
+    QStringList words;
+    QString word;
+    for (const QChar c : query.toLower()) {
+        if (c.isSpace()) {
+            if (!word.isEmpty())
+                words.append(std::exchange(word, QString()));
+        } else {
+            word.append(c);
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    return words;
+}
+
+namespace {
+
+// The searched fields, in their order.
+QStringList searchedFields(const VaultItem& item) {
+    QStringList fields{item.name, item.notes};
+    if (item.login) {
+        fields.append(item.login->username);
+        fields.append(item.login->uris);
+    }
+    if (item.identity) {
+        const IdentityData& identity = *item.identity;
+        fields << identity.firstName << identity.lastName << identity.email << identity.company;
+    }
+    if (item.card)
+        fields << item.card->cardholderName << item.card->brand;
+    return fields;
+}
+
+// Appends the lower-cased field; ASCII text is lower-cased byte by byte, as toLower() would.
+void appendLowered(QByteArray& out, const QString& field) {
+    const qsizetype start = out.size();
+    out.resize(start + field.size());
+    char* to = out.data() + start;
+    for (const QChar c : field) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x80) {
+            out.resize(start);
+            out.append(field.toLower().toUtf8());
+            return;
+        }
+        *to++ = char(unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit);
+    }
+}
+
+} // namespace
+
+QString searchableText(const VaultItem& item) {
+    return searchedFields(item).join(u'\n').toLower();
+}
+
+QByteArray searchableUtf8(const VaultItem& item) {
+    const QStringList fields = searchedFields(item);
+    QByteArray text;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            text.append('\n');
+        appendLowered(text, fields[i]);
+    }
+    return text;
+}
+
+bool matches(const QString& searchableText, const QStringList& words) {
+    return std::all_of(words.cbegin(), words.cend(),
+                       [&searchableText](const QString& word) { return searchableText.contains(word); });
+}
+
+bool matches(QByteArrayView searchableText, const QByteArrayList& words) {
+    return std::all_of(words.cbegin(), words.cend(), [&searchableText](const QByteArray& word) {
+        return ::memmem(searchableText.data(), size_t(searchableText.size()), word.constData(),
+                        size_t(word.size())) != nullptr;
+    });
+}
+
+QByteArrayList utf8Words(const QStringList& words) {
+    QByteArrayList utf8;
+    utf8.reserve(words.size());
+    for (const QString& word : words)
+        utf8.append(word.toUtf8());
+    return utf8;
+}
+
+} // namespace quiventra::ItemSearch

@@ -1,0 +1,108 @@
+#include "QuiventraKit/engine/OrderedItems.h"
+
+#include <algorithm>
+
+namespace quiventra {
+
+namespace {
+
+bool entrySortsBefore(const VaultItemList::Entry& a, const VaultItemList::Entry& b) {
+    return a->sortsBefore(*b);
+}
+
+} // namespace
+
+const VaultItemEntry* OrderedItems::find(const QString& id) const {
+    const auto found = m_index.constFind(id);
+    return found == m_index.cend() ? nullptr : found->get();
+}
+
+qsizetype OrderedItems::placeFor(const VaultItemEntry& entry) const {
+    const VaultItemList::Entries& entries = m_list.entries();
+    const auto place =
+        std::partition_point(entries.cbegin(), entries.cend(),
+                             [&entry](const VaultItemList::Entry& e) { return e->sortsBefore(entry); });
+    return place - entries.cbegin();
+}
+
+qsizetype OrderedItems::rowOf(const VaultItemEntry& entry) const {
+    const qsizetype row = placeFor(entry);
+    return row < m_list.size() && m_list.entryAt(row).get() == &entry ? row : -1;
+}
+
+OrderedItems::RowChanges OrderedItems::put(VaultItemList::Entry entry) {
+    RowChanges changes;
+    const QString id = entry->item.id;
+    if (const VaultItemEntry* old = find(id)) {
+        const qsizetype from = rowOf(*old);
+        m_list.removeAt(from);
+        const qsizetype to = placeFor(*entry);
+        m_list.insert(to, entry);
+        if (from == to) {
+            changes.append({RowChange::Kind::changed, int(to), id});
+        } else {
+            changes.append({RowChange::Kind::removed, int(from), id});
+            changes.append({RowChange::Kind::inserted, int(to), id});
+        }
+    } else {
+        const qsizetype to = placeFor(*entry);
+        m_list.insert(to, entry);
+        changes.append({RowChange::Kind::inserted, int(to), id});
+    }
+    m_index.insert(id, std::move(entry));
+    return changes;
+}
+
+OrderedItems::RowChanges OrderedItems::remove(const QString& id) {
+    const VaultItemEntry* old = find(id);
+    if (!old)
+        return {};
+    const qsizetype row = rowOf(*old);
+    m_list.removeAt(row);
+    m_index.remove(id);
+    return {{RowChange::Kind::removed, int(row), id}};
+}
+
+std::optional<OrderedItems::RowChanges> OrderedItems::replace(VaultItemList sorted, qsizetype maxRowChanges) {
+    // One walk over both lists in list order; `j` is also the row in the list being transformed,
+    // whose first `j` entries are already those of the new list. Unchanged items keep their entry.
+    RowChanges changes;
+    const VaultItemList::Entries& before = m_list.entries();
+    VaultItemList::Entries after = sorted.entries();
+    qsizetype i = 0, j = 0;
+    bool tooMany = false;
+    const auto note = [&](RowChange::Kind kind, qsizetype row, const QString& id) {
+        if (changes.size() >= maxRowChanges)
+            tooMany = true;
+        else
+            changes.append({kind, int(row), id});
+    };
+    while (i < before.size() || j < after.size()) {
+        if (j == after.size() || (i < before.size() && entrySortsBefore(before[i], after[j]))) {
+            note(RowChange::Kind::removed, j, before[i]->item.id);
+            ++i;
+        } else if (i == before.size() || entrySortsBefore(after[j], before[i])) {
+            note(RowChange::Kind::inserted, j, after[j]->item.id);
+            ++j;
+        } else {
+            if (before[i]->sameAs(*after[j]))
+                after[j] = before[i];
+            else
+                note(RowChange::Kind::changed, j, after[j]->item.id);
+            ++i;
+            ++j;
+        }
+    }
+    if (changes.isEmpty() && !tooMany)
+        return changes; // the same items: the old list stays
+    m_index.clear();
+    m_index.reserve(after.size());
+    for (const VaultItemList::Entry& entry : after)
+        m_index.insert(entry->item.id, entry);
+    m_list = VaultItemList(std::move(after));
+    if (tooMany)
+        return std::nullopt;
+    return changes;
+}
+
+} // namespace quiventra

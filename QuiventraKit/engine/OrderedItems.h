@@ -1,0 +1,51 @@
+#pragma once
+
+#include "QuiventraKit/engine/VaultItemList.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace quiventra {
+
+// The engine's item list in list order, with an index by id. Every change returns the row changes
+// that lead from the list before to the list after it, in the order a list model applies them:
+// positions of insertions and changes are those of the list after the whole change, positions of
+// removals those of the list as the earlier changes of the same call left it.
+class OrderedItems {
+public:
+    struct RowChange {
+        enum class Kind { inserted, removed, changed };
+        Kind kind;
+        int row;
+        QString id;
+        bool operator==(const RowChange&) const = default;
+    };
+    using RowChanges = QList<RowChange>;
+
+    const VaultItemList& list() const noexcept { return m_list; }
+    // The entry of an item id, or nullptr; O(1).
+    const VaultItemEntry* find(const QString& id) const;
+
+    // Puts the entry in its place, replacing the entry of the same id: a change where its place
+    // stays, else a removal and an insertion. O(log n) to find the places.
+    RowChanges put(VaultItemList::Entry entry);
+    // Removes the item of that id; nothing when there is none.
+    RowChanges remove(const QString& id);
+    // Replaces the whole list with one already in list order. Gives the row changes when there are
+    // at most `maxRowChanges` of them, nothing when the list changed more (observers reset); an
+    // empty list of changes when no entry differs.
+    std::optional<RowChanges> replace(VaultItemList sorted, qsizetype maxRowChanges);
+
+private:
+    // The row of the entry, found by its order; -1 when it is not in the list.
+    qsizetype rowOf(const VaultItemEntry& entry) const;
+    qsizetype placeFor(const VaultItemEntry& entry) const;
+
+    VaultItemList m_list;
+    QHash<QString, VaultItemList::Entry> m_index;
+};
+
+} // namespace quiventra
