@@ -100,9 +100,14 @@ void ItemDetailView::buildForm() {
     m_form->addSection(dates);
     auto* actions = new GlassSection(QString());
     actions->addRow(makeActions());
-    m_actionsFooter =
+    // The text sits in a holder, whose layout keeps the section's footer indent.
+    m_actionsFooter = new QWidget;
+    auto* footerLayout = new QVBoxLayout(m_actionsFooter);
+    footerLayout->setContentsMargins(0, 0, 0, 0);
+    auto* footer =
         new GlassText(QString::fromLatin1(ItemDetailRules::movingFooter), kindFont(), GlassToken::t3);
-    m_actionsFooter->setObjectName(QStringLiteral("detail.moveFooter"));
+    footer->setObjectName(QStringLiteral("detail.moveFooter"));
+    footerLayout->addWidget(footer);
     actions->setFooter(m_actionsFooter);
     m_form->addSection(actions);
 }

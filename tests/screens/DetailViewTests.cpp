@@ -3,6 +3,7 @@
 #include "tests/design/GlassTestSupport.h"
 
 #include "App/design/FieldRow.h"
+#include "App/design/Format.h"
 #include "App/design/GlassBackdrop.h"
 #include "App/design/GlassButton.h"
 #include "App/design/GlassEmptyState.h"
@@ -43,7 +44,7 @@ protected:
         new GlassBackdrop(false, &window);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        window.resize(720, 900);
+        window.resize(720, 1100);
         window.setAttribute(Qt::WA_DontShowOnScreen);
         window.show();
     }

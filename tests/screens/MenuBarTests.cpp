@@ -7,6 +7,7 @@
 #include "App/design/GlassEmptyState.h"
 #include "App/design/GlassIconButton.h"
 #include "App/design/GlassText.h"
+#include "App/desktop/MenuBarExtra.h"
 #include "App/model/MacState.h"
 #include "App/screens/MenuBarRow.h"
 #include "App/screens/MenuBarView.h"
@@ -84,7 +85,9 @@ protected:
             names.append(row->item().name);
         return names;
     }
+    // A widget the panel made anew shows once the event loop has run.
     template <typename T = QWidget> T* named(const char* name) const {
+        QApplication::processEvents();
         for (T* each : view->findChildren<T*>(QString::fromLatin1(name)))
             if (each->isVisibleTo(view))
                 return each;
@@ -270,4 +273,19 @@ TEST_F(MenuBar, LockEmptiesTheQueryAndEveryStateChangeDoesToo) {
     ASSERT_TRUE(view->searchField());
     EXPECT_EQ(view->searchField()->text(), "");
     EXPECT_EQ(rows().size(), 4);
+}
+
+TEST_F(MenuBar, TheTraysPopupHoldsThePanelAndClosesWhenItOpensTheMainWindow) {
+    QWidget trayPopup;
+    trayPopup.setAttribute(Qt::WA_DontShowOnScreen);
+    int shown = 0;
+    QWidget* content = MenuBarExtra::menuBarView(*app, state, [&] { ++shown; })(&trayPopup);
+    auto* panel = qobject_cast<MenuBarView*>(content);
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->parentWidget(), &trayPopup);
+    trayPopup.show();
+    QTest::keyClick(panel, Qt::Key_Return); // locked: Return opens the main window
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(trayPopup.isVisible());
+    delete panel;
 }
