@@ -84,8 +84,6 @@ ItemDetailView::ItemDetailView(AppModel& model, QString itemID, DeletedHandler o
     refresh();
 }
 
-ItemDetailView::~ItemDetailView() = default;
-
 void ItemDetailView::buildForm() {
     auto* top = new GlassSection(QString());
     top->addRow(makeTopRow());

@@ -49,7 +49,6 @@ public:
     // or move it started outlives it: they must not reach into it.
     ItemDetailView(AppModel& model, QString itemID, DeletedHandler onDeleted = {}, MovedHandler onMoved = {},
                    QWidget* parent = nullptr, Services services = {});
-    ~ItemDetailView() override;
 
     const QString& itemID() const { return m_itemID; }
     // A deletion started here is running.

@@ -154,11 +154,10 @@ void MenuBarView::rebuildPanel() {
     m_search = nullptr;
     m_results = nullptr;
     if (const std::optional<MenuBarModel::LockedPanel> locked = m_model->lockedPanel()) {
-        m_panel = makeLockedPanel(*locked);
-        m_panelLayout->addWidget(m_panel);
+        m_panelLayout->addWidget(makeLockedPanel(*locked));
     } else {
-        m_panel = new QWidget;
-        auto* layout = new QVBoxLayout(m_panel);
+        auto* unlocked = new QWidget;
+        auto* layout = new QVBoxLayout(unlocked);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         layout->addWidget(makeSearchBar());
@@ -167,7 +166,7 @@ void MenuBarView::rebuildPanel() {
         m_results->setContentsMargins(0, resultsPadding, 0, resultsPadding);
         m_results->setSpacing(0);
         layout->addLayout(m_results);
-        m_panelLayout->addWidget(m_panel);
+        m_panelLayout->addWidget(unlocked);
         refreshResults();
     }
     takeFocus();

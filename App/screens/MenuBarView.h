@@ -56,9 +56,7 @@ private:
     Actions m_actions;
     MenuBarModel* m_model;
     QVBoxLayout* m_panelLayout;
-    QWidget* m_panel = nullptr;
     QLineEdit* m_search = nullptr;
-    QWidget* m_clear = nullptr;
     QVBoxLayout* m_results = nullptr;
     QWidget* m_feedback;
     GlassButton* m_open;
