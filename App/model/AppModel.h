@@ -120,7 +120,9 @@ public:
                   std::function<void(const VaultItem&)> onMoved = {});
     // The vault label shown with an item outside the default vault.
     std::optional<QString> vaultTag(const VaultItem& item) const;
-    void deleteItem(const VaultItem& item, QObject* context = nullptr, std::function<void()> onDeleted = {});
+    // `onEnded` runs last, whatever the outcome (while `context` exists), for a caller's busy state.
+    void deleteItem(const VaultItem& item, QObject* context = nullptr, std::function<void()> onDeleted = {},
+                    std::function<void()> onEnded = {});
     void deleteFolder(const VaultFolder& folder, QObject* context = nullptr,
                       std::function<void()> onDeleted = {});
     void deleteVault(const Vault& vault, QObject* context = nullptr, std::function<void()> onDeleted = {});
@@ -161,7 +163,8 @@ private:
     QCoro::Task<> runMove(VaultItem item, Vault target, QObject* context,
                           std::function<void(const VaultItem&)> onMoved);
     QCoro::Task<> runDeletion(QString toast, bool quietOnChangedElsewhere, QObject* context,
-                              std::function<void()> onDeleted, std::function<QCoro::Task<>()> deletion);
+                              std::function<void()> onDeleted, std::function<QCoro::Task<>()> deletion,
+                              std::function<void()> onEnded = {});
 
     Clock m_clock;
     SecureClipboard& m_clipboard;
