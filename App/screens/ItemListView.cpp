@@ -36,7 +36,9 @@ ItemListView::ItemListView(AppModel& app, MacState& state, ItemListModel& model,
     });
     connect(&m_state, &MacState::selectedItemIDChanged, this, &ItemListView::syncSelection);
     connect(&m_model, &QAbstractItemModel::modelReset, this, &ItemListView::syncSelection);
+    // The view picks a row of its own when the selected one goes; the window state's selection holds.
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &ItemListView::syncSelection);
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, &ItemListView::syncSelection);
 }
 
 void ItemListView::syncSelection() {
@@ -49,15 +51,6 @@ void ItemListView::syncSelection() {
     const QModelIndex index = m_model.index(row);
     if (!selectionModel()->isSelected(index))
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-}
-
-// A row the user selects becomes the window state's selection; a row that is deselected because it
-// left the list leaves the selection as it was.
-void ItemListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
-    QListView::selectionChanged(selected, deselected);
-    const QModelIndexList rows = selected.indexes();
-    if (!rows.isEmpty())
-        m_state.setSelectedItemID(m_model.itemAt(rows.first().row()).id);
 }
 
 void ItemListView::move(VaultItemListRules::Direction direction) {
@@ -75,7 +68,7 @@ void ItemListView::scrollToSelection() {
 void ItemListView::keyPressEvent(QKeyEvent* event) {
     using Direction = VaultItemListRules::Direction;
     if (event->modifiers() & ~Qt::KeypadModifier) {
-        QListView::keyPressEvent(event);
+        event->ignore();
         return;
     }
     switch (event->key()) {
@@ -98,19 +91,24 @@ void ItemListView::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     default:
-        QListView::keyPressEvent(event);
+        event->ignore();
         return;
     }
     event->accept();
 }
 
+// Selecting is the window state's: a click on a row selects it and gives the list the keyboard focus;
+// the context menu does not select, and a click below the rows keeps the selection.
 void ItemListView::mousePressEvent(QMouseEvent* event) {
-    // The context menu does not select, and a click below the rows keeps the selection.
-    if (event->button() == Qt::RightButton || !indexAt(event->pos()).isValid()) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::RightButton || !index.isValid()) {
         event->accept();
         return;
     }
+    setFocus(Qt::MouseFocusReason);
+    m_state.setSelectedItemID(m_model.itemAt(index.row()).id);
     QListView::mousePressEvent(event);
+    syncSelection();
 }
 
 void ItemListView::contextMenuEvent(QContextMenuEvent* event) {

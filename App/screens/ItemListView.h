@@ -10,11 +10,11 @@ class AppModel;
 class ItemListModel;
 class MacState;
 
-// The scrolling rows of the item list. Its selection is the window state's: a click selects a row
-// and gives the list the keyboard focus, a double click also opens the editor on the row's item, the
-// arrow keys move the selection as VaultItemListRules says and Return opens the editor on the
-// selected item (or travels on when there is none). A right click opens the item's context menu and
-// leaves the selection alone.
+// The scrolling rows of the item list. Its selection is the window state's and nothing else: a click
+// selects a row and gives the list the keyboard focus, a double click also opens the editor on the
+// row's item, the arrow keys move the selection as VaultItemListRules says and Return opens the
+// editor on the selected item (or travels on when there is none); other keys travel on. A right
+// click opens the item's context menu and leaves the selection alone.
 class ItemListView : public QListView {
     Q_OBJECT
 
@@ -34,7 +34,6 @@ protected:
 private:
     void move(VaultItemListRules::Direction direction);
     void scrollToSelection();
-    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
     AppModel& m_app;
     MacState& m_state;

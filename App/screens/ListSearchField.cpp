@@ -31,7 +31,7 @@ ListSearchField::ListSearchField(QWidget* parent)
     setPlaceholderText(QStringLiteral("Search"));
     setAccessibleName(QStringLiteral("Search"));
     setVerbatim();
-    setFixedHeight(static_cast<int>(height));
+    setFixedHeight(static_cast<int>(fieldHeight));
     m_clear->setObjectName(QStringLiteral("list.search.clear"));
     m_clear->setAccessibleName(QStringLiteral("Clear search"));
     m_clear->setCursor(Qt::ArrowCursor);
@@ -60,7 +60,7 @@ void ListSearchField::resizeEvent(QResizeEvent* event) {
 }
 
 void ListSearchField::placeAccessories() {
-    const int middle = QWidget::height() / 2;
+    const int middle = height() / 2;
     const int side = static_cast<int>(symbolSize);
     m_symbol->setGeometry(static_cast<int>(horizontalPadding), middle - side / 2, side, side);
     QWidget* trailing = m_clear->isHidden() ? static_cast<QWidget*>(m_hint) : m_clear;

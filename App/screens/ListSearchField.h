@@ -14,7 +14,7 @@ class ListSearchField : public GlassField {
     Q_OBJECT
 
 public:
-    static constexpr double height = 32, horizontalPadding = 10, spacing = 8, symbolSize = 12;
+    static constexpr double fieldHeight = 32, horizontalPadding = 10, spacing = 8, symbolSize = 12;
 
     explicit ListSearchField(QWidget* parent = nullptr);
 

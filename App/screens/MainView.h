@@ -2,13 +2,12 @@
 
 #include "App/screens/MainViewRules.h"
 
+#include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
 #include <QWidget>
-
-class QDialog;
-class QMessageBox;
 
 namespace quiventra::screens {
 class VaultItemList;

@@ -53,7 +53,7 @@ ItemType NewItemControl::primaryType(const MacState& state) {
 
 QSize NewItemControl::sizeHint() const {
     const double width = leadingPadding + symbolSize + chevronGap + chevronSize + trailingPadding;
-    return {static_cast<int>(std::ceil(width)), static_cast<int>(height)};
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(controlHeight)};
 }
 
 void NewItemControl::setHovering(bool hovering) {
@@ -92,9 +92,10 @@ void NewItemControl::paintEvent(QPaintEvent*) {
     GlassPaint::strokeInside(painter, shape, shape.height() / 2,
                              blend(GlassToken::lineStrong, GlassToken::line), 0.5);
     const QColor foreground = token(GlassToken::t1);
-    SymbolImage::paint(painter, QRectF(leadingPadding, 0, symbolSize, height), QStringLiteral("plus"),
+    SymbolImage::paint(painter, QRectF(leadingPadding, 0, symbolSize, controlHeight), QStringLiteral("plus"),
                        symbolSize, foreground);
-    SymbolImage::paint(painter, QRectF(leadingPadding + symbolSize + chevronGap, 0, chevronSize, height),
+    SymbolImage::paint(painter,
+                       QRectF(leadingPadding + symbolSize + chevronGap, 0, chevronSize, controlHeight),
                        QStringLiteral("chevron.down"), chevronSize, foreground);
 }
 

@@ -17,7 +17,7 @@ class NewItemControl : public QToolButton {
     Q_OBJECT
 
 public:
-    static constexpr double height = 28, leadingPadding = 9, trailingPadding = 6, symbolSize = 12;
+    static constexpr double controlHeight = 28, leadingPadding = 9, trailingPadding = 6, symbolSize = 12;
     static constexpr double chevronSize = 8, chevronGap = 5;
 
     NewItemControl(AppModel& app, MacState& state, QWidget* parent = nullptr);

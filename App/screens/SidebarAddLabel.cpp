@@ -27,14 +27,14 @@ SidebarAddLabel::SidebarAddLabel(const QString& title, QWidget* parent)
     setText(title);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(static_cast<int>(height));
+    setFixedHeight(static_cast<int>(rowHeight));
     repaintOnGlassChanges(this);
 }
 
 QSize SidebarAddLabel::sizeHint() const {
     const double width =
         2 * horizontalPadding + symbolBox + spacing + QFontMetricsF(titleFont()).horizontalAdvance(text());
-    return {static_cast<int>(std::ceil(width)), static_cast<int>(height)};
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(rowHeight)};
 }
 
 void SidebarAddLabel::setHovering(bool hovering) {
@@ -71,13 +71,13 @@ void SidebarAddLabel::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(GlassPaint::roundedRect(rect(), radius), background);
     double x = horizontalPadding;
-    SymbolImage::paint(painter, QRectF(x, 0, symbolBox, height), QStringLiteral("plus"), symbolSize,
+    SymbolImage::paint(painter, QRectF(x, 0, symbolBox, rowHeight), QStringLiteral("plus"), symbolSize,
                        foreground);
     x += symbolBox + spacing;
     const double available = std::max(0.0, width() - horizontalPadding - x);
     painter.setFont(titleFont());
     painter.setPen(foreground);
-    painter.drawText(QRectF(x, 0, available, height), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRectF(x, 0, available, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(titleFont()).elidedText(text(), Qt::ElideRight, available));
 }
 

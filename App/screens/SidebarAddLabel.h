@@ -12,7 +12,7 @@ class SidebarAddLabel : public QAbstractButton {
     Q_OBJECT
 
 public:
-    static constexpr double height = 34, radius = 11, horizontalPadding = 10, spacing = 10;
+    static constexpr double rowHeight = 34, radius = 11, horizontalPadding = 10, spacing = 10;
     static constexpr double symbolBox = 20, symbolSize = 11.5;
 
     explicit SidebarAddLabel(const QString& title, QWidget* parent = nullptr);

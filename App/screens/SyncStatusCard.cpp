@@ -37,7 +37,8 @@ SyncStatusCard::SyncStatusCard(AppModel& app, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(inset, inset, inset, inset);
     row->setSpacing(static_cast<int>(spacing));
-    row->addSpacing(static_cast<int>(dotInset + dotSize));
+    // A layout adds no spacing next to a spacer: the dot's gap is part of its room.
+    row->addSpacing(static_cast<int>(dotInset + dotSize + spacing));
     row->addWidget(m_text, 1, Qt::AlignVCenter);
     row->addWidget(m_progress, 0, Qt::AlignVCenter);
     setMinimumHeight(static_cast<int>(minimumContentHeight + 2 * padding));
