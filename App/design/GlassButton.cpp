@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -85,6 +86,32 @@ void GlassButton::setSystemImage(const QString& name) {
     update();
 }
 
+void GlassButton::setBusy(bool busy) {
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy && !m_spin) {
+        m_spin = new QVariantAnimation(this);
+        m_spin->setStartValue(0);
+        m_spin->setEndValue(GlassPaint::spinnerSpokes);
+        m_spin->setDuration(800);
+        m_spin->setLoopCount(-1);
+        connect(m_spin, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    }
+    syncSpin();
+    update();
+}
+
+// Spins only while busy and on screen, and only with motion on.
+void GlassButton::syncSpin() {
+    if (!m_spin)
+        return;
+    if (m_busy && isVisible() && GlassTransition::motionEnabled())
+        m_spin->start();
+    else
+        m_spin->stop();
+}
+
 ButtonState GlassButton::state() const {
     return {isEnabled(), m_hovering, isDown()};
 }
@@ -155,6 +182,10 @@ void GlassButton::paintEvent(QPaintEvent*) {
         GlassPaint::strokeInside(painter, bounds, radius, highlight, 0.5);
         painter.restore();
     }
+    if (m_busy) {
+        GlassPaint::spinner(painter, bounds.center(), m_spin->currentValue().toInt(), look.foreground);
+        return;
+    }
     const double padding = GlassButtonStyle::horizontalPadding(m_compact);
     const QRectF content = bounds.adjusted(padding, 0, -padding, 0);
     const QFontMetricsF metrics(font());
@@ -176,6 +207,16 @@ void GlassButton::paintEvent(QPaintEvent*) {
 
 bool GlassButton::hitButton(const QPoint& position) const {
     return GlassPaint::capsule(rect()).contains(position);
+}
+
+void GlassButton::showEvent(QShowEvent* event) {
+    QPushButton::showEvent(event);
+    syncSpin();
+}
+
+void GlassButton::hideEvent(QHideEvent* event) {
+    QPushButton::hideEvent(event);
+    syncSpin();
 }
 
 void GlassButton::enterEvent(QEnterEvent* event) {

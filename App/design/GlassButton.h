@@ -4,6 +4,8 @@
 
 #include <QPushButton>
 
+class QVariantAnimation;
+
 namespace quiventra {
 
 class GlassShadowCaster;
@@ -30,6 +32,10 @@ public:
     void setKind(Kind kind);
     QString systemImage() const { return m_systemImage; }
     void setSystemImage(const QString& name);
+    // While busy the button shows the small progress indicator in place of its symbol and title,
+    // keeping its size; its title stays its accessible name. Busy does not disable it.
+    bool isBusy() const { return m_busy; }
+    void setBusy(bool busy);
 
     ButtonState state() const;
     // The look being painted now (mid-fade, a blend of the old and the new).
@@ -41,6 +47,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& position) const override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -48,11 +56,14 @@ protected:
 private:
     void stateChanged(int durationMs);
     void syncGlow();
+    void syncSpin();
 
     Kind m_kind;
     bool m_compact;
     QString m_systemImage;
     bool m_hovering = false;
+    bool m_busy = false;
+    QVariantAnimation* m_spin = nullptr; // made when first busy
     GlassButtonLook m_fromLook;
     GlassTransition* m_transition;
     GlassShadowCaster* m_glow = nullptr;

@@ -7,8 +7,9 @@ namespace quiventra {
 
 class GlassInnerCard;
 
-// A section of a grouped form: its title as a section label, its rows grouped on one card with a
-// hairline between rows, and an optional footer under the card.
+// A section of a grouped form: its title as a section label (none for an empty title), its rows
+// grouped on one card with a hairline between rows (no card before the first row), and an optional
+// footer under the card.
 class GlassSection : public QWidget {
     Q_OBJECT
 
@@ -19,6 +20,8 @@ public:
 
     void addRow(QWidget* row);
     void setFooter(QWidget* footer);
+    // A footer of text: footnote size in t3, wrapping.
+    void setFooterText(const QString& text);
     int rowCount() const { return m_rows; }
 
 private:

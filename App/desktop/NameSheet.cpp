@@ -4,7 +4,6 @@
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassForm.h"
 #include "App/design/GlassSection.h"
-#include "App/design/GlassSectionLabel.h"
 #include "App/design/GlassSheetBar.h"
 #include "App/design/GlassText.h"
 #include "App/design/SymbolView.h"
@@ -32,12 +31,8 @@ QWidget* errorRow(QWidget*& text) {
     return row;
 }
 
-// A section without a header: its empty label takes no room.
 GlassSection* untitledSection() {
-    auto* section = new GlassSection(QString());
-    if (auto* label = section->findChild<GlassSectionLabel*>())
-        label->hide();
-    return section;
+    return new GlassSection(QString());
 }
 
 } // namespace
