@@ -86,6 +86,15 @@ void GlassButton::setSystemImage(const QString& name) {
     update();
 }
 
+ButtonState GlassButton::state() const {
+    return {isEnabled(), m_hovering, isDown()};
+}
+
+GlassButtonLook GlassButton::currentLook() const {
+    const GlassButtonLook target = GlassButtonStyle::resolve(m_kind, state(), GlassEnvironment::current());
+    return blend(m_fromLook, target, m_transition ? m_transition->progress() : 1);
+}
+
 void GlassButton::setBusy(bool busy) {
     if (busy == m_busy)
         return;
@@ -110,15 +119,6 @@ void GlassButton::syncSpin() {
         m_spin->start();
     else
         m_spin->stop();
-}
-
-ButtonState GlassButton::state() const {
-    return {isEnabled(), m_hovering, isDown()};
-}
-
-GlassButtonLook GlassButton::currentLook() const {
-    const GlassButtonLook target = GlassButtonStyle::resolve(m_kind, state(), GlassEnvironment::current());
-    return blend(m_fromLook, target, m_transition ? m_transition->progress() : 1);
 }
 
 void GlassButton::stateChanged(int durationMs) {

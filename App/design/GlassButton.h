@@ -32,14 +32,15 @@ public:
     void setKind(Kind kind);
     QString systemImage() const { return m_systemImage; }
     void setSystemImage(const QString& name);
-    // While busy the button shows the small progress indicator in place of its symbol and title,
-    // keeping its size; its title stays its accessible name. Busy does not disable it.
-    bool isBusy() const { return m_busy; }
-    void setBusy(bool busy);
 
     ButtonState state() const;
     // The look being painted now (mid-fade, a blend of the old and the new).
     GlassButtonLook currentLook() const;
+
+    // While busy the button shows the small progress indicator in place of its symbol and title,
+    // keeping its size; its title stays its accessible name. Busy does not disable it.
+    bool isBusy() const { return m_busy; }
+    void setBusy(bool busy);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -62,11 +63,11 @@ private:
     bool m_compact;
     QString m_systemImage;
     bool m_hovering = false;
-    bool m_busy = false;
-    QVariantAnimation* m_spin = nullptr; // made when first busy
     GlassButtonLook m_fromLook;
     GlassTransition* m_transition;
     GlassShadowCaster* m_glow = nullptr;
+    bool m_busy = false;
+    QVariantAnimation* m_spin = nullptr; // made when first busy
 };
 
 } // namespace quiventra

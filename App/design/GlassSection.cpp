@@ -21,7 +21,7 @@ GlassSection::GlassSection(const QString& title, QWidget* parent)
         m_layout->addLayout(header);
     }
     m_layout->addWidget(m_card);
-    m_card->hide(); // until it has a row
+    m_card->hide(); // no card until the first row
 }
 
 void GlassSection::addRow(QWidget* row) {

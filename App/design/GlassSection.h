@@ -8,8 +8,7 @@ namespace quiventra {
 class GlassInnerCard;
 
 // A section of a grouped form: its title as a section label (none for an empty title), its rows
-// grouped on one card with a hairline between rows (no card before the first row), and an optional
-// footer under the card.
+// grouped on one card with a hairline between rows, and an optional footer under the card.
 class GlassSection : public QWidget {
     Q_OBJECT
 
@@ -17,11 +16,11 @@ public:
     static constexpr double rowHorizontalPadding = 12, rowVerticalPadding = 8, cardRadius = 10;
 
     explicit GlassSection(const QString& title, QWidget* parent = nullptr);
+    // A footer of text: footnote size in t3, wrapping.
+    void setFooterText(const QString& text);
 
     void addRow(QWidget* row);
     void setFooter(QWidget* footer);
-    // A footer of text: footnote size in t3, wrapping.
-    void setFooterText(const QString& text);
     int rowCount() const { return m_rows; }
 
 private:

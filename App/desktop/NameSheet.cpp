@@ -31,10 +31,6 @@ QWidget* errorRow(QWidget*& text) {
     return row;
 }
 
-GlassSection* untitledSection() {
-    return new GlassSection(QString());
-}
-
 } // namespace
 
 NameSheet::NameSheet(NameSheetLayout layout, QString initialName, NameSheetModel::Save save, QWidget* parent)
@@ -45,7 +41,7 @@ NameSheet::NameSheet(NameSheetLayout layout, QString initialName, NameSheetModel
     setMinimumSize(layout.minimumSize);
 
     m_form = new GlassForm(true);
-    auto* nameSection = untitledSection();
+    auto* nameSection = new GlassSection(QString());
     m_field->setObjectName(layout.fieldIdentifier);
     m_field->setText(m_model->name());
     nameSection->addRow(m_field);
@@ -55,7 +51,7 @@ NameSheet::NameSheet(NameSheetLayout layout, QString initialName, NameSheetModel
         nameSection->setFooter(footer);
     }
     m_form->addSection(nameSection);
-    auto* errorSection = untitledSection();
+    auto* errorSection = new GlassSection(QString());
     errorSection->addRow(errorRow(m_errorText));
     m_errorSection = errorSection;
     m_form->addSection(errorSection);

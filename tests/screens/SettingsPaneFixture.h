@@ -6,8 +6,8 @@
 #include "App/design/GlassBackdrop.h"
 #include "App/design/GlassButton.h"
 #include "App/design/GlassField.h"
-#include "App/design/GlassLabel.h"
 #include "App/design/GlassRoot.h"
+#include "App/design/GlassSymbolLabel.h"
 
 #include <QInputMethodEvent>
 #include <QMessageBox>
@@ -102,13 +102,13 @@ protected:
 
     // The text of the shown label named so, empty when none shows.
     QString labelText(const QWidget& in, const QString& name) const {
-        auto* label = named<GlassLabel>(in, name);
+        auto* label = named<GlassSymbolLabel>(in, name);
         return label ? label->text() : QString();
     }
 
     // Whether a label with this text and symbol shows.
     bool labelShown(const QWidget& in, const QString& text, const QString& systemImage) const {
-        for (GlassLabel* label : in.findChildren<GlassLabel*>())
+        for (GlassSymbolLabel* label : in.findChildren<GlassSymbolLabel*>())
             if (label->text() == text && label->systemImage() == systemImage && shows(label))
                 return true;
         return false;

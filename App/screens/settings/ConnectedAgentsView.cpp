@@ -3,9 +3,9 @@
 #include "App/design/GlassButton.h"
 #include "App/design/GlassEmptyState.h"
 #include "App/design/GlassForm.h"
-#include "App/design/GlassLabel.h"
 #include "App/design/GlassLoadingRow.h"
 #include "App/design/GlassSection.h"
+#include "App/design/GlassSymbolLabel.h"
 #include "App/model/AppModel.h"
 #include "App/screens/settings/AgentRow.h"
 #include "App/screens/settings/AgentRowText.h"
@@ -83,8 +83,8 @@ void ConnectedAgentsView::rebuildMain(const Shown& shown) {
     switch (shown.display) {
     case ConnectedAgentsModel::Display::notUnlocked: {
         auto* section = new GlassSection(QString());
-        auto* label = new GlassLabel(QStringLiteral("Unlock the vault to see connected agents."),
-                                     QStringLiteral("lock.fill"), GlassToken::t3);
+        auto* label = new GlassSymbolLabel(QStringLiteral("Unlock the vault to see connected agents."),
+                                           QStringLiteral("lock.fill"), GlassToken::t3);
         label->setObjectName(QStringLiteral("agents.locked"));
         section->addRow(label);
         column->addWidget(section);

@@ -1,13 +1,13 @@
 #include "App/screens/settings/ErrorSection.h"
 
-#include "App/design/GlassLabel.h"
+#include "App/design/GlassSymbolLabel.h"
 
 namespace quiventra {
 
 ErrorSection::ErrorSection(const QString& identifier, QWidget* parent)
     : GlassSection(QString(), parent),
-      m_label(new GlassLabel(QString(), QStringLiteral("exclamationmark.triangle.fill"),
-                             GlassToken::dangerText)) {
+      m_label(new GlassSymbolLabel(QString(), QStringLiteral("exclamationmark.triangle.fill"),
+                                   GlassToken::dangerText)) {
     m_label->setObjectName(identifier);
     addRow(m_label);
     hide();

@@ -6,7 +6,7 @@
 
 namespace quiventra {
 
-class GlassLabel;
+class GlassSymbolLabel;
 
 // The section a settings pane shows the failure of its last action in, only while there is one: a
 // label of the error text with a warning symbol in the danger colour, named by `identifier`.
@@ -18,10 +18,10 @@ public:
 
     // Shows the text, or hides the section without one.
     void setError(const std::optional<QString>& text);
-    GlassLabel* label() const { return m_label; }
+    GlassSymbolLabel* label() const { return m_label; }
 
 private:
-    GlassLabel* m_label;
+    GlassSymbolLabel* m_label;
 };
 
 } // namespace quiventra

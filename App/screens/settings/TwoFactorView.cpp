@@ -6,8 +6,8 @@
 #include "App/design/GlassField.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassForm.h"
-#include "App/design/GlassLabel.h"
 #include "App/design/GlassSection.h"
+#include "App/design/GlassSymbolLabel.h"
 #include "App/design/GlassText.h"
 #include "App/design/QRCodeView.h"
 #include "App/model/AppModel.h"
@@ -43,8 +43,8 @@ TwoFactorView::TwoFactorView(AppModel& model, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_form);
 
-    auto* notice = new GlassLabel(TwoFactorModel::lostCodesNotice(),
-                                  QStringLiteral("exclamationmark.triangle.fill"), GlassToken::warning);
+    auto* notice = new GlassSymbolLabel(TwoFactorModel::lostCodesNotice(),
+                                        QStringLiteral("exclamationmark.triangle.fill"), GlassToken::warning);
     notice->setObjectName(QStringLiteral("twofactor.codesNotSaved"));
     m_notice->addRow(notice);
     buildOff();
@@ -60,7 +60,8 @@ TwoFactorView::TwoFactorView(AppModel& model, QWidget* parent)
 
 void TwoFactorView::buildOff() {
     auto* section = new GlassSection(QString());
-    section->addRow(new GlassLabel(QStringLiteral("Two-factor sign-in is off"), QStringLiteral("lock.open")));
+    section->addRow(new GlassSymbolLabel(QStringLiteral("Two-factor sign-in is off"),
+                                         QStringLiteral("lock.open"), GlassToken::t1));
     m_begin = GlassButton::formButton(QStringLiteral("Set Up Two-Factor\u2026"), false);
     m_begin->setObjectName(QStringLiteral("twofactor.begin"));
     connect(m_begin, &QPushButton::clicked, m_model, &TwoFactorModel::begin);
@@ -154,8 +155,8 @@ void TwoFactorView::rebuildCodes() {
 
 void TwoFactorView::buildOn() {
     auto* status = new GlassSection(QString());
-    status->addRow(new GlassLabel(QStringLiteral("Two-factor sign-in is on"),
-                                  QStringLiteral("lock.shield.fill"), GlassToken::success));
+    status->addRow(new GlassSymbolLabel(QStringLiteral("Two-factor sign-in is on"),
+                                        QStringLiteral("lock.shield.fill"), GlassToken::success));
     addToPage(m_onPage, status);
 
     auto* turnOff = new GlassSection(QStringLiteral("Turn Off"));
@@ -236,6 +237,13 @@ void TwoFactorView::confirmLeave(std::function<void()> leave) {
         leave();
     });
     question->open();
+}
+
+bool TwoFactorView::mayLeave(std::function<void()> leave) {
+    if (canLeave())
+        return true;
+    confirmLeave(std::move(leave));
+    return false;
 }
 
 void TwoFactorView::showEvent(QShowEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "App/screens/settings/LeaveGuard.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -19,7 +21,7 @@ class TwoFactorModel;
 // The two-factor sign-in pane of the Security tab: its setup, recovery codes and switching off.
 // Shown only while the vault is unlocked; made anew each time it reappears. Its rules are those of
 // TwoFactorModel; it empties itself when the vault leaves the unlocked state.
-class TwoFactorView : public QWidget {
+class TwoFactorView : public QWidget, public LeaveGuard {
     Q_OBJECT
 
 public:
@@ -38,6 +40,9 @@ public:
     void confirmLeave(std::function<void()> leave);
     // The open question, if any.
     QMessageBox* leaveQuestion() const { return m_leaveQuestion; }
+    // The settings window's form of the same: true when the pane may be left now; otherwise false,
+    // and the question is asked as by confirmLeave().
+    bool mayLeave(std::function<void()> leave) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
