@@ -4,6 +4,7 @@
 #include "App/design/Glass.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassPaint.h"
+#include "App/design/GlassProgressIndicator.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassShadowCaster.h"
 #include "App/design/GlassTransition.h"
@@ -102,8 +103,8 @@ void GlassButton::setBusy(bool busy) {
     if (busy && !m_spin) {
         m_spin = new QVariantAnimation(this);
         m_spin->setStartValue(0);
-        m_spin->setEndValue(GlassPaint::spinnerSpokes);
-        m_spin->setDuration(800);
+        m_spin->setEndValue(GlassProgressIndicator::spokes);
+        m_spin->setDuration(GlassProgressIndicator::cycleMs);
         m_spin->setLoopCount(-1);
         connect(m_spin, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     }
@@ -183,7 +184,8 @@ void GlassButton::paintEvent(QPaintEvent*) {
         painter.restore();
     }
     if (m_busy) {
-        GlassPaint::spinner(painter, bounds.center(), m_spin->currentValue().toInt(), look.foreground);
+        GlassProgressIndicator::paint(painter, bounds.center(), 3.5, 7, 1.6, m_spin->currentValue().toInt(),
+                                      look.foreground);
         return;
     }
     const double padding = GlassButtonStyle::horizontalPadding(m_compact);

@@ -2,7 +2,7 @@
 
 #include "App/design/Glass.h"
 #include "App/design/GlassFonts.h"
-#include "App/design/GlassPaint.h"
+#include "App/design/GlassProgressIndicator.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassTransition.h"
 
@@ -20,8 +20,8 @@ GlassLoadingRow::GlassLoadingRow(const QString& text, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(text);
     m_spin->setStartValue(0);
-    m_spin->setEndValue(GlassPaint::spinnerSpokes);
-    m_spin->setDuration(800);
+    m_spin->setEndValue(GlassProgressIndicator::spokes);
+    m_spin->setDuration(GlassProgressIndicator::cycleMs);
     m_spin->setLoopCount(-1);
     connect(m_spin, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     repaintOnGlassChanges(this);
@@ -52,8 +52,8 @@ void GlassLoadingRow::paintEvent(QPaintEvent*) {
     const double middle = height() / 2.0;
     const QColor color = Glass::current(GlassToken::t3);
 
-    GlassPaint::spinner(painter, QPointF(left + indicatorSize / 2, middle), m_spin->currentValue().toInt(),
-                        color);
+    const QPointF centre(left + indicatorSize / 2, middle);
+    GlassProgressIndicator::paint(painter, centre, 3.5, 7, 1.6, m_spin->currentValue().toInt(), color);
     painter.setPen(color);
     const QRectF textBox(left + indicatorSize + spacing, 0, textWidth, height());
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,

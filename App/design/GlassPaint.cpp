@@ -3,8 +3,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace quiventra {
 
@@ -28,20 +26,6 @@ void GlassPaint::strokeInside(QPainter& painter, const QRectF& rect, double radi
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(roundedRect(rect.adjusted(half, half, -half, -half), std::max(0.0, radius - half)));
-    painter.restore();
-}
-
-void GlassPaint::spinner(QPainter& painter, QPointF centre, int front, const QColor& color) {
-    painter.save();
-    for (int i = 0; i < spinnerSpokes; ++i) {
-        const double angle = 2 * std::numbers::pi * i / spinnerSpokes - std::numbers::pi / 2;
-        const int behind = (front - i + spinnerSpokes) % spinnerSpokes;
-        QColor spoke = color;
-        spoke.setAlphaF(static_cast<float>(color.alphaF() * (1.0 - 0.85 * behind / spinnerSpokes)));
-        painter.setPen(QPen(spoke, 1.6, Qt::SolidLine, Qt::RoundCap));
-        const QPointF direction(std::cos(angle), std::sin(angle));
-        painter.drawLine(centre + direction * 3.5, centre + direction * 7);
-    }
     painter.restore();
 }
 

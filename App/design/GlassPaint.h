@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QPainterPath>
-#include <QPointF>
 #include <QRectF>
 
 class QPainter;
@@ -17,11 +16,6 @@ QPainterPath capsule(const QRectF& rect);
 
 // Strokes the shape's outline inside its edge with `width`, as a border drawn within the bounds.
 void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QBrush& brush, double width);
-
-// The small progress indicator: `spinnerSpokes` spokes round `centre`, 3.5 to 7 pt out, the one at
-// `front` (0 at the top, counting clockwise) in full `color` and those behind it fading.
-inline constexpr int spinnerSpokes = 8;
-void spinner(QPainter& painter, QPointF centre, int front, const QColor& color);
 
 // Linear blend of two colours, alpha included; t = 0 gives `from`.
 QColor mix(const QColor& from, const QColor& to, double t);
