@@ -7,12 +7,14 @@
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassShadowCaster.h"
 #include "App/design/GlassTransition.h"
+#include "App/design/ProgressIndicator.h"
 #include "App/design/SymbolImage.h"
 #include "App/design/VexoTheme.h"
 
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -85,6 +87,21 @@ void GlassButton::setSystemImage(const QString& name) {
     update();
 }
 
+void GlassButton::setBusy(bool busy) {
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy && !m_spin) {
+        m_spin = ProgressIndicator::makeSpin(this);
+        connect(m_spin, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    }
+    if (busy && GlassTransition::motionEnabled())
+        m_spin->start();
+    else if (m_spin)
+        m_spin->stop();
+    update();
+}
+
 ButtonState GlassButton::state() const {
     return {isEnabled(), m_hovering, isDown()};
 }
@@ -154,6 +171,11 @@ void GlassButton::paintEvent(QPaintEvent*) {
         painter.setCompositionMode(QPainter::CompositionMode_Plus);
         GlassPaint::strokeInside(painter, bounds, radius, highlight, 0.5);
         painter.restore();
+    }
+    if (m_busy) {
+        ProgressIndicator::paint(painter, bounds.center(), ProgressIndicator::small,
+                                 m_spin->currentValue().toInt() % ProgressIndicator::spokes, look.foreground);
+        return;
     }
     const double padding = GlassButtonStyle::horizontalPadding(m_compact);
     const QRectF content = bounds.adjusted(padding, 0, -padding, 0);

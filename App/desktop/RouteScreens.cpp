@@ -1,5 +1,8 @@
 #include "App/desktop/RouteScreens.h"
 
+#include "App/screens/AuthView.h"
+#include "App/screens/UnlockView.h"
+
 #include <QLabel>
 
 namespace quiventra {
@@ -17,8 +20,9 @@ RootView::ScreenFactory placeholder(const char* objectName, const char* title) {
 
 } // namespace
 
-RootView::Screens routeScreens(AppModel&, MacState&) {
-    return {placeholder("route.signIn", "Sign In"), placeholder("route.unlock", "Unlock"),
+RootView::Screens routeScreens(AppModel& app, MacState&) {
+    return {[&app](QWidget* parent) { return new AuthView(app, parent); },
+            [&app](QWidget* parent) { return new UnlockView(app, parent); },
             placeholder("route.vault", "Vault")};
 }
 

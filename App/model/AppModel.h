@@ -69,6 +69,9 @@ public:
     bool offerBiometrics() const { return m_offerBiometrics; }
     bool autoBiometricsAllowed() const { return m_autoBiometricsAllowed; }
     const QSet<QString>& savingItemIDs() const { return m_savingItemIDs; }
+    // The model's timers and wall clock, which the screens time their own delays and countdowns by.
+    TimerSource& timers() const { return m_timers; }
+    QDateTime now() const { return m_clock(); }
 
     // The root view's offer alert sets it back when it closes.
     void setOfferBiometrics(bool offer);

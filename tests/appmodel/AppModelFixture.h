@@ -32,6 +32,8 @@ protected:
     ManualTimerSource timers;
     QDateTime now = *Timestamp::date("2025-05-01T10:00:00.000Z");
     std::optional<QUrl> builtFor;
+    // The engine's wall clock (e-mail confirmation, backoff, sync stamp); the real time when empty.
+    VaultClient::Clock engineWallClock;
     std::unique_ptr<AppModel> app;
 
     void SetUp() override {
@@ -56,6 +58,8 @@ protected:
             clocks.clock = [this] {
                 return now;
             };
+            if (engineWallClock)
+                clocks.wallClock = engineWallClock;
             return engineOn(storage, false, clocks);
         };
         environment.clipboard = &clipboard;
