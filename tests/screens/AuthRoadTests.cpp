@@ -288,6 +288,8 @@ TEST_F(AuthRoadTest, ANewUserGoesFromNoAccountToTheOpenVaultInTheMainWindow) {
     EXPECT_TRUE(unlocked());
     EXPECT_EQ(app->settings().serverURL().toString(), addressOf(verifying));
     app->setOfferBiometrics(false); // "Not Now" to the offer that follows a first sign-in
+    main.activateWindow();          // the offscreen platform gives it back only when asked
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
 
     app->lock();
     ASSERT_EQ(screen(), "unlock");
