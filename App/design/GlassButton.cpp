@@ -4,10 +4,10 @@
 #include "App/design/Glass.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassPaint.h"
+#include "App/design/GlassProgressIndicator.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassShadowCaster.h"
 #include "App/design/GlassTransition.h"
-#include "App/design/ProgressIndicator.h"
 #include "App/design/SymbolImage.h"
 #include "App/design/VexoTheme.h"
 
@@ -23,6 +23,7 @@ namespace quiventra {
 namespace {
 
 constexpr double iconSpacing = 6;
+constexpr double indicatorSize = 16; // the small progress indicator, in place of the content while busy
 
 GlassButtonLook blend(const GlassButtonLook& from, const GlassButtonLook& to, double t) {
     if (t >= 1)
@@ -92,7 +93,7 @@ void GlassButton::setBusy(bool busy) {
         return;
     m_busy = busy;
     if (busy && !m_spin) {
-        m_spin = ProgressIndicator::makeSpin(this);
+        m_spin = GlassProgressIndicator::makeSpin(this);
         connect(m_spin, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     }
     if (busy && GlassTransition::motionEnabled())
@@ -173,8 +174,8 @@ void GlassButton::paintEvent(QPaintEvent*) {
         painter.restore();
     }
     if (m_busy) {
-        ProgressIndicator::paint(painter, bounds.center(), ProgressIndicator::small,
-                                 m_spin->currentValue().toInt() % ProgressIndicator::spokes, look.foreground);
+        GlassProgressIndicator::paint(painter, bounds.center(), indicatorSize, m_spin->currentValue().toInt(),
+                                      look.foreground);
         return;
     }
     const double padding = GlassButtonStyle::horizontalPadding(m_compact);

@@ -2,9 +2,9 @@
 
 #include "App/design/Glass.h"
 #include "App/design/GlassFonts.h"
+#include "App/design/GlassProgressIndicator.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassTransition.h"
-#include "App/design/ProgressIndicator.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -15,7 +15,7 @@
 namespace quiventra {
 
 GlassLoadingRow::GlassLoadingRow(const QString& text, QWidget* parent)
-    : QWidget(parent), m_text(text), m_spin(ProgressIndicator::makeSpin(this)) {
+    : QWidget(parent), m_text(text), m_spin(GlassProgressIndicator::makeSpin(this)) {
     setFont(GlassFonts::mono(TextStyle::caption, FontWeight::medium));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(text);
@@ -48,8 +48,8 @@ void GlassLoadingRow::paintEvent(QPaintEvent*) {
     const double middle = height() / 2.0;
     const QColor color = Glass::current(GlassToken::t3);
 
-    ProgressIndicator::paint(painter, QPointF(left + indicatorSize / 2, middle), indicatorSize,
-                             m_spin->currentValue().toInt() % ProgressIndicator::spokes, color);
+    const QPointF centre(left + indicatorSize / 2, middle);
+    GlassProgressIndicator::paint(painter, centre, 3.5, 7, 1.6, m_spin->currentValue().toInt(), color);
     painter.setPen(color);
     const QRectF textBox(left + indicatorSize + spacing, 0, textWidth, height());
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,

@@ -12,10 +12,12 @@ GlassSection::GlassSection(const QString& title, QWidget* parent)
     : QWidget(parent), m_layout(new QVBoxLayout(this)), m_card(new GlassInnerCard(cardRadius, 0)) {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(6);
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(static_cast<int>(rowHorizontalPadding), 0, 0, 0);
-    header->addWidget(new GlassSectionLabel(title));
-    m_layout->addLayout(header);
+    if (!title.isEmpty()) {
+        auto* header = new QHBoxLayout;
+        header->setContentsMargins(static_cast<int>(rowHorizontalPadding), 0, 0, 0);
+        header->addWidget(new GlassSectionLabel(title));
+        m_layout->addLayout(header);
+    }
     m_layout->addWidget(m_card);
 }
 

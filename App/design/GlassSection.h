@@ -7,8 +7,8 @@ namespace quiventra {
 
 class GlassInnerCard;
 
-// A section of a grouped form: its title as a section label, its rows grouped on one card with a
-// hairline between rows, and an optional footer under the card.
+// A section of a grouped form: its title as a section label (none for an empty title), its rows
+// grouped on one card with a hairline between rows, and an optional footer under the card.
 class GlassSection : public QWidget {
     Q_OBJECT
 

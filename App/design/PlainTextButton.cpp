@@ -1,9 +1,9 @@
 #include "App/design/PlainTextButton.h"
 
 #include "App/design/Glass.h"
+#include "App/design/GlassProgressIndicator.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassTransition.h"
-#include "App/design/ProgressIndicator.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -15,7 +15,7 @@
 namespace quiventra {
 
 PlainTextButton::PlainTextButton(const QString& title, const QFont& font, GlassToken color, QWidget* parent)
-    : QAbstractButton(parent), m_color(color), m_spin(ProgressIndicator::makeSpin(this)) {
+    : QAbstractButton(parent), m_color(color), m_spin(GlassProgressIndicator::makeSpin(this)) {
     setText(title);
     setFont(font);
     setCursor(Qt::PointingHandCursor);
@@ -47,8 +47,8 @@ void PlainTextButton::setBusy(bool busy) {
 
 QSize PlainTextButton::sizeHint() const {
     const QFontMetricsF metrics(font());
-    const double width = std::max(metrics.horizontalAdvance(text()), ProgressIndicator::mini);
-    const double height = std::max(metrics.height(), ProgressIndicator::mini);
+    const double width = std::max(metrics.horizontalAdvance(text()), indicatorSize);
+    const double height = std::max(metrics.height(), indicatorSize);
     return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
 }
 
@@ -60,9 +60,8 @@ void PlainTextButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor color = Glass::current(m_color);
     if (m_busy) {
-        ProgressIndicator::paint(painter, QRectF(rect()).center(), ProgressIndicator::mini,
-                                 m_spin->currentValue().toInt() % ProgressIndicator::spokes,
-                                 Glass::current(GlassToken::t3));
+        GlassProgressIndicator::paint(painter, QRectF(rect()).center(), indicatorSize,
+                                      m_spin->currentValue().toInt(), Glass::current(GlassToken::t3));
         return;
     }
     QFont shown = font();

@@ -15,6 +15,8 @@ class PlainTextButton : public QAbstractButton {
     Q_OBJECT
 
 public:
+    static constexpr double indicatorSize = 12;
+
     PlainTextButton(const QString& title, const QFont& font, GlassToken color, QWidget* parent = nullptr);
 
     GlassToken color() const { return m_color; }

@@ -44,11 +44,10 @@ class ScreenTest : public AppModelTest {
 protected:
     std::unique_ptr<QWidget> window;
 
+    ScreenTest() { engineOnTestClock = true; }
+
     void SetUp() override {
         AppModelTest::SetUp();
-        engineWallClock = [this] {
-            return now;
-        };
         app.reset();
     }
 
