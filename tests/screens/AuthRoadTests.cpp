@@ -284,7 +284,7 @@ TEST_F(AuthRoadTest, ANewUserGoesFromNoAccountToTheOpenVaultInTheMainWindow) {
     QTest::keyClicks(findIn("verify.code"),
                      QString::fromStdString(*verifying.lastEmailCode("first@example.com")));
     // The confirmation's screens are gone by the time its sign-in ends; the app follows it anyway.
-    ASSERT_TRUE(eventually([&] { return screen() == "route.vault" && appDidUnlock(); }));
+    ASSERT_TRUE(eventually([&] { return screen() == "mainView" && appDidUnlock(); }));
     EXPECT_TRUE(unlocked());
     EXPECT_EQ(app->settings().serverURL().toString(), addressOf(verifying));
     app->setOfferBiometrics(false); // "Not Now" to the offer that follows a first sign-in
@@ -299,6 +299,6 @@ TEST_F(AuthRoadTest, ANewUserGoesFromNoAccountToTheOpenVaultInTheMainWindow) {
     Gallery::shoot(main, "screen-main-unlock", ColorScheme::light);
     QTest::keyClicks(password, keys.password);
     QTest::keyClick(password, Qt::Key_Return);
-    ASSERT_TRUE(eventually([&] { return screen() == "route.vault"; }));
+    ASSERT_TRUE(eventually([&] { return screen() == "mainView"; }));
     EXPECT_EQ(vault().account()->email, "first@example.com");
 }
