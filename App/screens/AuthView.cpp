@@ -28,7 +28,7 @@ AuthView::AuthView(AppModel& app, QWidget* parent)
     fill->setContentsMargins(0, 0, 0, 0);
     auto* page = new ScreenColumn(columnWidth);
     fill->addWidget(page);
-    page->addWidget(makeHeader());
+    page->addLayout(makeHeader());
 
     auto* card = new GlassInnerCard(14, 12);
     m_signedOutText = new NoticeRow(QStringLiteral("person.crop.circle.badge.exclamationmark"),
@@ -57,10 +57,9 @@ VerifyEmailView* AuthView::verifyEmailView() const {
     return m_verify;
 }
 
-QWidget* AuthView::makeHeader() {
-    auto* header = new QWidget;
-    auto* column = new QVBoxLayout(header);
-    column->setContentsMargins(0, 0, 0, 0);
+// A layout rather than a widget of its own, so that the brand mark's shadow is not cut at its edge.
+QLayout* AuthView::makeHeader() {
+    auto* column = new QVBoxLayout;
     column->setSpacing(12);
     column->addWidget(new BrandMark(60), 0, Qt::AlignHCenter);
     column->addSpacing(4);
@@ -74,7 +73,7 @@ QWidget* AuthView::makeHeader() {
     subtitle->setLineSpacing(2);
     subtitle->setMaximumWidth(270);
     column->addWidget(subtitle, 0, Qt::AlignHCenter);
-    return header;
+    return column;
 }
 
 QWidget* AuthView::makeClosedPanel() {

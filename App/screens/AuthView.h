@@ -7,6 +7,8 @@
 
 class QVBoxLayout;
 
+class QLayout;
+
 namespace quiventra {
 
 class AppModel;
@@ -38,7 +40,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QWidget* makeHeader();
+    QLayout* makeHeader();
     QWidget* makeClosedPanel();
     void refresh();
     void showPanel(AuthModel::Panel panel);

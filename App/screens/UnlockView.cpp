@@ -30,7 +30,7 @@ UnlockView::UnlockView(AppModel& app, QWidget* parent)
     fill->setContentsMargins(0, 0, 0, 0);
     auto* page = new ScreenColumn(columnWidth);
     fill->addWidget(page);
-    page->addWidget(makeHeader());
+    page->addLayout(makeHeader());
     page->addWidget(makeForm());
     auto* logout = new PlainTextButton(QStringLiteral("Log Out"),
                                        GlassFonts::sans(TextStyle::subheadline, FontWeight::medium),
@@ -48,10 +48,9 @@ UnlockView::UnlockView(AppModel& app, QWidget* parent)
     refresh();
 }
 
-QWidget* UnlockView::makeHeader() {
-    auto* header = new QWidget;
-    auto* column = new QVBoxLayout(header);
-    column->setContentsMargins(0, 0, 0, 0);
+// A layout rather than a widget of its own, so that the brand mark's shadow is not cut at its edge.
+QLayout* UnlockView::makeHeader() {
+    auto* column = new QVBoxLayout;
     column->setSpacing(12);
     auto* mark = new BrandMark(60);
     column->addWidget(mark, 0, Qt::AlignHCenter);
@@ -63,7 +62,7 @@ QWidget* UnlockView::makeHeader() {
     m_email->setObjectName(QStringLiteral("unlock.account"));
     m_email->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_email);
-    return header;
+    return column;
 }
 
 QWidget* UnlockView::makeForm() {

@@ -5,6 +5,8 @@
 
 class QMessageBox;
 
+class QLayout;
+
 namespace quiventra {
 
 class AppModel;
@@ -35,7 +37,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QWidget* makeHeader();
+    QLayout* makeHeader();
     QWidget* makeForm();
     void refresh();
     void confirmLogout();

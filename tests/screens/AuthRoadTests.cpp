@@ -295,6 +295,7 @@ TEST_F(AuthRoadTest, ANewUserGoesFromNoAccountToTheOpenVaultInTheMainWindow) {
     ASSERT_EQ(screen(), "unlock");
     auto* password = static_cast<QLineEdit*>(findIn("unlock.password"));
     ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == password; }));
+    ASSERT_TRUE(eventually([&] { return !main.findChild<QObject*>("root.crossFade"); }));
     Gallery::shoot(main, "screen-main-unlock", ColorScheme::dark);
     Gallery::shoot(main, "screen-main-unlock", ColorScheme::light);
     QTest::keyClicks(password, keys.password);
