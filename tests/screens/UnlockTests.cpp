@@ -1,6 +1,7 @@
 // The unlock screen, driven through its widgets over the locked account of the local server: the
 // master password, the biometric prompt it offers by itself, and the log-out.
 #include "ScreenFixture.h"
+#include "tests/design/GlassTestSupport.h"
 
 #include "App/design/GlassButton.h"
 #include "App/design/GlassText.h"
@@ -89,6 +90,8 @@ TEST_F(UnlockTest, TheBiometricPromptComesByItselfOnceAndACancelledOneSaysNothin
     ASSERT_TRUE(shown("unlock.biometrics"));
     EXPECT_EQ(find<GlassButton>("unlock.biometrics")->text(), "Unlock with system authentication");
     EXPECT_EQ(find<GlassButton>("unlock.biometrics")->systemImage(), "touchid");
+    Gallery::shoot(*window, "screen-unlock-biometrics", ColorScheme::dark);
+    Gallery::shoot(*window, "screen-unlock-biometrics", ColorScheme::light);
 
     reactivate();
     QTest::qWait(50);
@@ -152,4 +155,26 @@ TEST_F(UnlockTest, LoggingOutAsksFirstAndThenForgetsBiometricUnlock) {
     EXPECT_FALSE(app->settings().biometricOfferDeclined());
     EXPECT_FALSE(vault().isBiometricUnlockEnabled());
     EXPECT_FALSE(storage->load());
+}
+
+TEST_F(UnlockTest, BiometricUnlockThatCannotBeUsedNowIsNotOfferedAndThePasswordIsAskedFor) {
+    turnOnBiometrics();
+    app->willEnterForeground();
+    biometrics->setSimulatedAvailability(BiometricAvailability::notEnrolled(std::nullopt));
+    awaitTask(vault().refreshBiometricAvailability());
+    ASSERT_FALSE(vault().biometricAvailability().isAvailable());
+    UnlockView& screen = showScreen();
+    ASSERT_TRUE(eventually([&] { return focused("unlock.password"); }));
+    EXPECT_FALSE(shown("unlock.biometrics"));
+    reactivate();
+    QTest::qWait(50);
+    EXPECT_EQ(biometrics->retrievals(), 0);
+    EXPECT_FALSE(screen.model().triedBiometricsAutomatically());
+    EXPECT_TRUE(focused("unlock.password"));
+
+    type("unlock.password", "wrong, again");
+    pressReturn("unlock.password");
+    ASSERT_TRUE(eventually([&] { return shown("unlock.error"); }));
+    Gallery::shoot(*window, "screen-unlock-error", ColorScheme::dark);
+    Gallery::shoot(*window, "screen-unlock-error", ColorScheme::light);
 }
