@@ -6,30 +6,79 @@
 
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 namespace quiventra {
 
 GlassSection::GlassSection(const QString& title, QWidget* parent)
     : QWidget(parent), m_layout(new QVBoxLayout(this)), m_card(new GlassInnerCard(cardRadius, 0)) {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(6);
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(static_cast<int>(rowHorizontalPadding), 0, 0, 0);
-    header->addWidget(new GlassSectionLabel(title));
-    m_layout->addLayout(header);
+    if (!title.isEmpty()) {
+        auto* header = new QHBoxLayout;
+        header->setContentsMargins(static_cast<int>(rowHorizontalPadding), 0, 0, 0);
+        header->addWidget(new GlassSectionLabel(title));
+        m_layout->addLayout(header);
+    }
     m_layout->addWidget(m_card);
 }
 
 void GlassSection::addRow(QWidget* row) {
-    if (m_rows > 0)
-        m_card->contentLayout()->addWidget(new GlassDivider);
+    insertRow(rowCount(), row);
+}
+
+void GlassSection::insertRow(int index, QWidget* row) {
+    index = std::clamp(index, 0, rowCount());
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
     const int horizontal = static_cast<int>(rowHorizontalPadding),
               vertical = static_cast<int>(rowVerticalPadding);
     layout->setContentsMargins(horizontal, vertical, horizontal, vertical);
     layout->addWidget(row);
-    m_card->contentLayout()->addWidget(holder);
-    ++m_rows;
+    auto* divider = new GlassDivider;
+    // Each row sits under its own hairline: two layout items per row.
+    m_card->contentLayout()->insertWidget(2 * index, holder);
+    m_card->contentLayout()->insertWidget(2 * index, divider);
+    m_rows.insert(index, Row{row, holder, divider});
+    relayout();
+}
+
+void GlassSection::removeRow(QWidget* row) {
+    const int index = indexOf(row);
+    if (index < 0)
+        return;
+    const Row removed = m_rows.takeAt(index);
+    delete removed.divider;
+    // The row may be removed from within its own signal (its remove button): it leaves the section at
+    // once and is deleted when the event loop comes back.
+    removed.holder->hide();
+    removed.holder->setParent(nullptr);
+    removed.holder->deleteLater();
+    relayout();
+}
+
+void GlassSection::setRowVisible(QWidget* row, bool visible) {
+    const int index = indexOf(row);
+    if (index < 0 || m_rows[index].visible == visible)
+        return;
+    m_rows[index].visible = visible;
+    relayout();
+}
+
+int GlassSection::indexOf(const QWidget* row) const {
+    for (int i = 0; i < rowCount(); ++i)
+        if (m_rows[i].content == row)
+            return i;
+    return -1;
+}
+
+void GlassSection::relayout() {
+    bool above = false;
+    for (const Row& row : m_rows) {
+        row.holder->setVisible(row.visible);
+        row.divider->setVisible(row.visible && above);
+        above = above || row.visible;
+    }
 }
 
 void GlassSection::setFooter(QWidget* footer) {
