@@ -1,7 +1,6 @@
 #include "App/design/GlassTextEditor.h"
 
 #include "App/design/Appearance.h"
-#include "App/design/Glass.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassPaint.h"
 #include "App/design/GlassShadowCaster.h"
@@ -100,53 +99,36 @@ QSize GlassTextEditor::minimumSizeHint() const {
 
 GlassFieldLook GlassTextEditor::currentLook() const {
     const GlassFieldLook target = GlassFieldLook::resolve(m_focused, GlassEnvironment::current());
-    const double t = m_transition->progress();
-    if (t >= 1)
-        return target;
-    GlassFieldLook look = target;
-    look.fill = GlassPaint::mix(m_fromLook.fill, target.fill, t);
-    look.stroke = GlassPaint::mix(m_fromLook.stroke, target.stroke, t);
-    look.strokeWidth = GlassPaint::mix(m_fromLook.strokeWidth, target.strokeWidth, t);
-    look.halo = GlassPaint::mix(m_fromLook.halo, target.halo, t);
-    return look;
+    return GlassFieldLook::blend(m_fromLook, target, m_transition->progress());
 }
 
 void GlassTextEditor::refresh() {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Glass::current(GlassToken::t1));
-    colours.setColor(QPalette::PlaceholderText, Glass::current(GlassToken::t4));
-    colours.setColor(QPalette::Highlight, Glass::current(GlassToken::accentSoft));
-    colours.setColor(QPalette::HighlightedText, Glass::current(GlassToken::t1));
-    setPalette(colours);
+    setPalette(GlassFieldLook::textPalette(palette(), GlassEnvironment::current()));
     syncHalo();
 }
 
 void GlassTextEditor::syncHalo() {
-    const QColor glow = Glass::current(GlassToken::accentGlow);
-    const double strength = glow.alphaF() > 0 ? currentLook().halo.alphaF() / glow.alphaF() : 0;
-    m_halo->setShadows({{glow, 0, {}, GlassFieldLook::haloOutset, strength}}, radius);
+    m_halo->setShadows({currentLook().haloShadow(GlassEnvironment::current())}, radius);
     update();
+}
+
+void GlassTextEditor::setFocusedLook(bool focused) {
+    if (focused == m_focused)
+        return;
+    m_fromLook = currentLook();
+    m_focused = focused;
+    m_transition->restart();
+    syncHalo();
 }
 
 void GlassTextEditor::focusInEvent(QFocusEvent* event) {
     QPlainTextEdit::focusInEvent(event);
-    if (m_focused)
-        return;
-    m_fromLook = currentLook();
-    m_focused = true;
-    m_transition->restart();
-    syncHalo();
+    setFocusedLook(true);
 }
 
 void GlassTextEditor::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
-    if (!m_focused)
-        return;
-    m_fromLook = currentLook();
-    m_focused = false;
-    m_transition->restart();
-    syncHalo();
+    setFocusedLook(false);
 }
 
 void GlassTextEditor::resizeEvent(QResizeEvent* event) {

@@ -45,6 +45,7 @@ private:
     GlassFieldLook currentLook() const;
     void refresh();
     void syncHalo();
+    void setFocusedLook(bool focused);
     void fitHeight();
     int heightFor(int lines) const;
 

@@ -66,15 +66,7 @@ protected:
     }
 
     // Types into a field as a user does: focus, select what is there, type.
-    static void type(QLineEdit* field, const QString& text) {
-        field->setFocus();
-        field->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(field, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(field, text);
-    }
-    static void type(QPlainTextEdit* field, const QString& text) {
+    template <typename Field> static void type(Field* field, const QString& text) {
         field->setFocus();
         field->selectAll();
         if (text.isEmpty())

@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include "App/design/GlassDivider.h"
+#include "App/design/GlassSection.h"
 #include "App/screens/CardChoices.h"
 #include "App/screens/ItemDraftTidy.h"
 
@@ -224,4 +226,31 @@ TEST_F(EditorRules, ChangingTheVaultKeepsOnlyAFolderOfTheNewVault) {
     editor.setFolderId(QStringLiteral("gone"));
     editor.setVaultId("default");
     EXPECT_FALSE(editor.draft().folderId); // a folder the engine does not hold goes too
+}
+
+TEST(EditorFormSection, RowsComeGoAndHideWithTheirHairlines) {
+    GlassSection section("Websites");
+    const auto visibleLines = [&] {
+        int count = 0;
+        for (GlassDivider* line : section.findChildren<GlassDivider*>())
+            count += line->isVisibleTo(&section) ? 1 : 0;
+        return count;
+    };
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    auto* third = new QWidget;
+    section.addRow(second);
+    section.addRow(third);
+    section.insertRow(0, first);
+    EXPECT_EQ(section.rowCount(), 3);
+    EXPECT_EQ(visibleLines(), 2); // between the rows, none above the first
+    section.setRowVisible(first, false);
+    EXPECT_FALSE(first->parentWidget()->isVisibleTo(&section));
+    EXPECT_EQ(visibleLines(), 1);
+    section.removeRow(second);
+    EXPECT_EQ(section.rowCount(), 2);
+    EXPECT_EQ(visibleLines(), 0); // the only visible row has nothing above it
+    EXPECT_FALSE(section.findChildren<QWidget*>().contains(second));
+    section.setRowVisible(first, true);
+    EXPECT_EQ(visibleLines(), 1);
 }
