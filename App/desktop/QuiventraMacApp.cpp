@@ -38,8 +38,9 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment, MacActivityM
         const auto showMain = [this] {
             showMainWindow();
         };
-        MenuBarExtra::ContentFactory content =
-            made.menuBarExtra ? made.menuBarExtra(showMain) : MenuBarExtra::placeholder(showMain);
+        MenuBarExtra::ContentFactory content = made.menuBarExtra
+                                                   ? made.menuBarExtra(showMain)
+                                                   : MenuBarExtra::menuBarView(*m_app, *m_state, showMain);
         m_menuBarExtra =
             std::make_unique<MenuBarExtra>(std::move(content), MenuBarExtra::Actions{showMain, [] {
                                                                                          QApplication::quit();

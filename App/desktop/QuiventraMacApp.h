@@ -19,7 +19,7 @@ public:
     struct Scenes {
         RootView::Screens routes;
         SettingsWindow::ContentFactory settings;
-        // Made for the main window's way back; the placeholder when absent.
+        // Made for the main window's way back; the search and copy panel when absent.
         std::function<MenuBarExtra::ContentFactory(std::function<void()> showMainWindow)> menuBarExtra;
     };
 
