@@ -302,6 +302,14 @@ void ItemDetailView::applyTitleColor() {
     m_name->setPalette(palette);
 }
 
+ItemEditorView* ItemDetailView::editor() const {
+    return m_editor;
+}
+
+QMessageBox* ItemDetailView::deleteConfirmation() const {
+    return m_confirmation;
+}
+
 void ItemDetailView::openEditor() {
     if (!m_shown || m_editor)
         return;

@@ -3,20 +3,25 @@
 #include "App/screens/GeneratorView.h"
 #include "QuiventraKit/tools/PasswordGenerator.h"
 
+#include <QDir>
+
 using namespace quiventra;
 using namespace quiventra::test;
 
 namespace {
 
 // Renders of the editor for every kind of item and of the generator in both modes, in both schemes,
-// tall enough to show the whole form: <build>/gallery/editor-*.png and generator-*.png.
+// tall enough to show the whole form: <build>/screens/editor-*.png and generator-*.png.
 class EditorGallery : public EditorTest {
 protected:
     void shoot(QWidget& sheet, const QString& name, int height) {
+        const QString directory = QStringLiteral(QUIVENTRA_BINARY_DIR "/screens");
+        ASSERT_TRUE(QDir().mkpath(directory));
         sheet.resize(sheet.width(), height);
         for (ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
-            const QImage image = Gallery::shoot(sheet, name, scheme);
-            EXPECT_FALSE(image.isNull());
+            const QImage image = Gallery::render(sheet, scheme);
+            const QString suffix = scheme == ColorScheme::dark ? "-dark.png" : "-light.png";
+            EXPECT_TRUE(image.save(QDir(directory).filePath(name + suffix)));
         }
     }
 };
