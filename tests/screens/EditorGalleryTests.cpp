@@ -67,8 +67,8 @@ TEST_F(EditorGallery, EveryKindOfItem) {
         int height;
     };
     for (const Shot& shot :
-         {Shot{login, true, "editor-login", 1280}, Shot{note, false, "editor-note", 720},
-          Shot{card, false, "editor-card", 900}, Shot{identity, true, "editor-identity", 1240},
+         {Shot{login, true, "editor-login", 1340}, Shot{note, false, "editor-note", 720},
+          Shot{card, false, "editor-card", 900}, Shot{identity, true, "editor-identity", 1300},
           Shot{other, false, "editor-other", 640}}) {
         QPointer<ItemEditorView> editor = open(shot.item, shot.isNew);
         if (shot.name == "editor-login")
@@ -81,14 +81,14 @@ TEST_F(EditorGallery, EveryKindOfItem) {
 TEST_F(EditorGallery, TheEditorsErrorRow) {
     QPointer<ItemEditorView> editor = open(newItem(ItemType::note), true);
     editor->model().save();
-    shoot(*editor, "editor-error", 620);
+    shoot(*editor, "editor-error", 640);
 }
 
 TEST_F(EditorGallery, TheGeneratorInBothModes) {
     auto* view = new GeneratorView(
         *app, [](const QString&) {}, &window);
     view->open();
-    shoot(*view, "generator-password", 700);
+    shoot(*view, "generator-password", 730);
     view->model().setMode(GeneratorModel::Mode::passphrase);
     shoot(*view, "generator-passphrase", 700);
     auto* failing = new GeneratorView(*app, {}, &window, [](const PassphraseOptions& options) {
