@@ -11,7 +11,8 @@ class GlassInnerCard;
 
 // A section of a grouped form: its title as a section label (none for an empty title), its rows grouped on
 // one card with a hairline between rows, and an optional footer under the card. Rows can come and go, or be
-// hidden, while the section is shown; the hairlines follow the rows that are visible.
+// hidden, while the section is shown; the hairlines follow the rows that are visible. A section without a
+// visible row draws no card, so a footer or header alone stands on the form's background.
 class GlassSection : public QWidget {
     Q_OBJECT
 
@@ -19,6 +20,8 @@ public:
     static constexpr double rowHorizontalPadding = 12, rowVerticalPadding = 8, cardRadius = 10;
 
     explicit GlassSection(const QString& title, QWidget* parent = nullptr);
+    // A footer of text: footnote size in t3, wrapping.
+    void setFooterText(const QString& text);
 
     void addRow(QWidget* row);
     // Puts the row at `index` (0 to rowCount()) among the rows.
@@ -27,6 +30,7 @@ public:
     void removeRow(QWidget* row);
     // Hides or shows the row with its padding and its hairline.
     void setRowVisible(QWidget* row, bool visible);
+    // Replaces the footer (none for nullptr); it is indented to line up with the rows' content.
     void setFooter(QWidget* footer);
     int rowCount() const { return int(m_rows.size()); }
 

@@ -84,6 +84,10 @@ ItemDetailView::ItemDetailView(AppModel& model, QString itemID, DeletedHandler o
     refresh();
 }
 
+ItemEditorView* ItemDetailView::editor() const { return m_editor; }
+
+QMessageBox* ItemDetailView::deleteConfirmation() const { return m_confirmation; }
+
 void ItemDetailView::buildForm() {
     auto* top = new GlassSection(QString());
     top->addRow(makeTopRow());
@@ -300,14 +304,6 @@ void ItemDetailView::applyTitleColor() {
     QPalette palette = m_name->palette();
     palette.setColor(QPalette::WindowText, Glass::current(GlassToken::t1));
     m_name->setPalette(palette);
-}
-
-ItemEditorView* ItemDetailView::editor() const {
-    return m_editor;
-}
-
-QMessageBox* ItemDetailView::deleteConfirmation() const {
-    return m_confirmation;
 }
 
 void ItemDetailView::openEditor() {
