@@ -29,7 +29,8 @@ CustomFieldsSection::CustomFieldsSection(ItemEditorModel& model, QWidget* parent
 }
 
 void CustomFieldsSection::refresh() {
-    const QList<CustomField>& fields = m_model.draft().fields;
+    // A copy: putting a value into a block writes the draft back, which may reallocate its list.
+    const QList<CustomField> fields = m_model.draft().fields;
     // Blocks of removed fields go; the others keep their widgets, and with them their reveal state.
     for (qsizetype i = m_blocks.size() - 1; i >= 0; --i) {
         const bool kept = std::any_of(fields.cbegin(), fields.cend(), [&](const CustomField& field) {
