@@ -1,7 +1,6 @@
 #include "App/design/GlassField.h"
 
 #include "App/design/Appearance.h"
-#include "App/design/Glass.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassPaint.h"
 #include "App/design/GlassShadowCaster.h"
@@ -18,17 +17,6 @@ namespace {
 
 // QLineEdit keeps one pixel of its own on each side of the text.
 constexpr int lineEditMargin = 1;
-
-GlassFieldLook blend(const GlassFieldLook& from, const GlassFieldLook& to, double t) {
-    if (t >= 1)
-        return to;
-    GlassFieldLook look = to;
-    look.fill = GlassPaint::mix(from.fill, to.fill, t);
-    look.stroke = GlassPaint::mix(from.stroke, to.stroke, t);
-    look.strokeWidth = GlassPaint::mix(from.strokeWidth, to.strokeWidth, t);
-    look.halo = GlassPaint::mix(from.halo, to.halo, t);
-    return look;
-}
 
 } // namespace
 
@@ -52,25 +40,16 @@ void GlassField::setVerbatim() {
 
 GlassFieldLook GlassField::currentLook() const {
     const GlassFieldLook target = GlassFieldLook::resolve(m_focused, GlassEnvironment::current());
-    return blend(m_fromLook, target, m_transition->progress());
+    return GlassFieldLook::blend(m_fromLook, target, m_transition->progress());
 }
 
 void GlassField::refresh() {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Glass::current(GlassToken::t1));
-    colours.setColor(QPalette::PlaceholderText, Glass::current(GlassToken::t4));
-    colours.setColor(QPalette::Highlight, Glass::current(GlassToken::accentSoft));
-    colours.setColor(QPalette::HighlightedText, Glass::current(GlassToken::t1));
-    setPalette(colours);
+    setPalette(GlassFieldLook::textPalette(palette(), GlassEnvironment::current()));
     syncHalo();
 }
 
 void GlassField::syncHalo() {
-    // The halo is the accent glow faded by opacity, so every step of the fade draws the same image.
-    const QColor glow = Glass::current(GlassToken::accentGlow);
-    const double strength = glow.alphaF() > 0 ? currentLook().halo.alphaF() / glow.alphaF() : 0;
-    m_halo->setShadows({{glow, 0, {}, GlassFieldLook::haloOutset, strength}}, m_radius);
+    m_halo->setShadows({currentLook().haloShadow(GlassEnvironment::current())}, m_radius);
     update();
 }
 

@@ -1,6 +1,7 @@
 #include "App/design/GlassFieldLook.h"
 
 #include "App/design/Glass.h"
+#include "App/design/GlassPaint.h"
 
 namespace quiventra {
 
@@ -20,6 +21,32 @@ GlassFieldLook GlassFieldLook::resolve(bool focused, const GlassEnvironment& env
         look.halo = Qt::transparent;
     }
     return look;
+}
+
+GlassFieldLook GlassFieldLook::blend(const GlassFieldLook& from, const GlassFieldLook& to, double t) {
+    if (t >= 1)
+        return to;
+    GlassFieldLook look = to;
+    look.fill = GlassPaint::mix(from.fill, to.fill, t);
+    look.stroke = GlassPaint::mix(from.stroke, to.stroke, t);
+    look.strokeWidth = GlassPaint::mix(from.strokeWidth, to.strokeWidth, t);
+    look.halo = GlassPaint::mix(from.halo, to.halo, t);
+    return look;
+}
+
+GlassShadow GlassFieldLook::haloShadow(const GlassEnvironment& environment) const {
+    const QColor glow = Glass::color(GlassToken::accentGlow, environment);
+    const double strength = glow.alphaF() > 0 ? halo.alphaF() / glow.alphaF() : 0;
+    return {glow, 0, {}, haloOutset, strength};
+}
+
+QPalette GlassFieldLook::textPalette(QPalette palette, const GlassEnvironment& environment) {
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, Glass::color(GlassToken::t1, environment));
+    palette.setColor(QPalette::PlaceholderText, Glass::color(GlassToken::t4, environment));
+    palette.setColor(QPalette::Highlight, Glass::color(GlassToken::accentSoft, environment));
+    palette.setColor(QPalette::HighlightedText, Glass::color(GlassToken::t1, environment));
+    return palette;
 }
 
 } // namespace quiventra

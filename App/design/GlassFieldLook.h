@@ -1,8 +1,10 @@
 #pragma once
 
 #include "App/design/GlassEnvironment.h"
+#include "App/design/GlassShadow.h"
 
 #include <QColor>
+#include <QPalette>
 
 namespace quiventra {
 
@@ -18,6 +20,13 @@ struct GlassFieldLook {
     static constexpr double minimumHeight = 32;
 
     static GlassFieldLook resolve(bool focused, const GlassEnvironment& environment);
+    // The look `t` of the way from `from` to `to` (all of `to` from 1 on).
+    static GlassFieldLook blend(const GlassFieldLook& from, const GlassFieldLook& to, double t);
+    // The halo as a shadow: the accent glow faded by opacity, so every step of a fade draws one image.
+    GlassShadow haloShadow(const GlassEnvironment& environment) const;
+    // The text colours of a field: t1 text, t4 placeholder, the soft accent under a selection, and no
+    // base of its own (the field paints its fill).
+    static QPalette textPalette(QPalette palette, const GlassEnvironment& environment);
 
     friend bool operator==(const GlassFieldLook&, const GlassFieldLook&) = default;
 };

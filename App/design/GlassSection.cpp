@@ -8,6 +8,8 @@
 
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 namespace quiventra {
 
 GlassSection::GlassSection(const QString& title, QWidget* parent)
@@ -25,17 +27,62 @@ GlassSection::GlassSection(const QString& title, QWidget* parent)
 }
 
 void GlassSection::addRow(QWidget* row) {
-    if (m_rows > 0)
-        m_card->contentLayout()->addWidget(new GlassDivider);
+    insertRow(rowCount(), row);
+}
+
+void GlassSection::insertRow(int index, QWidget* row) {
+    index = std::clamp(index, 0, rowCount());
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
     const int horizontal = static_cast<int>(rowHorizontalPadding),
               vertical = static_cast<int>(rowVerticalPadding);
     layout->setContentsMargins(horizontal, vertical, horizontal, vertical);
     layout->addWidget(row);
-    m_card->contentLayout()->addWidget(holder);
-    m_card->show();
-    ++m_rows;
+    auto* divider = new GlassDivider;
+    // Each row sits under its own hairline: two layout items per row.
+    m_card->contentLayout()->insertWidget(2 * index, holder);
+    m_card->contentLayout()->insertWidget(2 * index, divider);
+    m_rows.insert(index, Row{row, holder, divider});
+    relayout();
+}
+
+void GlassSection::removeRow(QWidget* row) {
+    const int index = indexOf(row);
+    if (index < 0)
+        return;
+    const Row removed = m_rows.takeAt(index);
+    delete removed.divider;
+    // The row may be removed from within its own signal (its remove button): it leaves the section at
+    // once and is deleted when the event loop comes back.
+    removed.holder->hide();
+    removed.holder->setParent(nullptr);
+    removed.holder->deleteLater();
+    relayout();
+}
+
+void GlassSection::setRowVisible(QWidget* row, bool visible) {
+    const int index = indexOf(row);
+    if (index < 0 || m_rows[index].visible == visible)
+        return;
+    m_rows[index].visible = visible;
+    relayout();
+}
+
+int GlassSection::indexOf(const QWidget* row) const {
+    for (int i = 0; i < rowCount(); ++i)
+        if (m_rows[i].content == row)
+            return i;
+    return -1;
+}
+
+void GlassSection::relayout() {
+    bool above = false;
+    for (const Row& row : m_rows) {
+        row.holder->setVisible(row.visible);
+        row.divider->setVisible(row.visible && above);
+        above = above || row.visible;
+    }
+    m_card->setVisible(above);
 }
 
 void GlassSection::setFooter(QWidget* footer) {

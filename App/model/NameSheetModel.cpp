@@ -1,6 +1,7 @@
 #include "App/model/NameSheetModel.h"
 
 #include "App/model/AppModel.h"
+#include "App/model/TextTrim.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/model/VaultID.h"
 
@@ -9,16 +10,6 @@
 namespace quiventra {
 
 namespace {
-
-template <typename Strip> QString trimmed(const QString& text, Strip strip) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && strip(text[begin]))
-        ++begin;
-    while (end > begin && strip(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 QCoro::Task<> storeFolder(VaultClient* engine, VaultFolder folder) {
     co_await engine->saveFolder(std::move(folder));
@@ -138,16 +129,11 @@ void NameSheetModel::setErrorText(std::optional<QString> text) {
 }
 
 QString NameSheetModel::trimmedForButton(const QString& name) {
-    return trimmed(name, [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; });
+    return TextTrim::spacesAndTabs(name);
 }
 
 QString NameSheetModel::trimmedForSave(const QString& name) {
-    return trimmed(name, [](QChar c) {
-        const char16_t u = c.unicode();
-        return u == u'\t' || (u >= 0x0A && u <= 0x0D) || u == 0x85 ||
-               c.category() == QChar::Separator_Space || c.category() == QChar::Separator_Line ||
-               c.category() == QChar::Separator_Paragraph;
-    });
+    return TextTrim::whitespaceAndLineBreaks(name);
 }
 
 } // namespace quiventra
