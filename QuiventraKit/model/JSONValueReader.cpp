@@ -27,6 +27,7 @@ private:
     struct Key {
         QString text;
         QString canonical;
+        QString entryCanonical; // as JSONObject::Entry keeps it: null when the same as text
     };
     struct Pending {
         qsizetype key; // into m_keys
@@ -165,7 +166,8 @@ qsizetype JSONValueReader::keyFor(std::string_view utf8) {
         return slot.key;
     QString text = fromUtf8(utf8);
     QString canonical = TextEquivalence::canonical(text);
-    m_keys.push_back(Key{std::move(text), std::move(canonical)});
+    QString entryCanonical = canonical == text ? QString() : canonical;
+    m_keys.push_back(Key{std::move(text), std::move(canonical), std::move(entryCanonical)});
     slot = CacheSlot{utf8, static_cast<qsizetype>(m_keys.size()) - 1};
     return slot.key;
 }
@@ -243,7 +245,7 @@ JSONObject JSONValueReader::convertObject(simdjson::dom::object object) {
         const Pending field = m_pending[i];
         JSONValue value = convert(field.value);
         const Key& key = m_keys[static_cast<size_t>(field.key)];
-        result.m_entries.push_back(JSONObject::Entry{key.text, key.canonical, std::move(value)});
+        result.m_entries.push_back(JSONObject::Entry{key.text, key.entryCanonical, std::move(value)});
     }
     m_pending.resize(base);
     result.rebuildIndex();
