@@ -48,7 +48,7 @@ qsizetype JSONObject::indexOf(const QString& canonicalKey) const {
     if (!m_index.isEmpty())
         return m_index.value(canonicalKey, -1);
     for (size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].canonicalKey == canonicalKey)
+        if (m_entries[i].canonical() == canonicalKey)
             return static_cast<qsizetype>(i);
     return -1;
 }
@@ -59,13 +59,15 @@ void JSONObject::rebuildIndex() {
         return;
     m_index.reserve(count());
     for (size_t i = 0; i < m_entries.size(); ++i)
-        m_index.insert(m_entries[i].canonicalKey, static_cast<qsizetype>(i));
+        m_index.insert(m_entries[i].canonical(), static_cast<qsizetype>(i));
 }
 
 void JSONObject::appendNew(QString key, QString canonicalKey, JSONValue value) {
+    if (canonicalKey == key)
+        canonicalKey = QString();
     m_entries.push_back(Entry{std::move(key), std::move(canonicalKey), std::move(value)});
     if (!m_index.isEmpty())
-        m_index.insert(m_entries.back().canonicalKey, count() - 1);
+        m_index.insert(m_entries.back().canonical(), count() - 1);
     else if (count() > indexThreshold)
         rebuildIndex();
 }
@@ -169,10 +171,10 @@ bool JSONObject::operator==(const JSONObject& other) const {
         const Entry& entry = m_entries[i];
         // Same order is the common case; look up only when it differs.
         const Entry* match = nullptr;
-        if (other.m_entries[i].canonicalKey == entry.canonicalKey) {
+        if (other.m_entries[i].canonical() == entry.canonical()) {
             match = &other.m_entries[i];
         } else {
-            const qsizetype j = other.indexOf(entry.canonicalKey);
+            const qsizetype j = other.indexOf(entry.canonical());
             if (j < 0)
                 return false;
             match = &other.m_entries[static_cast<size_t>(j)];

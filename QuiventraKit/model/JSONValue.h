@@ -91,8 +91,10 @@ private:
 
 struct JSONObject::Entry {
     QString key;
-    QString canonicalKey;
+    QString canonicalKey; // null when the key is already canonical, as nearly every key is
     JSONValue value;
+
+    const QString& canonical() const noexcept { return canonicalKey.isNull() ? key : canonicalKey; }
 };
 
 } // namespace quiventra

@@ -7,16 +7,44 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
 namespace quiventra {
 
+// One conversion pass over a parsed document. Object keys repeat from row to row, so each distinct
+// key is converted and normalised once and then shared; the fields of the objects being converted
+// wait on one stack instead of a list per object.
 class JSONValueReader {
 public:
-    static JSONValue convert(simdjson::dom::element element);
-    static JSONObject convertObject(simdjson::dom::object object);
+    JSONValue convert(simdjson::dom::element element);
+    JSONObject convertObject(simdjson::dom::object object);
+
+private:
+    struct Key {
+        QString text;
+        QString canonical;
+        QString entryCanonical; // as JSONObject::Entry keeps it: null when the same as text
+    };
+    struct Pending {
+        qsizetype key; // into m_keys
+        simdjson::dom::element value;
+    };
+
+    qsizetype keyFor(std::string_view utf8);
+
+    std::vector<Key> m_keys;
+    // Recently seen keys by a hash of their bytes: key bytes (into the parser's string buffer, which
+    // lives as long as this pass) and their place in m_keys.
+    struct CacheSlot {
+        std::string_view utf8;
+        qsizetype key = -1;
+    };
+    std::array<CacheSlot, 64> m_cache{};
+    std::vector<Pending> m_pending;
 };
 
 namespace {
@@ -71,6 +99,17 @@ std::string markLongIntegers(QByteArrayView bytes) {
     return out;
 }
 
+// simdjson reads up to SIMDJSON_PADDING bytes past the end of the text (their content does not
+// change the result) and otherwise copies the whole text into a padded buffer first. Reading on
+// within the page of the last byte cannot fault, so that copy is needed only when the padding
+// would cross into the next page. 4 KiB is the smallest page size of the platforms we run on.
+bool paddingReadable(QByteArrayView bytes) {
+    constexpr std::uintptr_t pageSize = 4096;
+    const auto last =
+        reinterpret_cast<std::uintptr_t>(bytes.data()) + static_cast<std::uintptr_t>(bytes.size()) - 1;
+    return last / pageSize == (last + simdjson::SIMDJSON_PADDING) / pageSize;
+}
+
 // The parser for documents above sharedParserLimit: one for the whole process, kept warm (its
 // buffers grow to the largest document read, a sync page of at most 34 MiB), so a large page costs
 // no fresh allocation and page faults. A second large document parsed at the same time gets a
@@ -104,7 +143,8 @@ template <class Use> auto withParsed(QByteArrayView bytes, Use use) {
     if (bytes.isEmpty())
         throw JSONCodingError(JSONCodingError::Code::invalidJSON);
     simdjson::dom::element root;
-    auto error = parser->parse(bytes.data(), static_cast<size_t>(bytes.size())).get(root);
+    auto error =
+        parser->parse(bytes.data(), static_cast<size_t>(bytes.size()), !paddingReadable(bytes)).get(root);
     if (error == simdjson::NUMBER_ERROR) {
         const std::string marked = markLongIntegers(bytes);
         error = parser->parse(marked).get(root);
@@ -115,6 +155,22 @@ template <class Use> auto withParsed(QByteArrayView bytes, Use use) {
 }
 
 } // namespace
+
+qsizetype JSONValueReader::keyFor(std::string_view utf8) {
+    size_t hash = utf8.size();
+    if (!utf8.empty())
+        hash = hash * 31 + static_cast<unsigned char>(utf8.front()) * 7 +
+               static_cast<unsigned char>(utf8.back());
+    CacheSlot& slot = m_cache[hash % m_cache.size()];
+    if (slot.key >= 0 && slot.utf8 == utf8)
+        return slot.key;
+    QString text = fromUtf8(utf8);
+    QString canonical = TextEquivalence::canonical(text);
+    QString entryCanonical = canonical == text ? QString() : canonical;
+    m_keys.push_back(Key{std::move(text), std::move(canonical), std::move(entryCanonical)});
+    slot = CacheSlot{utf8, static_cast<qsizetype>(m_keys.size()) - 1};
+    return slot.key;
+}
 
 JSONValue JSONValueReader::convert(simdjson::dom::element element) {
     using simdjson::dom::element_type;
@@ -148,48 +204,63 @@ JSONValue JSONValueReader::convert(simdjson::dom::element element) {
 // Keys come out sorted by Unicode scalar values of their canonical form. Keys that repeat
 // (also under canonical equivalence) end up adjacent; the last value wins.
 JSONObject JSONValueReader::convertObject(simdjson::dom::object object) {
-    struct Pending {
-        QString key;
-        QString canonicalKey;
-        simdjson::dom::element value;
-    };
-    std::vector<Pending> pending;
-    pending.reserve(object.size());
+    // This object's fields are m_pending[base...]; converting a value pushes the fields of the
+    // objects inside it above them, so they are read by position, never by reference.
+    const size_t base = m_pending.size();
     bool sorted = true;
     for (const simdjson::dom::key_value_pair field : object) {
-        QString key = fromUtf8(field.key);
-        QString canonicalKey = TextEquivalence::canonical(key);
-        if (sorted && !pending.empty() &&
-            TextEquivalence::compareScalars(pending.back().canonicalKey, canonicalKey) >= 0)
+        const qsizetype key = keyFor(field.key);
+        if (sorted && m_pending.size() > base &&
+            TextEquivalence::compareScalars(m_keys[static_cast<size_t>(m_pending.back().key)].canonical,
+                                            m_keys[static_cast<size_t>(key)].canonical) >= 0)
             sorted = false;
-        pending.push_back(Pending{std::move(key), std::move(canonicalKey), field.value});
+        m_pending.push_back(Pending{key, field.value});
     }
-    if (!sorted)
-        std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
-            return TextEquivalence::compareScalars(a.canonicalKey, b.canonicalKey) < 0;
-        });
+    const auto canonicalOf = [this](size_t i) -> const QString& {
+        return m_keys[static_cast<size_t>(m_pending[i].key)].canonical;
+    };
+    if (!sorted) {
+        const auto first = m_pending.begin() + static_cast<std::ptrdiff_t>(base);
+        const auto before = [this](const Pending& a, const Pending& b) {
+            return a.key != b.key &&
+                   TextEquivalence::compareScalars(m_keys[static_cast<size_t>(a.key)].canonical,
+                                                   m_keys[static_cast<size_t>(b.key)].canonical) < 0;
+        };
+        // Objects are mostly small: an insertion sort is stable without the buffer stable_sort takes.
+        if (m_pending.end() - first <= 16) {
+            for (auto next = first + 1; next < m_pending.end(); ++next)
+                for (auto at = next; at > first && before(*at, *(at - 1)); --at)
+                    std::iter_swap(at, at - 1);
+        } else {
+            std::stable_sort(first, m_pending.end(), before);
+        }
+    }
 
+    const size_t end = m_pending.size();
     JSONObject result;
-    result.m_entries.reserve(pending.size());
-    for (size_t i = 0; i < pending.size(); ++i) {
-        if (i + 1 < pending.size() && pending[i + 1].canonicalKey == pending[i].canonicalKey)
+    result.m_entries.reserve(end - base);
+    for (size_t i = base; i < end; ++i) {
+        if (i + 1 < end && canonicalOf(i + 1) == canonicalOf(i))
             continue;
-        result.m_entries.push_back(JSONObject::Entry{
-            std::move(pending[i].key), std::move(pending[i].canonicalKey), convert(pending[i].value)});
+        const Pending field = m_pending[i];
+        JSONValue value = convert(field.value);
+        const Key& key = m_keys[static_cast<size_t>(field.key)];
+        result.m_entries.push_back(JSONObject::Entry{key.text, key.entryCanonical, std::move(value)});
     }
+    m_pending.resize(base);
     result.rebuildIndex();
     return result;
 }
 
 JSONValue JSONValue::parse(QByteArrayView bytes) {
-    return withParsed(bytes, [](simdjson::dom::element root) { return JSONValueReader::convert(root); });
+    return withParsed(bytes, [](simdjson::dom::element root) { return JSONValueReader().convert(root); });
 }
 
 JSONObject JSONValue::parseObject(QByteArrayView bytes) {
     return withParsed(bytes, [](simdjson::dom::element root) {
         if (root.type() != simdjson::dom::element_type::OBJECT)
             throw JSONCodingError(JSONCodingError::Code::notAnObject);
-        return JSONValueReader::convertObject(root.get_object().value_unsafe());
+        return JSONValueReader().convertObject(root.get_object().value_unsafe());
     });
 }
 

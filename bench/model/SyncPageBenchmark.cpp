@@ -1,5 +1,6 @@
-// Reading a sync page shaped like the largest the server may send (34 MiB, 10,000 rows of sealed
-// text): our parse and conversion beside simdjson's bare parse of the same bytes, and the writer.
+// Reading sync pages: one shaped like the largest the server may send (34 MiB, 10,000 rows of sealed
+// text) and a typical page of 500 rows; our parse and conversion beside simdjson's bare parse of the
+// same bytes, and the writer.
 #include "QuiventraKit/model/Base64URL.h"
 #include "QuiventraKit/model/JSONValue.h"
 
@@ -13,13 +14,9 @@ using namespace quiventra;
 
 namespace {
 
-constexpr int rowCount = 10000;
-constexpr qsizetype pageBytes = 34 * 1024 * 1024;
-
-QByteArray makeSyncPage() {
+QByteArray makeSyncPage(int rowCount, qsizetype sealedBytes) {
     std::mt19937 random(7);
     // Each row's "data" is an envelope: "v1." and base64 of nonce, ciphertext and tag.
-    const qsizetype sealedBytes = (pageBytes / rowCount - 200) * 3 / 4;
     QByteArray sealed(sealedBytes, Qt::Uninitialized);
     JSONArray items;
     items.reserve(rowCount);
@@ -43,9 +40,13 @@ QByteArray makeSyncPage() {
     return JSONValue(page).serialized();
 }
 
-const QByteArray& syncPage() {
-    static const QByteArray page = makeSyncPage();
-    return page;
+enum Page { largest, typical };
+
+const QByteArray& syncPage(int which) {
+    // 10,000 rows filling 34 MiB; 500 rows of about 1 KB, as a vault of ordinary items arrives.
+    static const QByteArray largestPage = makeSyncPage(10000, (34 * 1024 * 1024 / 10000 - 200) * 3 / 4);
+    static const QByteArray typicalPage = makeSyncPage(500, 600);
+    return which == largest ? largestPage : typicalPage;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -54,7 +55,7 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 // The counters "simdjson_ms" and "ratio" (ours / bare simdjson) come from the same run.
 void BM_SyncPageParseAndConvert(benchmark::State& state) {
-    const QByteArray& page = syncPage();
+    const QByteArray& page = syncPage(static_cast<int>(state.range(0)));
     const simdjson::padded_string padded(page.constData(), static_cast<size_t>(page.size()));
     simdjson::dom::parser bareParser;
     simdjson::dom::element warm;
@@ -83,15 +84,25 @@ void BM_SyncPageParseAndConvert(benchmark::State& state) {
     state.counters["ratio"] = bare > 0 ? ours / bare : 0;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * page.size());
 }
-BENCHMARK(BM_SyncPageParseAndConvert)->Unit(benchmark::kMillisecond)->Iterations(8);
+// Pinned: figures over a few runs of the large page swing.
+BENCHMARK(BM_SyncPageParseAndConvert)
+    ->ArgName("page")
+    ->Arg(largest)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(16);
+BENCHMARK(BM_SyncPageParseAndConvert)
+    ->ArgName("page")
+    ->Arg(typical)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(500);
 
 void BM_SyncPageSerialize(benchmark::State& state) {
-    const JSONValue value = JSONValue::parse(syncPage());
+    const JSONValue value = JSONValue::parse(syncPage(largest));
     for (auto _ : state) {
         QByteArray written = value.serialized();
         benchmark::DoNotOptimize(written);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * syncPage().size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * syncPage(largest).size());
 }
 BENCHMARK(BM_SyncPageSerialize)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace quiventra;
 
@@ -133,6 +135,73 @@ TEST(JSONValue, TopLevelScalarsParseAndBrokenTextFails) {
     // Nesting far beyond any document is refused, not recursed into.
     const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
     EXPECT_EQ(parseFailure(deep), JSONCodingError::Code::invalidJSON);
+}
+
+// The reader may let the parser read past the end of the text within its last page. A text ending
+// just before an unreadable page, followed by bytes that would change its meaning if read, parses
+// exactly as a copy of it does.
+TEST(JSONValue, TextsEndingJustBeforeAnUnreadablePageParseAsTheirCopies) {
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    char* pages = static_cast<char*>(
+        mmap(nullptr, 2 * size_t(pageSize), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(pages + pageSize, size_t(pageSize), PROT_NONE), 0);
+    char* const pageEnd = pages + pageSize;
+
+    const auto outcome = [](QByteArrayView text) {
+        try {
+            return JSONValue::parse(text).serialized();
+        } catch (const JSONCodingError&) {
+            return QByteArray("error");
+        }
+    };
+    for (const char* document :
+         {"{\"b\":[1,2.5,\"x\"],\"a\":null}", "123", "\"text\"", "[1,2", "tru", "{\"a\":\"b"}) {
+        const QByteArray text(document);
+        for (qsizetype gap = 0; gap <= 160; ++gap) {
+            for (const char junk : {'"', '1', ']', '\\'}) {
+                std::memset(pages, junk, size_t(pageSize));
+                char* const start = pageEnd - gap - text.size();
+                std::memcpy(start, text.constData(), size_t(text.size()));
+                EXPECT_EQ(outcome(QByteArrayView(start, text.size())), outcome(text))
+                    << document << " gap " << gap << " junk " << junk;
+            }
+        }
+    }
+    munmap(pages, 2 * size_t(pageSize));
+}
+
+// Keys repeat from object to object; more distinct keys than any small cache holds, nested objects
+// between, and two spellings of one key in a row all read as the text says.
+TEST(JSONValue, ManyRowsOfRepeatingKeysReadAsTheirText) {
+    QByteArray text = "[";
+    JSONArray expected;
+    for (int row = 0; row < 300; ++row) {
+        const QString key = QStringLiteral("key%1").arg(row % 97);
+        text += QStringLiteral(R"({"%1":%2,"id":"r%2","nested":{"%1":[{"id":%2}]},"caf%3":1,"caf%4":%2},)")
+                    .arg(key)
+                    .arg(row)
+                    .arg(row % 2 ? QStringLiteral("e\u0301") : QStringLiteral("\u00e9"))
+                    .arg(row % 2 ? QStringLiteral("\u00e9") : QStringLiteral("e\u0301"))
+                    .toUtf8();
+        JSONObject object;
+        object.set(key, row);
+        object.set("id", QStringLiteral("r%1").arg(row));
+        object.set("nested", JSONObject{{key, JSONArray{JSONObject{{"id", row}}}}});
+        object.set(QStringLiteral("caf\u00e9"), row);
+        expected.append(object);
+    }
+    text.back() = ']';
+
+    const JSONValue parsed = JSONValue::parse(text);
+    EXPECT_EQ(parsed, JSONValue(expected));
+    const JSONArray& rows = *parsed.asArray();
+    // Sorted keys; of the two equivalent spellings the one read last is kept, with its value.
+    EXPECT_EQ(rows[0].asObject()->keys(),
+              (QStringList{QStringLiteral("cafe\u0301"), "id", "key0", "nested"}));
+    EXPECT_EQ(rows[1].asObject()->keys(), (QStringList{QStringLiteral("caf\u00e9"), "id", "key1", "nested"}));
+    EXPECT_EQ(rows[299].serialized(), QByteArray(R"({"caf)") + QStringLiteral("\u00e9").toUtf8() +
+                                          R"(":299,"id":"r299","key8":299,"nested":{"key8":[{"id":299}]}})");
 }
 
 TEST(JSONValue, ParseObjectRequiresAnObject) {
