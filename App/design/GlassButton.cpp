@@ -85,6 +85,11 @@ void GlassButton::setSystemImage(const QString& name) {
     update();
 }
 
+void GlassButton::setSymbolTrailing(bool trailing) {
+    m_symbolTrailing = trailing;
+    update();
+}
+
 ButtonState GlassButton::state() const {
     return {isEnabled(), m_hovering, isDown()};
 }
@@ -162,15 +167,16 @@ void GlassButton::paintEvent(QPaintEvent*) {
         m_systemImage.isEmpty() ? 0 : symbolSize(m_compact) + (text().isEmpty() ? 0 : iconSpacing);
     const QString title = metrics.elidedText(text(), Qt::ElideRight, std::max(0.0, content.width() - icon));
     const double width = icon + metrics.horizontalAdvance(title);
-    double x = content.center().x() - width / 2;
+    const double left = content.center().x() - width / 2;
+    const double textX = m_symbolTrailing ? left : left + icon;
     if (!m_systemImage.isEmpty()) {
         const double size = symbolSize(m_compact);
-        SymbolImage::paint(painter, QRectF(x, bounds.center().y() - size / 2, size, size), m_systemImage,
-                           size, look.foreground);
-        x += icon;
+        const double symbolX = m_symbolTrailing ? left + width - size : left;
+        SymbolImage::paint(painter, QRectF(symbolX, bounds.center().y() - size / 2, size, size),
+                           m_systemImage, size, look.foreground);
     }
     painter.setPen(look.foreground);
-    painter.drawText(QRectF(x, bounds.top(), content.right() - x, bounds.height()),
+    painter.drawText(QRectF(textX, bounds.top(), content.right() - textX, bounds.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, title);
 }
 

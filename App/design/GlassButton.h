@@ -30,6 +30,8 @@ public:
     void setKind(Kind kind);
     QString systemImage() const { return m_systemImage; }
     void setSystemImage(const QString& name);
+    // Draws the symbol after the title instead of before it (a picker's chevrons).
+    void setSymbolTrailing(bool trailing);
 
     ButtonState state() const;
     // The look being painted now (mid-fade, a blend of the old and the new).
@@ -52,6 +54,7 @@ private:
     Kind m_kind;
     bool m_compact;
     QString m_systemImage;
+    bool m_symbolTrailing = false;
     bool m_hovering = false;
     GlassButtonLook m_fromLook;
     GlassTransition* m_transition;

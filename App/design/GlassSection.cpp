@@ -12,16 +12,21 @@ GlassSection::GlassSection(const QString& title, QWidget* parent)
     : QWidget(parent), m_layout(new QVBoxLayout(this)), m_card(new GlassInnerCard(cardRadius, 0)) {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(6);
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(static_cast<int>(rowHorizontalPadding), 0, 0, 0);
-    header->addWidget(new GlassSectionLabel(title));
-    m_layout->addLayout(header);
+    if (!title.isEmpty()) {
+        auto* header = new QHBoxLayout;
+        header->setContentsMargins(static_cast<int>(rowHorizontalPadding), 0, 0, 0);
+        header->addWidget(new GlassSectionLabel(title));
+        m_layout->addLayout(header);
+    }
     m_layout->addWidget(m_card);
 }
 
 void GlassSection::addRow(QWidget* row) {
-    if (m_rows > 0)
-        m_card->contentLayout()->addWidget(new GlassDivider);
+    GlassDivider* divider = nullptr;
+    if (!m_rows.isEmpty()) {
+        divider = new GlassDivider;
+        m_card->contentLayout()->addWidget(divider);
+    }
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
     const int horizontal = static_cast<int>(rowHorizontalPadding),
@@ -29,7 +34,27 @@ void GlassSection::addRow(QWidget* row) {
     layout->setContentsMargins(horizontal, vertical, horizontal, vertical);
     layout->addWidget(row);
     m_card->contentLayout()->addWidget(holder);
-    ++m_rows;
+    m_rows.append({row, holder, divider});
+    placeDividers();
+}
+
+void GlassSection::setRowVisible(QWidget* row, bool visible) {
+    for (Row& each : m_rows)
+        if (each.content == row)
+            each.visible = visible;
+    placeDividers();
+}
+
+// A hairline stands between two shown rows only.
+void GlassSection::placeDividers() {
+    bool anyAbove = false;
+    for (const Row& row : m_rows) {
+        row.holder->setVisible(row.visible);
+        if (row.divider)
+            row.divider->setVisible(row.visible && anyAbove);
+        anyAbove = anyAbove || row.visible;
+    }
+    m_card->setVisible(anyAbove);
 }
 
 void GlassSection::setFooter(QWidget* footer) {

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QVBoxLayout>
 #include <QWidget>
 
 namespace quiventra {
 
+class GlassDivider;
 class GlassInnerCard;
 
-// A section of a grouped form: its title as a section label, its rows grouped on one card with a
-// hairline between rows, and an optional footer under the card.
+// A section of a grouped form: its title as a section label (none for an empty title), its rows
+// grouped on one card with a hairline between rows, and an optional footer under the card.
 class GlassSection : public QWidget {
     Q_OBJECT
 
@@ -18,14 +20,24 @@ public:
     explicit GlassSection(const QString& title, QWidget* parent = nullptr);
 
     void addRow(QWidget* row);
+    // Shows or hides a row added before, with its hairline; the card hides while no row shows.
+    void setRowVisible(QWidget* row, bool visible);
     void setFooter(QWidget* footer);
-    int rowCount() const { return m_rows; }
+    int rowCount() const { return int(m_rows.size()); }
 
 private:
+    struct Row {
+        QWidget* content;
+        QWidget* holder;
+        GlassDivider* divider; // above the row; none for the first
+        bool visible = true;
+    };
+    void placeDividers();
+
     QVBoxLayout* m_layout;
     GlassInnerCard* m_card;
     QWidget* m_footer = nullptr;
-    int m_rows = 0;
+    QList<Row> m_rows;
 };
 
 } // namespace quiventra

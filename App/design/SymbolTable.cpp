@@ -26,6 +26,7 @@ constexpr Entry entries[] = {
     {"checkmark.circle.fill", "check-circle-fill"},
     {"chevron.left", "chevron-left"},
     {"chevron.right", "chevron-right"},
+    {"chevron.up.chevron.down", "chevron-expand"},
     {"clock", "clock"},
     {"cpu", "cpu"},
     {"creditcard", "credit-card"},

@@ -2,6 +2,7 @@
 
 #include "App/design/GlassFonts.h"
 #include "App/desktop/RouteScreens.h"
+#include "App/screens/settings/MacSettingsView.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>
@@ -11,7 +12,12 @@ namespace quiventra {
 namespace {
 
 QuiventraMacApp::Scenes liveScenes(AppModel& app, MacState& state) {
-    return {routeScreens(app, state), SettingsWindow::placeholder(), nullptr};
+    const auto settings = [&app](std::function<void()> showMainWindow) -> SettingsWindow::ContentFactory {
+        return [&app, showMainWindow](QWidget* parent) {
+            return new MacSettingsView(app, showMainWindow, parent);
+        };
+    };
+    return {routeScreens(app, state), settings, nullptr};
 }
 
 } // namespace
@@ -26,7 +32,11 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment, MacActivityM
     m_state = std::make_unique<MacState>();
     m_activity = std::make_unique<MacActivityMonitor>(*m_app, std::move(sources));
     Scenes made = scenes(*m_app, *m_state);
-    m_settingsWindow = std::make_unique<SettingsWindow>(std::move(made.settings));
+    const auto showMain = [this] {
+        showMainWindow();
+    };
+    m_settingsWindow = std::make_unique<SettingsWindow>(made.settings ? made.settings(showMain)
+                                                                      : SettingsWindow::placeholder());
     VaultCommands::Application application{[this] { m_settingsWindow->present(); },
                                            [] {
                                                QApplication::quit();
@@ -35,9 +45,6 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment, MacActivityM
         std::make_unique<MainWindow>(*m_app, *m_state, std::move(made.routes), std::move(application));
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        const auto showMain = [this] {
-            showMainWindow();
-        };
         MenuBarExtra::ContentFactory content =
             made.menuBarExtra ? made.menuBarExtra(showMain) : MenuBarExtra::placeholder(showMain);
         m_menuBarExtra =

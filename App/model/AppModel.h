@@ -65,6 +65,9 @@ public:
     VaultClient& vault() const { return *m_vault; }
     SecureClipboard& clipboard() const { return m_clipboard; }
     const AutoLockTracker& autoLock() const { return m_autoLock; }
+    // The timers and the wall clock the model was built with, for views that redraw on a schedule.
+    TimerSource& timers() const { return m_timers; }
+    QDateTime now() const { return m_clock(); }
     const std::optional<Toast>& toast() const { return m_toast; }
     bool offerBiometrics() const { return m_offerBiometrics; }
     bool autoBiometricsAllowed() const { return m_autoBiometricsAllowed; }
@@ -101,6 +104,9 @@ public:
     std::optional<QString> setBiometricUnlock(bool on);
     // Forgets everything about biometric unlock and its offer.
     void resetBiometricOffer();
+    // The log-out a confirmation starts: the engine's local data goes at once (the state is logged
+    // out before the first suspension), the server is told, then the biometric offer is reset.
+    QCoro::Task<> logOut();
     // One pass of the auto-lock tick, which the model runs 5 seconds after the previous one ended:
     // locks at the idle limit, else syncs quietly once more than 120 s passed since the last one.
     QCoro::Task<> tick();

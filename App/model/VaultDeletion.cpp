@@ -9,7 +9,7 @@ namespace quiventra {
 namespace {
 
 qsizetype itemCount(const Vault& vault, const VaultClient& engine) {
-    const QList<VaultItem>& items = engine.items();
+    const VaultItemList& items = engine.items();
     return std::count_if(items.begin(), items.end(),
                          [&](const VaultItem& item) { return item.vaultId == vault.id; });
 }
