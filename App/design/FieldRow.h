@@ -24,6 +24,8 @@ struct FieldRowOptions {
     bool sensitive = false;
     // Shown in place of the value (a grouped card number); never copied.
     std::optional<QString> display;
+
+    friend bool operator==(const FieldRowOptions&, const FieldRowOptions&) = default;
 };
 
 // One labelled value of an item: the whole row is a button that asks for the value to be copied; a

@@ -24,6 +24,7 @@ constexpr Entry entries[] = {
     {"checkmark", "check-lg"},
     {"checkmark.circle", "check-circle"},
     {"checkmark.circle.fill", "check-circle-fill"},
+    {"chevron.down", "chevron-down"},
     {"chevron.left", "chevron-left"},
     {"chevron.right", "chevron-right"},
     {"chevron.up.chevron.down", "chevron-expand"},

@@ -4,12 +4,11 @@
 #include "App/design/GlassBackdrop.h"
 #include "App/design/GlassRoot.h"
 #include "App/design/SymbolImage.h"
+#include "App/screens/MenuBarView.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QLabel>
 #include <QMenu>
-#include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
@@ -28,16 +27,18 @@ QIcon trayIcon() {
 
 } // namespace
 
-MenuBarExtra::ContentFactory MenuBarExtra::placeholder(std::function<void()> showMainWindow) {
-    return [showMainWindow](QWidget* parent) {
-        auto* content = new QWidget(parent);
-        content->setObjectName(QStringLiteral("menuBarExtra.placeholder"));
-        auto* layout = new QVBoxLayout(content);
-        layout->addWidget(new QLabel(QStringLiteral("Quiventra"), content));
-        auto* open = new QPushButton(QStringLiteral("Open Quiventra"), content);
-        QObject::connect(open, &QPushButton::clicked, content, [showMainWindow] { showMainWindow(); });
-        layout->addWidget(open);
-        return content;
+MenuBarExtra::ContentFactory MenuBarExtra::menuBarView(AppModel& app, MacState& state,
+                                                       std::function<void()> showMainWindow) {
+    return [&app, &state, showMainWindow](QWidget* popup) {
+        MenuBarView::Actions actions;
+        actions.showMainWindow = showMainWindow;
+        actions.dismiss = [popup] {
+            popup->hide();
+        };
+        actions.quit = [] {
+            QApplication::quit();
+        };
+        return new MenuBarView(app, state, std::move(actions), popup);
     };
 }
 
@@ -53,6 +54,8 @@ MenuBarExtra::MenuBarExtra(ContentFactory content, Actions actions, QObject* par
     GlassRoot::apply(m_popup);
     auto* layout = new QVBoxLayout(m_popup);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The popup follows its content's height as the panel and the results change.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(content(m_popup));
 
     // Trays that open a menu rather than report clicks still reach the window and quitting.

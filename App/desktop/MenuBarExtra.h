@@ -10,6 +10,9 @@ class QWidget;
 
 namespace quiventra {
 
+class AppModel;
+class MacState;
+
 // The tray icon with its popup window under it. Made only where a tray host runs; while it exists
 // the program keeps running without windows.
 class MenuBarExtra : public QObject {
@@ -23,8 +26,8 @@ public:
     };
 
     static QString systemImage() { return QStringLiteral("lock.shield.fill"); }
-    // A placeholder until the tray's own screen is built: a way back to the main window.
-    static ContentFactory placeholder(std::function<void()> showMainWindow);
+    // The popup's own content: the search and copy panel over the app model and window state.
+    static ContentFactory menuBarView(AppModel& app, MacState& state, std::function<void()> showMainWindow);
 
     MenuBarExtra(ContentFactory content, Actions actions, QObject* parent = nullptr);
     ~MenuBarExtra() override;

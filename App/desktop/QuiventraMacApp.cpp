@@ -45,8 +45,17 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment, MacActivityM
         std::make_unique<MainWindow>(*m_app, *m_state, std::move(made.routes), std::move(application));
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
+<<<<<<< HEAD
         MenuBarExtra::ContentFactory content =
             made.menuBarExtra ? made.menuBarExtra(showMain) : MenuBarExtra::placeholder(showMain);
+=======
+        const auto showMain = [this] {
+            showMainWindow();
+        };
+        MenuBarExtra::ContentFactory content = made.menuBarExtra
+                                                   ? made.menuBarExtra(showMain)
+                                                   : MenuBarExtra::menuBarView(*m_app, *m_state, showMain);
+>>>>>>> main
         m_menuBarExtra =
             std::make_unique<MenuBarExtra>(std::move(content), MenuBarExtra::Actions{showMain, [] {
                                                                                          QApplication::quit();

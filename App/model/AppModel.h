@@ -65,7 +65,7 @@ public:
     VaultClient& vault() const { return *m_vault; }
     SecureClipboard& clipboard() const { return m_clipboard; }
     const AutoLockTracker& autoLock() const { return m_autoLock; }
-    // The timers and the wall clock the model was built with, for views that redraw on a schedule.
+    // The timers and the wall clock the model runs on, for views that redraw on a schedule.
     TimerSource& timers() const { return m_timers; }
     QDateTime now() const { return m_clock(); }
     const std::optional<Toast>& toast() const { return m_toast; }
@@ -126,7 +126,9 @@ public:
                   std::function<void(const VaultItem&)> onMoved = {});
     // The vault label shown with an item outside the default vault.
     std::optional<QString> vaultTag(const VaultItem& item) const;
-    void deleteItem(const VaultItem& item, QObject* context = nullptr, std::function<void()> onDeleted = {});
+    // `onEnded` runs last, whatever the outcome (while `context` exists), for a caller's busy state.
+    void deleteItem(const VaultItem& item, QObject* context = nullptr, std::function<void()> onDeleted = {},
+                    std::function<void()> onEnded = {});
     void deleteFolder(const VaultFolder& folder, QObject* context = nullptr,
                       std::function<void()> onDeleted = {});
     void deleteVault(const Vault& vault, QObject* context = nullptr, std::function<void()> onDeleted = {});
@@ -167,7 +169,8 @@ private:
     QCoro::Task<> runMove(VaultItem item, Vault target, QObject* context,
                           std::function<void(const VaultItem&)> onMoved);
     QCoro::Task<> runDeletion(QString toast, bool quietOnChangedElsewhere, QObject* context,
-                              std::function<void()> onDeleted, std::function<QCoro::Task<>()> deletion);
+                              std::function<void()> onDeleted, std::function<QCoro::Task<>()> deletion,
+                              std::function<void()> onEnded = {});
 
     Clock m_clock;
     SecureClipboard& m_clipboard;

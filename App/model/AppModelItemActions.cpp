@@ -120,10 +120,12 @@ std::optional<QString> AppModel::vaultTag(const VaultItem& item) const {
     return displayName(*vault);
 }
 
-void AppModel::deleteItem(const VaultItem& item, QObject* context, std::function<void()> onDeleted) {
+void AppModel::deleteItem(const VaultItem& item, QObject* context, std::function<void()> onDeleted,
+                          std::function<void()> onEnded) {
     VaultClient* vault = m_vault.get();
-    runDeletion(QStringLiteral("Item deleted"), true, context, std::move(onDeleted),
-                [vault, id = item.id] { return vault->deleteItem(id); });
+    runDeletion(
+        QStringLiteral("Item deleted"), true, context, std::move(onDeleted),
+        [vault, id = item.id] { return vault->deleteItem(id); }, std::move(onEnded));
 }
 
 void AppModel::deleteFolder(const VaultFolder& folder, QObject* context, std::function<void()> onDeleted) {
@@ -140,8 +142,8 @@ void AppModel::deleteVault(const Vault& target, QObject* context, std::function<
 }
 
 QCoro::Task<> AppModel::runDeletion(QString toast, bool quietOnChangedElsewhere, QObject* context,
-                                    std::function<void()> onDeleted,
-                                    std::function<QCoro::Task<>()> deletion) {
+                                    std::function<void()> onDeleted, std::function<QCoro::Task<>()> deletion,
+                                    std::function<void()> onEnded) {
     QPointer<AppModel> self(this);
     QPointer<QObject> guard(context);
     const bool guarded = context != nullptr;
@@ -161,6 +163,8 @@ QCoro::Task<> AppModel::runDeletion(QString toast, bool quietOnChangedElsewhere,
     } else if (!(quietOnChangedElsewhere && isChangedElsewhere(failure))) {
         show(message(failure), failureSymbol);
     }
+    if (onEnded && (!guarded || guard))
+        onEnded();
 }
 
 } // namespace quiventra

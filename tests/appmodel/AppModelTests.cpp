@@ -237,6 +237,7 @@ TEST_F(BiometricOffer, IsMadeOnceAfterAPasswordUntilTheNextReset) {
     vault().disableBiometricUnlock();
     app->resetBiometricOffer();
     biometrics->setSimulatedAvailability(BiometricAvailability::unavailable());
+    awaitTask(vault().refreshBiometricAvailability()); // the engine keeps the store's last answer
     vault().lock();
     unlockApp(true);
     EXPECT_FALSE(app->offerBiometrics());
