@@ -12,12 +12,7 @@ namespace quiventra {
 namespace {
 
 QuiventraMacApp::Scenes liveScenes(AppModel& app, MacState& state) {
-    const auto settings = [&app](std::function<void()> showMainWindow) -> SettingsWindow::ContentFactory {
-        return [&app, showMainWindow](QWidget* parent) {
-            return new MacSettingsView(app, showMainWindow, parent);
-        };
-    };
-    return {routeScreens(app, state), settings, nullptr};
+    return {routeScreens(app, state), nullptr, nullptr};
 }
 
 } // namespace
@@ -35,8 +30,11 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment, MacActivityM
     const auto showMain = [this] {
         showMainWindow();
     };
-    m_settingsWindow = std::make_unique<SettingsWindow>(made.settings ? made.settings(showMain)
-                                                                      : SettingsWindow::placeholder());
+    SettingsWindow::ContentFactory settings =
+        made.settings ? made.settings(showMain) : [this, showMain](QWidget* parent) -> QWidget* {
+        return new MacSettingsView(*m_app, showMain, parent);
+    };
+    m_settingsWindow = std::make_unique<SettingsWindow>(std::move(settings));
     VaultCommands::Application application{[this] { m_settingsWindow->present(); },
                                            [] {
                                                QApplication::quit();
@@ -45,17 +43,9 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment, MacActivityM
         std::make_unique<MainWindow>(*m_app, *m_state, std::move(made.routes), std::move(application));
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-<<<<<<< HEAD
-        MenuBarExtra::ContentFactory content =
-            made.menuBarExtra ? made.menuBarExtra(showMain) : MenuBarExtra::placeholder(showMain);
-=======
-        const auto showMain = [this] {
-            showMainWindow();
-        };
         MenuBarExtra::ContentFactory content = made.menuBarExtra
                                                    ? made.menuBarExtra(showMain)
                                                    : MenuBarExtra::menuBarView(*m_app, *m_state, showMain);
->>>>>>> main
         m_menuBarExtra =
             std::make_unique<MenuBarExtra>(std::move(content), MenuBarExtra::Actions{showMain, [] {
                                                                                          QApplication::quit();

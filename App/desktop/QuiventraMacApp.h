@@ -18,13 +18,9 @@ class QuiventraMacApp {
 public:
     struct Scenes {
         RootView::Screens routes;
-<<<<<<< HEAD
-        // Each made for the main window's way back; the placeholder when absent.
+        // Each made for the main window's way back; the settings screens and the search and copy
+        // panel when absent.
         std::function<SettingsWindow::ContentFactory(std::function<void()> showMainWindow)> settings;
-=======
-        SettingsWindow::ContentFactory settings;
-        // Made for the main window's way back; the search and copy panel when absent.
->>>>>>> main
         std::function<MenuBarExtra::ContentFactory(std::function<void()> showMainWindow)> menuBarExtra;
     };
 

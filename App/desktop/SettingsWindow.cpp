@@ -8,20 +8,9 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QHideEvent>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace quiventra {
-
-SettingsWindow::ContentFactory SettingsWindow::placeholder() {
-    return [](QWidget* parent) {
-        auto* content = new QLabel(QStringLiteral("Settings"), parent);
-        content->setObjectName(QStringLiteral("settings.placeholder"));
-        content->setAlignment(Qt::AlignCenter);
-        content->setMinimumSize(480, 320);
-        return content;
-    };
-}
 
 SettingsWindow::SettingsWindow(ContentFactory content, QWidget* parent)
     : QWidget(parent, Qt::Window), m_makeContent(std::move(content)) {

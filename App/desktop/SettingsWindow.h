@@ -15,9 +15,6 @@ class SettingsWindow : public QWidget {
 public:
     using ContentFactory = std::function<QWidget*(QWidget* parent)>;
 
-    // A placeholder for windows shown without the settings screens.
-    static ContentFactory placeholder();
-
     explicit SettingsWindow(ContentFactory content, QWidget* parent = nullptr);
 
     QWidget* content() const { return m_content; }
