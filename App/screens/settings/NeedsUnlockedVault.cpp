@@ -36,6 +36,7 @@ void NeedsUnlockedVault::refresh() {
     delete m_emptyState;
     m_emptyState = emptyState;
     layout()->addWidget(emptyState);
+    emptyState->show();
 }
 
 } // namespace quiventra

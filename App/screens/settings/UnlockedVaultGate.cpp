@@ -52,6 +52,7 @@ void UnlockedVaultGate::refresh() {
         if (!m_gate) {
             m_gate = new NeedsUnlockedVault(m_app, m_openMainWindow, this);
             layout()->addWidget(m_gate);
+            m_gate->show();
         }
         return;
     }
