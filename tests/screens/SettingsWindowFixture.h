@@ -37,7 +37,8 @@ protected:
         GlassRoot::apply(window.get());
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        view = new MacSettingsView(*app, [this] { ++mainWindowOpened; }, window.get());
+        view = new MacSettingsView(
+            *app, [this] { ++mainWindowOpened; }, window.get());
         layout->addWidget(view);
         window->show();
     }
@@ -112,7 +113,8 @@ protected:
         screens.cd(QStringLiteral("screens"));
         for (ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
             const QImage image = Gallery::render(widget, scheme);
-            const QString suffix = scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+            const QString suffix =
+                scheme == ColorScheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
             EXPECT_TRUE(image.save(screens.filePath(QStringLiteral("settings-") + name + suffix + ".png")));
         }
     }

@@ -17,7 +17,8 @@
 namespace quiventra::test {
 namespace {
 
-constexpr MacSettingsTab gatedTabs[] = {MacSettingsTab::security, MacSettingsTab::devices, MacSettingsTab::agents};
+constexpr MacSettingsTab gatedTabs[] = {MacSettingsTab::security, MacSettingsTab::devices,
+                                        MacSettingsTab::agents};
 
 using SettingsWindow_ = SettingsWindowTest;
 
@@ -95,7 +96,8 @@ TEST_F(SettingsWindow_, GatedContentIsMadeAnewEachTimeItReappears) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(first);
 
-    QPointer<DevicesView> second = open<UnlockedVaultGate>(MacSettingsTab::devices)->findChild<DevicesView*>();
+    QPointer<DevicesView> second =
+        open<UnlockedVaultGate>(MacSettingsTab::devices)->findChild<DevicesView*>();
     EXPECT_TRUE(shows(second));
     vault().lock();
     unlockApp();
@@ -159,10 +161,13 @@ TEST_F(SettingsWindow_, ContentThatAsksFirstHoldsTheTabAndTheWindowUntilTheUserA
     unlockApp();
     QPointer<Unconfirmed> codes;
     SettingsWindow settings([&](QWidget* parent) {
-        return new UnlockedVaultGate(*app, [] {}, [&codes](QWidget* host) {
-            codes = new Unconfirmed(host);
-            return codes.data();
-        }, parent);
+        return new UnlockedVaultGate(
+            *app, [] {},
+            [&codes](QWidget* host) {
+                codes = new Unconfirmed(host);
+                return codes.data();
+            },
+            parent);
     });
     settings.present();
     ASSERT_TRUE(codes);
