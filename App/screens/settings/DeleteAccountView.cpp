@@ -42,6 +42,7 @@ DeleteAccountView::DeleteAccountView(AppModel& app, QWidget* parent)
 
     auto* submitSection = new GlassSection(QString());
     m_submit->setObjectName(QStringLiteral("delete.submit"));
+    m_error->setObjectName(QStringLiteral("delete.error"));
     submitSection->addRow(new GlassFormRow(QString(), m_submit));
     addSection(submitSection);
 
