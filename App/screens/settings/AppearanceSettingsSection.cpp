@@ -50,7 +50,8 @@ AppearanceSettingsSection::AppearanceSettingsSection(VexoTheme& theme, QWidget* 
     customRow->setSpacing(customSpacing);
     customRow->addWidget(m_dot);
     customRow->addWidget(
-        new GlassText(QStringLiteral("Custom"), GlassFonts::sans(TextStyle::body), GlassToken::t1));
+        new GlassText(QStringLiteral("Custom"), GlassFonts::sans(TextStyle::body), GlassToken::t1), 0,
+        Qt::AlignVCenter);
     customRow->addStretch(1);
     m_field->setObjectName(QStringLiteral("appearance.customHex"));
     m_field->setAccessibleName(QStringLiteral("Custom colour"));
