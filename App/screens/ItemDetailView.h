@@ -1,10 +1,8 @@
 #pragma once
 
-#include "App/screens/ItemEditorView.h"
 #include "QuiventraKit/model/VaultItem.h"
 
 #include <QDateTime>
-#include <QMessageBox>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -13,6 +11,7 @@
 
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QVBoxLayout;
 
 namespace quiventra {
@@ -23,6 +22,7 @@ class GlassEmptyState;
 class GlassForm;
 class GlassIconButton;
 class GlassText;
+class ItemEditorView;
 class ItemIcon;
 
 // The detail form of one item, looked up in the engine by id on every refresh, so a change from a
