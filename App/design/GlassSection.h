@@ -10,7 +10,8 @@ class GlassDivider;
 class GlassInnerCard;
 
 // A section of a grouped form: its title as a section label (none for an empty title), its rows
-// grouped on one card with a hairline between rows, and an optional footer under the card.
+// grouped on one card with a hairline between rows, and an optional footer under the card. A section
+// without rows draws no card, so a footer or header alone stands on the form's background.
 class GlassSection : public QWidget {
     Q_OBJECT
 
@@ -18,10 +19,13 @@ public:
     static constexpr double rowHorizontalPadding = 12, rowVerticalPadding = 8, cardRadius = 10;
 
     explicit GlassSection(const QString& title, QWidget* parent = nullptr);
+    // A footer of text: footnote size in t3, wrapping.
+    void setFooterText(const QString& text);
 
     void addRow(QWidget* row);
     // Shows or hides a row added before, with its hairline; the card hides while no row shows.
     void setRowVisible(QWidget* row, bool visible);
+    // Replaces the footer (none for nullptr); it is indented to line up with the rows' content.
     void setFooter(QWidget* footer);
     int rowCount() const { return int(m_rows.size()); }
 

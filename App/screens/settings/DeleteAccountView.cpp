@@ -7,6 +7,8 @@
 #include "App/design/GlassSymbolLabel.h"
 #include "App/screens/ConfirmationDialog.h"
 #include "App/screens/settings/DeleteAccountModel.h"
+#include "App/screens/settings/ErrorSection.h"
+#include "App/screens/settings/PaneFields.h"
 
 namespace quiventra {
 
@@ -17,8 +19,9 @@ const QString warningSymbol = QStringLiteral("exclamationmark.triangle.fill");
 } // namespace
 
 DeleteAccountView::DeleteAccountView(AppModel& app, QWidget* parent)
-    : GlassForm(true, parent), m_model(new DeleteAccountModel(app, this)), m_password(new GlassField),
-      m_error(new GlassSymbolLabel(QString(), warningSymbol, GlassToken::dangerText)),
+    : GlassForm(true, parent), m_model(new DeleteAccountModel(app, this)),
+      m_password(PaneFields::secure(QStringLiteral("Master password"), QStringLiteral("delete.password"))),
+      m_error(new ErrorSection(QStringLiteral("delete.error"))),
       m_submit(GlassButton::formButton(QStringLiteral("Delete Account Permanently"), true)) {
     auto* warning = new GlassSection(QString());
     warning->addRow(
@@ -28,21 +31,13 @@ DeleteAccountView::DeleteAccountView(AppModel& app, QWidget* parent)
     addSection(warning);
 
     auto* confirmSection = new GlassSection(QStringLiteral("Confirm with your master password"));
-    m_password->setObjectName(QStringLiteral("delete.password"));
-    m_password->setAccessibleName(QStringLiteral("Master password"));
-    m_password->setPlaceholderText(QStringLiteral("Master password"));
-    m_password->setEchoMode(QLineEdit::Password);
     confirmSection->addRow(m_password);
     addSection(confirmSection);
 
-    auto* errorSection = new GlassSection(QString());
-    errorSection->addRow(m_error);
-    m_errorSection = errorSection;
-    addSection(errorSection);
+    addSection(m_error);
 
     auto* submitSection = new GlassSection(QString());
     m_submit->setObjectName(QStringLiteral("delete.submit"));
-    m_error->setObjectName(QStringLiteral("delete.error"));
     submitSection->addRow(new GlassFormRow(QString(), m_submit));
     addSection(submitSection);
 
@@ -63,10 +58,13 @@ DeleteAccountView::DeleteAccountView(AppModel& app, QWidget* parent)
     refresh();
 }
 
+GlassSymbolLabel* DeleteAccountView::errorLabel() const {
+    return m_error->label();
+}
+
 void DeleteAccountView::refresh() {
     m_submit->setEnabled(m_model->canRequest());
-    m_error->setText(m_model->errorText().value_or(QString()));
-    m_errorSection->setVisible(m_model->errorText().has_value());
+    m_error->setError(m_model->errorText());
 }
 
 } // namespace quiventra

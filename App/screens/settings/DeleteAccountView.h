@@ -9,6 +9,7 @@ namespace quiventra {
 
 class AppModel;
 class DeleteAccountModel;
+class ErrorSection;
 class GlassButton;
 class GlassField;
 class GlassSymbolLabel;
@@ -26,7 +27,7 @@ public:
     GlassField* passwordField() const { return m_password; }
     GlassButton* submitButton() const { return m_submit; }
     // The error row's label; hidden with its section while there is no error.
-    GlassSymbolLabel* errorLabel() const { return m_error; }
+    GlassSymbolLabel* errorLabel() const;
     // The open confirmation, if any.
     ConfirmationDialog* confirmation() const { return m_confirm; }
 
@@ -35,8 +36,7 @@ private:
 
     DeleteAccountModel* m_model;
     GlassField* m_password;
-    GlassSymbolLabel* m_error;
-    QWidget* m_errorSection;
+    ErrorSection* m_error;
     GlassButton* m_submit;
     QPointer<ConfirmationDialog> m_confirm;
 };
