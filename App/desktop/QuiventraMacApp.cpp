@@ -2,6 +2,7 @@
 
 #include "App/design/GlassFonts.h"
 #include "App/desktop/RouteScreens.h"
+#include "App/screens/settings/MacSettingsView.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>
@@ -11,7 +12,7 @@ namespace quiventra {
 namespace {
 
 QuiventraMacApp::Scenes liveScenes(AppModel& app, MacState& state) {
-    return {routeScreens(app, state), SettingsWindow::placeholder(), nullptr};
+    return {routeScreens(app, state), nullptr, nullptr};
 }
 
 } // namespace
@@ -26,7 +27,14 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment, MacActivityM
     m_state = std::make_unique<MacState>();
     m_activity = std::make_unique<MacActivityMonitor>(*m_app, std::move(sources));
     Scenes made = scenes(*m_app, *m_state);
-    m_settingsWindow = std::make_unique<SettingsWindow>(std::move(made.settings));
+    const auto showMain = [this] {
+        showMainWindow();
+    };
+    SettingsWindow::ContentFactory settings =
+        made.settings ? made.settings(showMain) : [this, showMain](QWidget* parent) -> QWidget* {
+        return new MacSettingsView(*m_app, showMain, parent);
+    };
+    m_settingsWindow = std::make_unique<SettingsWindow>(std::move(settings));
     VaultCommands::Application application{[this] { m_settingsWindow->present(); },
                                            [] {
                                                QApplication::quit();
@@ -35,9 +43,6 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment, MacActivityM
         std::make_unique<MainWindow>(*m_app, *m_state, std::move(made.routes), std::move(application));
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        const auto showMain = [this] {
-            showMainWindow();
-        };
         MenuBarExtra::ContentFactory content = made.menuBarExtra
                                                    ? made.menuBarExtra(showMain)
                                                    : MenuBarExtra::menuBarView(*m_app, *m_state, showMain);

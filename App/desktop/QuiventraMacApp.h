@@ -18,8 +18,9 @@ class QuiventraMacApp {
 public:
     struct Scenes {
         RootView::Screens routes;
-        SettingsWindow::ContentFactory settings;
-        // Made for the main window's way back; the search and copy panel when absent.
+        // Each made for the main window's way back; the settings screens and the search and copy
+        // panel when absent.
+        std::function<SettingsWindow::ContentFactory(std::function<void()> showMainWindow)> settings;
         std::function<MenuBarExtra::ContentFactory(std::function<void()> showMainWindow)> menuBarExtra;
     };
 

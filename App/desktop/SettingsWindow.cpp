@@ -3,23 +3,17 @@
 #include "App/design/GlassBackdrop.h"
 #include "App/design/GlassRoot.h"
 #include "App/design/GlassWindowStyle.h"
+#include "App/screens/settings/LeaveGuard.h"
 
-#include <QLabel>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QHideEvent>
 #include <QVBoxLayout>
 
 namespace quiventra {
 
-SettingsWindow::ContentFactory SettingsWindow::placeholder() {
-    return [](QWidget* parent) {
-        auto* content = new QLabel(QStringLiteral("Settings"), parent);
-        content->setObjectName(QStringLiteral("settings.placeholder"));
-        content->setAlignment(Qt::AlignCenter);
-        content->setMinimumSize(480, 320);
-        return content;
-    };
-}
-
-SettingsWindow::SettingsWindow(ContentFactory content, QWidget* parent) : QWidget(parent, Qt::Window) {
+SettingsWindow::SettingsWindow(ContentFactory content, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_makeContent(std::move(content)) {
     setObjectName(QStringLiteral("settings"));
     setWindowTitle(QStringLiteral("Settings"));
     GlassWindowStyle::apply(this, true);
@@ -29,13 +23,45 @@ SettingsWindow::SettingsWindow(ContentFactory content, QWidget* parent) : QWidge
     GlassRoot::apply(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content(this));
+    replaceContent();
 }
 
 void SettingsWindow::present() {
     show();
     raise();
     activateWindow();
+}
+
+void SettingsWindow::closeEvent(QCloseEvent* event) {
+    QPointer<SettingsWindow> self(this);
+    const auto closeLater = [self] {
+        if (self)
+            self->close();
+    };
+    if (!LeaveGuard::mayLeave(m_content, closeLater)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+    m_closing = true;
+}
+
+void SettingsWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (std::exchange(m_closing, false))
+        replaceContent();
+}
+
+// What the old content holds goes at once: its sheets and dialogs first, then the content.
+void SettingsWindow::replaceContent() {
+    if (QWidget* old = m_content) {
+        for (QDialog* dialog : old->findChildren<QDialog*>())
+            dialog->reject();
+        old->hide();
+        old->deleteLater();
+    }
+    m_content = m_makeContent(this);
+    layout()->addWidget(m_content);
 }
 
 } // namespace quiventra

@@ -1,24 +1,37 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
 namespace quiventra {
 
-// The settings window "settings"; its content is made by the given factory.
+// The settings window "settings"; its content is made by the given factory. Closing the window
+// discards the content with everything typed into it (a content that asks first may keep the window
+// open), and the window comes back with fresh content.
 class SettingsWindow : public QWidget {
     Q_OBJECT
 
 public:
     using ContentFactory = std::function<QWidget*(QWidget* parent)>;
 
-    // A placeholder until the settings screen is built.
-    static ContentFactory placeholder();
-
     explicit SettingsWindow(ContentFactory content, QWidget* parent = nullptr);
+
+    QWidget* content() const { return m_content; }
 
     // Brings the window to the front, showing it first when needed.
     void present();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void replaceContent();
+
+    ContentFactory m_makeContent;
+    QPointer<QWidget> m_content;
+    bool m_closing = false;
 };
 
 } // namespace quiventra

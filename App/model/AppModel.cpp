@@ -189,6 +189,13 @@ std::optional<QString> AppModel::setBiometricUnlock(bool on) {
     return std::nullopt;
 }
 
+QCoro::Task<> AppModel::logOut() {
+    QPointer<AppModel> self(this);
+    co_await m_vault->logout();
+    if (self)
+        resetBiometricOffer();
+}
+
 void AppModel::resetBiometricOffer() {
     m_settings->setBiometricUnlock(false);
     m_settings->setBiometricOfferDeclined(false);

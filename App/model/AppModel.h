@@ -107,6 +107,9 @@ public:
     std::optional<QString> setBiometricUnlock(bool on);
     // Forgets everything about biometric unlock and its offer.
     void resetBiometricOffer();
+    // The log-out a confirmation starts: the engine's local data goes at once (the state is logged
+    // out before the first suspension), the server is told, then the biometric offer is reset.
+    QCoro::Task<> logOut();
     // One pass of the auto-lock tick, which the model runs 5 seconds after the previous one ended:
     // locks at the idle limit, else syncs quietly once more than 120 s passed since the last one.
     QCoro::Task<> tick();

@@ -27,6 +27,7 @@ std::optional<QString> InfoDictionary::trimmedString(const QString& key) const {
 
 const InfoDictionary& InfoDictionary::main() {
     static const InfoDictionary bundle(QVariantMap{
+        {QStringLiteral("CFBundleShortVersionString"), QStringLiteral(QUIVENTRA_VERSION)},
         {QStringLiteral("QuiventraKeychainAccessGroup"), QStringLiteral("com.morvanex.quiventra.shared")},
         {QStringLiteral("QuiventraPrivateKeychainAccessGroup"),
          QStringLiteral("com.morvanex.quiventra.private")},

@@ -159,7 +159,7 @@ TEST_F(MainWindowTest, TheApplicationBringsUpItsScenesInOrder) {
     CountingScreens screens;
     auto program = std::make_unique<QuiventraMacApp>(
         std::move(environment), MacActivityMonitor::Sources{}, [&](AppModel&, MacState&) {
-            return QuiventraMacApp::Scenes{screens.screens(), SettingsWindow::placeholder(), {}};
+            return QuiventraMacApp::Scenes{screens.screens(), {}, {}};
         });
     EXPECT_TRUE(program->mainWindow().isVisible());
     EXPECT_EQ(program->mainWindow().rootView().currentScreen()->objectName(), "route.unlock");

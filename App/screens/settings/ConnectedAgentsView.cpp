@@ -156,4 +156,8 @@ void ConnectedAgentsView::askToRevoke(const AgentSummary& agent) {
     question->open();
 }
 
+QMessageBox* ConnectedAgentsView::revokeQuestion() const {
+    return m_revokeQuestion;
+}
+
 } // namespace quiventra

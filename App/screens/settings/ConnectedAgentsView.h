@@ -27,7 +27,7 @@ public:
 
     ConnectedAgentsModel& model() const { return *m_model; }
     // The open revoke confirmation, if any.
-    QMessageBox* revokeQuestion() const { return m_revokeQuestion; }
+    QMessageBox* revokeQuestion() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

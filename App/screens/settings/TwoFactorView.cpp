@@ -251,4 +251,8 @@ void TwoFactorView::showEvent(QShowEvent* event) {
     m_model->presentReminder();
 }
 
+QMessageBox* TwoFactorView::leaveQuestion() const {
+    return m_leaveQuestion;
+}
+
 } // namespace quiventra

@@ -39,7 +39,7 @@ public:
     // open, the newer `leave` replaces the older. A lock closes the question without running it.
     void confirmLeave(std::function<void()> leave);
     // The open question, if any.
-    QMessageBox* leaveQuestion() const { return m_leaveQuestion; }
+    QMessageBox* leaveQuestion() const;
     // The settings window's form of the same: true when the pane may be left now; otherwise false,
     // and the question is asked as by confirmLeave().
     bool mayLeave(std::function<void()> leave) override;

@@ -1,0 +1,50 @@
+#include "App/screens/ConfirmationDialog.h"
+
+#include "App/model/AppModel.h"
+
+#include <QPushButton>
+
+namespace quiventra {
+
+ConfirmationDialog::ConfirmationDialog(const Texts& texts, std::function<void()> onConfirm, QWidget* parent)
+    : QMessageBox(parent) {
+    setWindowTitle(QStringLiteral("Quiventra"));
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setIcon(QMessageBox::Warning);
+    setText(texts.title);
+    setInformativeText(texts.message);
+    QPushButton* action = addButton(texts.action, QMessageBox::DestructiveRole);
+    QPushButton* cancel = addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    setDefaultButton(cancel);
+    setEscapeButton(cancel);
+    m_action = action;
+    m_cancel = cancel;
+    connect(this, &QDialog::finished, this, [this, onConfirm = std::move(onConfirm)] {
+        if (clickedButton() == m_action && onConfirm)
+            onConfirm();
+    });
+}
+
+ConfirmationDialog* ConfirmationDialog::open(const QString& objectName, const Texts& texts,
+                                             std::function<void()> onConfirm, QWidget* parent) {
+    auto* dialog = new ConfirmationDialog(texts, std::move(onConfirm), parent);
+    dialog->setObjectName(objectName);
+    dialog->QMessageBox::open();
+    return dialog;
+}
+
+ConfirmationDialog::Texts ConfirmationDialog::logOutTexts() {
+    return {
+        QStringLiteral("Log out of Quiventra on this computer?"),
+        QStringLiteral("The encrypted copy of your vault on this computer is removed. Your vault stays on "
+                       "the server."),
+        QStringLiteral("Log Out")};
+}
+
+ConfirmationDialog* ConfirmationDialog::openLogOut(AppModel& app, QWidget* parent) {
+    return open(
+        QStringLiteral("logoutConfirmation"), logOutTexts(), [&app] { app.logOut(); }, parent);
+}
+
+} // namespace quiventra

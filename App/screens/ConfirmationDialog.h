@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMessageBox>
+#include <functional>
+
+namespace quiventra {
+
+class AppModel;
+
+// A window-modal confirmation: its title and message always shown, the action with the destructive
+// role, and "Cancel" (also Escape and the default), which only closes it. The action runs once the
+// user chose it; the dialog deletes itself when it closes, however it closes.
+class ConfirmationDialog : public QMessageBox {
+    Q_OBJECT
+
+public:
+    struct Texts {
+        QString title;
+        QString message;
+        QString action;
+    };
+
+    // Opens the dialog over `parent`.
+    static ConfirmationDialog* open(const QString& objectName, const Texts& texts,
+                                    std::function<void()> onConfirm, QWidget* parent);
+
+    // "Log out of Quiventra on this computer?", whose "Log Out" runs the app's log-out.
+    static Texts logOutTexts();
+    static ConfirmationDialog* openLogOut(AppModel& app, QWidget* parent);
+
+    QAbstractButton* actionButton() const { return m_action; }
+    QAbstractButton* cancelButton() const { return m_cancel; }
+
+private:
+    ConfirmationDialog(const Texts& texts, std::function<void()> onConfirm, QWidget* parent);
+
+    QAbstractButton* m_action;
+    QAbstractButton* m_cancel;
+};
+
+} // namespace quiventra
