@@ -50,14 +50,6 @@ std::optional<std::string> checkRegistration(ServerState& state, const std::opti
     return code;
 }
 
-Account requireAccount(Call& call) {
-    const Session session = Sessions::require(call);
-    auto account = Accounts::byId(call.state.db, session.accountId);
-    if (!account)
-        throw unauthorized();
-    return *account;
-}
-
 } // namespace
 
 void addAccountRoutes(Router& router) {
@@ -119,31 +111,28 @@ void addAccountRoutes(Router& router) {
     });
 
     router.get("/api/v1/accounts/me", [](Call& call) -> nlohmann::json {
-        return {{"account", Accounts::toJson(requireAccount(call))}};
+        return {{"account", Accounts::toJson(Sessions::requireAccount(call).account)}};
     });
 
     router.post("/api/v1/accounts/change-password", [](Call& call) -> nlohmann::json {
-        const Session session = Sessions::require(call);
+        const auto [session, account] = Sessions::requireAccount(call);
         const nlohmann::json body = call.body();
         const std::string current = Input::text(body, "currentAuthKey");
         const std::string newKey = Input::base64Text(body, "newAuthKey");
         const std::string newSalt = Input::base64Text(body, "newSalt", 16);
         const nlohmann::json newKdf = readKdf(body, "newKdf");
         const std::string newProtected = Input::nonEmptyText(body, "newProtectedVaultKey");
-        const auto account = Accounts::byId(call.state.db, session.accountId);
-        if (!account)
-            throw unauthorized();
-        if (!Accounts::authKeyMatches(*account, current))
+        if (!Accounts::authKeyMatches(account, current))
             throw invalidPassword();
         const std::string authSalt = Accounts::newAuthSalt();
         Transaction tx(call.state.db);
         Statement s(call.state.db, "UPDATE accounts SET auth_salt = ?, auth_hash = ?, salt = ?, kdf = ?, "
                                    "protected_vault_key = ? WHERE id = ?");
         s.bind(1, authSalt).bind(2, Accounts::hashAuthKey(authSalt, newKey)).bind(3, newSalt);
-        s.bind(4, newKdf.dump()).bind(5, newProtected).bind(6, account->id).run();
+        s.bind(4, newKdf.dump()).bind(5, newProtected).bind(6, account.id).run();
         // The caller's session stays; every other device and pending confirmation is signed out.
         Statement(call.state.db, "DELETE FROM sessions WHERE account_id = ? AND id <> ?")
-            .bind(1, account->id)
+            .bind(1, account.id)
             .bind(2, session.id)
             .run();
         tx.commit();
@@ -151,14 +140,11 @@ void addAccountRoutes(Router& router) {
     });
 
     router.post("/api/v1/accounts/delete", [](Call& call) -> nlohmann::json {
-        const Session session = Sessions::require(call);
+        const Account account = Sessions::requireAccount(call).account;
         const std::string authKey = Input::text(call.body(), "authKey");
-        const auto account = Accounts::byId(call.state.db, session.accountId);
-        if (!account)
-            throw unauthorized();
-        if (!Accounts::authKeyMatches(*account, authKey))
+        if (!Accounts::authKeyMatches(account, authKey))
             throw invalidPassword();
-        Statement(call.state.db, "DELETE FROM accounts WHERE id = ?").bind(1, account->id).run();
+        Statement(call.state.db, "DELETE FROM accounts WHERE id = ?").bind(1, account.id).run();
         return nlohmann::json::object();
     });
 }

@@ -79,6 +79,7 @@ void addEmailVerificationRoutes(Router& router) {
         const Session session = Sessions::require(call, Sessions::verification);
         const nlohmann::json body = call.body();
         const std::string code = Input::text(body, "code");
+        // Not requireAccount: a confirmation whose account is gone has only an expired code.
         const auto account = Accounts::byId(call.state.db, session.accountId);
         const std::int64_t now = call.state.clock.nowMs();
         auto storedCode = stored(call.state, session.accountId);
@@ -104,17 +105,14 @@ void addEmailVerificationRoutes(Router& router) {
     });
 
     router.post("/api/v1/accounts/verify-email/resend", [](Call& call) -> nlohmann::json {
-        const Session session = Sessions::require(call, Sessions::verification);
-        const auto account = Accounts::byId(call.state.db, session.accountId);
-        if (!account)
-            throw unauthorized();
+        const Account account = Sessions::requireAccount(call, Sessions::verification).account;
         const std::int64_t now = call.state.clock.nowMs();
-        if (const auto code = stored(call.state, account->id); code && code->resendAfterMs > now) {
+        if (const auto code = stored(call.state, account.id); code && code->resendAfterMs > now) {
             HttpError error(429, "rate_limited", "A new code can be sent shortly.");
             error.retryAfter = secondsUntil(code->resendAfterMs, now);
             throw error;
         }
-        sendCode(call.state, *account);
+        sendCode(call.state, account);
         return {{"resendAfterSeconds", resendDelayMs / 1000}, {"expiresInSeconds", codeLifetimeMs / 1000}};
     });
 }

@@ -1,5 +1,7 @@
 #include "devserver/Sessions.h"
 
+#include "devserver/Accounts.h"
+
 #include "devserver/Crypto.h"
 #include "devserver/HttpError.h"
 #include "devserver/Router.h"
@@ -52,6 +54,14 @@ Session require(Call& call, const char* kind) {
             .bind(2, session->id)
             .run();
     return *session;
+}
+
+SignedInAccount requireAccount(Call& call, const char* kind) {
+    Session session = require(call, kind);
+    std::optional<Account> account = Accounts::byId(call.state.db, session.accountId);
+    if (!account)
+        throw unauthorized();
+    return {std::move(session), std::move(*account)};
 }
 
 void end(ServerState& state, const std::string& sessionId) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devserver/Accounts.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +17,12 @@ struct Session {
     std::string id;
     std::string accountId;
     std::string kind;
+};
+
+// A live session with the account it belongs to.
+struct SignedInAccount {
+    Session session;
+    Account account;
 };
 
 namespace Sessions {
@@ -33,6 +41,9 @@ std::optional<Session> find(ServerState& state, const std::string& token);
 // The caller's live session of the given kind, else 401 "unauthorized". A signed-in session's
 // last-seen time is brought up to date.
 Session require(Call& call, const char* kind = signedIn);
+// The caller's live session of the given kind with its account; 401 "unauthorized" when either is
+// missing. Every route that acts on the caller's account starts here.
+SignedInAccount requireAccount(Call& call, const char* kind = signedIn);
 
 void end(ServerState& state, const std::string& sessionId);
 bool endByToken(ServerState& state, const std::string& token);

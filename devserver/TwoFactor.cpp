@@ -84,14 +84,11 @@ bool checkCode(ServerState& state, const Account& account, const std::string& co
 namespace {
 
 Account proveKey(Call& call, const nlohmann::json& body) {
-    const Session session = Sessions::require(call);
+    Account account = Sessions::requireAccount(call).account;
     const std::string authKey = Input::text(body, "authKey");
-    auto account = Accounts::byId(call.state.db, session.accountId);
-    if (!account)
-        throw unauthorized();
-    if (!Accounts::authKeyMatches(*account, authKey))
+    if (!Accounts::authKeyMatches(account, authKey))
         throw invalidPassword();
-    return *account;
+    return account;
 }
 
 HttpError wrongCode() {
@@ -102,18 +99,15 @@ HttpError wrongCode() {
 
 void addTwoFactorRoutes(Router& router) {
     router.post("/api/v1/accounts/2fa/setup", [](Call& call) -> nlohmann::json {
-        const Session session = Sessions::require(call);
-        const auto account = Accounts::byId(call.state.db, session.accountId);
-        if (!account)
-            throw unauthorized();
-        if (account->twoFactor)
+        const Account account = Sessions::requireAccount(call).account;
+        if (account.twoFactor)
             throw HttpError(400, "two_factor_enabled", "Two-factor sign-in is already on.");
         const std::string secret = Crypto::base32(Crypto::randomBytes(20));
         Statement(call.state.db, "UPDATE accounts SET totp_pending = ? WHERE id = ?")
             .bind(1, secret)
-            .bind(2, account->id)
+            .bind(2, account.id)
             .run();
-        const std::string uri = "otpauth://totp/Quiventra:" + account->email + "?secret=" + secret +
+        const std::string uri = "otpauth://totp/Quiventra:" + account.email + "?secret=" + secret +
                                 "&issuer=Quiventra&algorithm=SHA1&digits=6&period=30";
         return {{"secret", secret}, {"otpauthUri", uri}};
     });

@@ -1,6 +1,5 @@
 #include "App/model/AppModel.h"
 
-#include "QuiventraKit/platform/BootClockTimerSource.h"
 #include "QuiventraKit/security/SecureClipboard.h"
 
 #include <QPointer>
@@ -8,20 +7,20 @@
 namespace quiventra {
 
 AppModel::Environment AppModel::Environment::live() {
-    static BootClockTimerSource timers;
     Environment environment;
     environment.defaults = &AppSettings::sharedDefaults();
     environment.makeVault = [](const QUrl& serverURL) {
         return std::make_unique<VaultClient>(VaultConfiguration::live(serverURL));
     };
     environment.clipboard = &SecureClipboard::shared();
-    environment.timers = &timers;
+    environment.timers = &TimerSource::shared();
     return environment;
 }
 
 AppModel::AppModel(Environment environment, QObject* parent)
     : QObject(parent), m_clock(std::move(environment.clock)), m_clipboard(*environment.clipboard),
-      m_timers(*environment.timers), m_settings(std::make_unique<AppSettings>(*environment.defaults)),
+      m_timers(*environment.timers),
+      m_settings(std::make_unique<AppSettings>(*environment.defaults, VaultClient::defaultServerURL())),
       m_vault(environment.makeVault(m_settings->serverURL())), m_autoLock(m_settings->autoLock(), m_clock()) {
     scheduleTick();
 }

@@ -1,5 +1,6 @@
 #include "QuiventraKit/api/APIClient.h"
 
+#include "QuiventraKit/model/Vault.h"
 #include "QuiventraKit/model/VaultID.h"
 
 namespace quiventra {
@@ -33,10 +34,6 @@ bool isSafeHeaderValue(const QByteArray& value) {
 
 APIClient::APIClient(QUrl baseURL, std::shared_ptr<NetworkSession> session, ResponseLimits responseLimits)
     : m_baseURL(std::move(baseURL)), m_session(std::move(session)), m_limits(responseLimits) {}
-
-std::shared_ptr<NetworkSession> APIClient::makeDefaultSession() {
-    return std::make_shared<NetworkSession>();
-}
 
 HTTPRequest APIClient::buildRequest(const Operation& operation) const {
     if (!m_baseURL.isValid() || m_baseURL.scheme().isEmpty() || !m_session)
@@ -132,7 +129,7 @@ QString APIClient::pathID(const QString& id) {
 }
 
 QString APIClient::vaultPathID(const QString& id) {
-    if (id == u"default")
+    if (id == Vault::defaultID())
         throw APIError(0, "bad_request", "The default vault has no row.");
     return pathID(id);
 }

@@ -53,6 +53,8 @@ public:
     APIClient(QUrl baseURL, std::shared_ptr<NetworkSession> session,
               ResponseLimits responseLimits = ResponseLimits::defaults());
 
+    // A new session on the live transport (curl), made by the live configuration
+    // (engine/VaultConfigurationLive.cpp), the one place that builds live platform objects.
     static std::shared_ptr<NetworkSession> makeDefaultSession();
 
     const QUrl& baseURL() const { return m_baseURL; }

@@ -40,9 +40,8 @@ std::optional<QByteArray> deleteBody(std::optional<qint64> baseRevision) {
 
 // The vault id an item or folder write carries: none for the default vault, else a checked id.
 std::optional<QString> bodyVaultID(const std::optional<QString>& vaultID) {
-    if (!vaultID || *vaultID == u"default")
-        return std::nullopt;
-    return APIClient::pathID(*vaultID);
+    const std::optional<QString> vault = Vault::fieldFor(vaultID);
+    return vault ? std::optional<QString>(APIClient::pathID(*vault)) : std::nullopt;
 }
 
 QCoro::Task<qint64> putRow(const APIClient& client, QString kind, QString token, QString id, QString data,

@@ -1,17 +1,12 @@
 #include "QuiventraKit/api/NetworkSession.h"
 
-#include "QuiventraKit/platform/CurlShare.h"
-#include "QuiventraKit/platform/CurlTransfer.h"
-
 namespace quiventra {
 
-struct NetworkSession::Share {
-    CurlShare curl;
-};
+NetworkSession::NetworkSession(std::shared_ptr<HTTPTransport> transport)
+    : NetworkSession(std::move(transport), Options{}) {}
 
-NetworkSession::NetworkSession() : NetworkSession(Options{}) {}
-
-NetworkSession::NetworkSession(Options options) : m_options(options), m_share(std::make_unique<Share>()) {}
+NetworkSession::NetworkSession(std::shared_ptr<HTTPTransport> transport, Options options)
+    : m_options(std::move(options)), m_transport(std::move(transport)) {}
 
 NetworkSession::~NetworkSession() = default;
 
@@ -21,9 +16,9 @@ HTTPExchange NetworkSession::perform(const HTTPRequest& request, qint64 maxBytes
         if (m_observer)
             m_observer(request);
     }
-    const CurlTransfer::Limits limits{std::max<qint64>(maxBytes, 0), m_options.idleTimeout,
-                                      m_options.resourceTimeout};
-    return CurlTransfer::run(m_share->curl.handle(), request, limits);
+    const HTTPTransport::Limits limits{std::max<qint64>(maxBytes, 0), m_options.idleTimeout,
+                                       m_options.resourceTimeout};
+    return m_transport->perform(request, limits);
 }
 
 void NetworkSession::setRequestObserver(std::function<void(const HTTPRequest&)> observer) {

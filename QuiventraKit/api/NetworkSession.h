@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuiventraKit/api/HTTPRequest.h"
+#include "QuiventraKit/api/HTTPTransport.h"
 
 #include <QDateTime>
 
@@ -11,9 +11,10 @@
 
 namespace quiventra {
 
-// The network session every request of the engine goes through: a curl share handle that pools
-// connections, DNS answers and TLS sessions across the worker threads. It keeps no cookies and no
-// cache, follows no redirect and speaks only http and https with TLS verification on.
+// The network session every request of the engine goes through: its transport (the live one pools
+// connections, DNS answers and TLS sessions across the worker threads, keeps no cookies and no
+// cache, follows no redirect and speaks only http and https with TLS verification on), with the
+// time-outs and the clock of its options.
 class NetworkSession {
 public:
     struct Options {
@@ -27,8 +28,8 @@ public:
         };
     };
 
-    NetworkSession();
-    explicit NetworkSession(Options options);
+    explicit NetworkSession(std::shared_ptr<HTTPTransport> transport);
+    NetworkSession(std::shared_ptr<HTTPTransport> transport, Options options);
     ~NetworkSession();
     NetworkSession(const NetworkSession&) = delete;
     NetworkSession& operator=(const NetworkSession&) = delete;
@@ -43,9 +44,8 @@ public:
     void setRequestObserver(std::function<void(const HTTPRequest&)> observer);
 
 private:
-    struct Share;
     Options m_options;
-    std::unique_ptr<Share> m_share;
+    std::shared_ptr<HTTPTransport> m_transport;
     std::mutex m_observerMutex;
     std::function<void(const HTTPRequest&)> m_observer;
 };

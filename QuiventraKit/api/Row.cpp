@@ -13,9 +13,7 @@ Row Row::fromJSON(const JSONValue& value) {
     row.deleted = Wire::flagOr(o, "deleted", false);
     row.data = Wire::optionalText(o, "data");
     row.updatedAt = Wire::textOr(o, "updatedAt", {});
-    row.vaultId = Wire::optionalText(o, "vaultId");
-    if (row.vaultId == u"default")
-        row.vaultId.reset();
+    row.vaultId = Vault::fieldFor(Wire::optionalText(o, "vaultId"));
     row.protectedKey = Wire::optionalText(o, "protectedKey");
     return row;
 }
@@ -28,8 +26,8 @@ JSONValue Row::toJSON() const {
     if (data)
         writer.text("data", *data);
     writer.text("updatedAt", updatedAt);
-    if (vaultId && *vaultId != u"default")
-        writer.text("vaultId", *vaultId);
+    if (const std::optional<QString> vault = Vault::fieldFor(vaultId))
+        writer.text("vaultId", *vault);
     if (protectedKey)
         writer.text("protectedKey", *protectedKey);
     return writer.value();

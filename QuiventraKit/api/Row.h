@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuiventraKit/model/Vault.h"
+
 #include <QString>
 
 #include <optional>
@@ -19,7 +21,7 @@ struct Row {
     std::optional<QString> protectedKey;
 
     // The row's vault: vaultId, or "default".
-    QString vaultID() const { return vaultId.value_or(QStringLiteral("default")); }
+    QString vaultID() const { return vaultId.value_or(Vault::defaultID()); }
 
     static Row fromJSON(const JSONValue& value);
     JSONValue toJSON() const; // data, vaultId and protectedKey only when present

@@ -1,5 +1,7 @@
 #include "QuiventraKit/crypto/AD.h"
 
+#include "QuiventraKit/model/Vault.h"
+
 #include <initializer_list>
 
 namespace quiventra::AD {
@@ -13,9 +15,10 @@ QString join(std::initializer_list<QStringView> parts) {
 }
 
 QString scoped(QStringView kind, QStringView id, const std::optional<QString>& vaultID) {
-    if (!vaultID || *vaultID == defaultVaultID)
+    const std::optional<QString> vault = Vault::fieldFor(vaultID);
+    if (!vault)
         return join({kind, id});
-    return join({kind, *vaultID, u":", id});
+    return join({kind, *vault, u":", id});
 }
 } // namespace
 

@@ -9,7 +9,6 @@
 namespace quiventra::AD {
 
 inline constexpr QStringView vaultKey = u"quiventra:vaultkey";
-inline constexpr QStringView defaultVaultID = u"default";
 
 QString vault(QStringView id);
 QString vaultMeta(QStringView id);

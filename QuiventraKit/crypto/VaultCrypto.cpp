@@ -1,10 +1,10 @@
 // Sealed envelopes, random numbers, zeroing and comparison.
 #include "QuiventraKit/crypto/VaultCrypto.h"
 
+#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/CryptoError.h"
 #include "QuiventraKit/crypto/EnvelopeBase64.h"
 #include "QuiventraKit/crypto/Sodium.h"
-#include "QuiventraKit/model/Base64URL.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,10 @@
 #include "QuiventraKit/engine/KeyChecks.h"
 
 #include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/CryptoError.h"
 #include "QuiventraKit/engine/VaultError.h"
-#include "QuiventraKit/model/Base64URL.h"
+#include "QuiventraKit/model/Vault.h"
 
 namespace quiventra::KeyChecks {
 
@@ -22,7 +23,7 @@ bool opens(const SecretBytes& key, const QString& envelope, const QString& label
 // The first row of the default vault that carries data, in the map's order.
 const Row* firstDefaultVaultRow(const CachedVault::Rows& rows) {
     for (const Row& row : rows) {
-        if (row.vaultID() == u"default" && row.data)
+        if (row.vaultID() == Vault::defaultID() && row.data)
             return &row;
     }
     return nullptr;

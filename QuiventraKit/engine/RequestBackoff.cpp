@@ -20,9 +20,8 @@ void RequestBackoff::respect(RequestScope scope, bool offlineOnly) {
 }
 
 void RequestBackoff::note(const APIError& error, RequestScope scope) {
-    const bool qualifies = error.status() == 429 || error.code() == u"rate_limited" || error.status() == 503;
     const std::optional<double> retryAfter = error.retryAfter();
-    if (!qualifies || !retryAfter || !(*retryAfter > 0) || !std::isfinite(*retryAfter))
+    if (!error.isRateLimited() || !retryAfter || !(*retryAfter > 0) || !std::isfinite(*retryAfter))
         return;
     m_until[scope] = m_clock().addMSecs(qint64(std::ceil(*retryAfter * 1000.0)));
 }

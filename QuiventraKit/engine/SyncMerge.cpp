@@ -5,6 +5,7 @@
 #include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/model/JSONCodingError.h"
 #include "QuiventraKit/model/Timestamp.h"
+#include "QuiventraKit/model/Vault.h"
 #include "QuiventraKit/model/VaultItem.h"
 
 namespace quiventra::SyncMerge {
@@ -47,7 +48,7 @@ qint64 removeRowsOfVault(CachedVault::Rows& rows, const QString& vaultID) {
 
 void mergeVaults(CachedVault& cache, const QList<Row>& rows, const KeyLookup& keyFor, Outcome& outcome) {
     for (const Row& row : rows) {
-        if (row.id == AD::defaultVaultID)
+        if (row.id == Vault::defaultID())
             continue;
         const auto cached = cache.vaults.constFind(row.id);
         const bool exists = cached != cache.vaults.constEnd();
@@ -61,7 +62,7 @@ void mergeVaults(CachedVault& cache, const QList<Row>& rows, const KeyLookup& ke
             cache.vaults.insert(row.id, row);
             ++outcome.changed;
         } else if (cached->revision < row.revision) {
-            if (vaultRowIsAcceptable(row, *cached, keyFor(AD::defaultVaultID.toString()))) {
+            if (vaultRowIsAcceptable(row, *cached, keyFor(Vault::defaultID()))) {
                 cache.vaults.insert(row.id, row);
                 ++outcome.changed;
             } else {

@@ -15,6 +15,7 @@
 #include "QuiventraKit/engine/RegisterResult.h"
 #include "QuiventraKit/engine/RequestBackoff.h"
 #include "QuiventraKit/engine/SaveOutcome.h"
+#include "QuiventraKit/engine/SyncPaging.h"
 #include "QuiventraKit/engine/SyncResult.h"
 #include "QuiventraKit/engine/VaultConfiguration.h"
 #include "QuiventraKit/engine/VaultItemList.h"
@@ -39,6 +40,7 @@ namespace quiventra {
 
 class APIClient;
 class APIError;
+struct ServerCopy;
 
 // The vault engine: the one owner of the session token, the account and vault keys, the cached
 // snapshot and the decrypted model. Lives on the GUI thread; every property notifies only when its
@@ -77,11 +79,7 @@ public:
     using Configuration = VaultConfiguration;
     using Clock = std::function<QDateTime()>;
 
-    struct SyncLimits {
-        qint64 maxRowBytes = VaultLimits::maxRowBytes;
-        qint64 maxRows = VaultLimits::maxRows;
-        qint64 maxTotalBytes = VaultLimits::maxTotalBytes;
-    };
+    using SyncLimits = SyncPaging::Limits;
 
     // The sources of "now": `clock` stamps saved items; `wallClock` times the backoff, the e-mail
     // confirmation and the sync stamp. Both are the current date unless a test replaces them.
@@ -169,7 +167,7 @@ public:
     // The list orders: names by the user's locale ignoring case, equal names by id.
     static bool itemOrder(const VaultItem& a, const VaultItem& b);
     static bool vaultOrder(const Vault& a, const Vault& b);
-    static bool vaultOrder(const VaultFolder& a, const VaultFolder& b);
+    static bool folderOrder(const VaultFolder& a, const VaultFolder& b);
 
 signals:
     void stateChanged();
@@ -246,6 +244,9 @@ private:
     // and "invalid_password" into wrongPassword. Other failures pass unchanged.
     template <typename T, typename Body> QCoro::Task<T> authorized(RequestScope scope, Body body);
     [[noreturn]] void failAuthorized(const APIError& error, RequestScope scope, qint64 generation);
+    // Runs one server request without a session (sign-up, sign-in): respects the scope's backoff
+    // first, and a failure notes it before it passes unchanged.
+    template <typename T, typename Body> QCoro::Task<T> throttled(RequestScope scope, Body body);
     void respectBackoff(RequestScope scope);
     void noteBackoff(const APIError& error, RequestScope scope);
 
@@ -397,8 +398,13 @@ private:
     void removeItemFromModel(const QString& id);
     // Drops the item's cached row and model entry and saves the cache.
     void removeItemLocally(const QString& id);
+    // Whether no lock, logout or sign-out came since the generation was read: each raises it.
+    bool unchangedSince(qint64 generation) const { return m_generation == generation; }
     // Whether the session an operation began with is still the unlocked one.
     bool isCurrent(const ActiveSession& session) const;
+    // Stops an operation whose session ended while it waited, with VaultError::locked. Every
+    // operation under a session calls it after an await and before it touches the model.
+    void requireCurrent(const ActiveSession& session) const;
     // The one way the cache is saved: unless offline-only, through the store, or handed to the
     // writer thread when the configuration asks for it. A failed save leaves the change in memory
     // only (the next save writes it).
@@ -421,7 +427,9 @@ public:
 
 private:
     VaultFolder storeFolder(VaultFolder folder, const QString& envelope, qint64 revision);
-    void adoptFolder(const std::optional<Row>& current, bool missing, const QString& id);
+    // Takes the server's folder row after a conflict: stored, it replaces the cached one; deleted or
+    // missing there, the folder is removed; an unknown copy changes nothing.
+    void adoptFolder(const ServerCopy& server, const QString& id);
     QCoro::Task<> clearFolder(QString folderID, VaultItem item, const ActiveSession& session);
 
     // --- Vaults ---
@@ -462,7 +470,7 @@ private:
     // key: notLoggedIn without a cache, emptyPassword, wrongPassword, or locked once a wipe came between.
     QCoro::Task<VaultCrypto::Subkeys> provePassword(QString password, const ActiveSession& session);
     // Sets the cached two-factor flag after the server switched it, unless a wipe came between.
-    void recordTwoFactor(bool enabled, qint64 generation);
+    void recordTwoFactor(bool enabled, const ActiveSession& session);
 };
 
 } // namespace quiventra

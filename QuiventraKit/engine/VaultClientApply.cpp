@@ -1,6 +1,5 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
-#include "QuiventraKit/crypto/AD.h"
 #include "QuiventraKit/engine/SyncMerge.h"
 
 namespace quiventra {
@@ -22,7 +21,7 @@ qint64 VaultClient::apply(const SyncResponse& response, bool allowRevisionDecrea
 }
 
 bool VaultClient::vaultRowIsAcceptable(const Row& server, const Row& cached) const {
-    return SyncMerge::vaultRowIsAcceptable(server, cached, key(AD::defaultVaultID.toString()));
+    return SyncMerge::vaultRowIsAcceptable(server, cached, key(Vault::defaultID()));
 }
 
 bool VaultClient::isAcceptable(const Row& server, const Row& cached) const {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The request wrapper of the engine's server operations; included by the files that define them.
+// The request wrappers of the engine's server operations; included by the files that define them.
 
 #include "QuiventraKit/api/APIError.h"
 #include "QuiventraKit/engine/VaultClient.h"
@@ -13,19 +13,22 @@ namespace quiventra {
 template <typename T, typename Body> QCoro::Task<T> VaultClient::authorized(RequestScope scope, Body body) {
     respectBackoff(scope);
     const qint64 generation = m_generation;
-    std::optional<APIError> failure;
-    try {
-        QCoro::Task<T> request = whileAlive(this, body());
-        if constexpr (std::is_void_v<T>) {
-            co_await request;
-            co_return;
-        } else {
-            co_return co_await request;
-        }
-    } catch (const APIError& error) {
-        failure = error;
+    Attempt<T> sent = co_await attempt(whileAlive(this, body()));
+    if (sent.failure)
+        failAuthorized(*sent.failure, scope, generation);
+    if constexpr (!std::is_void_v<T>)
+        co_return std::move(*sent.value);
+}
+
+template <typename T, typename Body> QCoro::Task<T> VaultClient::throttled(RequestScope scope, Body body) {
+    respectBackoff(scope);
+    Attempt<T> sent = co_await attempt(whileAlive(this, body()));
+    if (sent.failure) {
+        noteBackoff(*sent.failure, scope);
+        throw *sent.failure;
     }
-    failAuthorized(*failure, scope, generation);
+    if constexpr (!std::is_void_v<T>)
+        co_return std::move(*sent.value);
 }
 
 } // namespace quiventra

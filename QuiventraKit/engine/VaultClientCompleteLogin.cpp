@@ -2,14 +2,14 @@
 // pending confirmation or an unlocked engine with a fresh snapshot.
 #include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/CryptoError.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/engine/KeyChecks.h"
 #include "QuiventraKit/engine/VaultClient.h"
-#include "QuiventraKit/engine/VaultClientDetail.h"
+#include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/engine/VaultStorage.h"
-#include "QuiventraKit/model/Base64URL.h"
 #include "QuiventraKit/security/BiometricKeyStore.h"
 #include "QuiventraKit/security/SessionTokenStore.h"
 
@@ -20,22 +20,15 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
                                          QString expectedSalt, bool emailSent) {
     if (m_state != State::loggedOut)
         throw VaultError(VaultError::Code::notLoggedIn);
-    respectBackoff(RequestScope::auth);
 
     const APIClient client = serverClient();
-    std::optional<LoginResponse> reply;
-    std::optional<APIError> failure;
-    try {
-        QCoro::Task<LoginResponse> request =
-            whileAlive(this, client.login(email, Base64URL::encode(authKey.view()),
-                                          m_configuration.deviceName, m_configuration.deviceType, totpCode));
-        reply = co_await request;
-    } catch (const APIError& error) {
-        failure = error;
-    }
+    QCoro::Task<LoginResponse> request = throttled<LoginResponse>(RequestScope::auth, [&] {
+        return client.login(email, Base64URL::encode(authKey.view()), m_configuration.deviceName,
+                            m_configuration.deviceType, totpCode);
+    });
+    const Attempt<LoginResponse> sent = co_await attempt(std::move(request));
 
-    if (failure) {
-        noteBackoff(*failure, RequestScope::auth);
+    if (const std::optional<APIError>& failure = sent.failure) {
         if (!failure->isEmailUnverified())
             throw *failure;
         if (failure->verification() && m_state == State::loggedOut) {
@@ -54,7 +47,7 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
         throw withoutChallenge;
     }
 
-    const LoginResponse& signedIn = *reply;
+    const LoginResponse& signedIn = *sent.value;
     if (m_state != State::loggedOut)
         throw VaultError(VaultError::Code::notLoggedIn);
     VaultCrypto::assertKdfAllowed(signedIn.account.kdf);

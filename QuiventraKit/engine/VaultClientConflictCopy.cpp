@@ -1,6 +1,7 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
 #include "QuiventraKit/api/APIError.h"
+#include "QuiventraKit/engine/ServerCopy.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/model/VaultID.h"
@@ -13,21 +14,17 @@ namespace quiventra {
 QCoro::Task<SaveOutcome> VaultClient::keepConflictCopy(VaultItem item, QString envelope, QString updatedAt,
                                                        APIError conflict, SecretBytes key,
                                                        const ActiveSession& session) {
-    if (!isCurrent(session))
-        throw VaultError(VaultError::Code::locked);
+    requireCurrent(session);
 
-    std::optional<Row> serverRow = conflict.current();
-    if (serverRow && serverRow->id != item.id)
-        serverRow.reset();
-
-    if (serverRow && !serverRow->deleted && serverRow->data == envelope) {
+    const ServerCopy server = ServerCopy::of(conflict, item.id);
+    if (server.holds(envelope)) {
         // The upload had reached the server already; only its reply was lost.
-        item.revision = serverRow->revision;
-        store(item, envelope, serverRow->revision, updatedAt);
+        item.revision = server.row->revision;
+        store(item, envelope, server.row->revision, updatedAt);
         co_return SaveOutcome{std::move(item), false};
     }
 
-    const bool gone = serverRow ? serverRow->deleted || !serverRow->data : conflict.rowMissing();
+    const bool gone = server.isGone();
 
     VaultItem copy = item;
     copy.id = VaultID::newID();
@@ -38,19 +35,19 @@ QCoro::Task<SaveOutcome> VaultClient::keepConflictCopy(VaultItem item, QString e
 
     QCoro::Task<qint64> upload = putNewRow(copy.id, copyEnvelope, copy.vaultId, session);
     const qint64 revision = co_await upload;
-    if (!isCurrent(session))
-        throw VaultError(VaultError::Code::locked);
+    requireCurrent(session);
     copy.revision = revision;
     store(copy, copyEnvelope, revision, updatedAt);
 
-    if (serverRow) {
-        adopt(*serverRow);
-    } else if (conflict.rowMissing()) {
+    // The edited item takes what the server holds: its row (a deleted one removes it), or nothing
+    // when the server has none; without either only a sync tells.
+    if (server.row) {
+        adopt(*server.row);
+    } else if (server.state == ServerCopy::State::missing) {
         removeItemLocally(item.id);
     } else {
         co_await catchUpQuietly();
-        if (!isCurrent(session))
-            throw VaultError(VaultError::Code::locked);
+        requireCurrent(session);
     }
 
     const QString label = noticeLabel(item.name);

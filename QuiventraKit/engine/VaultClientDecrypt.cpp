@@ -59,8 +59,8 @@ bool VaultClient::vaultOrder(const Vault& a, const Vault& b) {
     return VaultDecryption::vaultOrder(a, b);
 }
 
-bool VaultClient::vaultOrder(const VaultFolder& a, const VaultFolder& b) {
-    return VaultDecryption::vaultOrder(a, b);
+bool VaultClient::folderOrder(const VaultFolder& a, const VaultFolder& b) {
+    return VaultDecryption::folderOrder(a, b);
 }
 
 } // namespace quiventra

@@ -50,6 +50,28 @@ template <typename T> QCoro::Task<T> whileAlive(QPointer<const QObject> engine, 
     }
 }
 
+// What a server call ended with: its value, or the APIError it failed with. A handler cannot
+// co_await, so a write that must wait on something after a failure (a sync, a second attempt)
+// takes the failure out of the handler this way. Any other failure is thrown on.
+template <typename T> struct Attempt {
+    std::optional<T> value;
+    std::optional<APIError> failure;
+};
+template <> struct Attempt<void> { std::optional<APIError> failure; };
+
+template <typename T> QCoro::Task<Attempt<T>> attempt(QCoro::Task<T> request) {
+    Attempt<T> outcome;
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await request;
+        else
+            outcome.value.emplace(co_await request);
+    } catch (const APIError& error) {
+        outcome.failure = error;
+    }
+    co_return outcome;
+}
+
 // Signs a token out on the client's server; the outcome, failure included, is ignored.
 QCoro::Task<> signOutQuietly(APIClient client, QString token);
 
@@ -60,7 +82,7 @@ auto onceMoreAfterNetworkFailure(QPointer<const QObject> engine, Request request
     try {
         co_return co_await whileAlive(engine, request());
     } catch (const APIError& error) {
-        if (error.code() != u"network")
+        if (!error.isNetwork())
             throw;
     }
     co_return co_await whileAlive(engine, request());
@@ -70,11 +92,6 @@ auto onceMoreAfterNetworkFailure(QPointer<const QObject> engine, Request request
 inline QString noticeLabel(const QString& itemName) {
     return itemName.isEmpty() ? QStringLiteral("This item")
                               : QStringLiteral("\u201C") + itemName + QStringLiteral("\u201D");
-}
-
-// The vault field of a row: none for the default vault.
-inline std::optional<QString> rowVaultField(const QString& vaultID) {
-    return vaultID == u"default" ? std::nullopt : std::optional<QString>(vaultID);
 }
 
 } // namespace quiventra

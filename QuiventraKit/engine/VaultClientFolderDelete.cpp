@@ -1,5 +1,6 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
+#include "QuiventraKit/engine/ServerCopy.h"
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
@@ -23,35 +24,28 @@ QCoro::Task<> VaultClient::deleteFolder(QString id) {
             baseRevision = cached->revision;
     }
 
-    std::optional<APIError> failure;
-    try {
-        QCoro::Task<qint64> request = authorized<qint64>(RequestScope::write, [&] {
-            return serverClient().deleteFolder(session.token, id, baseRevision);
-        });
-        co_await request;
-    } catch (const APIError& error) {
-        failure = error;
-    }
+    QCoro::Task<qint64> request = authorized<qint64>(
+        RequestScope::write, [&] { return serverClient().deleteFolder(session.token, id, baseRevision); });
+    const Attempt<qint64> sent = co_await attempt(std::move(request));
+    const std::optional<APIError>& failure = sent.failure;
 
     if (failure && failure->status() != 404) {
         if (!failure->isConflict())
             throw *failure;
-        const std::optional<Row>& current = failure->current();
-        const bool ownRow = current && current->id == id;
-        const bool goneThere = ownRow && (current->deleted || !current->data);
-        if (!goneThere) {
-            if (!isCurrent(session))
-                throw VaultError(VaultError::Code::locked);
-            adoptFolder(current, failure->rowMissing(), id);
-            if (!ownRow && !failure->rowMissing())
+        const ServerCopy server = ServerCopy::of(*failure, id);
+        if (server.state != ServerCopy::State::deleted) {
+            requireCurrent(session);
+            // Unlike an item's deletion, a folder's takes a reply that the server has no such row
+            // as it is: the folder leaves this device too, without a sync.
+            adoptFolder(server, id);
+            if (server.state == ServerCopy::State::unknown)
                 co_await catchUpQuietly();
             setNotice(QString::fromUtf8(changedNotice));
             throw VaultError(VaultError::Code::changedElsewhere);
         }
     }
 
-    if (!isCurrent(session))
-        throw VaultError(VaultError::Code::locked);
+    requireCurrent(session);
     if (m_cache)
         m_cache->folders.remove(id);
     QList<VaultFolder> folders = m_folders;
@@ -65,16 +59,14 @@ QCoro::Task<> VaultClient::deleteFolder(QString id) {
             continue;
         QCoro::Task<> clearing = clearFolder(id, item, session);
         co_await clearing;
-        if (!isCurrent(session))
-            throw VaultError(VaultError::Code::locked); // the remaining items keep their reference
+        requireCurrent(session); // the remaining items keep their reference
     }
 }
 
 // One upload per try, at most two tries; every failure is silent and leaves the reference in place.
 QCoro::Task<> VaultClient::clearFolder(QString folderID, VaultItem item, const ActiveSession& session) {
-    for (int attempt = 0;; ++attempt) {
-        const qint64 expected = m_generation;
-        if (expected != session.generation || item.folderId != folderID || !m_cache)
+    for (int tries = 1;; ++tries) {
+        if (!isCurrent(session) || item.folderId != folderID || !m_cache)
             co_return;
         const auto cached = m_cache->items.constFind(item.id);
         if (cached == m_cache->items.cend())
@@ -95,35 +87,31 @@ QCoro::Task<> VaultClient::clearFolder(QString folderID, VaultItem item, const A
         if (envelope.isEmpty())
             co_return;
 
-        std::optional<qint64> revision;
-        std::optional<APIError> failure;
+        Attempt<qint64> sent;
         try {
             QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
                 return serverClient().putItem(session.token, item.id, envelope, baseRevision, item.vaultId);
             });
-            revision = co_await upload;
-        } catch (const APIError& error) {
-            failure = error;
+            sent = co_await attempt(std::move(upload));
         } catch (const std::exception&) {
-            // A local sign-out or backoff: nothing to retry.
+            co_return; // a local sign-out or backoff: nothing to retry
         }
-        if (revision) {
-            if (m_generation == expected) {
-                item.revision = *revision;
-                store(item, envelope, *revision, updatedAt);
+        if (sent.value) {
+            if (isCurrent(session)) {
+                item.revision = *sent.value;
+                store(item, envelope, *sent.value, updatedAt);
             }
             co_return;
         }
-        if (!failure || !failure->isConflict() || m_generation != expected)
+        if (!sent.failure->isConflict() || !isCurrent(session))
             co_return;
-        const std::optional<Row>& current = failure->current();
-        if (current && current->id == item.id) {
-            adopt(*current);
-        } else if (failure->rowMissing()) {
+        const ServerCopy server = ServerCopy::of(*sent.failure, item.id);
+        if (server.row)
+            adopt(*server.row);
+        else if (server.state == ServerCopy::State::missing)
             removeItemLocally(item.id);
-        }
         std::optional<VaultItem> now = this->item(item.id);
-        if (!now || attempt == 1)
+        if (!now || tries == 2)
             co_return;
         item = std::move(*now);
     }

@@ -2,6 +2,7 @@
 
 #include "QuiventraKit/crypto/AD.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/engine/ServerCopy.h"
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
@@ -21,10 +22,6 @@ const char* const deletedNotice =
     "That folder was deleted on another device, so your change was not applied.";
 const char* const changedNotice =
     "That folder was changed on another device, so your change was not applied.";
-
-bool folderOrder(const VaultFolder& a, const VaultFolder& b) {
-    return VaultClient::vaultOrder(a, b);
-}
 
 } // namespace
 
@@ -49,44 +46,37 @@ QCoro::Task<VaultFolder> VaultClient::saveFolder(VaultFolder folder) {
     const std::optional<QString> vaultID(folder.vaultId);
     std::optional<qint64> baseRevision = folder.revision;
     for (bool firstAttempt = true;; firstAttempt = false) {
-        std::optional<qint64> revision;
-        std::optional<APIError> failure;
-        try {
-            QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-                return onceMoreAfterNetworkFailure(this, [&] {
-                    return serverClient().putFolder(session.token, id, envelope, baseRevision, vaultID);
-                });
+        QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
+            return onceMoreAfterNetworkFailure(this, [&] {
+                return serverClient().putFolder(session.token, id, envelope, baseRevision, vaultID);
             });
-            revision = co_await upload;
-        } catch (const APIError& error) {
-            failure = error;
+        });
+        const Attempt<qint64> sent = co_await attempt(std::move(upload));
+        if (!sent.failure) {
+            requireCurrent(session);
+            co_return storeFolder(std::move(folder), envelope, *sent.value);
         }
-        if (revision) {
-            if (!isCurrent(session))
-                throw VaultError(VaultError::Code::locked);
-            co_return storeFolder(std::move(folder), envelope, *revision);
-        }
-        if (!failure->isConflict())
-            throw *failure;
-        if (!isCurrent(session))
-            throw VaultError(VaultError::Code::locked);
+        if (!sent.failure->isConflict())
+            throw *sent.failure;
+        requireCurrent(session);
 
-        std::optional<Row> current = failure->current();
-        if (current && current->id != id)
-            current.reset();
-        if (current && !current->deleted && current->data) {
-            if (*current->data == envelope) // an earlier attempt arrived
-                co_return storeFolder(std::move(folder), envelope, current->revision);
+        // Unlike an item edit, which is kept as a copy beside the server's, a folder holds only its
+        // name: this device's name is sent once more on the server's revision, and what still
+        // conflicts takes the server's row.
+        const ServerCopy server = ServerCopy::of(*sent.failure, id);
+        if (server.state == ServerCopy::State::stored) {
+            if (server.holds(envelope)) // an earlier attempt arrived
+                co_return storeFolder(std::move(folder), envelope, server.row->revision);
             if (firstAttempt) {
-                baseRevision = current->revision; // this device's name wins once
+                baseRevision = server.row->revision; // this device's name wins once
                 continue;
             }
-            adoptFolder(current, false, id);
+            adoptFolder(server, id);
             setNotice(QString::fromUtf8(keepsChangingNotice));
             throw VaultError(VaultError::Code::changedElsewhere);
         }
-        if (current || failure->rowMissing()) {
-            adoptFolder(current, true, id);
+        if (server.isGone()) {
+            adoptFolder(server, id);
             setNotice(QString::fromUtf8(deletedNotice));
             throw VaultError(VaultError::Code::changedElsewhere);
         }
@@ -101,27 +91,25 @@ VaultFolder VaultClient::storeFolder(VaultFolder folder, const QString& envelope
     if (m_cache) {
         m_cache->folders.insert(folder.id,
                                 Row{folder.id, revision, false, envelope, Timestamp::string(m_clocks.clock()),
-                                    rowVaultField(folder.vaultId), std::nullopt});
+                                    Vault::fieldFor(folder.vaultId), std::nullopt});
     }
     QList<VaultFolder> folders = m_folders;
     folders.removeIf([&folder](const VaultFolder& existing) { return existing.id == folder.id; });
     folders.append(folder);
-    std::stable_sort(folders.begin(), folders.end(), &folderOrder);
+    std::stable_sort(folders.begin(), folders.end(), &VaultClient::folderOrder);
     assign(m_folders, std::move(folders), &VaultClient::foldersChanged);
     saveCache();
     return folder;
 }
 
-void VaultClient::adoptFolder(const std::optional<Row>& current, bool missing, const QString& id) {
-    const Row* row = current && current->id == id ? &*current : nullptr;
-    if (row && !row->deleted && row->data) {
-        if (m_cache)
-            m_cache->folders.insert(id, *row);
-    } else if (row || missing) {
-        if (m_cache)
-            m_cache->folders.remove(id);
-    } else {
+void VaultClient::adoptFolder(const ServerCopy& server, const QString& id) {
+    if (server.state == ServerCopy::State::unknown)
         return;
+    if (m_cache) {
+        if (server.state == ServerCopy::State::stored)
+            m_cache->folders.insert(id, *server.row);
+        else
+            m_cache->folders.remove(id);
     }
     decryptAll(ItemChanges::rows);
     saveCache();

@@ -1,6 +1,7 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
 #include "QuiventraKit/api/APIClient.h"
+#include "QuiventraKit/engine/ServerCopy.h"
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultError.h"
 
@@ -20,29 +21,24 @@ QCoro::Task<> VaultClient::deleteItem(QString id) {
     }
     const qint64 baseRevision = m_cache->items.value(id).revision;
 
-    std::optional<APIError> failure;
-    try {
-        QCoro::Task<qint64> request = authorized<qint64>(
-            RequestScope::write, [&] { return serverClient().deleteItem(session.token, id, baseRevision); });
-        co_await request;
-    } catch (const APIError& error) {
-        failure = error;
-    }
+    QCoro::Task<qint64> request = authorized<qint64>(
+        RequestScope::write, [&] { return serverClient().deleteItem(session.token, id, baseRevision); });
+    const Attempt<qint64> sent = co_await attempt(std::move(request));
+    const std::optional<APIError>& failure = sent.failure;
 
     bool removed = !failure || failure->status() == 404;
     if (failure && failure->isConflict()) {
-        if (!isCurrent(session))
-            throw VaultError(VaultError::Code::locked);
-        const std::optional<Row>& current = failure->current();
-        if (current && current->id == id) {
-            if (current->deleted || !current->data) {
-                removed = true;
-            } else {
-                adopt(*current);
-                setNotice(QString::fromUtf8(changedNotice));
-                throw VaultError(VaultError::Code::changedElsewhere);
-            }
+        requireCurrent(session);
+        const ServerCopy server = ServerCopy::of(*failure, id);
+        if (server.state == ServerCopy::State::deleted) {
+            removed = true;
+        } else if (server.state == ServerCopy::State::stored) {
+            adopt(*server.row);
+            setNotice(QString::fromUtf8(changedNotice));
+            throw VaultError(VaultError::Code::changedElsewhere);
         } else {
+            // Unlike a folder's deletion, an item's takes nothing from a reply without its row, not
+            // even "missing": the sync brings whatever the server holds.
             co_await catchUpQuietly();
             setNotice(QString::fromUtf8(changedNotice));
             throw VaultError(VaultError::Code::changedElsewhere);
@@ -51,8 +47,7 @@ QCoro::Task<> VaultClient::deleteItem(QString id) {
     if (!removed)
         throw *failure;
 
-    if (!isCurrent(session))
-        throw VaultError(VaultError::Code::locked);
+    requireCurrent(session);
     removeItemLocally(id);
 }
 

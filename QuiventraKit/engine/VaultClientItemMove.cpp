@@ -41,8 +41,7 @@ QCoro::Task<VaultItem> VaultClient::moveItem(QString id, QString toVault) {
 
     QCoro::Task<qint64> upload = putNewRow(copy.id, envelope, toVault, session);
     const qint64 revision = co_await upload;
-    if (!isCurrent(session))
-        throw VaultError(VaultError::Code::locked); // the copy arrives with the next sync
+    requireCurrent(session); // the copy arrives with the next sync
     copy.revision = revision;
     store(copy, envelope, revision, copy.updatedAt);
 

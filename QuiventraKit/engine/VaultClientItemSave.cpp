@@ -55,7 +55,7 @@ QCoro::Task<SaveOutcome> VaultClient::saveItem(VaultItem item) {
 
     // A save never moves an item: the vault it is stored in wins over the one the edit names.
     if (cachedRow)
-        item.vaultId = cachedRow->vaultId.value_or(QStringLiteral("default"));
+        item.vaultId = cachedRow->vaultID();
     else if (existing)
         item.vaultId = existing->vaultId;
     const QString vaultID = item.vaultId;
@@ -79,30 +79,23 @@ QCoro::Task<SaveOutcome> VaultClient::saveItem(VaultItem item) {
     const QString token = session.token;
     const QString id = item.id;
 
-    std::optional<qint64> revision;
-    std::optional<APIError> failure;
-    try {
-        QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-            return onceMoreAfterNetworkFailure(
-                this, [&] { return serverClient().putItem(token, id, envelope, baseRevision, vaultID); });
-        });
-        revision = co_await upload;
-    } catch (const APIError& error) {
-        failure = error;
-    }
+    QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
+        return onceMoreAfterNetworkFailure(
+            this, [&] { return serverClient().putItem(token, id, envelope, baseRevision, vaultID); });
+    });
+    Attempt<qint64> sent = co_await attempt(std::move(upload));
 
-    if (failure) {
-        if (!failure->isConflict())
-            throw *failure;
-        QCoro::Task<SaveOutcome> copy = keepConflictCopy(std::move(item), envelope, updatedAt,
-                                                         std::move(*failure), std::move(sealingKey), session);
+    if (sent.failure) {
+        if (!sent.failure->isConflict())
+            throw *sent.failure;
+        QCoro::Task<SaveOutcome> copy = keepConflictCopy(
+            std::move(item), envelope, updatedAt, std::move(*sent.failure), std::move(sealingKey), session);
         co_return co_await copy;
     }
 
-    if (!isCurrent(session))
-        throw VaultError(VaultError::Code::locked);
-    item.revision = *revision;
-    store(item, envelope, *revision, updatedAt);
+    requireCurrent(session);
+    item.revision = *sent.value;
+    store(item, envelope, *sent.value, updatedAt);
     co_return SaveOutcome{std::move(item), false};
 }
 

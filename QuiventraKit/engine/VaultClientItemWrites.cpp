@@ -2,6 +2,7 @@
 
 #include "QuiventraKit/crypto/AD.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/engine/ServerCopy.h"
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
@@ -36,7 +37,7 @@ QString VaultClient::seal(const VaultItem& item, const SecretBytes& key) {
 void VaultClient::store(VaultItem item, const QString& envelope, qint64 revision, const QString& updatedAt) {
     if (m_cache) {
         m_cache->items.insert(item.id, Row{item.id, revision, false, envelope, updatedAt,
-                                           rowVaultField(item.vaultId), std::nullopt});
+                                           Vault::fieldFor(item.vaultId), std::nullopt});
     }
     // The item takes the place a stable sort of the list with it appended would give it (ids are
     // unique, so that is the one place in item order); its searchable text is made here.
@@ -47,29 +48,26 @@ void VaultClient::store(VaultItem item, const QString& envelope, qint64 revision
 QCoro::Task<qint64> VaultClient::putNewRow(QString id, QString envelope, QString vaultID,
                                            const ActiveSession& session) {
     const QString token = session.token;
-    for (int attempt = 0;; ++attempt) {
-        std::optional<APIError> failure;
-        try {
-            QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-                return onceMoreAfterNetworkFailure(
-                    this, [&] { return serverClient().putItem(token, id, envelope, std::nullopt, vaultID); });
-            });
-            co_return co_await upload;
-        } catch (const APIError& error) {
-            failure = error;
+    for (int tries = 1;; ++tries) {
+        QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
+            return onceMoreAfterNetworkFailure(
+                this, [&] { return serverClient().putItem(token, id, envelope, std::nullopt, vaultID); });
+        });
+        const Attempt<qint64> sent = co_await attempt(std::move(upload));
+        if (!sent.failure)
+            co_return *sent.value;
+        const APIError& failure = *sent.failure;
+        if (failure.isConflict()) {
+            const ServerCopy server = ServerCopy::of(failure, id);
+            if (server.holds(envelope))
+                co_return server.row->revision; // an earlier attempt arrived
+            throw failure;
         }
-        if (failure->isConflict()) {
-            const std::optional<Row>& current = failure->current();
-            if (current && current->id == id && !current->deleted && current->data == envelope)
-                co_return current->revision; // an earlier attempt arrived
-            throw *failure;
-        }
-        if (failure->code() != u"network" && failure->status() < 500)
-            throw *failure;
-        if (!isCurrent(session))
-            throw VaultError(VaultError::Code::locked);
-        if (attempt == 1)
-            throw *failure;
+        if (!failure.isNetwork() && failure.status() < 500)
+            throw failure;
+        requireCurrent(session);
+        if (tries == 2)
+            throw failure;
     }
 }
 
@@ -109,7 +107,12 @@ void VaultClient::removeItemLocally(const QString& id) {
 }
 
 bool VaultClient::isCurrent(const ActiveSession& session) const {
-    return m_generation == session.generation && m_state == State::unlocked;
+    return unchangedSince(session.generation) && m_state == State::unlocked;
+}
+
+void VaultClient::requireCurrent(const ActiveSession& session) const {
+    if (!isCurrent(session))
+        throw VaultError(VaultError::Code::locked);
 }
 
 void VaultClient::saveCache() {

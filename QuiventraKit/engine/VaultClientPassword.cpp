@@ -4,11 +4,11 @@
 
 #include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/engine/KeyChecks.h"
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultError.h"
-#include "QuiventraKit/model/Base64URL.h"
 
 #include <algorithm>
 
@@ -46,8 +46,7 @@ QCoro::Task<> VaultClient::changePassword(QString current, QString newPassword) 
     // The vault key itself stays: biometric unlock and the sealed session keep working.
     renewed.protectedVaultKey = VaultCrypto::seal(newKeys.kek, session.key.view(), AD::vaultKey);
 
-    if (!isCurrent(session))
-        throw VaultError(VaultError::Code::locked);
+    requireCurrent(session);
     QCoro::Task<> request = authorized<void>(RequestScope::confirm, [&] {
         return serverClient().changePassword(session.token, Base64URL::encode(currentKeys.authKey.view()),
                                              Base64URL::encode(newKeys.authKey.view()), renewed.salt,
@@ -83,8 +82,7 @@ QCoro::Task<VaultCrypto::Subkeys> VaultClient::provePassword(QString password, c
     QCoro::Task<VaultCrypto::Subkeys> proving =
         whileAlive(this, KeyChecks::verifiedKeys(std::move(password), m_cache->account, session.key.clone()));
     VaultCrypto::Subkeys keys = co_await proving;
-    if (!isCurrent(session))
-        throw VaultError(VaultError::Code::locked);
+    requireCurrent(session);
     co_return keys;
 }
 

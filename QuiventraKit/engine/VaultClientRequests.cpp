@@ -22,16 +22,16 @@ APIClient VaultClient::serverClient() const {
 }
 
 const SecretBytes* VaultClient::key(const QString& vaultID) const {
-    if (vaultID == u"default")
+    if (vaultID == Vault::defaultID())
         return m_vaultKey.isEmpty() ? nullptr : &m_vaultKey;
     const auto entry = m_vaultKeys.find(vaultID);
     return entry == m_vaultKeys.end() ? nullptr : &entry->second;
 }
 
 void VaultClient::failAuthorized(const APIError& error, RequestScope scope, qint64 generation) {
-    if (error.status() == 401 && error.code() == u"unauthorized") {
+    if (error.isUnauthorized()) {
         // A lock, logout or sign-out during the request already acted; only a live session is ended.
-        if (generation == m_generation && m_state != State::loggedOut) {
+        if (unchangedSince(generation) && m_state != State::loggedOut) {
             clearLocalData();
             assign(m_signedOutMessage,
                    std::optional<QString>(QStringLiteral(
@@ -41,7 +41,7 @@ void VaultClient::failAuthorized(const APIError& error, RequestScope scope, qint
         }
         throw VaultError(VaultError::Code::sessionEnded);
     }
-    if (error.code() == u"invalid_password")
+    if (error.isInvalidPassword())
         throw VaultError(VaultError::Code::wrongPassword);
     noteBackoff(error, scope);
     throw error;

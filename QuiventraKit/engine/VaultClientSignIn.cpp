@@ -2,14 +2,14 @@
 // the shared last step.
 #include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/CryptoError.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/engine/InputRules.h"
 #include "QuiventraKit/engine/KeyChecks.h"
 #include "QuiventraKit/engine/VaultClient.h"
-#include "QuiventraKit/engine/VaultClientDetail.h"
+#include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultError.h"
-#include "QuiventraKit/model/Base64URL.h"
 #include "QuiventraKit/model/Normalize.h"
 
 #include <QTextBoundaryFinder>
@@ -88,35 +88,25 @@ QCoro::Task<RegisterResult> VaultClient::registerAccount(QString typedEmail, QSt
         vaultKey.wipe();
     }
 
-    respectBackoff(RequestScope::auth);
     const APIClient client = serverClient();
-    RegisterResponse reply;
-    try {
-        QCoro::Task<RegisterResponse> request =
-            whileAlive(this, client.registerAccount(email, Base64URL::encode(keys.authKey.view()), salt, kdf,
-                                                    protectedVaultKey, sentInvite));
-        reply = co_await request;
-    } catch (const APIError& error) {
-        noteBackoff(error, RequestScope::auth);
-        throw;
-    }
+    QCoro::Task<RegisterResponse> request = throttled<RegisterResponse>(RequestScope::auth, [&] {
+        return client.registerAccount(email, Base64URL::encode(keys.authKey.view()), salt, kdf,
+                                      protectedVaultKey, sentInvite);
+    });
+    const RegisterResponse reply = co_await request;
     // A server that says nothing about a confirmation mail is taken to have sent one.
     const bool emailSent = reply.emailVerification ? reply.emailVerification->emailSent : true;
 
-    bool mustConfirm = false;
-    try {
-        QCoro::Task<> signingIn =
-            completeLogin(email, keys.authKey, keys.kek, std::nullopt, kdf, salt, emailSent);
-        co_await signingIn;
-    } catch (const APIError& error) {
-        if (!error.isEmailUnverified() || !m_pendingVerification)
-            throw;
-        mustConfirm = true;
-    }
+    QCoro::Task<> signingIn =
+        completeLogin(email, keys.authKey, keys.kek, std::nullopt, kdf, salt, emailSent);
+    const Attempt<void> signedIn = co_await attempt(std::move(signingIn));
     keys.authKey.wipe();
     keys.kek.wipe();
-    if (mustConfirm)
+    if (signedIn.failure) {
+        if (!signedIn.failure->isEmailUnverified() || !m_pendingVerification)
+            throw *signedIn.failure;
         co_return RegisterResult{true, emailSent};
+    }
     co_return RegisterResult{};
 }
 
@@ -128,17 +118,11 @@ QCoro::Task<> VaultClient::login(QString typedEmail, QString password, std::opti
         throw VaultError(VaultError::Code::invalidEmail);
     if (password.isEmpty())
         throw VaultError(VaultError::Code::emptyPassword);
-    respectBackoff(RequestScope::auth);
 
     const APIClient client = serverClient();
-    PreloginResponse prelogin;
-    try {
-        QCoro::Task<PreloginResponse> request = whileAlive(this, client.prelogin(email));
-        prelogin = co_await request;
-    } catch (const APIError& error) {
-        noteBackoff(error, RequestScope::auth);
-        throw;
-    }
+    QCoro::Task<PreloginResponse> request =
+        throttled<PreloginResponse>(RequestScope::auth, [&] { return client.prelogin(email); });
+    const PreloginResponse prelogin = co_await request;
     // Settings outside the allowed range stop the sign-in before any derivation.
     VaultCrypto::assertKdfAllowed(prelogin.kdf);
     QByteArray salt;

@@ -39,7 +39,7 @@ QCoro::Task<SyncResult> VaultClient::sync() {
     } catch (const EngineGone&) {
         throw;
     } catch (...) {
-        if (m_generation == session.generation)
+        if (isCurrent(session)) // else the wipe reset it
             assign(m_isSyncing, false, &VaultClient::isSyncingChanged);
         throw;
     }
@@ -50,7 +50,7 @@ QCoro::Task<SyncResult> VaultClient::sync() {
         const APIClient client = serverClient();
         QCoro::Task<Account> request = whileAlive(this, client.me(session.token));
         const Account fresh = co_await request;
-        if (m_generation == session.generation && m_cache && fresh.id == m_cache->account.id &&
+        if (isCurrent(session) && m_cache && fresh.id == m_cache->account.id &&
             fresh.twoFactorEnabled != m_cache->account.twoFactorEnabled) {
             m_cache->account.twoFactorEnabled = fresh.twoFactorEnabled;
             assign(m_account, std::optional<Account>(m_cache->account), &VaultClient::accountChanged);
@@ -58,11 +58,7 @@ QCoro::Task<SyncResult> VaultClient::sync() {
     } catch (const std::exception&) {
     }
 
-    if (m_generation != session.generation || m_state != State::unlocked) {
-        if (m_generation == session.generation)
-            assign(m_isSyncing, false, &VaultClient::isSyncingChanged);
-        throw VaultError(VaultError::Code::locked);
-    }
+    requireCurrent(session); // the wipe that ended the session also reset isSyncing
     const QDateTime now = m_clocks.wallClock();
     assign(m_lastSyncAt, std::optional<QDateTime>(now), &VaultClient::lastSyncAtChanged);
     if (m_cache) {
@@ -75,9 +71,6 @@ QCoro::Task<SyncResult> VaultClient::sync() {
 
 QCoro::Task<SyncResponse> VaultClient::fetchPages(const ActiveSession& session, qint64 since) {
     const QString token = session.token;
-    const qint64 generation = session.generation;
-    const SyncPaging::Limits limits{m_syncLimits.maxRowBytes, m_syncLimits.maxRows,
-                                    m_syncLimits.maxTotalBytes};
 
     SyncPaging::PageSource page = [this, token](qint64 cursor) -> QCoro::Task<SyncResponse> {
         const APIClient client = serverClient();
@@ -87,12 +80,12 @@ QCoro::Task<SyncResponse> VaultClient::fetchPages(const ActiveSession& session, 
             });
         co_return co_await request;
     };
-    SyncPaging::PageCheck stillUnlocked = [this, generation] {
-        if (m_generation != generation || m_state != State::unlocked)
-            throw VaultError(VaultError::Code::locked);
+    // The session belongs to the caller, which awaits the whole download.
+    SyncPaging::PageCheck stillUnlocked = [this, &session] {
+        requireCurrent(session);
     };
     QCoro::Task<SyncResponse> download =
-        SyncPaging::fetchAll(since, limits, std::move(page), std::move(stillUnlocked));
+        SyncPaging::fetchAll(since, m_syncLimits, std::move(page), std::move(stillUnlocked));
     co_return co_await download;
 }
 

@@ -3,11 +3,11 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
 #include "QuiventraKit/api/APIClient.h"
+#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/engine/KeyChecks.h"
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultError.h"
-#include "QuiventraKit/model/Base64URL.h"
 
 namespace quiventra {
 
@@ -27,7 +27,7 @@ QCoro::Task<QStringList> VaultClient::enableTwoFactor(QString code, QString pass
         return serverClient().twoFactorEnable(session.token, trimmed, Base64URL::encode(keys.authKey.view()));
     });
     QStringList recoveryCodes = co_await request;
-    recordTwoFactor(true, session.generation);
+    recordTwoFactor(true, session);
     co_return recoveryCodes; // also when the vault locked meanwhile: the server has switched it on
 }
 
@@ -41,12 +41,12 @@ QCoro::Task<> VaultClient::disableTwoFactor(QString password, QString code) {
                                                trimmed);
     });
     co_await request;
-    recordTwoFactor(false, session.generation);
+    recordTwoFactor(false, session);
 }
 
-void VaultClient::recordTwoFactor(bool enabled, qint64 generation) {
+void VaultClient::recordTwoFactor(bool enabled, const ActiveSession& session) {
     // After a wipe the flag waits for the next sync, which reads it from the server.
-    if (m_generation != generation || !m_cache)
+    if (!isCurrent(session) || !m_cache)
         return;
     m_cache->account.twoFactorEnabled = enabled;
     assign(m_account, std::optional<Account>(m_cache->account), &VaultClient::accountChanged);

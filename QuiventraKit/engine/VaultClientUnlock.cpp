@@ -25,7 +25,7 @@ QCoro::Task<> VaultClient::unlock(QString password) {
     QCoro::Task<VaultCrypto::Subkeys> deriving =
         whileAlive(this, KeyChecks::derive(std::move(password), account));
     const VaultCrypto::Subkeys keys = co_await deriving;
-    if (m_state != State::locked || m_generation != generation)
+    if (m_state != State::locked || !unchangedSince(generation))
         throw VaultError(VaultError::Code::notLoggedIn);
 
     SecretBytes vaultKey;
@@ -57,7 +57,7 @@ QCoro::Task<> VaultClient::unlockWithBiometrics(QString reason) {
             assign(m_isBiometricUnlockEnabled, false, &VaultClient::isBiometricUnlockEnabledChanged);
         throw;
     }
-    if (m_state != State::locked || m_generation != generation)
+    if (m_state != State::locked || !unchangedSince(generation))
         throw VaultError(VaultError::Code::notLoggedIn);
 
     if (key.size() != VaultCrypto::keyBytes || !KeyChecks::keyOpensVault(key, snapshot)) {

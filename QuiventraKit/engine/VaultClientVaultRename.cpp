@@ -2,6 +2,7 @@
 
 #include "QuiventraKit/crypto/AD.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/engine/ServerCopy.h"
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
@@ -19,7 +20,7 @@ const char* const changedNotice = "That vault was changed on another device, so 
 
 QCoro::Task<Vault> VaultClient::renameVault(QString id, QString name) {
     const ActiveSession session = requireSession();
-    if (id == AD::defaultVaultID)
+    if (id == Vault::defaultID())
         throw VaultError(VaultError::Code::defaultVaultIsFixed);
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
@@ -39,43 +40,38 @@ QCoro::Task<Vault> VaultClient::renameVault(QString id, QString name) {
     qint64 baseRevision = cached.revision;
     bool mayRetry = true;
     for (;;) {
-        std::optional<APIError> failure;
-        qint64 revision = 0;
-        try {
-            QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-                return onceMoreAfterNetworkFailure(this, [&] {
-                    return serverClient().putVault(session.token, id, data, protectedKey, baseRevision);
-                });
+        QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
+            return onceMoreAfterNetworkFailure(this, [&] {
+                return serverClient().putVault(session.token, id, data, protectedKey, baseRevision);
             });
-            revision = co_await upload;
-        } catch (const APIError& error) {
-            failure = error;
-        }
-        if (failure && !failure->isConflict())
-            throw *failure;
-        if (!isCurrent(session))
-            throw VaultError(VaultError::Code::locked);
-        if (!failure)
-            co_return storeVault(id, revision, data, protectedKey);
+        });
+        const Attempt<qint64> sent = co_await attempt(std::move(upload));
+        if (sent.failure && !sent.failure->isConflict())
+            throw *sent.failure;
+        requireCurrent(session);
+        if (!sent.failure)
+            co_return storeVault(id, *sent.value, data, protectedKey);
 
-        const std::optional<Row>& current = failure->current();
-        const bool sameRow = current && current->id == id;
-        if (sameRow && !current->deleted && current->data && current->protectedKey) {
-            if (*current->data == data) // this very document is stored already
-                co_return storeVault(id, current->revision, data, protectedKey);
+        // As with a folder, the new name is sent once more on the server's revision. A vault row
+        // without its sealed key opens nothing here, so it counts as deleted there.
+        const ServerCopy server = ServerCopy::of(*sent.failure, id);
+        if (server.state == ServerCopy::State::stored && server.row->protectedKey) {
+            const Row& current = *server.row;
+            if (server.holds(data)) // this very document is stored already
+                co_return storeVault(id, current.revision, data, protectedKey);
             if (mayRetry) {
                 mayRetry = false;
-                baseRevision = current->revision;
+                baseRevision = current.revision;
                 continue;
             }
-            if (m_cache && vaultRowIsAcceptable(*current, cached))
-                m_cache->vaults.insert(id, *current);
+            if (m_cache && vaultRowIsAcceptable(current, cached))
+                m_cache->vaults.insert(id, current);
             decryptAll(ItemChanges::rows);
             saveCache();
             setNotice(QString::fromUtf8(keepsChangingNotice));
             throw VaultError(VaultError::Code::changedElsewhere);
         }
-        if (sameRow || failure->rowMissing()) {
+        if (server.state != ServerCopy::State::unknown) {
             removeVaultLocally(id);
             setNotice(QString::fromUtf8(deletedNotice));
             throw VaultError(VaultError::Code::changedElsewhere);

@@ -2,6 +2,7 @@
 
 #include "QuiventraKit/crypto/AD.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/engine/ServerCopy.h"
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
@@ -39,52 +40,40 @@ QCoro::Task<Vault> VaultClient::createVault(QString name) {
     if (data.toUtf8().size() > maxRowBytes)
         throw VaultError(VaultError::Code::itemTooLarge);
 
-    qint64 revision = 0;
-    std::optional<APIError> failure;
-    try {
-        QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-            return onceMoreAfterNetworkFailure(this, [&] {
-                return serverClient().putVault(session.token, id, data, protectedKey, std::nullopt);
-            });
+    QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
+        return onceMoreAfterNetworkFailure(this, [&] {
+            return serverClient().putVault(session.token, id, data, protectedKey, std::nullopt);
         });
-        revision = co_await upload;
-    } catch (const APIError& error) {
-        failure = error;
-    }
-    if (failure) {
+    });
+    const Attempt<qint64> sent = co_await attempt(std::move(upload));
+    std::optional<qint64> revision = sent.value;
+    if (sent.failure) {
         // A conflict that holds exactly what was sent means an earlier attempt arrived.
-        const std::optional<Row>& current = failure->current();
-        if (!failure->isConflict() || !current || current->id != id || current->deleted ||
-            current->data != data || current->protectedKey != protectedKey)
-            throw *failure;
-        revision = current->revision;
+        const ServerCopy server =
+            sent.failure->isConflict() ? ServerCopy::of(*sent.failure, id) : ServerCopy();
+        if (!server.holds(data) || server.row->protectedKey != protectedKey)
+            throw *sent.failure;
+        revision = server.row->revision;
     }
 
-    if (!isCurrent(session))
-        throw VaultError(VaultError::Code::locked);
-    co_return storeVault(id, revision, data, protectedKey);
+    requireCurrent(session);
+    co_return storeVault(id, *revision, data, protectedKey);
 }
 
 QCoro::Task<> VaultClient::deleteVault(QString id) {
     const ActiveSession session = requireSession();
-    if (id == AD::defaultVaultID)
+    if (id == Vault::defaultID())
         throw VaultError(VaultError::Code::defaultVaultIsFixed);
     if (!m_cache || !m_cache->vaults.contains(id))
         co_return;
 
-    std::optional<APIError> failure;
-    try {
-        QCoro::Task<qint64> request = authorized<qint64>(
-            RequestScope::write, [&] { return serverClient().deleteVault(session.token, id, std::nullopt); });
-        co_await request;
-    } catch (const APIError& error) {
-        failure = error;
-    }
-    if (failure && failure->status() != 404) // 404: already gone, which is what was asked
-        throw *failure;
+    QCoro::Task<qint64> request = authorized<qint64>(
+        RequestScope::write, [&] { return serverClient().deleteVault(session.token, id, std::nullopt); });
+    const Attempt<qint64> sent = co_await attempt(std::move(request));
+    if (sent.failure && sent.failure->status() != 404) // 404: already gone, which is what was asked
+        throw *sent.failure;
 
-    if (!isCurrent(session))
-        throw VaultError(VaultError::Code::locked);
+    requireCurrent(session);
     removeVaultLocally(id);
 }
 

@@ -30,14 +30,8 @@ QCoro::Task<> VaultClient::verifyEmail(QString typedCode) {
         throw VaultError(VaultError::Code::invalidVerificationCode);
 
     const APIClient client = serverClient();
-    std::optional<APIError> failure;
-    try {
-        QCoro::Task<> request = whileAlive(this, client.verifyEmail(session->token, *code));
-        co_await request;
-    } catch (const APIError& error) {
-        failure = error;
-    }
-    if (failure) {
+    const Attempt<void> sent = co_await attempt(whileAlive(this, client.verifyEmail(session->token, *code)));
+    if (const std::optional<APIError>& failure = sent.failure) {
         // Any 401 means the verification token is no longer good; a wrong code keeps it pending.
         if (failure->status() != 401)
             throw *failure;
@@ -80,17 +74,10 @@ QCoro::Task<PendingVerification> VaultClient::resendVerificationEmail() {
     const std::shared_ptr<VerificationSession> session = requireVerification();
 
     const APIClient client = serverClient();
-    std::optional<ResendVerificationResponse> reply;
-    std::optional<APIError> failure;
-    try {
-        QCoro::Task<ResendVerificationResponse> request =
-            whileAlive(this, client.resendVerificationEmail(session->token));
-        reply = co_await request;
-    } catch (const APIError& error) {
-        failure = error;
-    }
+    const Attempt<ResendVerificationResponse> sent =
+        co_await attempt(whileAlive(this, client.resendVerificationEmail(session->token)));
     const bool stillPending = m_verification == session && m_pendingVerification;
-    if (failure) {
+    if (const std::optional<APIError>& failure = sent.failure) {
         if (failure->status() == 401) {
             if (m_verification == session)
                 takeVerification();
@@ -110,7 +97,8 @@ QCoro::Task<PendingVerification> VaultClient::resendVerificationEmail() {
 
     // The new code's lifetime is the server's business: the session keeps its own expiry.
     PendingVerification updated = *m_pendingVerification;
-    updated.resendAvailableAt = m_clocks.wallClock().addSecs(std::max<qint64>(reply->resendAfterSeconds, 0));
+    updated.resendAvailableAt =
+        m_clocks.wallClock().addSecs(std::max<qint64>(sent.value->resendAfterSeconds, 0));
     updated.emailSent = true;
     assign(m_pendingVerification, std::optional<PendingVerification>(updated),
            &VaultClient::pendingVerificationChanged);

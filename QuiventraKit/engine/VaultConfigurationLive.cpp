@@ -1,28 +1,68 @@
+// The live configuration: the one place that builds the live platform objects of this machine
+// (the Secret Service, Polkit, the system clipboard, the boot clock, curl) and the application's
+// engine configuration on them. Everything else receives these objects from here, or a fake.
 #include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/engine/FileVaultStorage.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/engine/VaultConfiguration.h"
-#include "QuiventraKit/platform/InfoDictionary.h"
+#include "QuiventraKit/platform/BootClockTimerSource.h"
+#include "QuiventraKit/platform/CurlHTTPTransport.h"
+#include "QuiventraKit/platform/PolkitLocalAuthentication.h"
+#include "QuiventraKit/platform/SecretServiceKeychain.h"
+#include "QuiventraKit/platform/SystemPasteboard.h"
 #include "QuiventraKit/platform/VaultPaths.h"
 #include "QuiventraKit/security/BiometricKeyStores.h"
+#include "QuiventraKit/security/InfoDictionary.h"
 #include "QuiventraKit/security/KeychainBiometricKeyStore.h"
 #include "QuiventraKit/security/KeychainSessionTokenStore.h"
 #include "QuiventraKit/security/MemorySessionTokenStore.h"
+#include "QuiventraKit/security/SecureClipboard.h"
 #include "QuiventraKit/settings/DeviceInfo.h"
 
+#include <QDBusConnection>
+#include <QGuiApplication>
+
 namespace quiventra {
+
+std::shared_ptr<Keychain> Keychain::secretService() {
+    static const std::shared_ptr<Keychain> shared = std::make_shared<SecretServiceKeychain>();
+    return shared;
+}
+
+std::shared_ptr<LocalAuthentication> LocalAuthentication::systemDefault() {
+    return std::make_shared<PolkitLocalAuthentication>(QDBusConnection::systemBus());
+}
+
+TimerSource& TimerSource::shared() {
+    // Never destroyed: a timer still running at exit must not outlive its source.
+    static TimerSource* const instance = new BootClockTimerSource;
+    return *instance;
+}
+
+SecureClipboard& SecureClipboard::shared() {
+    // Never destroyed: its timer and clipboard hooks must not be torn down after the application.
+    static SecureClipboard* const instance =
+        new SecureClipboard(*new SystemPasteboard(QGuiApplication::clipboard()), TimerSource::shared());
+    return *instance;
+}
+
+std::shared_ptr<NetworkSession> APIClient::makeDefaultSession() {
+    return std::make_shared<NetworkSession>(std::make_shared<CurlHTTPTransport>());
+}
 
 VaultConfiguration VaultConfiguration::live(const QUrl& serverURL) {
     auto storage = std::make_shared<FileVaultStorage>(VaultPaths::cacheDirectory(VaultPaths::appGroup),
                                                       VaultPaths::privateDirectory());
-    auto biometrics = BiometricKeyStores::platformDefault(VaultPaths::privateDirectory());
-    auto session = APIClient::makeDefaultSession();
+    auto biometrics =
+        BiometricKeyStores::platformDefault(VaultPaths::privateDirectory(), Keychain::secretService(),
+                                            LocalAuthentication::systemDefault(), InfoDictionary::main());
     VaultConfiguration configuration(std::move(storage), std::move(biometrics), DeviceInfo::name(),
-                                     DeviceInfo::type, std::move(session), serverURL);
+                                     DeviceInfo::type, APIClient::makeDefaultSession(), serverURL);
     // Without a private access group the store refuses every token; signing in still works.
     configuration.tokens = std::make_shared<KeychainSessionTokenStore>(
         KeychainSessionTokenStore::defaultService,
-        KeychainSessionTokenStore::privateAccessGroupFromBundle(InfoDictionary::main()));
+        KeychainSessionTokenStore::privateAccessGroupFromBundle(InfoDictionary::main()),
+        Keychain::secretService(), InfoDictionary::main());
     configuration.writesInBackground = true;
     return configuration;
 }
@@ -32,7 +72,8 @@ VaultConfiguration VaultConfiguration::autoFill() {
         std::make_shared<FileVaultStorage>(VaultPaths::cacheDirectory(VaultPaths::appGroup), std::nullopt);
     auto biometrics = std::make_shared<KeychainBiometricKeyStore>(
         KeychainBiometricKeyStore::defaultService,
-        KeychainBiometricKeyStore::accessGroupFromBundle(InfoDictionary::main()));
+        KeychainBiometricKeyStore::accessGroupFromBundle(InfoDictionary::main()), Keychain::secretService(),
+        LocalAuthentication::systemDefault());
     VaultConfiguration configuration(std::move(storage), std::move(biometrics), DeviceInfo::name(),
                                      DeviceInfo::type, APIClient::makeDefaultSession(),
                                      VaultClient::defaultServerURL());

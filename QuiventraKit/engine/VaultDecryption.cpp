@@ -6,6 +6,7 @@
 #include "QuiventraKit/model/JSONCodingError.h"
 
 #include "QuiventraKit/engine/NameOrder.h"
+#include "QuiventraKit/model/Vault.h"
 
 #include <QHash>
 #include <QtConcurrent>
@@ -36,7 +37,7 @@ std::optional<SecretBytes> tryOpen(const SecretBytes& key, const QString& envelo
 // The key a row of `vaultID` opens with, or nullptr when the device holds none.
 const SecretBytes* keyOf(const QString& vaultID, const SecretBytes& accountKey,
                          const std::map<QString, SecretBytes>& vaultKeys) {
-    if (vaultID == AD::defaultVaultID)
+    if (vaultID == Vault::defaultID())
         return &accountKey;
     const auto found = vaultKeys.find(vaultID);
     return found == vaultKeys.end() ? nullptr : &found->second;
@@ -51,7 +52,7 @@ std::optional<SecretBytes> openRow(const Row& row, const QString& label, const S
 
 void readVaults(const CachedVault& cache, const SecretBytes& accountKey, Model& model) {
     for (const Row& row : cache.vaults) {
-        if (row.deleted || row.id == AD::defaultVaultID || !row.protectedKey)
+        if (row.deleted || row.id == Vault::defaultID() || !row.protectedKey)
             continue;
         std::optional<SecretBytes> key = tryOpen(accountKey, *row.protectedKey, AD::vault(row.id));
         if (!key || key->size() != VaultCrypto::keyBytes) {
@@ -177,10 +178,8 @@ Model decrypt(const CachedVault& cache, const SecretBytes& accountKey, bool offl
     if (!offlineOnly)
         readFolders(cache, accountKey, model);
     readItems(cache, accountKey, offlineOnly, model);
-    std::sort(model.folders.begin(), model.folders.end(),
-              static_cast<bool (*)(const VaultFolder&, const VaultFolder&)>(&vaultOrder));
-    std::sort(model.vaults.begin(), model.vaults.end(),
-              static_cast<bool (*)(const Vault&, const Vault&)>(&vaultOrder));
+    std::sort(model.folders.begin(), model.folders.end(), &folderOrder);
+    std::sort(model.vaults.begin(), model.vaults.end(), &vaultOrder);
     model.vaults.prepend(Vault::defaultVault());
     return model;
 }
@@ -193,7 +192,7 @@ bool vaultOrder(const Vault& a, const Vault& b) {
     return nameThenID(a, b);
 }
 
-bool vaultOrder(const VaultFolder& a, const VaultFolder& b) {
+bool folderOrder(const VaultFolder& a, const VaultFolder& b) {
     return nameThenID(a, b);
 }
 

@@ -31,6 +31,6 @@ Model decrypt(const CachedVault& cache, const SecretBytes& accountKey, bool offl
 // The list order: names by the user's locale, ignoring letter case; equal names by id.
 bool itemOrder(const VaultItem& a, const VaultItem& b);
 bool vaultOrder(const Vault& a, const Vault& b);
-bool vaultOrder(const VaultFolder& a, const VaultFolder& b);
+bool folderOrder(const VaultFolder& a, const VaultFolder& b);
 
 } // namespace quiventra::VaultDecryption

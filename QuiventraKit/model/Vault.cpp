@@ -10,6 +10,12 @@ const Vault& Vault::defaultVault() {
     return vault;
 }
 
+std::optional<QString> Vault::fieldFor(const std::optional<QString>& vaultID) {
+    if (!vaultID || *vaultID == defaultID())
+        return std::nullopt;
+    return vaultID;
+}
+
 Vault Vault::fromPlaintext(const QString& id, std::optional<qint64> revision, QByteArrayView plaintext) {
     NamedDocument::Contents contents = NamedDocument::read(plaintext);
     Vault vault(id, revision, std::move(contents.name));

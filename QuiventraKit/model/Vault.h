@@ -21,11 +21,14 @@ struct Vault {
     Vault(QString id, std::optional<qint64> revision, QString name)
         : id(std::move(id)), revision(revision), name(std::move(name)) {}
 
+    // The id of the account's own vault: sealed under the account vault key, never a server row.
     static QString defaultID() { return QStringLiteral("default"); }
     // id "default", revision 0, name "Default".
     static const Vault& defaultVault();
+    // The vault field of a row or a write: none for the default vault (absent or named), else the id.
+    static std::optional<QString> fieldFor(const std::optional<QString>& vaultID);
 
-    bool isDefault() const { return id == u"default"; }
+    bool isDefault() const { return id == defaultID(); }
 
     // Throws JSONCodingError (invalidJSON, notAnObject); a missing or mistyped name reads as empty.
     static Vault fromPlaintext(const QString& id, std::optional<qint64> revision, QByteArrayView plaintext);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/Vault.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -15,7 +16,7 @@ struct VaultFolder {
     QString id;
     std::optional<qint64> revision; // nothing before the first store
     QString name;
-    QString vaultId = QStringLiteral("default");
+    QString vaultId = Vault::defaultID();
     JSONObject extras;
 
     VaultFolder() = default;

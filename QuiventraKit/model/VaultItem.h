@@ -7,6 +7,7 @@
 #include "QuiventraKit/model/JSONValue.h"
 #include "QuiventraKit/model/LoginData.h"
 #include "QuiventraKit/model/PasswordHistoryEntry.h"
+#include "QuiventraKit/model/Vault.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -28,7 +29,7 @@ struct VaultItem {
     QString notes;
     bool favorite = false;
     std::optional<QString> folderId;
-    QString vaultId = QStringLiteral("default");
+    QString vaultId = Vault::defaultID();
     std::optional<LoginData> login;
     std::optional<CardData> card;
     std::optional<IdentityData> identity;

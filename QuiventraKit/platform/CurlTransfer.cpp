@@ -111,7 +111,7 @@ struct ListDeleter {
 
 } // namespace
 
-HTTPExchange run(CURLSH* share, const HTTPRequest& request, const Limits& limits) {
+HTTPExchange run(CURLSH* share, const HTTPRequest& request, const HTTPTransport::Limits& limits) {
     HTTPExchange exchange;
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy) {

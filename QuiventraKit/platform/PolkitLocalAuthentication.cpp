@@ -138,8 +138,4 @@ void PolkitLocalAuthentication::evaluatePolicy(const QString& /*reason*/) const 
     throw LocalAuthenticationError(LocalAuthenticationError::authenticationFailed);
 }
 
-std::shared_ptr<LocalAuthentication> LocalAuthentication::systemDefault() {
-    return std::make_shared<PolkitLocalAuthentication>(QDBusConnection::systemBus());
-}
-
 } // namespace quiventra

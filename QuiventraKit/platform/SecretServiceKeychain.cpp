@@ -1,7 +1,7 @@
 // The keyring on libsecret. This file includes no Qt header: libsecret's and GLib's headers use the
 // identifier `signals`, which Qt defines as a macro.
 
-#include "QuiventraKit/platform/Keychain.h"
+#include "QuiventraKit/platform/SecretServiceKeychain.h"
 
 #include <libsecret/secret.h>
 
@@ -124,108 +124,98 @@ const char* accessibilityName(Keychain::Accessibility accessibility) {
     return "whenUnlockedThisDeviceOnly";
 }
 
-class SecretServiceKeychain final : public Keychain {
-public:
-    Status find(const Query& query, bool allowInteraction) override {
-        ItemList list;
-        const SecretSearchFlags flags = allowInteraction
-                                            ? SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK)
-                                            : SECRET_SEARCH_ALL;
-        if (const Status status = search(query, flags, list); status != success)
-            return status;
-        for (GList* it = list.items; it; it = it->next) {
-            if (!secret_item_get_locked(SECRET_ITEM(it->data)))
-                return success;
-        }
-        // Only locked items: without interaction that is the keyring's refusal; with it, the user
-        // dismissed the unlock prompt.
-        return allowInteraction ? userCanceled : interactionNotAllowed;
-    }
+Keychain::Status connect(ServiceHolder& holder) {
+    ErrorHolder e;
+    holder.service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &e.error);
+    return holder.service ? Keychain::success : Keychain::missingEntitlement;
+}
 
-    Status copyData(const Query& query, const DataSink& sink) override {
-        ItemList list;
-        const auto flags = SecretSearchFlags(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
-        if (const Status status = search(query, flags, list); status != success)
-            return status;
-        SecretItem* item = SECRET_ITEM(list.items->data);
-        if (secret_item_get_locked(item))
-            return userCanceled;
-        SecretValue* value = secret_item_get_secret(item);
-        if (!value)
-            return internalComponent;
-        gsize length = 0;
-        const gchar* bytes = secret_value_get(value, &length);
-        sink(reinterpret_cast<const unsigned char*>(bytes), length);
-        secret_value_unref(value);
-        return success;
-    }
-
-    Status add(const Query& query, const unsigned char* data, std::size_t size,
-               Accessibility accessibility) override {
-        const Status existing = find(query, false);
-        if (existing == success || existing == interactionNotAllowed)
-            return duplicateItem;
-        if (existing != itemNotFound)
-            return existing;
-        Attributes attributes(query);
-        attributes.insert("accessible", accessibilityName(accessibility));
-        std::string label = "Quiventra " + query.service + " (" + query.account + ")";
-        SecretValue* value =
-            secret_value_new(reinterpret_cast<const gchar*>(data), gssize(size), "application/octet-stream");
-        ServiceHolder holder;
-        ErrorHolder e;
-        if (const Status status = connect(holder); status != success) {
-            secret_value_unref(value);
-            return status;
-        }
-        const gboolean stored =
-            secret_service_store_sync(holder.service, &schema(), attributes.table, SECRET_COLLECTION_DEFAULT,
-                                      label.c_str(), value, nullptr, &e.error);
-        secret_value_unref(value);
-        if (e.error)
-            return statusOf(e.error);
-        return stored ? success : internalComponent;
-    }
-
-    Status remove(const Query& query) override {
-        ServiceHolder holder;
-        if (const Status status = connect(holder); status != success)
-            return status;
-        Attributes attributes(query);
-        ErrorHolder e;
-        const gboolean removed =
-            secret_service_clear_sync(holder.service, &schema(), attributes.table, nullptr, &e.error);
-        if (e.error)
-            return statusOf(e.error);
-        return removed ? success : itemNotFound;
-    }
-
-private:
-    static Status connect(ServiceHolder& holder) {
-        ErrorHolder e;
-        holder.service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &e.error);
-        return holder.service ? success : missingEntitlement;
-    }
-
-    Status search(const Query& query, SecretSearchFlags flags, ItemList& list) {
-        ServiceHolder holder;
-        if (const Status status = connect(holder); status != success)
-            return status;
-        Attributes attributes(query);
-        ErrorHolder e;
-        list.items =
-            secret_service_search_sync(holder.service, &schema(), attributes.table, flags, nullptr, &e.error);
-        if (e.error)
-            return statusOf(e.error);
-        return list.items ? success : itemNotFound;
-    }
-};
+Keychain::Status search(const Keychain::Query& query, SecretSearchFlags flags, ItemList& list) {
+    ServiceHolder holder;
+    if (const Keychain::Status status = connect(holder); status != Keychain::success)
+        return status;
+    Attributes attributes(query);
+    ErrorHolder e;
+    list.items =
+        secret_service_search_sync(holder.service, &schema(), attributes.table, flags, nullptr, &e.error);
+    if (e.error)
+        return statusOf(e.error);
+    return list.items ? Keychain::success : Keychain::itemNotFound;
+}
 
 } // namespace
 
-std::shared_ptr<Keychain> Keychain::secretService() {
-    static const std::shared_ptr<Keychain> shared = std::make_shared<SecretServiceKeychain>();
-    return shared;
+Keychain::Status SecretServiceKeychain::find(const Query& query, bool allowInteraction) {
+    ItemList list;
+    const SecretSearchFlags flags =
+        allowInteraction ? SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK) : SECRET_SEARCH_ALL;
+    if (const Status status = search(query, flags, list); status != success)
+        return status;
+    for (GList* it = list.items; it; it = it->next) {
+        if (!secret_item_get_locked(SECRET_ITEM(it->data)))
+            return success;
+    }
+    // Only locked items: without interaction that is the keyring's refusal; with it, the user
+    // dismissed the unlock prompt.
+    return allowInteraction ? userCanceled : interactionNotAllowed;
+}
+
+Keychain::Status SecretServiceKeychain::copyData(const Query& query, const DataSink& sink) {
+    ItemList list;
+    const auto flags = SecretSearchFlags(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
+    if (const Status status = search(query, flags, list); status != success)
+        return status;
+    SecretItem* item = SECRET_ITEM(list.items->data);
+    if (secret_item_get_locked(item))
+        return userCanceled;
+    SecretValue* value = secret_item_get_secret(item);
+    if (!value)
+        return internalComponent;
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(value, &length);
+    sink(reinterpret_cast<const unsigned char*>(bytes), length);
+    secret_value_unref(value);
+    return success;
+}
+
+Keychain::Status SecretServiceKeychain::add(const Query& query, const unsigned char* data, std::size_t size,
+                                            Accessibility accessibility) {
+    const Status existing = find(query, false);
+    if (existing == success || existing == interactionNotAllowed)
+        return duplicateItem;
+    if (existing != itemNotFound)
+        return existing;
+    Attributes attributes(query);
+    attributes.insert("accessible", accessibilityName(accessibility));
+    std::string label = "Quiventra " + query.service + " (" + query.account + ")";
+    SecretValue* value =
+        secret_value_new(reinterpret_cast<const gchar*>(data), gssize(size), "application/octet-stream");
+    ServiceHolder holder;
+    ErrorHolder e;
+    if (const Status status = connect(holder); status != success) {
+        secret_value_unref(value);
+        return status;
+    }
+    const gboolean stored =
+        secret_service_store_sync(holder.service, &schema(), attributes.table, SECRET_COLLECTION_DEFAULT,
+                                  label.c_str(), value, nullptr, &e.error);
+    secret_value_unref(value);
+    if (e.error)
+        return statusOf(e.error);
+    return stored ? success : internalComponent;
+}
+
+Keychain::Status SecretServiceKeychain::remove(const Query& query) {
+    ServiceHolder holder;
+    if (const Status status = connect(holder); status != success)
+        return status;
+    Attributes attributes(query);
+    ErrorHolder e;
+    const gboolean removed =
+        secret_service_clear_sync(holder.service, &schema(), attributes.table, nullptr, &e.error);
+    if (e.error)
+        return statusOf(e.error);
+    return removed ? success : itemNotFound;
 }
 
 } // namespace quiventra

@@ -86,6 +86,11 @@ BiometricAvailability KeychainBiometricKeyStore::availability(const LocalAuthent
     return BiometricAvailability::unavailable();
 }
 
+// This map and SecureEnclaveBiometricKeyStore::errorFor differ on purpose; do not merge them. Here the
+// key itself is in the keyring, so an owner check that fails for an unknown reason is a failed
+// check (the key is still there), and an unenrolled owner check makes biometrics unavailable. The
+// enclave store answers notFound where its record can no longer be opened, so that the user sets
+// biometric unlock up again.
 BiometricKeyError KeychainBiometricKeyStore::errorForStatus(std::int32_t status) {
     switch (status) {
     case Keychain::missingEntitlement:

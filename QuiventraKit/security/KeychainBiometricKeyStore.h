@@ -1,10 +1,10 @@
 #pragma once
 
-#include "QuiventraKit/platform/InfoDictionary.h"
-#include "QuiventraKit/platform/Keychain.h"
-#include "QuiventraKit/platform/LocalAuthentication.h"
 #include "QuiventraKit/security/BiometricKeyError.h"
 #include "QuiventraKit/security/BiometricKeyStore.h"
+#include "QuiventraKit/security/InfoDictionary.h"
+#include "QuiventraKit/security/Keychain.h"
+#include "QuiventraKit/security/LocalAuthentication.h"
 
 #include <memory>
 
@@ -19,10 +19,9 @@ public:
 
     static std::optional<QString> accessGroupFromBundle(const InfoDictionary& bundle);
 
-    KeychainBiometricKeyStore(
-        QString service, std::optional<QString> accessGroup,
-        std::shared_ptr<Keychain> keychain = Keychain::secretService(),
-        std::shared_ptr<LocalAuthentication> authentication = LocalAuthentication::systemDefault());
+    KeychainBiometricKeyStore(QString service, std::optional<QString> accessGroup,
+                              std::shared_ptr<Keychain> keychain,
+                              std::shared_ptr<LocalAuthentication> authentication);
 
     const QString& service() const { return m_service; }
     const std::optional<QString>& accessGroup() const { return m_accessGroup; }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuiventraKit/platform/InfoDictionary.h"
-#include "QuiventraKit/platform/Keychain.h"
+#include "QuiventraKit/security/InfoDictionary.h"
+#include "QuiventraKit/security/Keychain.h"
 #include "QuiventraKit/security/SessionTokenStore.h"
 
 #include <memory>
@@ -19,8 +19,7 @@ public:
 
     // mainBundle supplies the shared group under which earlier builds kept tokens.
     KeychainSessionTokenStore(QString service, std::optional<QString> accessGroup,
-                              std::shared_ptr<Keychain> keychain = Keychain::secretService(),
-                              const InfoDictionary& mainBundle = InfoDictionary::main());
+                              std::shared_ptr<Keychain> keychain, const InfoDictionary& mainBundle);
 
     const QString& service() const { return m_service; }
     const std::optional<QString>& accessGroup() const { return m_accessGroup; }

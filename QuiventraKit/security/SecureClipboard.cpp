@@ -1,18 +1,6 @@
 #include "QuiventraKit/security/SecureClipboard.h"
 
-#include "QuiventraKit/platform/BootClockTimerSource.h"
-#include "QuiventraKit/platform/SystemPasteboard.h"
-
-#include <QGuiApplication>
-
 namespace quiventra {
-
-SecureClipboard& SecureClipboard::shared() {
-    // Never destroyed: its timer and clipboard hooks must not be torn down after the application.
-    static SecureClipboard* const instance =
-        new SecureClipboard(*new SystemPasteboard(QGuiApplication::clipboard()), *new BootClockTimerSource);
-    return *instance;
-}
 
 void SecureClipboard::copy(const QString& value, bool sensitive, std::chrono::milliseconds clearAfter) {
     m_clearTask.reset();

@@ -19,8 +19,9 @@ public:
     static constexpr QStringView concealedType = u"org.nspasteboard.ConcealedType";
     static constexpr QStringView transientType = u"org.nspasteboard.TransientType";
 
-    // The instance over the system clipboard, made on first use (needs the GUI application) and kept
-    // for the life of the process.
+    // The instance over the system clipboard and TimerSource::shared(), made on first use (needs the
+    // GUI application) and kept for the life of the process. Made by the live configuration
+    // (engine/VaultConfigurationLive.cpp), the one place that builds live platform objects.
     static SecureClipboard& shared();
 
     // Neither is owned; both must outlive the clipboard.

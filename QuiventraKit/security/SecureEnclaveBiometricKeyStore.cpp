@@ -1,6 +1,6 @@
 #include "QuiventraKit/security/SecureEnclaveBiometricKeyStore.h"
 
-#include "QuiventraKit/platform/P256.h"
+#include "QuiventraKit/crypto/P256.h"
 #include "QuiventraKit/security/BiometricKeyWrapping.h"
 #include "QuiventraKit/security/KeychainBiometricKeyStore.h"
 #include "QuiventraKit/security/SecureEnclaveRecord.h"
@@ -122,6 +122,8 @@ bool SecureEnclaveBiometricKeyStore::hasKey(const QString& account) const {
     return QFileInfo::exists(recordPath(account));
 }
 
+// Differs on purpose from the keyring store's maps (see KeychainBiometricKeyStore::errorForStatus):
+// every failure not listed here leaves a record that cannot be opened, so it reads as notFound.
 BiometricKeyError SecureEnclaveBiometricKeyStore::errorFor(const SecureEnclaveError& error) {
     switch (error.domain()) {
     case SecureEnclaveError::Domain::localAuthentication:

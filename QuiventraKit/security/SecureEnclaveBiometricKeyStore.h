@@ -1,8 +1,8 @@
 #pragma once
 
-#include "QuiventraKit/platform/SecureEnclave.h"
 #include "QuiventraKit/security/BiometricKeyError.h"
 #include "QuiventraKit/security/BiometricKeyStore.h"
+#include "QuiventraKit/security/SecureEnclave.h"
 
 #include <memory>
 
@@ -12,9 +12,8 @@ namespace quiventra {
 // account in directory. The file alone opens nothing: the enclave key's private half is not in it.
 class SecureEnclaveBiometricKeyStore final : public BiometricKeyStore {
 public:
-    explicit SecureEnclaveBiometricKeyStore(
-        QString directory, std::shared_ptr<Keychain> keychain = Keychain::secretService(),
-        std::shared_ptr<LocalAuthentication> authentication = LocalAuthentication::systemDefault());
+    SecureEnclaveBiometricKeyStore(QString directory, std::shared_ptr<Keychain> keychain,
+                                   std::shared_ptr<LocalAuthentication> authentication);
 
     const QString& directory() const { return m_directory; }
     QString recordPath(const QString& account) const;

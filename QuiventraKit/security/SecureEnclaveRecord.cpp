@@ -1,6 +1,6 @@
 #include "QuiventraKit/security/SecureEnclaveRecord.h"
 
-#include "QuiventraKit/model/Hex.h"
+#include "QuiventraKit/crypto/Hex.h"
 #include "QuiventraKit/model/JSONCodingError.h"
 #include "QuiventraKit/model/JSONValue.h"
 

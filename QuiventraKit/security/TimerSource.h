@@ -19,6 +19,10 @@ public:
     // Calls fire once, on this thread, when delay has passed.
     virtual std::unique_ptr<Timer> startSingleShot(std::chrono::milliseconds delay,
                                                    std::function<void()> fire) = 0;
+
+    // Timers on the machine's boot-time clock (platform/BootClockTimerSource), which keeps counting
+    // while the system sleeps; one for the process. Made by the live configuration.
+    static TimerSource& shared();
 };
 
 } // namespace quiventra

@@ -1,7 +1,5 @@
 #include "QuiventraKit/settings/AppSettings.h"
 
-#include "QuiventraKit/engine/VaultClient.h"
-
 namespace quiventra {
 
 namespace {
@@ -31,9 +29,9 @@ QSettings& AppSettings::sharedDefaults() {
     return defaults;
 }
 
-AppSettings::AppSettings(QSettings& defaults, QObject* parent) : QObject(parent), m_defaults(defaults) {
-    m_serverURL =
-        storedURL(m_defaults.value(serverURLKey.toString())).value_or(VaultClient::defaultServerURL());
+AppSettings::AppSettings(QSettings& defaults, QUrl defaultServerURL, QObject* parent)
+    : QObject(parent), m_defaults(defaults) {
+    m_serverURL = storedURL(m_defaults.value(serverURLKey.toString())).value_or(std::move(defaultServerURL));
     m_autoLock =
         storedPolicy(m_defaults.value(autoLockKey.toString())).value_or(AutoLockPolicy::defaultPolicy());
     m_biometricUnlock = m_defaults.value(biometricUnlockKey.toString(), false).toBool();

@@ -31,8 +31,9 @@ public:
     // first use and kept for the life of the process. The theme keeps its own key in it too.
     static QSettings& sharedDefaults();
 
-    // Reads the four keys from the store, which must outlive the settings.
-    explicit AppSettings(QSettings& defaults, QObject* parent = nullptr);
+    // Reads the four keys from the store, which must outlive the settings; a missing or unreadable
+    // server address reads as defaultServerURL (the application passes VaultClient's).
+    AppSettings(QSettings& defaults, QUrl defaultServerURL, QObject* parent = nullptr);
 
     const QUrl& serverURL() const { return m_serverURL; }
     AutoLockPolicy autoLock() const { return m_autoLock; }

@@ -1,7 +1,7 @@
 // Decoding a sync reply into its records, beside the bare JSON parse of the same bytes: a typical
 // 500-row page and a page of the largest size accepted (34 MiB, still 500 rows).
 #include "QuiventraKit/api/APIClient.h"
-#include "QuiventraKit/model/Base64URL.h"
+#include "QuiventraKit/crypto/Base64URL.h"
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>

@@ -5,11 +5,11 @@
 
 #include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/engine/KeyChecks.h"
 #include "QuiventraKit/engine/MemoryVaultStorage.h"
 #include "QuiventraKit/engine/VaultClient.h"
-#include "QuiventraKit/model/Base64URL.h"
 #include "QuiventraKit/model/VaultID.h"
 #include "QuiventraKit/security/MemoryBiometricKeyStore.h"
 #include "tests/support/AwaitTask.h"

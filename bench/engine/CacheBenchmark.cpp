@@ -2,10 +2,10 @@
 // through the real files (atomic write with fsync, then the read and decode); and decrypting a cache
 // of 10,000 sealed logins of about 1 KiB into the model, without a server.
 #include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/engine/FileVaultStorage.h"
 #include "QuiventraKit/engine/VaultDecryption.h"
-#include "QuiventraKit/model/Base64URL.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

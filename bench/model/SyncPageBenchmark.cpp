@@ -1,7 +1,7 @@
 // Reading sync pages: one shaped like the largest the server may send (34 MiB, 10,000 rows of sealed
 // text) and a typical page of 500 rows; our parse and conversion beside simdjson's bare parse of the
 // same bytes, and the writer.
-#include "QuiventraKit/model/Base64URL.h"
+#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/model/JSONValue.h"
 
 #include <benchmark/benchmark.h>

@@ -4,9 +4,9 @@
 #include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/api/KdfParamsJSON.h"
 #include "QuiventraKit/api/WireReader.h"
+#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/CryptoError.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
-#include "QuiventraKit/model/Base64URL.h"
 #include "QuiventraKit/model/JSONCodingError.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Arbitrary text through Base64URL (first byte even) or Hex (odd): decoding fails only with
 // invalidEncoding, and what decodes encodes back to the same text (Hex: in lower case). The rest of
 // the input is also encoded as bytes and must decode back to them.
+#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/CryptoError.h"
-#include "QuiventraKit/model/Base64URL.h"
-#include "QuiventraKit/model/Hex.h"
+#include "QuiventraKit/crypto/Hex.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Arbitrary bytes as the biometric record file: a record that decodes writes out and decodes to the
 // same record, and its keys go through the steps an unlock takes (the ephemeral key as a curve point,
 // the wrapping key from it, the sealed vault key opened), each failing only with its own error.
+#include "QuiventraKit/crypto/P256.h"
 #include "QuiventraKit/crypto/SecretBytes.h"
-#include "QuiventraKit/platform/P256.h"
 #include "QuiventraKit/security/BiometricKeyWrapping.h"
 #include "QuiventraKit/security/SecureEnclaveRecord.h"
 

@@ -51,11 +51,11 @@ TEST_F(Endpoints, SendEachRequestAsSpecified) {
     const Case cases[] = {
         {"health", [](auto& c) { awaitTask(c.health()); }, "GET", "/health", nullptr, nullptr, 60s,
          R"({"ok":true,"version":"1"})"},
-        {"prelogin", [](auto& c) { awaitTask(c.prelogin("e@x")); }, "POST", "/api/v1/accounts/prelogin", nullptr,
-         R"({"email":"e@x"})", 60s,
+        {"prelogin", [](auto& c) { awaitTask(c.prelogin("e@x")); }, "POST", "/api/v1/accounts/prelogin",
+         nullptr, R"({"email":"e@x"})", 60s,
          R"({"kdf":{"alg":"argon2id13","opslimit":3,"memlimit":67108864},"salt":"s"})"},
-        {"register", [](auto& c) { awaitTask(c.registerAccount("e", "ak", "s", kdf, "pvk", QString())); }, "POST",
-         "/api/v1/accounts/register", nullptr,
+        {"register", [](auto& c) { awaitTask(c.registerAccount("e", "ak", "s", kdf, "pvk", QString())); },
+         "POST", "/api/v1/accounts/register", nullptr,
          R"({"email":"e","authKey":"ak","salt":"s","kdf":{"alg":"argon2id13","opslimit":3,"memlimit":67108864},"protectedVaultKey":"pvk","inviteCode":""})",
          45s, R"({"accountId":"a"})"},
         {"register without invite", [](auto& c) { awaitTask(c.registerAccount("e", "ak", "s", kdf, "pvk")); },
@@ -68,8 +68,8 @@ TEST_F(Endpoints, SendEachRequestAsSpecified) {
          "/api/v1/accounts/verify-email", "vt", R"({"code":"12345678"})", 60s, ""},
         {"resend", [](auto& c) { awaitTask(c.resendVerificationEmail("vt")); }, "POST",
          "/api/v1/accounts/verify-email/resend", "vt", nullptr, 45s, "{}"},
-        {"login", [](auto& c) { awaitTask(c.login("e", "ak", "Desk", DeviceType::macos, std::nullopt)); }, "POST",
-         "/api/v1/auth/login", nullptr,
+        {"login", [](auto& c) { awaitTask(c.login("e", "ak", "Desk", DeviceType::macos, std::nullopt)); },
+         "POST", "/api/v1/auth/login", nullptr,
          R"({"email":"e","authKey":"ak","deviceName":"Desk","deviceType":"macos"})", 60s,
          loginReply.constData()},
         {"login with code", [](auto& c) { awaitTask(c.login("e", "ak", "Desk", DeviceType::cli, "123456")); },
@@ -80,24 +80,26 @@ TEST_F(Endpoints, SendEachRequestAsSpecified) {
          "not json"},
         {"me", [](auto& c) { awaitTask(c.me("st")); }, "GET", "/api/v1/accounts/me", "st", nullptr, 60s,
          meReply.constData()},
-        {"change password", [](auto& c) { awaitTask(c.changePassword("st", "cur", "new", "ns", kdf, "npvk")); },
-         "POST", "/api/v1/accounts/change-password", "st",
+        {"change password",
+         [](auto& c) { awaitTask(c.changePassword("st", "cur", "new", "ns", kdf, "npvk")); }, "POST",
+         "/api/v1/accounts/change-password", "st",
          R"({"currentAuthKey":"cur","newAuthKey":"new","newSalt":"ns","newKdf":{"alg":"argon2id13","opslimit":3,"memlimit":67108864},"newProtectedVaultKey":"npvk"})",
          60s, "[]"},
         {"delete account", [](auto& c) { awaitTask(c.deleteAccount("st", "ak")); }, "POST",
          "/api/v1/accounts/delete", "st", R"({"authKey":"ak"})", 60s, ""},
-        {"2fa setup", [](auto& c) { awaitTask(c.twoFactorSetup("st")); }, "POST", "/api/v1/accounts/2fa/setup",
-         "st", nullptr, 60s, R"({"secret":"S","otpauthUri":"otpauth://totp/x"})"},
+        {"2fa setup", [](auto& c) { awaitTask(c.twoFactorSetup("st")); }, "POST",
+         "/api/v1/accounts/2fa/setup", "st", nullptr, 60s,
+         R"({"secret":"S","otpauthUri":"otpauth://totp/x"})"},
         {"2fa enable", [](auto& c) { awaitTask(c.twoFactorEnable("st", "123456", "ak")); }, "POST",
          "/api/v1/accounts/2fa/enable", "st", R"({"code":"123456","authKey":"ak"})", 60s,
          R"({"recoveryCodes":[]})"},
         {"2fa disable", [](auto& c) { awaitTask(c.twoFactorDisable("st", "ak", "123456")); }, "POST",
          "/api/v1/accounts/2fa/disable", "st", R"({"authKey":"ak","code":"123456"})", 60s, "{}"},
-        {"sync", [](auto& c) { awaitTask(c.sync("st", 0, 500)); }, "GET", "/api/v1/sync?since=0&limit=500", "st",
-         nullptr, 60s, R"({"revision":1})"},
-        {"put item", [](auto& c) { awaitTask(c.putItem("st", uuid, "v1.d", std::nullopt, "default")); }, "PUT",
-         "/api/v1/items/0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f", "st", R"({"data":"v1.d","baseRevision":null})",
-         60s, R"({"revision":8})"},
+        {"sync", [](auto& c) { awaitTask(c.sync("st", 0, 500)); }, "GET", "/api/v1/sync?since=0&limit=500",
+         "st", nullptr, 60s, R"({"revision":1})"},
+        {"put item", [](auto& c) { awaitTask(c.putItem("st", uuid, "v1.d", std::nullopt, "default")); },
+         "PUT", "/api/v1/items/0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f", "st",
+         R"({"data":"v1.d","baseRevision":null})", 60s, R"({"revision":8})"},
         {"put item in a vault", [](auto& c) { awaitTask(c.putItem("st", uuid, "", 3, vaultUUID)); }, "PUT",
          "/api/v1/items/0d1f7f38-6f0e-4b8a-9c53-3a1c2b3d4e5f", "st",
          R"({"data":"","baseRevision":3,"vaultId":"9b2e4c1a-1111-4222-8333-444455556666"})", 60s,
@@ -134,22 +136,22 @@ TEST_F(Endpoints, SendEachRequestAsSpecified) {
         c.call(client);
         const auto seen = requests();
         ASSERT_EQ(seen.size(), 1);
-        const JSONObject& request = seen.first();
-        EXPECT_EQ(*request.value("method")->asString(), c.method);
-        EXPECT_EQ(*request.value("target")->asString(), c.target);
-        EXPECT_EQ(header(request, "Accept"), "application/json");
+        const QJsonObject& request = seen.first();
+        EXPECT_EQ(request["method"].toString(), c.method);
+        EXPECT_EQ(request["target"].toString(), c.target);
+        EXPECT_EQ(headerOf(request, "Accept"), "application/json");
         if (c.bearer)
             // The server's log trims header values, so an empty token shows as "Bearer".
-            EXPECT_EQ(header(request, "Authorization").value_or("").trimmed(),
+            EXPECT_EQ(headerOf(request, "Authorization").value_or("").trimmed(),
                       ("Bearer " + QString(c.bearer)).trimmed());
         else
-            EXPECT_FALSE(header(request, "Authorization"));
-        const QByteArray body = request.value("body")->asString()->toUtf8();
+            EXPECT_FALSE(headerOf(request, "Authorization"));
+        const QByteArray body = request["body"].toString().toUtf8();
         if (c.body) {
-            EXPECT_EQ(header(request, "Content-Type"), "application/json");
+            EXPECT_EQ(headerOf(request, "Content-Type"), "application/json");
             EXPECT_EQ(JSONValue::parse(body), JSONValue::parse(QByteArray(c.body)));
         } else {
-            EXPECT_FALSE(header(request, "Content-Type"));
+            EXPECT_FALSE(headerOf(request, "Content-Type"));
             EXPECT_TRUE(body.isEmpty());
         }
         EXPECT_EQ(lastTimeout(), c.timeout);
@@ -195,9 +197,11 @@ TEST_F(Endpoints, RefuseRepliesOfTheWrongShapeWithTheirStatus) {
     const Case cases[] = {
         {"bare account", [&] { awaitTask(client.me("st")); }, 200, account},
         {"no recovery codes", [&] { awaitTask(client.twoFactorEnable("st", "1", "a")); }, 200, "{}"},
-        {"policy not a policy", [&] { awaitTask(client.signupPolicy()); }, 200, R"({"registration":"maybe"})"},
+        {"policy not a policy", [&] { awaitTask(client.signupPolicy()); }, 200,
+         R"({"registration":"maybe"})"},
         {"sync without revision", [&] { awaitTask(client.sync("st", 0, 500)); }, 206, R"({"items":[]})"},
-        {"revision as text", [&] { awaitTask(client.putItem("st", uuid, "d", 1)); }, 201, R"({"revision":"8"})"},
+        {"revision as text", [&] { awaitTask(client.putItem("st", uuid, "d", 1)); }, 201,
+         R"({"revision":"8"})"},
         {"empty write reply", [&] { awaitTask(client.deleteItem("st", uuid, 1)); }, 200, ""},
         {"agents null", [&] { awaitTask(client.agents("st")); }, 200, R"({"agents":null})"},
         {"agents missing", [&] { awaitTask(client.agents("st")); }, 200, "{}"},
@@ -227,7 +231,8 @@ TEST_F(Endpoints, TreatAMissingPolicyEndpointAsTheLegacyPolicy) {
 TEST_F(Endpoints, WorkThroughAnAccountsLifeOnTheServer) {
     const QString email = "life@example.com", authKey = QString(43, 'A'), salt = QString(22, 'A');
     EXPECT_EQ(awaitTask(client.signupPolicy()), SignupPolicy::legacy());
-    const QString accountId = awaitTask(client.registerAccount(email, authKey, salt, kdf, "v1.sealedvaultkey"));
+    const QString accountId =
+        awaitTask(client.registerAccount(email, authKey, salt, kdf, "v1.sealedvaultkey"));
     EXPECT_EQ(awaitTask(client.prelogin(email)), (PreloginResponse{kdf, salt}));
 
     const LoginResponse session =
@@ -311,18 +316,20 @@ TEST_F(Endpoints, RefuseIdsThatAreNotCanonicalBeforeSending) {
     const QString upper = uuid.toUpper();
     const Case cases[] = {
         {"upper-case item", [&] { awaitTask(client.putItem("st", upper, "d", 1)); }, "Invalid id."},
-        {"braced folder", [&] { awaitTask(client.putFolder("st", "{" + uuid + "}", "d", 1)); }, "Invalid id."},
+        {"braced folder", [&] { awaitTask(client.putFolder("st", "{" + uuid + "}", "d", 1)); },
+         "Invalid id."},
         {"36 characters, not a uuid", [&] { awaitTask(client.deleteItem("st", QString(36, 'z'), 1)); },
          "Invalid id."},
-        {"vault id Default", [&] { awaitTask(client.putItem("st", uuid, "d", 1, "Default")); }, "Invalid id."},
+        {"vault id Default", [&] { awaitTask(client.putItem("st", uuid, "d", 1, "Default")); },
+         "Invalid id."},
         {"default vault write", [&] { awaitTask(client.putVault("st", "default", "d", "k", 1)); },
          "The default vault has no row."},
         {"default vault delete", [&] { awaitTask(client.deleteVault("st", "default", 1)); },
          "The default vault has no row."},
         {"upper-case agent", [&] { awaitTask(client.revokeAgent("st", upper)); }, "Invalid id."},
         {"empty device", [&] { awaitTask(client.revokeDevice("st", "")); }, "Invalid device id."},
-        {"device with a lone surrogate", [&] { awaitTask(client.revokeDevice("st", QString(QChar(0xD800)))); },
-         "Invalid device id."},
+        {"device with a lone surrogate",
+         [&] { awaitTask(client.revokeDevice("st", QString(QChar(0xD800)))); }, "Invalid device id."},
     };
     for (const Case& c : cases) {
         const auto error = failureOf(c.call);

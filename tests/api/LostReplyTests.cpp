@@ -1,5 +1,5 @@
-#include "QtPrinters.h"
 #include "ServerFixture.h"
+#include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/api/APIClient.h"
 
@@ -18,8 +18,8 @@ protected:
     // The number of the server connection each logged request came on, in arrival order.
     QList<qint64> connections() const {
         QList<qint64> numbers;
-        for (const JSONObject& request : requests())
-            numbers.append(request.value("connection")->intValue().value_or(0));
+        for (const QJsonObject& request : requests())
+            numbers.append(request["connection"].toInteger());
         return numbers;
     }
 };

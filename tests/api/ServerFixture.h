@@ -1,11 +1,13 @@
 #pragma once
 
-#include "QtPrinters.h"
 #include "tests/support/AwaitTask.h"
+#include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/platform/CurlHTTPTransport.h"
 #include "tests/support/DevServerProcess.h"
+#include "tests/support/ServerRequests.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <mutex>
 
 using quiventra::test::awaitTask;
+using quiventra::test::headerOf;
 
 // One dev server per test, a client of it, and readers of the server's request log.
 class ServerTest : public ::testing::Test {
@@ -29,7 +32,8 @@ protected:
     static std::shared_ptr<quiventra::NetworkSession> makeSession(std::chrono::milliseconds resourceTimeout) {
         quiventra::NetworkSession::Options options;
         options.resourceTimeout = resourceTimeout;
-        return std::make_shared<quiventra::NetworkSession>(options);
+        return std::make_shared<quiventra::NetworkSession>(std::make_shared<quiventra::CurlHTTPTransport>(),
+                                                           options);
     }
 
     // Queues a scripted reply (see devserver/README.md).
@@ -37,22 +41,7 @@ protected:
         server.scriptReply(quiventra::JSONValue(spec).serialized().toStdString());
     }
 
-    QList<quiventra::JSONObject> requests() const {
-        const quiventra::JSONObject log =
-            quiventra::JSONValue::parseObject(QByteArray::fromStdString(server.requestLog()));
-        QList<quiventra::JSONObject> list;
-        for (const quiventra::JSONValue& entry : *log.value("requests")->asArray())
-            list.append(*entry.asObject());
-        return list;
-    }
-
-    // A request header as the server received it, matched without regard to case.
-    static std::optional<QString> header(const quiventra::JSONObject& request, const QString& name) {
-        for (const auto& [key, value] : request.value("headers")->asObject()->pairs())
-            if (key.compare(name, Qt::CaseInsensitive) == 0)
-                return *value.asString();
-        return std::nullopt;
-    }
+    QList<QJsonObject> requests() const { return quiventra::test::requestsTo(server, {}, {}); }
 
     std::chrono::milliseconds lastTimeout() {
         std::lock_guard lock(mutex);

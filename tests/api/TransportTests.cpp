@@ -1,7 +1,8 @@
-#include "QtPrinters.h"
 #include "ServerFixture.h"
+#include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/api/APIClient.h"
+#include "QuiventraKit/platform/CurlHTTPTransport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ std::shared_ptr<NetworkSession> quickSession() {
     NetworkSession::Options options;
     options.idleTimeout = 2s;
     options.resourceTimeout = 400ms;
-    return std::make_shared<NetworkSession>(options);
+    return std::make_shared<NetworkSession>(std::make_shared<CurlHTTPTransport>(), options);
 }
 
 APIClient::Operation get(QString path) {
@@ -104,8 +105,8 @@ protected:
     static APIClient::Operation policy() { return get("accounts/policy"); }
     qsizetype logged(const char* path) const {
         qsizetype count = 0;
-        for (const JSONObject& request : requests())
-            count += *request.value("path")->asString() == QString(path);
+        for (const QJsonObject& request : requests())
+            count += request["path"].toString() == QString(path);
         return count;
     }
 };
@@ -129,7 +130,7 @@ TEST_F(Transport, KeepsNoCookies) {
     client.send(policy());
     const auto seen = requests();
     ASSERT_EQ(seen.size(), 2);
-    EXPECT_FALSE(header(seen[1], "Cookie"));
+    EXPECT_FALSE(headerOf(seen[1], "Cookie"));
 }
 
 TEST_F(Transport, CountsTheBodyAgainstTheLimit) {

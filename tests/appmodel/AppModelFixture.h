@@ -1,9 +1,9 @@
 #pragma once
 
 #include "AppTestPrinters.h"
-#include "tests/engine/ServerRequests.h"
 #include "tests/engine/SignedInAccount.h"
 #include "tests/security/ManualTimerSource.h"
+#include "tests/support/ServerRequests.h"
 
 #include "App/model/AppModel.h"
 #include "QuiventraKit/model/Timestamp.h"

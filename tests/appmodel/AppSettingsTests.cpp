@@ -1,4 +1,4 @@
-#include "tests/engine/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/settings/AppSettings.h"
@@ -24,7 +24,7 @@ protected:
 } // namespace
 
 TEST_F(AppSettingsTest, AnEmptyStoreGivesTheDefaultsAndIsLeftUntouched) {
-    const AppSettings settings(store);
+    const AppSettings settings(store, VaultClient::defaultServerURL());
     EXPECT_EQ(settings.serverURL(), VaultClient::defaultServerURL());
     EXPECT_EQ(settings.autoLock(), AutoLockPolicy::fifteenMinutes);
     EXPECT_FALSE(settings.biometricUnlock());
@@ -56,7 +56,7 @@ TEST_F(AppSettingsTest, StoredValuesAreReadByExactMatchAndFallBackWithoutBeingWr
         store.setValue("autoLock", c.autoLock);
         if (c.serverURL.isValid())
             store.setValue("serverURL", c.serverURL);
-        const AppSettings settings(store);
+        const AppSettings settings(store, VaultClient::defaultServerURL());
         EXPECT_EQ(settings.autoLock(), c.policy);
         EXPECT_EQ(settings.serverURL(), c.url);
         EXPECT_EQ(store.value("autoLock"), c.autoLock); // the fallback is not stored back
@@ -66,14 +66,14 @@ TEST_F(AppSettingsTest, StoredValuesAreReadByExactMatchAndFallBackWithoutBeingWr
     store.clear();
     store.setValue("biometricUnlock", true);
     store.setValue("biometricOfferDeclined", true);
-    const AppSettings flags(store);
+    const AppSettings flags(store, VaultClient::defaultServerURL());
     EXPECT_TRUE(flags.biometricUnlock());
     EXPECT_TRUE(flags.biometricOfferDeclined());
 }
 
 TEST_F(AppSettingsTest, EveryAssignmentIsWrittenAndOnlyAChangeIsAnnounced) {
     store.setValue("autoLock", "30");
-    AppSettings settings(store);
+    AppSettings settings(store, VaultClient::defaultServerURL());
     QSignalSpy policyChanges(&settings, &AppSettings::autoLockChanged);
     QSignalSpy unlockChanges(&settings, &AppSettings::biometricUnlockChanged);
     QSignalSpy urlChanges(&settings, &AppSettings::serverURLChanged);
@@ -104,7 +104,7 @@ TEST_F(AppSettingsTest, EveryAssignmentIsWrittenAndOnlyAChangeIsAnnounced) {
     // What was written reads back the same from the file.
     store.sync();
     QSettings reopened(path, QSettings::IniFormat);
-    const AppSettings again(reopened);
+    const AppSettings again(reopened, VaultClient::defaultServerURL());
     EXPECT_EQ(again.serverURL(), url);
     EXPECT_EQ(again.autoLock(), AutoLockPolicy::oneHour);
     EXPECT_TRUE(again.biometricUnlock());

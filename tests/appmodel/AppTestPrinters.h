@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/engine/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include "App/model/VaultFilter.h"
 

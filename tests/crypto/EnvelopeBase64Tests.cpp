@@ -1,6 +1,6 @@
+#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/CryptoError.h"
 #include "QuiventraKit/crypto/EnvelopeBase64.h"
-#include "QuiventraKit/model/Base64URL.h"
 
 #include <QStringList>
 

@@ -1,8 +1,9 @@
 #include "CryptoTestSupport.h"
 
 #include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
-#include "QuiventraKit/model/Base64URL.h"
+#include "QuiventraKit/model/Vault.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ TEST(Labels, HaveTheirFixedFormsAndKeepTheDefaultVaultShort) {
     const std::optional<QString> none;
     const std::pair<QString, const char*> cases[] = {
         {AD::vaultKey.toString(), "quiventra:vaultkey"},
-        {AD::defaultVaultID.toString(), "default"},
+        {Vault::defaultID(), "default"},
         {AD::vault(u"v1"), "quiventra:vault:v1"},
         {AD::vaultMeta(u"v1"), "quiventra:vaultmeta:v1"},
         {AD::item(u"i1"), "quiventra:item:i1"},

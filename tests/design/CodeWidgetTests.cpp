@@ -7,6 +7,7 @@
 #include "QuiventraKit/tools/PasswordGenerator.h"
 #include "tests/design/GlassTestSupport.h"
 #include "tests/design/WidgetSheet.h"
+#include "tests/support/ManualClock.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,14 +25,9 @@ constexpr qint64 periodStart = 1234567890;
 
 const GlassEnvironment dark{ColorScheme::dark, false, false, TrimColor::fromHex("#2563eb")};
 
-// A clock the test moves by hand.
-struct ManualClock {
-    QDateTime now = QDateTime::fromSecsSinceEpoch(periodStart, Qt::UTC);
-    TOTPRow::Clock clock() {
-        return [this] {
-            return now;
-        };
-    }
+// A clock the test moves by hand, at the start of a period.
+struct PeriodClock : test::ManualClock {
+    PeriodClock() { now = QDateTime::fromSecsSinceEpoch(periodStart, Qt::UTC); }
 };
 
 TEST(TOTPDisplayTests, SplitsTheCodeIntoTwoHalvesAndSpeaksItWhole) {
@@ -66,7 +62,7 @@ TEST(TOTPDisplayTests, GivesNothingForAnUnreadableKey) {
 }
 
 TEST(TOTPRowTests, FollowsTheInjectedClockAndCopiesTheCurrentCode) {
-    ManualClock time;
+    PeriodClock time;
     TOTPRow row(eightDigits, time.clock());
     QSignalSpy copies(&row, &TOTPRow::copyRequested);
     ASSERT_NE(row.codeButton(), nullptr);
@@ -97,7 +93,7 @@ TEST(TOTPRowTests, FollowsTheInjectedClockAndCopiesTheCurrentCode) {
 }
 
 TEST(TOTPRowTests, AnUnreadableKeyShowsTheMessageAndOffersNothingToClick) {
-    ManualClock time;
+    PeriodClock time;
     TOTPRow row("not a key!", time.clock());
     row.show();
     QApplication::processEvents();
@@ -213,7 +209,7 @@ TEST(QRCodeViewTests, KeepsAPureWhiteMarginInDarkAppearance) {
 
 TEST(CodeWidgetGallery, CodeRowsRingsMetersAndQRCode) {
     test::WidgetSheet sheet(420);
-    ManualClock time;
+    PeriodClock time;
     sheet.add("One-time code, 30 s left", new TOTPRow(eightDigits, time.clock()));
     time.now = time.now.addSecs(25);
     sheet.add("One-time code, 5 s left (danger)", new TOTPRow(bareKey, time.clock()));

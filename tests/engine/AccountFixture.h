@@ -1,8 +1,8 @@
 #pragma once
 
-#include "QtPrinters.h"
-#include "ServerRequests.h"
 #include "SignedInAccount.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ServerRequests.h"
 
 #include "QuiventraKit/engine/VaultError.h"
 
@@ -15,7 +15,7 @@
 
 namespace quiventra::test {
 
-using testing::SignalCounter;
+using test::SignalCounter;
 
 // The signed-in account of SignedInAccount, with what the account tests read from the server's
 // request log and a way to sign in afresh as a new device would.

@@ -1,5 +1,5 @@
 #include "EngineTestSupport.h"
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/api/WireReader.h"
 #include "QuiventraKit/engine/AtomicFile.h"
@@ -24,7 +24,7 @@
 #include <unistd.h>
 
 using namespace quiventra;
-using quiventra::testing::sampleAccount;
+using quiventra::test::sampleAccount;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <mutex>
 
 using namespace quiventra;
-using quiventra::testing::sampleAccount;
+using quiventra::test::sampleAccount;
 
 namespace {
 

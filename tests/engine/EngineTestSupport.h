@@ -8,10 +8,7 @@
 
 #include <memory>
 
-namespace quiventra::testing {
-
-using test::application;
-using test::awaitTask;
+namespace quiventra::test {
 
 // Counts the emissions of one signal.
 struct SignalCounter {
@@ -32,4 +29,4 @@ inline Account sampleAccount(const QString& id = QStringLiteral("acc-1")) {
     return account;
 }
 
-} // namespace quiventra::testing
+} // namespace quiventra::test

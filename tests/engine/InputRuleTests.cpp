@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/engine/InputRules.h"
 #include "QuiventraKit/engine/ServerAddress.h"

@@ -1,6 +1,6 @@
-#include "QtPrinters.h"
-#include "ServerRequests.h"
 #include "SignedInAccount.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ServerRequests.h"
 
 #include "QuiventraKit/engine/VaultError.h"
 
@@ -57,7 +57,7 @@ TEST_F(ItemDeleteTest, DeletesAtTheCachedRevisionAndAnEarlierDeletionElsewhereCo
     EXPECT_TRUE(second->items().isEmpty());
 
     // The server holds a tombstone newer than this device's revision: the item is gone, no notice.
-    quiventra::testing::SignalCounter notices(vault.get(), &VaultClient::noticeChanged);
+    quiventra::test::SignalCounter notices(vault.get(), &VaultClient::noticeChanged);
     awaitTask(vault->deleteItem(stored.id));
     EXPECT_TRUE(vault->items().isEmpty());
     EXPECT_FALSE(savedRow(stored.id));

@@ -1,5 +1,5 @@
-#include "QtPrinters.h"
 #include "SignedInAccount.h"
+#include "tests/support/QtPrinters.h"
 
 using namespace quiventra;
 using namespace quiventra::test;

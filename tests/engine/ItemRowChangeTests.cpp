@@ -1,6 +1,6 @@
-#include "QtPrinters.h"
-#include "ServerRequests.h"
 #include "SignedInAccount.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ServerRequests.h"
 
 #include "QuiventraKit/engine/OrderedItems.h"
 #include "QuiventraKit/engine/VaultError.h"

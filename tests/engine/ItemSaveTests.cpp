@@ -1,6 +1,7 @@
 #include "ItemSaveFixture.h"
 
 #include "QuiventraKit/model/Timestamp.h"
+#include "tests/support/ManualClock.h"
 
 using namespace quiventra;
 using namespace quiventra::test;
@@ -13,13 +14,11 @@ QDateTime at(const char* text) {
 
 class ItemSave : public ItemSaveTest {
 protected:
-    QDateTime now = at("2025-05-01T10:00:00.000Z");
+    test::ManualClock time{at("2025-05-01T10:00:00.000Z")};
 
     VaultClient::Clocks clocks() {
         VaultClient::Clocks c;
-        c.clock = [this] {
-            return now;
-        };
+        c.clock = time.clock();
         return c;
     }
 };
@@ -30,7 +29,7 @@ TEST_F(ItemSave, ANewItemAndItsEditAreStampedStoredSortedAndSaved) {
     auto vault = unlockedEngine(storage, clocks());
     save(*vault, newLogin("Zed"));
 
-    VaultItem card(ItemType::card, "Bank", newID(), now);
+    VaultItem card(ItemType::card, "Bank", newID(), time.now);
     card.card.reset();
     card.createdAt.clear();
     const SaveOutcome added = save(*vault, card);
@@ -49,7 +48,7 @@ TEST_F(ItemSave, ANewItemAndItsEditAreStampedStoredSortedAndSaved) {
     EXPECT_FALSE(row->deleted);
 
     // The edit goes up on the revision it started from and moves in the sorted list.
-    now = now.addSecs(60);
+    time.now = time.now.addSecs(60);
     VaultItem zed = vault->items().last();
     zed.name = "Alpha";
     server.clearRequestLog();
@@ -94,7 +93,7 @@ TEST_F(ItemSave, ANewItemUnderAKnownIdIsRefusedAndNothingIsSent) {
 }
 
 TEST_F(ItemSave, TheNewTimeIsOneMillisecondAfterTheLatestEarlierOneWhenTheClockIsBehind) {
-    now = at("2020-01-01T00:00:00.000Z");
+    time.now = at("2020-01-01T00:00:00.000Z");
     auto vault = unlockedEngine(storage, clocks());
     struct Case {
         const char* ownUpdatedAt; // the model's copy says 2024-06-01T12:00:00.123Z

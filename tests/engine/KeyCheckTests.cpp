@@ -1,13 +1,15 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/api/APIError.h"
 #include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/engine/KeyChecks.h"
 #include "QuiventraKit/engine/RequestBackoff.h"
 #include "QuiventraKit/engine/VaultError.h"
-#include "QuiventraKit/model/Base64URL.h"
 #include "tests/crypto/CryptoTestSupport.h"
 #include "tests/support/FailureCode.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/TestKeys.h"
 
 #include <QCoreApplication>
 #include <QTimeZone>
@@ -15,11 +17,9 @@
 
 using namespace quiventra;
 
-namespace {
+using quiventra::test::keyOf;
 
-SecretBytes keyOf(char fill) {
-    return SecretBytes::copyOf(QByteArray(32, fill));
-}
+namespace {
 
 CachedVault emptyCache() {
     Account account;
@@ -131,8 +131,8 @@ TEST(KeyChecks, DeriveAndProveTheMasterPassword) {
 }
 
 TEST(RequestBackoff, HoldsBackOneScopeUntilItsTimeHasPassed) {
-    QDateTime now = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, QTimeZone::utc());
-    RequestBackoff backoff([&] { return now; });
+    test::ManualClock time{QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, QTimeZone::utc())};
+    RequestBackoff backoff(time.clock());
     const auto failure = [&](RequestScope scope, bool offline = false) -> std::optional<VaultError> {
         try {
             backoff.respect(scope, offline);
@@ -143,7 +143,7 @@ TEST(RequestBackoff, HoldsBackOneScopeUntilItsTimeHasPassed) {
     };
 
     backoff.note(APIError(429, "rate_limited", "", std::nullopt, false, 30), RequestScope::read);
-    now = now.addMSecs(12'500);
+    time.now = time.now.addMSecs(12'500);
     EXPECT_EQ(failure(RequestScope::read), VaultError::rateLimited(17.5));
     EXPECT_EQ(failure(RequestScope::write), std::nullopt);
     EXPECT_EQ(failure(RequestScope::read, true), VaultError(VaultError::Code::offlineOnly));
@@ -151,7 +151,7 @@ TEST(RequestBackoff, HoldsBackOneScopeUntilItsTimeHasPassed) {
     // A later reply replaces the entry, even with an earlier time.
     backoff.note(APIError(503, "internal", "", std::nullopt, false, 2), RequestScope::read);
     EXPECT_EQ(failure(RequestScope::read), VaultError::rateLimited(2));
-    now = now.addSecs(2);
+    time.now = time.now.addSecs(2);
     EXPECT_EQ(failure(RequestScope::read), std::nullopt);
     EXPECT_FALSE(backoff.isBackedOff(RequestScope::read));
 

@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
-#include "QtPrinters.h"
 #include "tests/support/GnomeKeyring.h"
+#include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/engine/FileVaultStorage.h"
 #include "QuiventraKit/engine/VaultClient.h"
@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace quiventra;
-using namespace quiventra::testing;
+using namespace quiventra::test;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServerRequests.h"
+#include "tests/support/ServerRequests.h"
 
 #include "QuiventraKit/api/APIError.h"
 #include "QuiventraKit/model/LocalizedError.h"

@@ -1,6 +1,6 @@
 #include "LostReplies.h"
-#include "QtPrinters.h"
 #include "SignedInAccount.h"
+#include "tests/support/QtPrinters.h"
 
 #include <functional>
 

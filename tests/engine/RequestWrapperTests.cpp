@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
-#include "QtPrinters.h"
 #include "tests/support/DevServerProcess.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ServerRequests.h"
 
 #include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/engine/MemoryVaultStorage.h"
@@ -39,7 +40,7 @@ struct VaultClientTestAccess {
 } // namespace quiventra
 
 using namespace quiventra;
-using namespace quiventra::testing;
+using namespace quiventra::test;
 using Code = VaultError::Code;
 
 namespace {
@@ -73,7 +74,7 @@ struct Engine {
             storage,
             std::make_shared<MemoryBiometricKeyStore>(
                 BiometricAvailability::available(BiometricKind::touchID)),
-            DeviceInfo::name(), DeviceInfo::type, std::make_shared<NetworkSession>(),
+            DeviceInfo::name(), DeviceInfo::type, APIClient::makeDefaultSession(),
             QUrl("https://unused.example"));
         configuration.offlineOnly = offline;
         client = std::make_unique<VaultClient>(std::move(configuration));
@@ -86,11 +87,7 @@ struct Engine {
     }
 
     // The requests that reached the server.
-    qsizetype requestsSent() const {
-        const JSONObject log = JSONValue::parseObject(QByteArray::fromStdString(server.requestLog()));
-        const auto requests = log.arrayValue(QStringLiteral("requests"));
-        return requests ? requests->size() : 0;
-    }
+    qsizetype requestsSent() const { return test::loggedRequests(server).size(); }
 
     std::optional<Code> read(RequestScope scope, std::function<void()> during = {}) {
         try {

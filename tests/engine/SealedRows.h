@@ -7,6 +7,7 @@
 #include "QuiventraKit/model/Vault.h"
 #include "QuiventraKit/model/VaultFolder.h"
 #include "QuiventraKit/model/VaultItem.h"
+#include "tests/support/TestKeys.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -16,10 +17,6 @@ namespace quiventra::test {
 
 inline QString newID() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
-}
-
-inline SecretBytes keyOf(char fill, qsizetype size = 32) {
-    return SecretBytes::copyOf(QByteArray(size, fill));
 }
 
 // A login item document with `updatedAt` as given.

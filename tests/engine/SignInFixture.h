@@ -2,7 +2,7 @@
 
 // An engine against a fresh local server, with memory stores and a wall clock the test can move.
 
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/engine/MemoryVaultStorage.h"
@@ -11,6 +11,7 @@
 #include "QuiventraKit/security/MemorySessionTokenStore.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/DevServerProcess.h"
+#include "tests/support/ServerRequests.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,7 +21,7 @@
 
 #include <memory>
 
-namespace quiventra::testing {
+namespace quiventra::test {
 
 // Runs the task to its end on an event loop; its failure is rethrown.
 template <typename T> T await(QCoro::Task<T> task) {
@@ -60,7 +61,7 @@ public:
     explicit SignInFixture(test::DevServerProcess::Options options = {})
         : server(std::move(options)), storage(std::make_shared<MemoryVaultStorage>()),
           biometrics(std::make_shared<MemoryBiometricKeyStore>(BiometricAvailability::unavailable())),
-          tokens(std::make_shared<MemorySessionTokenStore>()), session(std::make_shared<NetworkSession>()) {
+          tokens(std::make_shared<MemorySessionTokenStore>()), session(APIClient::makeDefaultSession()) {
         test::application();
     }
 
@@ -91,19 +92,10 @@ public:
 
     std::vector<LoggedRequest> requests() const {
         std::vector<LoggedRequest> result;
-        const QJsonArray all = QJsonDocument::fromJson(QByteArray::fromStdString(server.requestLog()))
-                                   .object()["requests"]
-                                   .toArray();
-        for (const QJsonValue& entry : all) {
+        for (const QJsonValue& entry : test::loggedRequests(server)) {
             const QJsonObject o = entry.toObject();
-            LoggedRequest request{o["method"].toString(), o["path"].toString(),
-                                  QJsonDocument::fromJson(o["body"].toString().toUtf8()).object(), QString()};
-            const QJsonObject headers = o["headers"].toObject();
-            for (auto it = headers.begin(); it != headers.end(); ++it) {
-                if (it.key().compare(u"authorization", Qt::CaseInsensitive) == 0)
-                    request.bearer = it.value().toString().mid(7);
-            }
-            result.push_back(std::move(request));
+            const QString bearer = test::headerOf(o, "Authorization").value_or(QString()).mid(7);
+            result.push_back({o["method"].toString(), o["path"].toString(), test::bodyOf(o), bearer});
         }
         return result;
     }
@@ -139,4 +131,4 @@ private:
     std::unique_ptr<VaultClient> m_client;
 };
 
-} // namespace quiventra::testing
+} // namespace quiventra::test

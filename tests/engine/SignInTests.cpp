@@ -1,16 +1,16 @@
 // Sign-up and sign-in against the local server.
 #include "SignInFixture.h"
 
+#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/CryptoError.h"
 #include "QuiventraKit/engine/KeyChecks.h"
 #include "QuiventraKit/engine/VaultError.h"
-#include "QuiventraKit/model/Base64URL.h"
 #include "QuiventraKit/tools/TOTP.h"
 
 #include <QJsonDocument>
 
 using namespace quiventra;
-using namespace quiventra::testing;
+using namespace quiventra::test;
 using Code = VaultError::Code;
 
 namespace {

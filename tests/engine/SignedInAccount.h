@@ -4,10 +4,10 @@
 #include "SealedRows.h"
 
 #include "QuiventraKit/api/APIClient.h"
+#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/engine/KeyChecks.h"
 #include "QuiventraKit/engine/MemoryVaultStorage.h"
 #include "QuiventraKit/engine/VaultClient.h"
-#include "QuiventraKit/model/Base64URL.h"
 #include "QuiventraKit/security/MemoryBiometricKeyStore.h"
 #include "QuiventraKit/security/MemorySessionTokenStore.h"
 #include "tests/support/AwaitTask.h"
@@ -59,7 +59,7 @@ protected:
     QString token;
 
     void SetUp() override {
-        quiventra::testing::application();
+        quiventra::test::application();
         url = QUrl(QString::fromStdString(server.baseUrl()));
         const APIClient client = api();
         awaitTask(client.registerAccount(email, Base64URL::encode(keys.authKey.view()),
@@ -110,7 +110,7 @@ protected:
                                                 VaultClient::Clocks clocks = {}) const {
         std::unique_ptr<VaultClient> vault = engineOn(std::move(deviceStorage), false, std::move(clocks));
         unlock(*vault);
-        quiventra::testing::awaitTask(vault->sync());
+        quiventra::test::awaitTask(vault->sync());
         return vault;
     }
 
@@ -138,7 +138,7 @@ protected:
         return insertRow(spec);
     }
 
-    void unlock(VaultClient& vault) const { quiventra::testing::awaitTask(vault.unlock(keys.password)); }
+    void unlock(VaultClient& vault) const { quiventra::test::awaitTask(vault.unlock(keys.password)); }
 };
 
 } // namespace quiventra::test

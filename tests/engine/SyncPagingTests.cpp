@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/api/APIError.h"
 #include "QuiventraKit/engine/SyncPaging.h"

@@ -1,5 +1,6 @@
-#include "QtPrinters.h"
 #include "SignedInAccount.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ServerRequests.h"
 
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/model/Timestamp.h"
@@ -25,10 +26,7 @@ protected:
     // The "since" of every sync request the server saw, in order.
     QList<qint64> syncCursors() const {
         QList<qint64> cursors;
-        const QJsonArray requests = QJsonDocument::fromJson(QByteArray::fromStdString(server.requestLog()))
-                                        .object()["requests"]
-                                        .toArray();
-        for (const QJsonValue& request : requests) {
+        for (const QJsonValue& request : test::loggedRequests(server)) {
             if (request["path"].toString() == "/api/v1/sync")
                 cursors.append(request["query"]["since"].toString().toLongLong());
         }

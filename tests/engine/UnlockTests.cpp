@@ -1,5 +1,5 @@
-#include "QtPrinters.h"
 #include "SignedInAccount.h"
+#include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/security/BiometricKeyError.h"
@@ -190,7 +190,7 @@ TEST_F(UnlockTest, BiometricSettingsFollowTheStore) {
     awaitTask(vault->refreshBiometricAvailability()); // the store is asked off the GUI thread
     EXPECT_TRUE(vault->canOfferBiometricUnlock());
     biometrics->setSimulatedAvailability(BiometricAvailability::notEnrolled(BiometricKind::touchID));
-    quiventra::testing::SignalCounter changes(vault.get(), &VaultClient::biometricAvailabilityChanged);
+    quiventra::test::SignalCounter changes(vault.get(), &VaultClient::biometricAvailabilityChanged);
     awaitTask(vault->refreshBiometricAvailability());
     EXPECT_FALSE(vault->canOfferBiometricUnlock());
     EXPECT_EQ(vault->biometricAvailability(), BiometricAvailability::notEnrolled(BiometricKind::touchID));

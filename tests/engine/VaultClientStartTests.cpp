@@ -1,7 +1,7 @@
 #include "EngineTestSupport.h"
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
-#include "QuiventraKit/api/NetworkSession.h"
+#include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/engine/FileVaultStorage.h"
 #include "QuiventraKit/engine/MemoryVaultStorage.h"
 #include "QuiventraKit/engine/VaultClient.h"
@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace quiventra;
-using namespace quiventra::testing;
+using namespace quiventra::test;
 using State = VaultClient::State;
 
 namespace {
@@ -32,7 +32,7 @@ struct Fixture {
 
     VaultClient::Configuration configuration() const {
         return VaultClient::Configuration(storage, biometrics, DeviceInfo::name(), DeviceInfo::type,
-                                          std::make_shared<NetworkSession>(), configured);
+                                          APIClient::makeDefaultSession(), configured);
     }
 };
 

@@ -1,5 +1,5 @@
-#include "QtPrinters.h"
 #include "SealedRows.h"
+#include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/engine/VaultDecryption.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "QtPrinters.h"
-#include "ServerRequests.h"
 #include "SignedInAccount.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ServerRequests.h"
 
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/model/JSONValue.h"

@@ -4,7 +4,7 @@
 #include "QuiventraKit/engine/VaultError.h"
 
 using namespace quiventra;
-using namespace quiventra::testing;
+using namespace quiventra::test;
 using Code = VaultError::Code;
 
 namespace {

@@ -1,6 +1,6 @@
+#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/CryptoError.h"
-#include "QuiventraKit/model/Base64URL.h"
-#include "QuiventraKit/model/Hex.h"
+#include "QuiventraKit/crypto/Hex.h"
 
 #include <gtest/gtest.h>
 

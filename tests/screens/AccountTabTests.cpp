@@ -8,7 +8,7 @@
 #include "App/screens/settings/AccountSummarySection.h"
 #include "App/screens/settings/DeleteAccountSheet.h"
 #include "App/screens/settings/DeleteAccountView.h"
-#include "QuiventraKit/platform/InfoDictionary.h"
+#include "QuiventraKit/security/InfoDictionary.h"
 
 namespace quiventra::test {
 namespace {

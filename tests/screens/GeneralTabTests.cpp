@@ -70,14 +70,14 @@ TEST_F(GeneralTab, ChoosingAShortLimitAfterALongIdleTimeCountsFromTheChoice) {
     unlockApp();
     chooseAutoLock("Never");
     advance(2 * 3600);
-    quiventra::testing::awaitTask(app->tick());
+    quiventra::test::awaitTask(app->tick());
     ASSERT_EQ(vault().state(), VaultClient::State::unlocked);
 
     chooseAutoLock("After 1 minute");
-    quiventra::testing::awaitTask(app->tick());
+    quiventra::test::awaitTask(app->tick());
     EXPECT_EQ(vault().state(), VaultClient::State::unlocked);
     advance(60);
-    quiventra::testing::awaitTask(app->tick());
+    quiventra::test::awaitTask(app->tick());
     EXPECT_EQ(vault().state(), VaultClient::State::locked);
 }
 

@@ -3,7 +3,7 @@
 #include "App/screens/settings/AccountSummary.h"
 #include "App/screens/settings/AppearanceSettingsModel.h"
 #include "App/screens/settings/BiometricUnlockRow.h"
-#include "QuiventraKit/platform/InfoDictionary.h"
+#include "QuiventraKit/security/InfoDictionary.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

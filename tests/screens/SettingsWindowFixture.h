@@ -48,7 +48,7 @@ protected:
         AppModelTest::TearDown();
     }
 
-    void logOut() { quiventra::testing::awaitTask(vault().logout()); }
+    void logOut() { quiventra::test::awaitTask(vault().logout()); }
 
     // The tab's content once it is on screen.
     template <typename Content = QWidget> Content* open(MacSettingsTab tab) {

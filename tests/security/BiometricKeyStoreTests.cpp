@@ -1,8 +1,9 @@
-#include "QuiventraKit/platform/MemoryLocalAuthentication.h"
 #include "QuiventraKit/security/KeychainBiometricKeyStore.h"
 #include "QuiventraKit/security/MemoryBiometricKeyStore.h"
+#include "QuiventraKit/security/MemoryLocalAuthentication.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/GnomeKeyring.h"
+#include "tests/support/TestKeys.h"
 
 #include <QCoroTask>
 #include <gtest/gtest.h>
@@ -12,11 +13,9 @@ using quiventra::test::awaitTask;
 using quiventra::test::GnomeKeyring;
 using Code = BiometricKeyError::Code;
 
-namespace {
+using quiventra::test::keyOf;
 
-SecretBytes keyOf(char fill) {
-    return SecretBytes::copyOf(QByteArray(32, fill));
-}
+namespace {
 
 QByteArray bytesOf(const SecretBytes& key) {
     return key.view().toByteArray();

@@ -1,4 +1,4 @@
-#include "QuiventraKit/platform/Keychain.h"
+#include "QuiventraKit/security/Keychain.h"
 #include "tests/support/GnomeKeyring.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,13 @@
+#include "QuiventraKit/crypto/P256.h"
 #include "QuiventraKit/model/JSONValue.h"
-#include "QuiventraKit/platform/MemoryLocalAuthentication.h"
-#include "QuiventraKit/platform/P256.h"
 #include "QuiventraKit/security/BiometricKeyStores.h"
 #include "QuiventraKit/security/KeychainBiometricKeyStore.h"
+#include "QuiventraKit/security/MemoryLocalAuthentication.h"
 #include "QuiventraKit/security/SecureEnclaveBiometricKeyStore.h"
 #include "QuiventraKit/security/SecureEnclaveRecord.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/GnomeKeyring.h"
+#include "tests/support/TestKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,11 +22,9 @@ using quiventra::test::awaitTask;
 using quiventra::test::GnomeKeyring;
 using Code = BiometricKeyError::Code;
 
-namespace {
+using quiventra::test::keyOf;
 
-SecretBytes keyOf(char fill) {
-    return SecretBytes::copyOf(QByteArray(32, fill));
-}
+namespace {
 
 std::optional<BiometricKeyError> retrieveError(BiometricKeyStore& store, const QString& account) {
     try {
@@ -285,7 +284,9 @@ TEST_F(SecureEnclaveKeyringTest, FailedWriteIsUnavailableAndLeavesNoRecord) {
 }
 
 TEST_F(SecureEnclaveKeyringTest, PlatformDefaultIsTheKeyringStoreWhileAKeyringAnswers) {
-    const auto chosen = BiometricKeyStores::platformDefault(directory);
+    const auto chosen = BiometricKeyStores::platformDefault(directory, Keychain::secretService(),
+                                                            std::make_shared<MemoryLocalAuthentication>(),
+                                                            InfoDictionary::main());
     const auto* keychainStore = dynamic_cast<const KeychainBiometricKeyStore*>(chosen.get());
     ASSERT_NE(keychainStore, nullptr);
     EXPECT_EQ(keychainStore->service(), KeychainBiometricKeyStore::defaultService);
@@ -301,9 +302,11 @@ TEST(SecureEnclaveNoKeyringTest, CannotStoreWithoutAKeyring) {
     EXPECT_THROW(store.store(keyOf('v'), "alice"), BiometricKeyError);
     EXPECT_FALSE(store.hasKey("alice"));
     // Neither store can work; the keyring store is the answer (it reports the missing service).
-    EXPECT_NE(
-        dynamic_cast<KeychainBiometricKeyStore*>(BiometricKeyStores::platformDefault(base.path()).get()),
-        nullptr);
+    EXPECT_NE(dynamic_cast<KeychainBiometricKeyStore*>(
+                  BiometricKeyStores::platformDefault(base.path(), Keychain::secretService(), owner,
+                                                      InfoDictionary::main())
+                      .get()),
+              nullptr);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassFormRow.h"
 #include "App/design/GlassText.h"
-#include "QuiventraKit/platform/InfoDictionary.h"
+#include "QuiventraKit/security/InfoDictionary.h"
 
 namespace quiventra {
 

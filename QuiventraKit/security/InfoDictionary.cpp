@@ -1,4 +1,4 @@
-#include "QuiventraKit/platform/InfoDictionary.h"
+#include "QuiventraKit/security/InfoDictionary.h"
 
 namespace quiventra {
 namespace {

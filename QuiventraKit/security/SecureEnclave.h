@@ -1,8 +1,8 @@
 #pragma once
 
 #include "QuiventraKit/crypto/SecretBytes.h"
-#include "QuiventraKit/platform/Keychain.h"
-#include "QuiventraKit/platform/LocalAuthentication.h"
+#include "QuiventraKit/security/Keychain.h"
+#include "QuiventraKit/security/LocalAuthentication.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "QuiventraKit/model/Base64URL.h"
+#include "QuiventraKit/crypto/Base64URL.h"
 
 #include "QuiventraKit/crypto/CryptoError.h"
 #include "QuiventraKit/crypto/Sodium.h"

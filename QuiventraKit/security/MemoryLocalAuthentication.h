@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuiventraKit/platform/LocalAuthentication.h"
+#include "QuiventraKit/security/LocalAuthentication.h"
 
 #include <atomic>
 #include <mutex>

@@ -58,7 +58,9 @@ public:
     // Deletes every matching item; itemNotFound when there was none.
     virtual Status remove(const Query& query) = 0;
 
-    // The user's Secret Service (gnome-keyring, KWallet) on the session bus.
+    // The user's Secret Service (platform/SecretServiceKeychain), one for the process. Made by the
+    // live configuration (engine/VaultConfigurationLive.cpp), the one place that builds live
+    // platform objects; tests that mean the real keyring call it by name.
     static std::shared_ptr<Keychain> secretService();
 };
 

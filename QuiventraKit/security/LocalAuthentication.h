@@ -50,7 +50,8 @@ public:
     // Returns when the owner passed; throws LocalAuthenticationError otherwise.
     virtual void evaluatePolicy(const QString& reason) const = 0;
 
-    // Polkit on the system bus, for this program's own unlock action.
+    // Polkit on the system bus, for this program's own unlock action
+    // (platform/PolkitLocalAuthentication). Made by the live configuration.
     static std::shared_ptr<LocalAuthentication> systemDefault();
 };
 

@@ -1,4 +1,4 @@
-#include "QuiventraKit/platform/P256.h"
+#include "QuiventraKit/crypto/P256.h"
 
 #include <openssl/core_names.h>
 #include <openssl/evp.h>

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // What the local server logged of the requests it received (its request-log hook).
 namespace quiventra::test {
 
@@ -28,6 +30,16 @@ inline QList<QJsonObject> requestsTo(const DevServerProcess& server, const QStri
             matching.append(request.toObject());
     }
     return matching;
+}
+
+// A header of a logged request as the server received it, its name matched without regard to case.
+inline std::optional<QString> headerOf(const QJsonObject& request, const QString& name) {
+    const QJsonObject headers = request["headers"].toObject();
+    for (auto it = headers.begin(); it != headers.end(); ++it) {
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.value().toString();
+    }
+    return std::nullopt;
 }
 
 // A logged request's body, as JSON.

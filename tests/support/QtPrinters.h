@@ -7,7 +7,7 @@
 
 #include <ostream>
 
-// Readable Qt values in test failure messages.
+// Readable Qt values and API errors in test failure messages.
 inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
     *os << '"' << bytes.toStdString() << '"';
 }

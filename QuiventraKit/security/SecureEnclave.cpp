@@ -1,6 +1,6 @@
-#include "QuiventraKit/platform/SecureEnclave.h"
+#include "QuiventraKit/security/SecureEnclave.h"
 
-#include "QuiventraKit/platform/P256.h"
+#include "QuiventraKit/crypto/P256.h"
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>

@@ -1,4 +1,4 @@
-#include "QuiventraKit/model/Hex.h"
+#include "QuiventraKit/crypto/Hex.h"
 
 #include "QuiventraKit/crypto/CryptoError.h"
 
