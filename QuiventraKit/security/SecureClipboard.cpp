@@ -7,10 +7,21 @@
 
 namespace quiventra {
 
+namespace {
+
+Pasteboard* makeSystemPasteboard() {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return new SystemPasteboard(QGuiApplication::clipboard());
+    return new SystemPasteboard(QGuiApplication::clipboard(), WaylandClipboardClear::wlClipboard(),
+                                [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
+}
+
+} // namespace
+
 SecureClipboard& SecureClipboard::shared() {
     // Never destroyed: its timer and clipboard hooks must not be torn down after the application.
     static SecureClipboard* const instance =
-        new SecureClipboard(*new SystemPasteboard(QGuiApplication::clipboard()), *new BootClockTimerSource);
+        new SecureClipboard(*makeSystemPasteboard(), *new BootClockTimerSource);
     return *instance;
 }
 

@@ -171,3 +171,65 @@ TEST_F(X11Clipboard, ACopyInAnotherProgramCountsAndIsLeftAlone) {
     writer.closeWriteChannel();
     spinUntil([&] { return writer.state() == QProcess::NotRunning; });
 }
+
+namespace {
+
+// The unfocused clear's tools with another program reading the clipboard as wl-paste would; the
+// clear itself is only counted (X11 has no such clear to make).
+struct ProbeTools {
+    WaylandClipboardClear::Commands commands() {
+        return {[this](const QString& type, std::function<void(WaylandClipboardClear::Read)> done) {
+                    auto* probe = new QProcess;
+                    QObject::connect(
+                        probe, &QProcess::finished, probe, [this, probe, done = std::move(done)] {
+                            ++reads;
+                            WaylandClipboardClear::Read read;
+                            if (probe->exitStatus() == QProcess::NormalExit && probe->exitCode() == 0)
+                                read.content = probe->readAllStandardOutput();
+                            done(read);
+                            probe->deleteLater();
+                        });
+                    probe->start(QStringLiteral(QUIVENTRA_CLIPBOARD_PROBE), {QStringLiteral("type"), type});
+                },
+                [this] {
+                    ++clears;
+                }};
+    }
+    int reads = 0;
+    int clears = 0;
+};
+
+} // namespace
+
+TEST_F(X11Clipboard, UnfocusedTheClearGoesThroughTheToolsOnlyForOurCopy) {
+    ProbeTools tools;
+    bool focused = false;
+    SystemPasteboard pasteboard(QGuiApplication::clipboard(), tools.commands(), [&] { return focused; });
+    ManualTimerSource timers;
+    SecureClipboard clipboard(pasteboard, timers);
+
+    clipboard.copy(QStringLiteral("hunter2"), true);
+    clipboard.clearNow();
+    EXPECT_TRUE(spinUntil([&] { return tools.clears == 1; }));
+    // Qt let go of nothing: the copy stays for the tool to clear.
+    EXPECT_EQ(readWithProbe().value(QStringLiteral("text")), QStringLiteral("hunter2"));
+
+    QProcess writer;
+    writer.start(QStringLiteral(QUIVENTRA_CLIPBOARD_PROBE),
+                 {QStringLiteral("write"), QStringLiteral("theirs")});
+    ASSERT_TRUE(spinUntil([&] { return writer.canReadLine() || writer.state() == QProcess::NotRunning; }));
+    const qint64 count = pasteboard.changeCount();
+    pasteboard.clearContents();
+    EXPECT_EQ(pasteboard.changeCount(), count + 1);
+    EXPECT_TRUE(spinUntil([&] { return tools.reads == 2; }));
+    EXPECT_EQ(tools.clears, 1);
+    EXPECT_EQ(readWithProbe().value(QStringLiteral("text")), QStringLiteral("theirs"));
+    writer.closeWriteChannel();
+    spinUntil([&] { return writer.state() == QProcess::NotRunning; });
+
+    focused = true;
+    clipboard.copy(QStringLiteral("hunter2"), true);
+    clipboard.clearNow();
+    EXPECT_EQ(readWithProbe().value(QStringLiteral("formats")), QString());
+    EXPECT_EQ(tools.clears, 1);
+}
