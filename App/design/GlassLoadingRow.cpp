@@ -2,6 +2,7 @@
 
 #include "App/design/Glass.h"
 #include "App/design/GlassFonts.h"
+#include "App/design/GlassProgressIndicator.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassTransition.h"
 
@@ -10,15 +11,8 @@
 #include <QVariantAnimation>
 
 #include <cmath>
-#include <numbers>
 
 namespace quiventra {
-
-namespace {
-
-constexpr int spokes = 8;
-
-} // namespace
 
 GlassLoadingRow::GlassLoadingRow(const QString& text, QWidget* parent)
     : QWidget(parent), m_text(text), m_spin(new QVariantAnimation(this)) {
@@ -26,8 +20,8 @@ GlassLoadingRow::GlassLoadingRow(const QString& text, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(text);
     m_spin->setStartValue(0);
-    m_spin->setEndValue(spokes);
-    m_spin->setDuration(800);
+    m_spin->setEndValue(GlassProgressIndicator::spokes);
+    m_spin->setDuration(GlassProgressIndicator::cycleMs);
     m_spin->setLoopCount(-1);
     connect(m_spin, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     repaintOnGlassChanges(this);
@@ -58,18 +52,8 @@ void GlassLoadingRow::paintEvent(QPaintEvent*) {
     const double middle = height() / 2.0;
     const QColor color = Glass::current(GlassToken::t3);
 
-    // Spokes fading behind the one in front, which steps round.
-    const int front = m_spin->currentValue().toInt();
     const QPointF centre(left + indicatorSize / 2, middle);
-    for (int i = 0; i < spokes; ++i) {
-        const double angle = 2 * std::numbers::pi * i / spokes - std::numbers::pi / 2;
-        const int behind = (front - i + spokes) % spokes;
-        QColor spoke = color;
-        spoke.setAlphaF(static_cast<float>(color.alphaF() * (1.0 - 0.85 * behind / spokes)));
-        painter.setPen(QPen(spoke, 1.6, Qt::SolidLine, Qt::RoundCap));
-        const QPointF direction(std::cos(angle), std::sin(angle));
-        painter.drawLine(centre + direction * 3.5, centre + direction * 7);
-    }
+    GlassProgressIndicator::paint(painter, centre, 3.5, 7, 1.6, m_spin->currentValue().toInt(), color);
     painter.setPen(color);
     const QRectF textBox(left + indicatorSize + spacing, 0, textWidth, height());
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,

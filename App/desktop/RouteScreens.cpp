@@ -1,5 +1,7 @@
 #include "App/desktop/RouteScreens.h"
 
+#include "App/screens/MainView.h"
+
 #include <QLabel>
 
 namespace quiventra {
@@ -17,9 +19,11 @@ RootView::ScreenFactory placeholder(const char* objectName, const char* title) {
 
 } // namespace
 
-RootView::Screens routeScreens(AppModel&, MacState&) {
+RootView::Screens routeScreens(AppModel& app, MacState& state) {
     return {placeholder("route.signIn", "Sign In"), placeholder("route.unlock", "Unlock"),
-            placeholder("route.vault", "Vault")};
+            [&app, &state](QWidget* parent) {
+                return new MainView(app, state, parent);
+            }};
 }
 
 } // namespace quiventra

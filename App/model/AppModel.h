@@ -65,6 +65,9 @@ public:
     VaultClient& vault() const { return *m_vault; }
     SecureClipboard& clipboard() const { return m_clipboard; }
     const AutoLockTracker& autoLock() const { return m_autoLock; }
+    // The timers and the wall clock the model runs on, for views that redraw on a schedule.
+    TimerSource& timers() const { return m_timers; }
+    QDateTime now() const { return m_clock(); }
     const std::optional<Toast>& toast() const { return m_toast; }
     bool offerBiometrics() const { return m_offerBiometrics; }
     bool autoBiometricsAllowed() const { return m_autoBiometricsAllowed; }

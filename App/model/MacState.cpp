@@ -70,10 +70,21 @@ void MacState::newItem(const ItemType& type, const QList<VaultFolder>& folders) 
 
 void MacState::reveal(const VaultItem& item, const QList<VaultItem>& items,
                       const QList<VaultFolder>& folders) {
+    revealIn(item, items, folders);
+}
+
+void MacState::reveal(const VaultItem& item, const VaultItemList& items, const QList<VaultFolder>& folders) {
+    revealIn(item, items, folders);
+}
+
+template <typename Items>
+void MacState::revealIn(const VaultItem& item, const Items& items, const QList<VaultFolder>& folders) {
     setSearch(QString());
-    const QList<VaultItem> shown = effectiveFilter().apply(items, folders);
-    const bool visible =
-        std::any_of(shown.begin(), shown.end(), [&](const VaultItem& entry) { return entry.id == item.id; });
+    const VaultFilter filter = effectiveFilter();
+    const QSet<QString> folderIDs = filter.folderIDs(folders);
+    const bool visible = std::any_of(items.begin(), items.end(), [&](const VaultItem& entry) {
+        return entry.id == item.id && filter.keeps(entry, folderIDs);
+    });
     if (!visible)
         setFilter(VaultFilter::all());
     setSelectedItemID(item.id);

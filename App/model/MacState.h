@@ -75,6 +75,7 @@ public:
     // Selects the item and makes it visible: the search is emptied, and a filter that would hide it
     // gives way to all items.
     void reveal(const VaultItem& item, const QList<VaultItem>& items, const QList<VaultFolder>& folders);
+    void reveal(const VaultItem& item, const VaultItemList& items, const QList<VaultFolder>& folders);
 
 signals:
     void filterChanged();
@@ -95,6 +96,8 @@ private:
         if (!same)
             emit(this->*changed)();
     }
+    template <typename Items>
+    void revealIn(const VaultItem& item, const Items& items, const QList<VaultFolder>& folders);
     template <typename T> void announce(T& field, T value, void (MacState::*changed)()) {
         field = std::move(value);
         emit(this->*changed)();

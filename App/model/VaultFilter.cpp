@@ -1,8 +1,8 @@
 #include "App/model/VaultFilter.h"
 
+#include "App/model/ItemTypeSymbols.h"
 #include "App/model/VaultDisplayName.h"
 
-#include <QSet>
 #include <algorithm>
 
 namespace quiventra {
@@ -37,37 +37,57 @@ VaultFilter VaultFilter::inFolder(QString folderID) {
 QList<VaultItem> VaultFilter::apply(const QList<VaultItem>& items, const QList<VaultFolder>& folders) const {
     if (m_case == Case::all)
         return items;
-    QSet<QString> folderIDs;
+    const QSet<QString> existing = folderIDs(folders);
+    QList<VaultItem> kept;
+    for (const VaultItem& item : items)
+        if (keeps(item, existing))
+            kept.append(item);
+    return kept;
+}
+
+VaultItemList VaultFilter::apply(const VaultItemList& items, const QList<VaultFolder>& folders) const {
+    if (m_case == Case::all)
+        return items;
+    const QSet<QString> existing = folderIDs(folders);
+    VaultItemList::Entries kept;
+    for (const VaultItemList::Entry& entry : items.entries())
+        if (keeps(entry->item, existing))
+            kept.append(entry);
+    return VaultItemList(std::move(kept));
+}
+
+qsizetype VaultFilter::count(const VaultItemList& items, const QList<VaultFolder>& folders) const {
+    if (m_case == Case::all)
+        return items.size();
+    const QSet<QString> existing = folderIDs(folders);
+    return std::count_if(items.begin(), items.end(),
+                         [&](const VaultItem& item) { return keeps(item, existing); });
+}
+
+bool VaultFilter::keeps(const VaultItem& item, const QSet<QString>& folderIDs) const {
+    switch (m_case) {
+    case Case::all:
+        return true;
+    case Case::favorites:
+        return item.favorite;
+    case Case::type:
+        return item.type == m_type;
+    case Case::vault:
+        return item.vaultId == m_id;
+    case Case::folder:
+        return item.folderId && *item.folderId == m_id;
+    case Case::noFolder:
+        return !item.folderId || !folderIDs.contains(*item.folderId);
+    }
+    return false;
+}
+
+QSet<QString> VaultFilter::folderIDs(const QList<VaultFolder>& folders) const {
+    QSet<QString> ids;
     if (m_case == Case::noFolder)
         for (const VaultFolder& folder : folders)
-            folderIDs.insert(folder.id);
-    QList<VaultItem> kept;
-    for (const VaultItem& item : items) {
-        bool keep = false;
-        switch (m_case) {
-        case Case::all:
-            keep = true;
-            break;
-        case Case::favorites:
-            keep = item.favorite;
-            break;
-        case Case::type:
-            keep = item.type == m_type;
-            break;
-        case Case::vault:
-            keep = item.vaultId == m_id;
-            break;
-        case Case::folder:
-            keep = item.folderId && *item.folderId == m_id;
-            break;
-        case Case::noFolder:
-            keep = !item.folderId || !folderIDs.contains(*item.folderId);
-            break;
-        }
-        if (keep)
-            kept.append(item);
-    }
-    return kept;
+            ids.insert(folder.id);
+    return ids;
 }
 
 QString VaultFilter::title(const QList<VaultFolder>& folders, const QList<Vault>& vaults) const {
@@ -88,6 +108,24 @@ QString VaultFilter::title(const QList<VaultFolder>& folders, const QList<Vault>
         if (const VaultFolder* folder = firstWithID(folders, m_id))
             return folder->name;
         return QStringLiteral("Folder");
+    }
+    return {};
+}
+
+QString VaultFilter::systemImage() const {
+    switch (m_case) {
+    case Case::all:
+        return QStringLiteral("square.grid.2x2");
+    case Case::favorites:
+        return QStringLiteral("star");
+    case Case::type:
+        return outlineSymbol(m_type);
+    case Case::vault:
+        return m_id == Vault::defaultID() ? QStringLiteral("lock") : QStringLiteral("archivebox");
+    case Case::folder:
+        return QStringLiteral("folder");
+    case Case::noFolder:
+        return QStringLiteral("tray");
     }
     return {};
 }

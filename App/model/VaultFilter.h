@@ -1,11 +1,13 @@
 #pragma once
 
+#include "QuiventraKit/engine/VaultItemList.h"
 #include "QuiventraKit/model/ItemType.h"
 #include "QuiventraKit/model/Vault.h"
 #include "QuiventraKit/model/VaultFolder.h"
 #include "QuiventraKit/model/VaultItem.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace quiventra {
@@ -32,8 +34,19 @@ public:
     // The items the filter keeps, in their given order. No folder also keeps items whose folder is
     // not among `folders`; a folder filter does not check that its folder exists.
     QList<VaultItem> apply(const QList<VaultItem>& items, const QList<VaultFolder>& folders) const;
+    // The same over the engine's shared entries: the result shares them, copying no item.
+    VaultItemList apply(const VaultItemList& items, const QList<VaultFolder>& folders) const;
+    // How many of the items the filter keeps.
+    qsizetype count(const VaultItemList& items, const QList<VaultFolder>& folders) const;
+    // Whether the filter keeps one item; `folderIDs` are the ids of the folders that exist
+    // (folderIDs(folders)), which only no folder reads.
+    bool keeps(const VaultItem& item, const QSet<QString>& folderIDs) const;
+    // The ids of the folders, for keeps(); empty unless the filter is no folder, which alone needs them.
+    QSet<QString> folderIDs(const QList<VaultFolder>& folders) const;
     // The title of the filter in the sidebar and above the list.
     QString title(const QList<VaultFolder>& folders, const QList<Vault>& vaults) const;
+    // The symbol of the filter in the sidebar and in the list's empty state.
+    QString systemImage() const;
     // The vault a new item or folder made under this filter goes into.
     QString vaultID(const QList<VaultFolder>& folders) const;
 

@@ -32,6 +32,8 @@ protected:
     ManualTimerSource timers;
     QDateTime now = *Timestamp::date("2025-05-01T10:00:00.000Z");
     std::optional<QUrl> builtFor;
+    // Set before SetUp: the engine's wall clock (its sync stamps and back-offs) follows `now` as well.
+    bool engineOnTestClock = false;
     std::unique_ptr<AppModel> app;
 
     void SetUp() override {
@@ -56,6 +58,8 @@ protected:
             clocks.clock = [this] {
                 return now;
             };
+            if (engineOnTestClock)
+                clocks.wallClock = clocks.clock;
             return engineOn(storage, false, clocks);
         };
         environment.clipboard = &clipboard;

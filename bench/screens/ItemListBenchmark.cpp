@@ -1,0 +1,195 @@
+// The item list of the main window over an unlocked vault of 10,000 items of about 1 KiB: building
+// its model from the engine, switching the sidebar filter, one keystroke in the search box through
+// to the redrawn list, and painting the rows in view. The list is the real column (model, view and
+// row delegate) in a window of the main window's smallest size, drawn off screen; every figure ends
+// with the list repainted, so the view's layout of the new rows is included.
+#include "bench/engine/BenchAccount.h"
+#include "tests/security/ManualTimerSource.h"
+
+#include "App/design/Appearance.h"
+#include "App/design/GlassFonts.h"
+#include "App/design/GlassTransition.h"
+#include "App/model/AppModel.h"
+#include "App/model/MacState.h"
+#include "App/screens/ItemListModel.h"
+#include "App/screens/ItemListView.h"
+#include "App/screens/ListSearchField.h"
+#include "App/screens/VaultItemList.h"
+#include "QuiventraKit/security/MemoryPasteboard.h"
+#include "QuiventraKit/security/SecureClipboard.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+using namespace quiventra;
+using namespace quiventra::bench;
+
+namespace {
+
+// Logins with a user name each, every tenth a favourite, so that filters and searches select part
+// of the vault.
+VaultItem listItem(int index, const QDateTime& now) {
+    VaultItem item = benchItem(index, now);
+    item.login->username = QStringLiteral("user%1@example.com").arg(index);
+    item.favorite = index % 10 == 0;
+    return item;
+}
+
+// One account whose device cache holds the 10,000 items, an app model unlocked over it and the item
+// list column shown off screen.
+struct Fixture : BenchAccount {
+    QTemporaryDir settingsDir;
+    QSettings defaults{settingsDir.filePath("Quiventra.conf"), QSettings::IniFormat};
+    MemoryPasteboard pasteboard;
+    ManualTimerSource timers;
+    SecureClipboard clipboard{pasteboard, timers};
+    std::shared_ptr<MemoryVaultStorage> storage = std::make_shared<MemoryVaultStorage>();
+    std::unique_ptr<AppModel> app;
+    MacState state;
+    std::unique_ptr<screens::VaultItemList> list;
+
+    Fixture() {
+        CachedVault cache = signedInCache();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (int i = 0; i < itemCount; ++i) {
+            const VaultItem item = listItem(i, now);
+            const QString envelope = VaultCrypto::seal(vaultKey, item.plaintextJSON(), AD::item(item.id));
+            cache.items.insert(
+                item.id, Row{item.id, i + 1, false, envelope, item.updatedAt, std::nullopt, std::nullopt});
+        }
+        storage->save(cache);
+        AppModel::Environment environment;
+        environment.defaults = &defaults;
+        environment.makeVault = [this](const QUrl&) {
+            return engine(storage);
+        };
+        environment.clipboard = &clipboard;
+        environment.timers = &timers;
+        app = std::make_unique<AppModel>(std::move(environment));
+        test::awaitTask(app->vault().unlock(password));
+        if (app->vault().items().size() != itemCount)
+            throw std::runtime_error("the vault did not open with every item");
+        list = std::make_unique<screens::VaultItemList>(*app, state);
+        list->resize(336, 580);
+        list->setAttribute(Qt::WA_DontShowOnScreen);
+        list->show();
+        QApplication::processEvents();
+    }
+
+    // Draws the rows in view now, laying out what changed first, as the next frame would.
+    void redraw() const { list->view()->viewport()->repaint(); }
+
+    static Fixture& shared() {
+        static Fixture fixture;
+        return fixture;
+    }
+};
+
+double fastest(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
+// A model of all 10,000 items, made from the engine's list.
+void BM_BuildListModel(benchmark::State& run) {
+    Fixture& fixture = Fixture::shared();
+    fixture.state.setSearch(QString());
+    fixture.state.setFilter(VaultFilter::all());
+    for (auto _ : run) {
+        ItemListModel model(*fixture.app, fixture.state);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    run.counters["rows"] = itemCount;
+}
+
+// The sidebar's choice between all items and favourites (1,000 of them), through to the redrawn list.
+void BM_FilterSwitch(benchmark::State& run) {
+    Fixture& fixture = Fixture::shared();
+    fixture.state.setSearch(QString());
+    bool favorites = false;
+    for (auto _ : run) {
+        favorites = !favorites;
+        fixture.state.setFilter(favorites ? VaultFilter::favorites() : VaultFilter::all());
+        fixture.redraw();
+    }
+}
+
+// One character typed or erased in the search box, from the field's text to the redrawn list. The
+// narrow pair lists 11 and 111 items, the broad one every item and all but one.
+void BM_SearchKeystroke(benchmark::State& run) {
+    Fixture& fixture = Fixture::shared();
+    fixture.state.setFilter(VaultFilter::all());
+    const bool broad = run.range(0) != 0;
+    const QString shorter = broad ? QStringLiteral("ite") : QStringLiteral("item 12");
+    const QString longer = broad ? QStringLiteral("item") : QStringLiteral("item 123");
+    fixture.state.setSearch(shorter);
+    bool typed = false;
+    for (auto _ : run) {
+        typed = !typed;
+        fixture.list->searchField()->setText(typed ? longer : shorter);
+        fixture.redraw();
+    }
+    run.counters["rows"] = double(fixture.list->model().rowCount());
+    fixture.state.setSearch(QString());
+}
+
+// The engine's search alone for the longer query of each pair: the share of a keystroke that is not
+// the list's.
+void BM_EngineSearch(benchmark::State& run) {
+    Fixture& fixture = Fixture::shared();
+    const QString query = run.range(0) ? QStringLiteral("item") : QStringLiteral("item 123");
+    for (auto _ : run)
+        benchmark::DoNotOptimize(fixture.app->vault().search(query).size());
+}
+
+// The rows in view of the full list, painted again (as a scroll or a hover asks for).
+void BM_PaintVisibleRows(benchmark::State& run) {
+    Fixture& fixture = Fixture::shared();
+    fixture.state.setSearch(QString());
+    fixture.state.setFilter(VaultFilter::all());
+    fixture.state.setSelectedItemID(fixture.app->vault().items().at(3).id);
+    QWidget* viewport = fixture.list->view()->viewport();
+    fixture.redraw();
+    QImage target(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : run) {
+        target.fill(Qt::transparent);
+        viewport->render(&target, {}, {}, QWidget::DrawChildren);
+    }
+    const int rowHeight = fixture.list->view()->sizeHintForRow(0);
+    run.counters["visible_rows"] = double(viewport->height() + rowHeight - 1) / rowHeight;
+}
+
+} // namespace
+
+BENCHMARK(BM_BuildListModel)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_FilterSwitch)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_SearchKeystroke)
+    ->ArgName("broad")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_EngineSearch)
+    ->ArgName("broad")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_PaintVisibleRows)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    GlassFonts::registerFonts();
+    GlassTransition::setMotionEnabled(false);
+    Appearance::shared().setValues({});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
