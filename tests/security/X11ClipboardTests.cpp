@@ -1,6 +1,8 @@
 // The QClipboard pasteboard on a real X server (a private Xvfb), read by a second process.
 #include "ManualTimerSource.h"
 
+#include "tests/support/Xvfb.h"
+
 #include "QuiventraKit/platform/SystemPasteboard.h"
 #include "QuiventraKit/security/SecureClipboard.h"
 
@@ -9,16 +11,10 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTimer>
-#include <csignal>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace quiventra;
+using quiventra::test::Xvfb;
 
 // Readable failure messages for Qt text.
 static void PrintTo(const QString& text, std::ostream* out) {
@@ -26,56 +22,6 @@ static void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace {
-
-// An Xvfb on a display number it picks itself (-displayfd), stopped by its pid.
-class Xvfb {
-public:
-    bool start() {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return false;
-        m_pid = fork();
-        if (m_pid == 0) {
-            // The server goes when this process goes, even if the test dies before stopping it.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            close(fds[0]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        if (m_pid < 0) {
-            close(fds[0]);
-            return false;
-        }
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&wait, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        m_display = number.empty() ? std::string() : ":" + number;
-        return !m_display.empty();
-    }
-
-    void stop() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-    }
-
-    const std::string& display() const { return m_display; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_display;
-};
 
 Xvfb server;
 QGuiApplication* app = nullptr;
