@@ -4,6 +4,7 @@
 #include "App/design/Glass.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassPaint.h"
+#include "App/design/GlassProgressIndicator.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassShadowCaster.h"
 #include "App/design/GlassTransition.h"
@@ -13,6 +14,7 @@
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -94,6 +96,32 @@ GlassButtonLook GlassButton::currentLook() const {
     return blend(m_fromLook, target, m_transition ? m_transition->progress() : 1);
 }
 
+void GlassButton::setBusy(bool busy) {
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy && !m_spin) {
+        m_spin = new QVariantAnimation(this);
+        m_spin->setStartValue(0);
+        m_spin->setEndValue(GlassProgressIndicator::spokes);
+        m_spin->setDuration(GlassProgressIndicator::cycleMs);
+        m_spin->setLoopCount(-1);
+        connect(m_spin, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    }
+    syncSpin();
+    update();
+}
+
+// Spins only while busy and on screen, and only with motion on.
+void GlassButton::syncSpin() {
+    if (!m_spin)
+        return;
+    if (m_busy && isVisible() && GlassTransition::motionEnabled())
+        m_spin->start();
+    else
+        m_spin->stop();
+}
+
 void GlassButton::stateChanged(int durationMs) {
     m_fromLook = currentLook();
     m_transition->restart(durationMs);
@@ -155,6 +183,11 @@ void GlassButton::paintEvent(QPaintEvent*) {
         GlassPaint::strokeInside(painter, bounds, radius, highlight, 0.5);
         painter.restore();
     }
+    if (m_busy) {
+        GlassProgressIndicator::paint(painter, bounds.center(), 3.5, 7, 1.6, m_spin->currentValue().toInt(),
+                                      look.foreground);
+        return;
+    }
     const double padding = GlassButtonStyle::horizontalPadding(m_compact);
     const QRectF content = bounds.adjusted(padding, 0, -padding, 0);
     const QFontMetricsF metrics(font());
@@ -176,6 +209,16 @@ void GlassButton::paintEvent(QPaintEvent*) {
 
 bool GlassButton::hitButton(const QPoint& position) const {
     return GlassPaint::capsule(rect()).contains(position);
+}
+
+void GlassButton::showEvent(QShowEvent* event) {
+    QPushButton::showEvent(event);
+    syncSpin();
+}
+
+void GlassButton::hideEvent(QHideEvent* event) {
+    QPushButton::hideEvent(event);
+    syncSpin();
 }
 
 void GlassButton::enterEvent(QEnterEvent* event) {

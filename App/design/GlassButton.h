@@ -4,6 +4,8 @@
 
 #include <QPushButton>
 
+class QVariantAnimation;
+
 namespace quiventra {
 
 class GlassShadowCaster;
@@ -35,12 +37,19 @@ public:
     // The look being painted now (mid-fade, a blend of the old and the new).
     GlassButtonLook currentLook() const;
 
+    // While busy the button shows the small progress indicator in place of its symbol and title,
+    // keeping its size; its title stays its accessible name. Busy does not disable it.
+    bool isBusy() const { return m_busy; }
+    void setBusy(bool busy);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& position) const override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -48,6 +57,7 @@ protected:
 private:
     void stateChanged(int durationMs);
     void syncGlow();
+    void syncSpin();
 
     Kind m_kind;
     bool m_compact;
@@ -56,6 +66,8 @@ private:
     GlassButtonLook m_fromLook;
     GlassTransition* m_transition;
     GlassShadowCaster* m_glow = nullptr;
+    bool m_busy = false;
+    QVariantAnimation* m_spin = nullptr; // made when first busy
 };
 
 } // namespace quiventra

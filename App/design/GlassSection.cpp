@@ -1,8 +1,10 @@
 #include "App/design/GlassSection.h"
 
 #include "App/design/GlassDivider.h"
+#include "App/design/GlassFonts.h"
 #include "App/design/GlassInnerCard.h"
 #include "App/design/GlassSectionLabel.h"
+#include "App/design/GlassText.h"
 
 #include <QHBoxLayout>
 
@@ -19,6 +21,7 @@ GlassSection::GlassSection(const QString& title, QWidget* parent)
         m_layout->addLayout(header);
     }
     m_layout->addWidget(m_card);
+    m_card->hide(); // no card until the first row
 }
 
 void GlassSection::addRow(QWidget* row) {
@@ -31,6 +34,7 @@ void GlassSection::addRow(QWidget* row) {
     layout->setContentsMargins(horizontal, vertical, horizontal, vertical);
     layout->addWidget(row);
     m_card->contentLayout()->addWidget(holder);
+    m_card->show();
     ++m_rows;
 }
 
@@ -39,12 +43,20 @@ void GlassSection::setFooter(QWidget* footer) {
         m_layout->removeWidget(m_footer);
         m_footer->deleteLater();
     }
-    m_footer = footer;
-    if (footer) {
-        footer->setContentsMargins(static_cast<int>(rowHorizontalPadding), 0,
-                                   static_cast<int>(rowHorizontalPadding), 0);
-        m_layout->addWidget(footer);
-    }
+    m_footer = nullptr;
+    if (!footer)
+        return;
+    // Indented by a layout, which every footer honours (a text paints from its own left edge).
+    m_footer = new QWidget;
+    auto* indent = new QHBoxLayout(m_footer);
+    const int horizontal = static_cast<int>(rowHorizontalPadding);
+    indent->setContentsMargins(horizontal, 0, horizontal, 0);
+    indent->addWidget(footer);
+    m_layout->addWidget(m_footer);
+}
+
+void GlassSection::setFooterText(const QString& text) {
+    setFooter(new GlassText(text, GlassFonts::sans(TextStyle::footnote), GlassToken::t3));
 }
 
 } // namespace quiventra

@@ -21,6 +21,8 @@ public:
 
     void setStrength(int score, const QString& label, std::optional<double> bits);
     int score() const { return m_score; }
+    const QString& label() const { return m_label; }
+    const std::optional<double>& bits() const { return m_bits; }
 
     // Segment `index` (0 to 4): unlit (border) past the score; else danger for a score of 0, warning
     // for 1 and 2, accent text from 3 on.

@@ -4,7 +4,6 @@
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassForm.h"
 #include "App/design/GlassSection.h"
-#include "App/design/GlassSectionLabel.h"
 #include "App/design/GlassSheetBar.h"
 #include "App/design/GlassText.h"
 #include "App/design/SymbolView.h"
@@ -32,14 +31,6 @@ QWidget* errorRow(QWidget*& text) {
     return row;
 }
 
-// A section without a header: its empty label takes no room.
-GlassSection* untitledSection() {
-    auto* section = new GlassSection(QString());
-    if (auto* label = section->findChild<GlassSectionLabel*>())
-        label->hide();
-    return section;
-}
-
 } // namespace
 
 NameSheet::NameSheet(NameSheetLayout layout, QString initialName, NameSheetModel::Save save, QWidget* parent)
@@ -50,7 +41,7 @@ NameSheet::NameSheet(NameSheetLayout layout, QString initialName, NameSheetModel
     setMinimumSize(layout.minimumSize);
 
     m_form = new GlassForm(true);
-    auto* nameSection = untitledSection();
+    auto* nameSection = new GlassSection(QString());
     m_field->setObjectName(layout.fieldIdentifier);
     m_field->setText(m_model->name());
     nameSection->addRow(m_field);
@@ -60,7 +51,7 @@ NameSheet::NameSheet(NameSheetLayout layout, QString initialName, NameSheetModel
         nameSection->setFooter(footer);
     }
     m_form->addSection(nameSection);
-    auto* errorSection = untitledSection();
+    auto* errorSection = new GlassSection(QString());
     errorSection->addRow(errorRow(m_errorText));
     m_errorSection = errorSection;
     m_form->addSection(errorSection);

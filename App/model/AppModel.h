@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/model/RecoveryCodesReminder.h"
 #include "App/model/Toast.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/security/AutoLockPolicy.h"
@@ -72,6 +73,8 @@ public:
     bool offerBiometrics() const { return m_offerBiometrics; }
     bool autoBiometricsAllowed() const { return m_autoBiometricsAllowed; }
     const QSet<QString>& savingItemIDs() const { return m_savingItemIDs; }
+    // What the two-factor pane must tell about recovery codes lost before they were confirmed saved.
+    RecoveryCodesReminder& recoveryCodesReminder() const { return *m_recoveryCodesReminder; }
 
     // The root view's offer alert sets it back when it closes.
     void setOfferBiometrics(bool offer);
@@ -179,6 +182,8 @@ private:
     bool m_offerBiometrics = false;
     bool m_autoBiometricsAllowed = true;
     QSet<QString> m_savingItemIDs;
+    std::unique_ptr<RecoveryCodesReminder> m_recoveryCodesReminder =
+        std::make_unique<RecoveryCodesReminder>();
     std::unique_ptr<TimerSource::Timer> m_toastTimer;
     std::unique_ptr<TimerSource::Timer> m_tickTimer;
     std::optional<QDateTime> m_lastBackgroundSync; // none: the distant past

@@ -84,6 +84,10 @@ ItemDetailView::ItemDetailView(AppModel& model, QString itemID, DeletedHandler o
     refresh();
 }
 
+ItemEditorView* ItemDetailView::editor() const { return m_editor; }
+
+QMessageBox* ItemDetailView::deleteConfirmation() const { return m_confirmation; }
+
 void ItemDetailView::buildForm() {
     auto* top = new GlassSection(QString());
     top->addRow(makeTopRow());

@@ -54,9 +54,9 @@ public:
     // A deletion started here is running.
     bool isBusy() const { return m_busy; }
     // The open editor sheet, if any.
-    ItemEditorView* editor() const { return m_editor; }
+    ItemEditorView* editor() const;
     // The open delete confirmation, if any.
-    QMessageBox* deleteConfirmation() const { return m_confirmation; }
+    QMessageBox* deleteConfirmation() const;
     // The move menu's entries, one per other vault.
     QMenu* moveMenu() const { return m_moveMenu; }
 
