@@ -5,9 +5,6 @@
 #include "App/model/AppModel.h"
 #include "App/model/MacState.h"
 #include "App/screens/ItemDetailView.h"
-#include "App/screens/ItemEditorView.h"
-
-#include <QMessageBox>
 
 namespace quiventra {
 
