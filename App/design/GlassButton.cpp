@@ -23,6 +23,7 @@ namespace quiventra {
 namespace {
 
 constexpr double iconSpacing = 6;
+constexpr double indicatorSize = 16; // the small progress indicator, in place of the content while busy
 
 GlassButtonLook blend(const GlassButtonLook& from, const GlassButtonLook& to, double t) {
     if (t >= 1)
@@ -101,11 +102,7 @@ void GlassButton::setBusy(bool busy) {
         return;
     m_busy = busy;
     if (busy && !m_spin) {
-        m_spin = new QVariantAnimation(this);
-        m_spin->setStartValue(0);
-        m_spin->setEndValue(GlassProgressIndicator::spokes);
-        m_spin->setDuration(GlassProgressIndicator::cycleMs);
-        m_spin->setLoopCount(-1);
+        m_spin = GlassProgressIndicator::makeSpin(this);
         connect(m_spin, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     }
     syncSpin();
@@ -184,7 +181,7 @@ void GlassButton::paintEvent(QPaintEvent*) {
         painter.restore();
     }
     if (m_busy) {
-        GlassProgressIndicator::paint(painter, bounds.center(), 3.5, 7, 1.6, m_spin->currentValue().toInt(),
+        GlassProgressIndicator::paint(painter, bounds.center(), indicatorSize, m_spin->currentValue().toInt(),
                                       look.foreground);
         return;
     }

@@ -14,7 +14,8 @@ class GlassTransition;
 // A capsule push button of one of the four kinds, optionally with a symbol before its title. The
 // capsule is its hit area; hover, press and enabled changes fade over 0.14 to 0.16 s. A primary
 // button casts the accent glow below it. It is not a dialog's auto-default button: Return reaches the
-// screen, which decides (see GlassSheetBar).
+// screen, which decides (see GlassSheetBar). While busy it shows a small progress indicator in place of
+// its symbol and title, and keeps its size.
 class GlassButton : public QPushButton {
     Q_OBJECT
     Q_PROPERTY(QString systemImage READ systemImage WRITE setSystemImage)
@@ -32,7 +33,6 @@ public:
     void setKind(Kind kind);
     QString systemImage() const { return m_systemImage; }
     void setSystemImage(const QString& name);
-
     ButtonState state() const;
     // The look being painted now (mid-fade, a blend of the old and the new).
     GlassButtonLook currentLook() const;

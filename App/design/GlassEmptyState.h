@@ -15,8 +15,8 @@ class GlassEmptyState : public QWidget {
     Q_PROPERTY(QString systemImage READ systemImage)
 
 public:
-    static constexpr double spacing = 12, discSize = 52, discGap = 4, actionsGap = 8, padding = 24;
-    static constexpr double symbolSize = 21, messageWidth = 300, messageLineSpacing = 2;
+    static constexpr double spacing = 12, discGap = 4, actionsGap = 8, padding = 24;
+    static constexpr double messageWidth = 300, messageLineSpacing = 2;
 
     // `actions` (usually buttons) is taken over as a child; none shows no actions.
     GlassEmptyState(const QString& systemImage, const QString& title,

@@ -15,14 +15,10 @@
 namespace quiventra {
 
 GlassLoadingRow::GlassLoadingRow(const QString& text, QWidget* parent)
-    : QWidget(parent), m_text(text), m_spin(new QVariantAnimation(this)) {
+    : QWidget(parent), m_text(text), m_spin(GlassProgressIndicator::makeSpin(this)) {
     setFont(GlassFonts::mono(TextStyle::caption, FontWeight::medium));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(text);
-    m_spin->setStartValue(0);
-    m_spin->setEndValue(GlassProgressIndicator::spokes);
-    m_spin->setDuration(GlassProgressIndicator::cycleMs);
-    m_spin->setLoopCount(-1);
     connect(m_spin, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     repaintOnGlassChanges(this);
 }

@@ -13,14 +13,19 @@
 namespace quiventra {
 
 GlassProgressIndicator::GlassProgressIndicator(double size, QWidget* parent)
-    : QWidget(parent), m_size(size), m_spin(new QVariantAnimation(this)) {
+    : QWidget(parent), m_size(size), m_spin(makeSpin(this)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_spin->setStartValue(0);
-    m_spin->setEndValue(spokes);
-    m_spin->setDuration(cycleMs);
-    m_spin->setLoopCount(-1);
     connect(m_spin, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     repaintOnGlassChanges(this);
+}
+
+QVariantAnimation* GlassProgressIndicator::makeSpin(QObject* parent) {
+    auto* spin = new QVariantAnimation(parent);
+    spin->setStartValue(0);
+    spin->setEndValue(spokes);
+    spin->setDuration(cycleMs);
+    spin->setLoopCount(-1);
+    return spin;
 }
 
 QSize GlassProgressIndicator::sizeHint() const {
@@ -39,6 +44,15 @@ void GlassProgressIndicator::paint(QPainter& painter, QPointF centre, double inn
         const QPointF direction(std::cos(angle), std::sin(angle));
         painter.drawLine(centre + direction * inner, centre + direction * outer);
     }
+}
+
+void GlassProgressIndicator::paint(QPainter& painter, QPointF centre, double size, int front,
+                                   const QColor& color) {
+    const double scale = size / 16;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter, centre, 3.5 * scale, 7 * scale, 1.6 * scale, front % spokes, color);
+    painter.restore();
 }
 
 void GlassProgressIndicator::showEvent(QShowEvent*) {

@@ -27,6 +27,11 @@ public:
     // brightest.
     static void paint(QPainter& painter, QPointF centre, double inner, double outer, double penWidth,
                       int front, const QColor& color);
+    // The indicator of side `size` centred on `centre`, in the proportions of the 16 pt one.
+    static void paint(QPainter& painter, QPointF centre, double size, int front, const QColor& color);
+    // A looping animation whose value is the front spoke, for controls that paint the indicator in
+    // place of their content.
+    static QVariantAnimation* makeSpin(QObject* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

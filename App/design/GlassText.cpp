@@ -21,10 +21,22 @@ GlassText::GlassText(const QString& text, const QFont& font, GlassToken color, Q
 }
 
 void GlassText::setText(const QString& text) {
-    if (text == m_text)
+    if (text == m_text && m_runs.isEmpty())
         return;
     m_text = text;
+    m_runs.clear();
     setAccessibleName(text);
+    changed();
+}
+
+void GlassText::setRuns(const TextRuns& runs) {
+    if (runs == m_runs)
+        return;
+    m_runs = runs;
+    m_text.clear();
+    for (const TextRun& run : runs)
+        m_text += run.text;
+    setAccessibleName(m_text);
     changed();
 }
 
@@ -54,7 +66,8 @@ void GlassText::changed() {
 }
 
 GlassTextBlock GlassText::block() const {
-    GlassTextBlock text(m_text, font(), Glass::current(m_color));
+    GlassTextBlock text = m_runs.isEmpty() ? GlassTextBlock(m_text, font(), Glass::current(m_color))
+                                           : GlassTextBlock(m_runs, font(), Glass::current(m_color));
     text.setAlignment(m_alignment).setMaxLines(m_maxLines).setLineSpacing(m_lineSpacing);
     return text;
 }

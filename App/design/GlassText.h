@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/design/GlassToken.h"
+#include "App/design/TextRun.h"
 
 #include <QFont>
 #include <QWidget>
@@ -19,6 +20,8 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString& text);
+    // Pieces with fonts or colours of their own; text() is their texts joined.
+    void setRuns(const TextRuns& runs);
     void setColor(GlassToken color);
     void setAlignment(Qt::Alignment alignment);
     // 0: as many lines as it needs.
@@ -38,6 +41,7 @@ private:
     void changed();
 
     QString m_text;
+    TextRuns m_runs; // empty: the text in one font and colour
     GlassToken m_color;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     int m_maxLines = 0;

@@ -1,26 +1,14 @@
 #include "App/desktop/RouteScreens.h"
 
+#include "App/screens/AuthView.h"
 #include "App/screens/MainView.h"
-
-#include <QLabel>
+#include "App/screens/UnlockView.h"
 
 namespace quiventra {
 
-namespace {
-
-RootView::ScreenFactory placeholder(const char* objectName, const char* title) {
-    return [objectName, title](QWidget* parent) {
-        auto* screen = new QLabel(QString::fromUtf8(title), parent);
-        screen->setObjectName(QString::fromLatin1(objectName));
-        screen->setAlignment(Qt::AlignCenter);
-        return screen;
-    };
-}
-
-} // namespace
-
 RootView::Screens routeScreens(AppModel& app, MacState& state) {
-    return {placeholder("route.signIn", "Sign In"), placeholder("route.unlock", "Unlock"),
+    return {[&app](QWidget* parent) { return new AuthView(app, parent); },
+            [&app](QWidget* parent) { return new UnlockView(app, parent); },
             [&app, &state](QWidget* parent) {
                 return new MainView(app, state, parent);
             }};

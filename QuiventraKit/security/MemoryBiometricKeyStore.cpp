@@ -21,6 +21,16 @@ void MemoryBiometricKeyStore::setSimulatedAvailability(BiometricAvailability ava
     m_simulatedAvailability = availability;
 }
 
+void MemoryBiometricKeyStore::setSimulatedRefusal(std::optional<BiometricKeyError> refusal) {
+    QMutexLocker locker(&m_lock);
+    m_refusal = refusal;
+}
+
+int MemoryBiometricKeyStore::retrievals() const {
+    QMutexLocker locker(&m_lock);
+    return m_retrievals;
+}
+
 bool MemoryBiometricKeyStore::hasKey(const QString& account) const {
     QMutexLocker locker(&m_lock);
     return m_keys.count(account) != 0;
@@ -42,6 +52,14 @@ std::shared_ptr<SecretBytes> MemoryBiometricKeyStore::copyOf(const QString& acco
 }
 
 QCoro::Task<SecretBytes> MemoryBiometricKeyStore::retrieve(QString account, QString /*reason*/) {
+    std::optional<BiometricKeyError> refusal;
+    {
+        QMutexLocker locker(&m_lock);
+        ++m_retrievals;
+        refusal = m_refusal;
+    }
+    if (refusal)
+        throw *refusal;
     QFuture<std::shared_ptr<SecretBytes>> lookup =
         QtConcurrent::run(&MemoryBiometricKeyStore::copyOf, this, account);
     std::shared_ptr<SecretBytes> key = co_await lookup;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "QuiventraKit/security/BiometricKeyError.h"
 #include "QuiventraKit/security/BiometricKeyStore.h"
 
 #include <QMutex>
 #include <map>
+#include <optional>
 
 namespace quiventra {
 
@@ -14,6 +16,11 @@ public:
 
     BiometricAvailability simulatedAvailability() const;
     void setSimulatedAvailability(BiometricAvailability availability);
+    // What the check answers from now on: the key (none), or this error, as a dismissed or failed
+    // check does.
+    void setSimulatedRefusal(std::optional<BiometricKeyError> refusal);
+    // How often a key was asked for, whatever the answer.
+    int retrievals() const;
 
     BiometricAvailability availability() const override { return simulatedAvailability(); }
     bool hasKey(const QString& account) const override;
@@ -28,6 +35,8 @@ private:
     mutable QMutex m_lock;
     std::map<QString, SecretBytes> m_keys;
     BiometricAvailability m_simulatedAvailability;
+    std::optional<BiometricKeyError> m_refusal;
+    int m_retrievals = 0;
 };
 
 } // namespace quiventra

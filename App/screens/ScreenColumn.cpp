@@ -1,0 +1,46 @@
+#include "App/screens/ScreenColumn.h"
+
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quiventra {
+
+ScreenColumn::ScreenColumn(int maxWidth, QWidget* parent) : QScrollArea(parent), m_maxWidth(maxWidth) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidgetResizable(true);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+
+    m_content = new QWidget;
+    m_column = new QVBoxLayout(m_content);
+    m_column->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
+    m_column->setSpacing(spacing);
+    // Equal stretches above and below centre the children in the column's height.
+    m_column->addStretch(1);
+    m_column->addStretch(1);
+    setWidget(m_content);
+    m_content->setAutoFillBackground(false); // setWidget() turns it on; the backdrop shows through
+}
+
+void ScreenColumn::addWidget(QWidget* child, Qt::Alignment alignment) {
+    m_column->insertWidget(m_column->count() - 1, child, 0, alignment);
+}
+
+void ScreenColumn::addLayout(QLayout* child) {
+    m_column->insertLayout(m_column->count() - 1, child);
+}
+
+// The column's share of the height is a minimum: taller content scrolls.
+void ScreenColumn::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    m_content->setMinimumHeight(static_cast<int>(viewport()->height() * heightShare));
+    const int side = horizontalPadding + std::max(0, (viewport()->width() - m_maxWidth) / 2);
+    m_column->setContentsMargins(side, verticalPadding, side, verticalPadding);
+}
+
+} // namespace quiventra
