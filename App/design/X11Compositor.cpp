@@ -13,8 +13,12 @@ bool x11CompositorPresent() {
     if (!x11 || !x11->connection())
         return false;
     xcb_connection_t* connection = x11->connection();
+    // The parser writes every part it is given a place for: each must be a real one.
+    char* host = nullptr;
+    int display = 0;
     int screen = 0;
-    xcb_parse_display(nullptr, nullptr, nullptr, &screen);
+    if (xcb_parse_display(nullptr, &host, &display, &screen))
+        std::free(host);
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.constData()),

@@ -94,9 +94,10 @@ public:
     static constexpr bool allowsInsecureLANServers = VaultLimits::allowsInsecureLANServers;
     static constexpr int maxInviteCodeLength = VaultLimits::maxInviteCodeLength;
 
+    // The build's default server (QUIVENTRA_PRODUCTION_SERVER_URL).
     static const QUrl& productionServerURL();
     static const QUrl& developmentServerURL(); // http://localhost:8686
-    static const QUrl& defaultServerURL();     // the production server
+    static const QUrl& defaultServerURL();     // productionServerURL()
 
     // Builds the engine and restores it from the stored snapshot: locked when one loads, else logged out.
     explicit VaultClient(Configuration configuration, QObject* parent = nullptr);

@@ -5,7 +5,7 @@
 #include "QuiventraKit/engine/VaultError.h"
 
 #ifndef QUIVENTRA_PRODUCTION_SERVER_URL
-#define QUIVENTRA_PRODUCTION_SERVER_URL "https://sync.quiventra.app"
+#define QUIVENTRA_PRODUCTION_SERVER_URL "http://127.0.0.1:8686"
 #endif
 
 namespace quiventra {

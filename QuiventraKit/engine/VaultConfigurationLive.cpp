@@ -39,10 +39,23 @@ TimerSource& TimerSource::shared() {
     return *instance;
 }
 
+namespace {
+
+// On Wayland an unfocused client cannot clear the clipboard through Qt, so the clear goes through
+// wl-clipboard while the program is not the active one.
+Pasteboard* makeSystemPasteboard() {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return new SystemPasteboard(QGuiApplication::clipboard());
+    return new SystemPasteboard(QGuiApplication::clipboard(), WaylandClipboardClear::wlClipboard(),
+                                [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
+}
+
+} // namespace
+
 SecureClipboard& SecureClipboard::shared() {
     // Never destroyed: its timer and clipboard hooks must not be torn down after the application.
     static SecureClipboard* const instance =
-        new SecureClipboard(*new SystemPasteboard(QGuiApplication::clipboard()), TimerSource::shared());
+        new SecureClipboard(*makeSystemPasteboard(), TimerSource::shared());
     return *instance;
 }
 

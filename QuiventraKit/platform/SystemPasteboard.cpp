@@ -13,13 +13,30 @@ SystemPasteboard::SystemPasteboard(QClipboard* clipboard) : m_clipboard(clipboar
     });
 }
 
+SystemPasteboard::SystemPasteboard(QClipboard* clipboard, WaylandClipboardClear::Commands unfocusedClear,
+                                   std::function<bool()> isFocused)
+    : SystemPasteboard(clipboard) {
+    m_unfocusedClear = std::make_unique<WaylandClipboardClear>(
+        std::move(unfocusedClear), std::move(isFocused), [this] { clearThroughQt(); });
+}
+
 void SystemPasteboard::clearContents() {
+    if (!m_clipboard)
+        return;
+    if (m_unfocusedClear && m_unfocusedClear->isNeeded())
+        m_unfocusedClear
+            ->clearIfStillOurs(); // QClipboard would be refused now, and must not drop our copy first
+    else
+        clearThroughQt();
+    ++m_changeCount;
+}
+
+void SystemPasteboard::clearThroughQt() {
     if (!m_clipboard)
         return;
     m_writing = true;
     m_clipboard->clear(QClipboard::Clipboard);
     m_writing = false;
-    ++m_changeCount;
 }
 
 void SystemPasteboard::writeContents(const QList<Representation>& representations, bool currentHostOnly) {
@@ -34,6 +51,8 @@ void SystemPasteboard::writeContents(const QList<Representation>& representation
     }
     if (currentHostOnly)
         data->setData(passwordManagerHintType.toString(), QByteArrayLiteral("secret"));
+    if (m_unfocusedClear)
+        data->setData(WaylandClipboardClear::copyIDType.toString(), m_unfocusedClear->newCopyID());
     m_writing = true;
     m_clipboard->setMimeData(data, QClipboard::Clipboard); // takes ownership
     m_writing = false;

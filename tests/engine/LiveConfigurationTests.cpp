@@ -3,6 +3,7 @@
 #include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/engine/FileVaultStorage.h"
+#include "QuiventraKit/engine/ServerAddress.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/security/SessionTokenStore.h"
 
@@ -62,7 +63,7 @@ TEST_F(LiveConfiguration, TheFillingConfigurationIsOfflineWithoutSessionMaterial
     const VaultClient::Configuration configuration = VaultClient::Configuration::autoFill();
     EXPECT_TRUE(configuration.offlineOnly);
     EXPECT_EQ(configuration.serverURL, VaultClient::defaultServerURL());
-    EXPECT_EQ(configuration.serverURL.scheme(), "https");
+    EXPECT_TRUE(ServerAddress::isAllowedServerURL(configuration.serverURL)); // the build's default, https or local
     EXPECT_FALSE(configuration.tokens->save("token", "acc-1"));
     const auto* storage = dynamic_cast<const FileVaultStorage*>(configuration.storage.get());
     ASSERT_NE(storage, nullptr);

@@ -1,9 +1,12 @@
 #include "ManualTimerSource.h"
 
+#include "QuiventraKit/platform/WaylandClipboardClear.h"
 #include "QuiventraKit/security/MemoryPasteboard.h"
 #include "QuiventraKit/security/SecureClipboard.h"
 
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using namespace quiventra;
 
@@ -120,4 +123,93 @@ TEST_F(ClipboardTest, DestroyingTheClipboardCancelsItsTimer) {
     EXPECT_EQ(timers.pendingCount(), 0u);
     timers.advance(30s);
     EXPECT_EQ(plainText(), QStringLiteral("hunter2"));
+}
+
+namespace {
+
+// The wl-clipboard tools as the unfocused clear sees them: a clipboard offering one copy id (or
+// none), answers held until the test delivers them.
+struct FakeWaylandTools {
+    WaylandClipboardClear::Commands commands() {
+        return {[this](const QString& type, std::function<void(WaylandClipboardClear::Read)> done) {
+                    askedType = type;
+                    pending.push_back(std::move(done));
+                },
+                [this] {
+                    ++clears;
+                }};
+    }
+    void answer() {
+        for (auto& done : std::exchange(pending, {}))
+            done({toolMissing, offeredID});
+    }
+
+    bool toolMissing = false;
+    std::optional<QByteArray> offeredID;
+    QString askedType;
+    std::vector<std::function<void(WaylandClipboardClear::Read)>> pending;
+    int clears = 0;
+};
+
+struct UnfocusedCase {
+    const char* name;
+    bool offersOurID;
+    std::optional<QByteArray> otherOffer;
+    bool toolMissing;
+    int toolClears;
+    int fallbackClears;
+};
+
+void PrintTo(const UnfocusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UnfocusedWaylandClear : public ::testing::TestWithParam<UnfocusedCase> {};
+
+} // namespace
+
+TEST_P(UnfocusedWaylandClear, ClearsOnlyWhileTheClipboardStillHoldsOurCopy) {
+    const UnfocusedCase& c = GetParam();
+    FakeWaylandTools tools;
+    int fallbackClears = 0;
+    WaylandClipboardClear clear(
+        tools.commands(), [] { return false; }, [&] { ++fallbackClears; });
+    EXPECT_TRUE(clear.isNeeded());
+    const QByteArray id = clear.newCopyID();
+    EXPECT_EQ(id.size(), 32);
+    tools.offeredID = c.offersOurID ? std::optional(id) : c.otherOffer;
+    tools.toolMissing = c.toolMissing;
+
+    clear.clearIfStillOurs();
+    EXPECT_EQ(tools.askedType, WaylandClipboardClear::copyIDType.toString());
+    EXPECT_EQ(tools.clears + fallbackClears, 0); // nothing happens before the clipboard answered
+    tools.answer();
+    EXPECT_EQ(tools.clears, c.toolClears);
+    EXPECT_EQ(fallbackClears, c.fallbackClears);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnfocusedWaylandClear,
+    ::testing::Values(UnfocusedCase{"OurCopyIsCleared", true, std::nullopt, false, 1, 0},
+                      UnfocusedCase{"SomethingElseCopiedStays", false, std::nullopt, false, 0, 0},
+                      UnfocusedCase{"ADifferentCopyIDStays", false, QByteArray("0123abcd"), false, 0, 0},
+                      UnfocusedCase{"WithoutTheToolsQtClears", false, std::nullopt, true, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WaylandClearTest, FocusedWindowsNeedNoToolsAndALateAnswerIsIgnored) {
+    FakeWaylandTools tools;
+    bool focused = true;
+    int fallbackClears = 0;
+    auto clear = std::make_unique<WaylandClipboardClear>(
+        tools.commands(), [&] { return focused; }, [&] { ++fallbackClears; });
+    EXPECT_FALSE(clear->isNeeded());
+    clear->clearIfStillOurs(); // nothing was ever copied: nothing to look for
+    EXPECT_TRUE(tools.pending.empty());
+
+    focused = false;
+    tools.offeredID = clear->newCopyID();
+    clear->clearIfStillOurs();
+    clear.reset(); // the program quit before the tool answered
+    tools.answer();
+    EXPECT_EQ(tools.clears, 0);
 }

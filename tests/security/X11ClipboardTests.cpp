@@ -1,6 +1,8 @@
 // The QClipboard pasteboard on a real X server (a private Xvfb), read by a second process.
 #include "ManualTimerSource.h"
 
+#include "tests/support/Xvfb.h"
+
 #include "QuiventraKit/platform/SystemPasteboard.h"
 #include "QuiventraKit/security/SecureClipboard.h"
 
@@ -9,16 +11,10 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTimer>
-#include <csignal>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace quiventra;
+using quiventra::test::Xvfb;
 
 // Readable failure messages for Qt text.
 static void PrintTo(const QString& text, std::ostream* out) {
@@ -26,56 +22,6 @@ static void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace {
-
-// An Xvfb on a display number it picks itself (-displayfd), stopped by its pid.
-class Xvfb {
-public:
-    bool start() {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return false;
-        m_pid = fork();
-        if (m_pid == 0) {
-            // The server goes when this process goes, even if the test dies before stopping it.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            close(fds[0]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        if (m_pid < 0) {
-            close(fds[0]);
-            return false;
-        }
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&wait, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        m_display = number.empty() ? std::string() : ":" + number;
-        return !m_display.empty();
-    }
-
-    void stop() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-    }
-
-    const std::string& display() const { return m_display; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_display;
-};
 
 Xvfb server;
 QGuiApplication* app = nullptr;
@@ -170,4 +116,66 @@ TEST_F(X11Clipboard, ACopyInAnotherProgramCountsAndIsLeftAlone) {
 
     writer.closeWriteChannel();
     spinUntil([&] { return writer.state() == QProcess::NotRunning; });
+}
+
+namespace {
+
+// The unfocused clear's tools with another program reading the clipboard as wl-paste would; the
+// clear itself is only counted (X11 has no such clear to make).
+struct ProbeTools {
+    WaylandClipboardClear::Commands commands() {
+        return {[this](const QString& type, std::function<void(WaylandClipboardClear::Read)> done) {
+                    auto* probe = new QProcess;
+                    QObject::connect(
+                        probe, &QProcess::finished, probe, [this, probe, done = std::move(done)] {
+                            ++reads;
+                            WaylandClipboardClear::Read read;
+                            if (probe->exitStatus() == QProcess::NormalExit && probe->exitCode() == 0)
+                                read.content = probe->readAllStandardOutput();
+                            done(read);
+                            probe->deleteLater();
+                        });
+                    probe->start(QStringLiteral(QUIVENTRA_CLIPBOARD_PROBE), {QStringLiteral("type"), type});
+                },
+                [this] {
+                    ++clears;
+                }};
+    }
+    int reads = 0;
+    int clears = 0;
+};
+
+} // namespace
+
+TEST_F(X11Clipboard, UnfocusedTheClearGoesThroughTheToolsOnlyForOurCopy) {
+    ProbeTools tools;
+    bool focused = false;
+    SystemPasteboard pasteboard(QGuiApplication::clipboard(), tools.commands(), [&] { return focused; });
+    ManualTimerSource timers;
+    SecureClipboard clipboard(pasteboard, timers);
+
+    clipboard.copy(QStringLiteral("hunter2"), true);
+    clipboard.clearNow();
+    EXPECT_TRUE(spinUntil([&] { return tools.clears == 1; }));
+    // Qt let go of nothing: the copy stays for the tool to clear.
+    EXPECT_EQ(readWithProbe().value(QStringLiteral("text")), QStringLiteral("hunter2"));
+
+    QProcess writer;
+    writer.start(QStringLiteral(QUIVENTRA_CLIPBOARD_PROBE),
+                 {QStringLiteral("write"), QStringLiteral("theirs")});
+    ASSERT_TRUE(spinUntil([&] { return writer.canReadLine() || writer.state() == QProcess::NotRunning; }));
+    const qint64 count = pasteboard.changeCount();
+    pasteboard.clearContents();
+    EXPECT_EQ(pasteboard.changeCount(), count + 1);
+    EXPECT_TRUE(spinUntil([&] { return tools.reads == 2; }));
+    EXPECT_EQ(tools.clears, 1);
+    EXPECT_EQ(readWithProbe().value(QStringLiteral("text")), QStringLiteral("theirs"));
+    writer.closeWriteChannel();
+    spinUntil([&] { return writer.state() == QProcess::NotRunning; });
+
+    focused = true;
+    clipboard.copy(QStringLiteral("hunter2"), true);
+    clipboard.clearNow();
+    EXPECT_EQ(readWithProbe().value(QStringLiteral("formats")), QString());
+    EXPECT_EQ(tools.clears, 1);
 }

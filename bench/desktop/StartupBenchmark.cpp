@@ -1,0 +1,176 @@
+// What a user waits for at start: a new process of the desktop program over a local cache of
+// 10,000 items (about 1 KiB each) until its main window is first painted, locked; and from an unlock
+// with the master password (key derivation included) until the vault is first painted, with the
+// resident memory of the process then. Each iteration is a fresh process: this executable started
+// again as the program (StartupChild). The cache names a server where nothing listens, so no sync
+// takes part. Goals: first paint within 300 ms, resident memory after the unlock within 150 MB.
+#include "StartupChild.h"
+
+#include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/engine/FileVaultStorage.h"
+#include "QuiventraKit/engine/KeyChecks.h"
+#include "QuiventraKit/model/Base64URL.h"
+#include "QuiventraKit/model/VaultID.h"
+#include "QuiventraKit/model/VaultItem.h"
+#include "QuiventraKit/platform/VaultPaths.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <iostream>
+
+using namespace quiventra;
+
+namespace {
+
+constexpr int itemCount = 10000;
+constexpr double firstPaintGoalMs = 300;
+constexpr double residentGoalMB = 150;
+
+// A home of its own for the program: settings, cache and runtime folder, and the cache itself.
+struct ProgramHome {
+    QTemporaryDir root;
+
+    ProgramHome() {
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+            const QString dir = root.filePath(QString::fromLatin1(name));
+            QDir().mkpath(dir);
+            QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            qputenv(name, dir.toLocal8Bit());
+        }
+        // Without a display the program paints into memory, as it would on screen.
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        FileVaultStorage(VaultPaths::cacheDirectory(VaultPaths::appGroup), VaultPaths::privateDirectory())
+            .save(makeCache());
+    }
+
+    static CachedVault makeCache() {
+        const QByteArray salt(16, 's');
+        const SecretBytes vaultKey = VaultCrypto::generateVaultKey();
+        const VaultCrypto::Subkeys keys = VaultCrypto::deriveSubkeys(VaultCrypto::deriveMasterKey(
+            QString::fromLatin1(bench::benchPassword), salt, KdfParams::defaults()));
+        Account account;
+        account.id = VaultID::newID();
+        account.email = QStringLiteral("bench@example.com");
+        account.kdf = KdfParams::defaults();
+        account.salt = Base64URL::encode(salt);
+        account.protectedVaultKey = VaultCrypto::seal(keys.kek, vaultKey.view(), AD::vaultKey);
+        account.createdAt = QStringLiteral("2024-01-01T00:00:00.000Z");
+        // Port 9 of this computer: refused at once, so the program works offline.
+        CachedVault cache(QStringLiteral("http://127.0.0.1:9"), account);
+        const QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+        for (int i = 0; i < itemCount; ++i) {
+            VaultItem item(ItemType::login, QStringLiteral("Item %1").arg(i), VaultID::newID(), now);
+            item.notes = QString(900, QLatin1Char('n'));
+            cache.items.insert(item.id,
+                               Row{item.id, i + 1, false,
+                                   VaultCrypto::seal(vaultKey, item.plaintextJSON(), AD::item(item.id)),
+                                   QStringLiteral("2024-01-01T00:00:00.000Z"), std::nullopt, std::nullopt});
+        }
+        cache.revision = itemCount;
+        cache.lastSyncAt = QStringLiteral("2024-01-01T00:00:00.000Z");
+        cache.sealedSession = KeyChecks::sealSession(QStringLiteral("bench-token"), vaultKey, account.id);
+        return cache;
+    }
+};
+
+ProgramHome& home() {
+    static ProgramHome made;
+    return made;
+}
+
+// One run of the program; its lines as it wrote them, and the time until its first line.
+struct Run {
+    QList<QByteArray> lines;
+    double firstLineMs = 0;
+    bool ok = false;
+};
+
+Run runProgram(const char* mode, int expectedLines) {
+    home();
+    Run run;
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    program.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode)});
+    while (run.lines.size() < expectedLines && program.waitForReadyRead(30000)) {
+        while (program.canReadLine()) {
+            if (run.lines.isEmpty())
+                run.firstLineMs = clock.nsecsElapsed() / 1e6;
+            run.lines.append(program.readLine().trimmed());
+        }
+    }
+    program.waitForFinished(10000);
+    run.ok = run.lines.size() >= expectedLines && run.lines.first() == "painted";
+    return run;
+}
+
+double valueOf(const QList<QByteArray>& lines, const QByteArray& key) {
+    for (const QByteArray& line : lines)
+        if (line.startsWith(key + ' '))
+            return line.mid(key.size() + 1).toDouble();
+    return -1;
+}
+
+void report(const char* figure, double value, double goal, const char* unit) {
+    std::cout << figure << ": " << value << ' ' << unit << " (goal " << goal << ' ' << unit << ", "
+              << (value <= goal ? "met" : "missed") << ")\n";
+}
+
+void BM_ColdStartToLockedWindow(benchmark::State& state) {
+    double total = 0;
+    for (auto _ : state) {
+        const Run run = runProgram("--locked", 1);
+        if (!run.ok) {
+            state.SkipWithError("the program did not paint its window");
+            return;
+        }
+        state.SetIterationTime(run.firstLineMs / 1000);
+        total += run.firstLineMs;
+    }
+    report("first painted window, locked, 10,000 items", total / double(state.iterations()), firstPaintGoalMs,
+           "ms");
+}
+BENCHMARK(BM_ColdStartToLockedWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+void BM_UnlockToFirstPaintedVault(benchmark::State& state) {
+    double unlockTotal = 0, residentTotal = 0;
+    for (auto _ : state) {
+        const Run run = runProgram("--unlock", 3);
+        const double unlockMs = valueOf(run.lines, "unlocked");
+        const double residentKB = valueOf(run.lines, "rss_kb");
+        if (!run.ok || unlockMs < 0 || residentKB < 0) {
+            state.SkipWithError("the program did not paint its unlocked vault");
+            return;
+        }
+        state.SetIterationTime(unlockMs / 1000);
+        unlockTotal += unlockMs;
+        residentTotal += residentKB / 1024;
+    }
+    const double runs = double(state.iterations());
+    state.counters["rss_MB"] = residentTotal / runs;
+    std::cout << "unlock to first painted vault, 10,000 items: " << unlockTotal / runs << " ms\n";
+    report("resident memory after unlocking 10,000 items", residentTotal / runs, residentGoalMB, "MB");
+}
+BENCHMARK(BM_UnlockToFirstPaintedVault)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--locked") == 0 || std::strcmp(argv[1], "--unlock") == 0))
+        return bench::runStartupChild(argc, argv, std::strcmp(argv[1], "--unlock") == 0);
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

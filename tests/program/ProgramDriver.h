@@ -1,0 +1,196 @@
+#pragma once
+
+#include "tests/design/GlassTestSupport.h"
+#include "tests/security/ManualTimerSource.h"
+#include "tests/support/DevServerProcess.h"
+
+#include "App/desktop/QuiventraMacApp.h"
+#include "App/desktop/RouteScreens.h"
+#include "QuiventraKit/engine/VaultConfiguration.h"
+#include "QuiventraKit/platform/SystemPasteboard.h"
+#include "QuiventraKit/security/SecureClipboard.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace quiventra::test {
+
+// What another program finds on the clipboard.
+struct ClipboardSeen {
+    QStringList formats;
+    QString text;
+};
+
+// Drives the program as a user does, through its real windows: the program of main.cpp with the
+// live engine over the home the test's main() made, its settings in that home, the system clipboard
+// with its clear on a timer the test moves, and no system event sources. Widgets are found by their
+// names in every window; shots go to <build>/screens/ in dark and light.
+class ProgramDriver : public ::testing::Test {
+protected:
+    QSettings defaults{
+        QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("Quiventra.conf")),
+        QSettings::IniFormat};
+    SystemPasteboard pasteboard{QGuiApplication::clipboard()};
+    ManualTimerSource clipboardTimers;
+    SecureClipboard clipboard{pasteboard, clipboardTimers};
+    ManualTimerSource timers;
+    std::unique_ptr<QuiventraMacApp> program;
+
+    void TearDown() override { quit(); }
+
+    void start() {
+        AppModel::Environment environment;
+        environment.defaults = &defaults;
+        environment.makeVault = [](const QUrl& serverURL) {
+            return std::make_unique<VaultClient>(VaultConfiguration::live(serverURL));
+        };
+        environment.clipboard = &clipboard;
+        environment.timers = &timers;
+        program = std::make_unique<QuiventraMacApp>(
+            std::move(environment), MacActivityMonitor::Sources{}, [](AppModel& app, MacState& state) {
+                return QuiventraMacApp::Scenes{routeScreens(app, state), SettingsWindow::placeholder(), {}};
+            });
+        activate(&program->mainWindow());
+    }
+
+    // As the program quits: its writes end first, then its windows and model go.
+    void quit() {
+        if (!program)
+            return;
+        EXPECT_TRUE(eventually(
+            [&] { return !program->app().vault().isSyncing() && program->app().savingItemIDs().isEmpty(); }));
+        program.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static bool eventually(const std::function<bool()>& condition) {
+        return QTest::qWaitFor(condition, 15000);
+    }
+
+    static void activate(QWidget* window) {
+        window->raise();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << window->objectName().toStdString();
+    }
+
+    // The visible widget of that name in any window, else any of that name.
+    template <typename T = QWidget> static T* find(const QString& name) {
+        T* hidden = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            QList<T*> found = top->findChildren<T*>(name);
+            if (top->objectName() == name)
+                if (T* self = qobject_cast<T*>(top))
+                    found.prepend(self);
+            for (T* widget : found) {
+                if (widget->isVisible())
+                    return widget;
+                hidden = widget;
+            }
+        }
+        return hidden;
+    }
+    template <typename T = QWidget> static T* find(const char* name) {
+        return find<T>(QString::fromLatin1(name));
+    }
+    static bool shown(const char* name) {
+        QWidget* widget = find(name);
+        return widget && widget->isVisible();
+    }
+
+    // The text input of a named field: the widget itself, or the editor inside it.
+    static QWidget* input(const char* name) {
+        QWidget* widget = find(name);
+        if (!widget || qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
+            qobject_cast<QTextEdit*>(widget))
+            return widget;
+        if (auto* line = widget->findChild<QLineEdit*>())
+            return line;
+        if (auto* plain = widget->findChild<QPlainTextEdit*>())
+            return plain;
+        return widget->findChild<QTextEdit*>();
+    }
+
+    // Types into a field, key by key, after putting the focus into its window and on it.
+    static void type(const char* name, const QString& text) {
+        QWidget* field = input(name);
+        ASSERT_TRUE(field) << name;
+        if (!field->window()->isActiveWindow())
+            activate(field->window());
+        field->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(field, text);
+    }
+
+    static void click(const char* name) {
+        QWidget* widget = find(name);
+        ASSERT_TRUE(widget) << name;
+        // A control may wait for the screen to finish a request first, as the user would.
+        ASSERT_TRUE(eventually([&] { return widget->isEnabled(); })) << name << " stays disabled";
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+
+    // A key with its modifiers to the focused widget of the active window, where shortcuts see it.
+    static void key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target)
+            target = QApplication::activeWindow();
+        ASSERT_TRUE(target);
+        QTest::keyClick(target, key, modifiers);
+    }
+
+    // A menu command of the main window, as choosing it in the menu does.
+    void trigger(const char* command) {
+        auto* action = program->mainWindow().menuBar()->findChild<QAction*>(QString::fromLatin1(command));
+        ASSERT_TRUE(action) << command;
+        ASSERT_TRUE(action->isEnabled()) << command;
+        action->trigger();
+    }
+
+    static QString screensDirectory() {
+        const QString dir = QStringLiteral(QUIVENTRA_BINARY_DIR "/screens");
+        QDir().mkpath(dir);
+        return dir;
+    }
+
+    // The widget as it is on screen now, in dark and in light.
+    static void shoot(QWidget* widget, const QString& name) {
+        ASSERT_TRUE(widget) << name.toStdString();
+        for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+            const ScopedAppearance appearance(scheme);
+            QApplication::processEvents();
+            const QString file =
+                QStringLiteral("%1/%2-%3.png")
+                    .arg(screensDirectory(), name,
+                         scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            EXPECT_TRUE(widget->grab().save(file)) << file.toStdString();
+        }
+    }
+    void shootWindow(const QString& name) { shoot(&program->mainWindow(), name); }
+
+    // Reads the clipboard from another program, while this one keeps serving it.
+    static ClipboardSeen readClipboard() {
+        QProcess probe;
+        probe.start(QStringLiteral(QUIVENTRA_CLIPBOARD_PROBE), {QStringLiteral("read")});
+        QTest::qWaitFor([&] { return probe.state() == QProcess::NotRunning; }, 15000);
+        ClipboardSeen seen;
+        for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n')) {
+            if (line.startsWith(QLatin1String("formats=")))
+                seen.formats = line.mid(8).split(u',', Qt::SkipEmptyParts);
+            else if (line.startsWith(QLatin1String("text=")))
+                seen.text = line.mid(5);
+        }
+        return seen;
+    }
+};
+
+} // namespace quiventra::test
