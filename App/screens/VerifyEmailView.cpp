@@ -123,15 +123,18 @@ QWidget* VerifyEmailView::makeResendRow() {
     return row;
 }
 
-// The field shows the formatted code at once; setting it does not come back here as an edit.
+// The field shows the formatted code at once; setting it does not come back here as an edit. The
+// model's change may already have written the text back (which puts the cursor at the end), so the
+// cursor is placed after the digits it stood behind whenever formatting changed the typed text.
 void VerifyEmailView::codeEdited(const QString& text) {
     const int cursor = m_code->cursorPosition();
     m_model->setCode(text);
     const QString& formatted = m_model->code();
-    if (m_code->text() != formatted) {
+    if (text == formatted)
+        return;
+    if (m_code->text() != formatted)
         m_code->setText(formatted);
-        m_code->setCursorPosition(VerifyEmailModel::cursorAfterFormatting(text, cursor, formatted));
-    }
+    m_code->setCursorPosition(VerifyEmailModel::cursorAfterFormatting(text, cursor, formatted));
 }
 
 void VerifyEmailView::refresh() {

@@ -120,6 +120,24 @@ TEST_F(VerifyEmailTest, APastedCodeKeepsItsFirstEightDigitsAndAWrongOneIsNotSent
     EXPECT_EQ(verified, 0);
 }
 
+TEST_F(VerifyEmailTest, AnEditInsideTheCodeKeepsTheCursorByItsDigitsAndEscapeInTheFieldGoesBack) {
+    showScreen();
+    type("verify.code", "123456");
+    auto* field = find<QLineEdit>("verify.code");
+    field->setCursorPosition(2);
+    QTest::keyClick(field, Qt::Key_9);
+    EXPECT_EQ(field->text(), "1293-456");
+    EXPECT_EQ(field->cursorPosition(), 3); // after the digit typed, not at the end
+    field->setCursorPosition(5);
+    QTest::keyClick(field, Qt::Key_Backspace); // the hyphen comes back, the cursor stays before it
+    EXPECT_EQ(field->text(), "1293-456");
+    EXPECT_EQ(field->cursorPosition(), 4);
+    EXPECT_EQ(verifyRequests(), 0);
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    ASSERT_TRUE(eventually([&] { return back == 1; }));
+}
+
 TEST_F(VerifyEmailTest, TheResendButtonCountsDownThenAsksForANewCode) {
     EXPECT_EQ(VerifyEmailModel::countdown(75), "1:15");
     EXPECT_EQ(VerifyEmailModel::countdown(5), "0:05");
