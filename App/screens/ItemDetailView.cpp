@@ -84,9 +84,13 @@ ItemDetailView::ItemDetailView(AppModel& model, QString itemID, DeletedHandler o
     refresh();
 }
 
-ItemEditorView* ItemDetailView::editor() const { return m_editor; }
+ItemEditorView* ItemDetailView::editor() const {
+    return m_editor;
+}
 
-QMessageBox* ItemDetailView::deleteConfirmation() const { return m_confirmation; }
+QMessageBox* ItemDetailView::deleteConfirmation() const {
+    return m_confirmation;
+}
 
 void ItemDetailView::buildForm() {
     auto* top = new GlassSection(QString());
@@ -322,6 +326,8 @@ void ItemDetailView::confirmDeletion() {
     box->setObjectName(QStringLiteral("detail.deleteConfirmation"));
     box->setWindowModality(Qt::WindowModal);
     box->setWindowTitle(ItemDetailRules::deleteTitle(item));
+    // The name is the user's: shown as it is, never read as markup.
+    box->setTextFormat(Qt::PlainText);
     box->setText(ItemDetailRules::deleteTitle(item));
     box->setInformativeText(QStringLiteral("This removes it from every device. It cannot be undone."));
     QPushButton* remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);

@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -85,9 +86,15 @@ struct Fixture : BenchAccount {
     // Draws the rows in view now, laying out what changed first, as the next frame would.
     void redraw() const { list->view()->viewport()->repaint(); }
 
-    static Fixture& shared() {
-        static Fixture fixture;
+    // Made on first use; released by main() while the application, which its widgets need, lives.
+    static std::unique_ptr<Fixture>& slot() {
+        static std::unique_ptr<Fixture> fixture;
         return fixture;
+    }
+    static Fixture& shared() {
+        if (!slot())
+            slot() = std::make_unique<Fixture>();
+        return *slot();
     }
 };
 
@@ -191,5 +198,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Fixture::slot().reset();
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "App/screens/VaultDetail.h"
 #include "App/screens/VaultItemList.h"
 
+#include <QMessageBox>
+
 using namespace quiventra;
 using namespace quiventra::test;
 
@@ -105,4 +107,23 @@ TEST_F(DetailColumnTests, TheDetailShowsTheSelectedItemOrSaysWhatToDo) {
     awaitTask(vault().sync());
     EXPECT_FALSE(view->detail()->showsItem());
     EXPECT_EQ(state->selectedItemID(), mail.id);
+}
+
+TEST_F(DetailColumnTests, BothDeleteConfirmationsShowAMarkupNameAsText) {
+    const VaultItem marked = storedLogin("<b>Bank</b> &amp; <img src=x>");
+    showMainView();
+    state->setSelectedItemID(marked.id);
+    ItemDetailView* detail = view->detail()->detailView();
+    ASSERT_TRUE(detail);
+    detail->findChild<QAbstractButton*>("detail.delete")->click();
+    QMessageBox* own = detail->deleteConfirmation();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->textFormat(), Qt::PlainText);
+    EXPECT_EQ(own->text(), "Delete \u201C<b>Bank</b> &amp; <img src=x>\u201D?");
+    own->reject();
+
+    state->setItemPendingDelete(marked);
+    auto* posted = find<QMessageBox>("mainView.deleteItem");
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->textFormat(), Qt::PlainText);
 }
