@@ -59,7 +59,7 @@ protected:
         environment.timers = &timers;
         program = std::make_unique<QuiventraMacApp>(
             std::move(environment), MacActivityMonitor::Sources{}, [](AppModel& app, MacState& state) {
-                return QuiventraMacApp::Scenes{routeScreens(app, state), SettingsWindow::placeholder(), {}};
+                return QuiventraMacApp::Scenes{routeScreens(app, state), {}, {}};
             });
         activate(&program->mainWindow());
     }
