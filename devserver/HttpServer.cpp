@@ -167,7 +167,7 @@ void HttpServer::hangUpCurrentConnection() {
 }
 
 bool HttpServer::awaitRequest(socket_t sock) const {
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+    const Clock::time_point end = Clock::now() + milliseconds(limits_.keepAliveTimeoutMs.load());
     while (svr_sock_ != INVALID_SOCKET) {
         const milliseconds left = std::chrono::ceil<milliseconds>(end - Clock::now());
         if (left <= milliseconds(0))

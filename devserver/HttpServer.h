@@ -11,6 +11,8 @@ namespace devserver {
 struct ConnectionLimits {
     // From the first byte of a request to the end of its headers; a slower client is cut off.
     std::atomic<std::int64_t> headerTimeoutMs{10000};
+    // How long a kept-alive connection may wait idle for its next request before the server closes it.
+    std::atomic<std::int64_t> keepAliveTimeoutMs{5000};
 };
 
 // cpp-httplib's request handling over connections the server drives itself: replies leave without

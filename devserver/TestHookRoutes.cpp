@@ -157,10 +157,17 @@ void addTestHookRoutes(Router& router) {
             Input::optionalInteger(body, "headerTimeoutMs").value_or(headerTimeout.load());
         if (timeout < 1 || timeout > 3600000)
             throw badRequest("\"headerTimeoutMs\" must be from 1 to 3600000.");
+        std::atomic<std::int64_t>& keepAlive = call.state.connections.keepAliveTimeoutMs;
+        const std::int64_t idle =
+            Input::optionalInteger(body, "keepAliveTimeoutMs").value_or(keepAlive.load());
+        if (idle < 1 || idle > 3600000)
+            throw badRequest("\"keepAliveTimeoutMs\" must be from 1 to 3600000.");
         headerTimeout = timeout;
+        keepAlive = idle;
         return {{"rowBytes", call.state.limits.rowBytes},
                 {"accountBytes", call.state.limits.accountBytes},
-                {"headerTimeoutMs", headerTimeout.load()}};
+                {"headerTimeoutMs", headerTimeout.load()},
+                {"keepAliveTimeoutMs", keepAlive.load()}};
     });
     router.hook("POST", "/__test/invites", [](Call& call) -> nlohmann::json {
         const std::string code = normalizedInviteCode(Input::nonEmptyText(call.body(), "code"));

@@ -18,6 +18,9 @@ protected:
 
     void SetUp() override {
         AccountFixture::SetUp();
+        // The connection a sync leaves open must still be open when the next request goes out, however
+        // long the work in between takes on a loaded machine.
+        ASSERT_EQ(server.hook("POST", "/__test/limits", R"({"keepAliveTimeoutMs": 3600000})").status, 200);
         vault = unlockedEngine(storage);
     }
 

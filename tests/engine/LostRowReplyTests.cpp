@@ -21,6 +21,8 @@ protected:
 
     void SetUp() override {
         SignedInAccount::SetUp();
+        // The connection a sync leaves open must still be open when the next request goes out.
+        ASSERT_EQ(server.hook("POST", "/__test/limits", R"({"keepAliveTimeoutMs": 3600000})").status, 200);
         putItem(token, stored);
         vault = unlockedEngine(storage);
         folder = awaitTask(vault->saveFolder(VaultFolder("Empty", newID())));
