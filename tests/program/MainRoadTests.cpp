@@ -178,11 +178,10 @@ TEST_F(MainRoad, ANewUserSignsUpConfirmsAddsFindsCopiesLocksAndUnlocks) {
     SettingsWindow& settings = program->settingsWindow();
     ASSERT_TRUE(eventually([&] { return settings.isVisible(); }));
     for (const char* tab : {"general", "appearance", "security", "devices", "agents", "account"}) {
-        const QByteArray name = QByteArray("settings.tab.") + tab;
-        if (!shown(name.constData()))
-            continue;
-        click(name.constData());
-        QTest::qWait(50); // the tab's content loads from the server
+        const QByteArray button = QByteArray("settings.tab.") + tab;
+        const QByteArray content = QByteArray("settings.") + tab;
+        click(button.constData());
+        EXPECT_TRUE(eventually([&] { return shown(content.constData()); })) << tab;
         shoot(&settings, QStringLiteral("settings-") + QLatin1String(tab));
     }
     settings.close();

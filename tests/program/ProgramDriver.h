@@ -59,7 +59,7 @@ protected:
         environment.timers = &timers;
         program = std::make_unique<QuiventraMacApp>(
             std::move(environment), MacActivityMonitor::Sources{}, [](AppModel& app, MacState& state) {
-                return QuiventraMacApp::Scenes{routeScreens(app, state), {}, {}};
+                return QuiventraMacApp::Scenes{routeScreens(app, state), nullptr, nullptr};
             });
         activate(&program->mainWindow());
     }
@@ -139,8 +139,11 @@ protected:
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
 
-    // A key with its modifiers to the focused widget of the active window, where shortcuts see it.
-    static void key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    // A key with its modifiers to the focused widget of the active window, where shortcuts see it;
+    // the main window is brought back first when a closed sheet left no window active.
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        if (!QApplication::activeWindow())
+            activate(&program->mainWindow());
         QWidget* target = QApplication::focusWidget();
         if (!target)
             target = QApplication::activeWindow();
