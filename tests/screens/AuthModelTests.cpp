@@ -6,6 +6,7 @@
 #include "App/screens/AuthModel.h"
 #include "QuiventraKit/engine/VaultError.h"
 
+#include <QAction>
 #include <QCoroSignal>
 
 using namespace quiventra;
@@ -340,11 +341,11 @@ TEST_F(AuthModelTest, ASignUpThatLeavesNothingToConfirmShowsWhyAndDoesNotUnlock)
 }
 
 TEST_F(AuthModelTest, WhileASignInRunsTheTypedServerIsNotLoadedAndItsFieldIsLocked) {
-    QObject gate;
+    QAction gate; // a public signal: awaiting one that carries QPrivateSignal is undefined behaviour
     model.reset();
     model = makeModel(
         AuthModel::Account{{}, [gate = &gate](QString, QString, std::optional<QString>) -> QCoro::Task<> {
-                               co_await qCoro(gate, &QObject::objectNameChanged);
+                               co_await qCoro(gate, &QAction::triggered);
                                throw VaultError(VaultError::Code::wrongPassword);
                            }});
     appear();
@@ -357,7 +358,7 @@ TEST_F(AuthModelTest, WhileASignInRunsTheTypedServerIsNotLoadedAndItsFieldIsLock
     EXPECT_FALSE(model->serverFieldEnabled());
     EXPECT_FALSE(model->canSubmit());
     timers.advance(AuthModel::policyDelay);
-    gate.setObjectName("open");
+    gate.trigger();
     ASSERT_TRUE(eventually([&] { return !model->busy(); }));
     EXPECT_EQ(requestCount(other, "", ""), 0);
     EXPECT_TRUE(model->serverFieldEnabled());
