@@ -15,6 +15,7 @@
 
 #include <QAbstractItemView>
 #include <QDialog>
+#include <QPointer>
 
 using namespace quiventra;
 using namespace quiventra::test;
@@ -49,14 +50,15 @@ protected:
     int listedItems() const { return itemList() ? itemList()->model()->rowCount() : -1; }
 
     // Opens the editor through a menu command, names the item and leaves the sheet open.
-    QDialog* newItem(const char* command, const QString& name) {
+    QPointer<QDialog> newItem(const char* command, const QString& name) {
         trigger(command);
         EXPECT_TRUE(eventually([&] { return shown("editor.name"); }));
         type("editor.name", name);
         return qobject_cast<QDialog*>(find<QWidget>("editor.name")->window());
     }
 
-    void save(QDialog* sheet, int itemsAfter) {
+    // The sheet deletes itself once saved, so it is watched through a guard.
+    void save(const QPointer<QDialog>& sheet, int itemsAfter) {
         click("editor.save");
         EXPECT_TRUE(eventually([&] { return !sheet || !sheet->isVisible(); }));
         EXPECT_TRUE(
@@ -101,7 +103,7 @@ TEST_F(MainRoad, ANewUserSignsUpConfirmsAddsFindsCopiesLocksAndUnlocks) {
     // A login with a website and a one-time-code key, through the editor.
     key(Qt::Key_N, Qt::ControlModifier);
     ASSERT_TRUE(eventually([&] { return shown("editor.name"); }));
-    auto* sheet = qobject_cast<QDialog*>(find<QWidget>("editor.name")->window());
+    QPointer<QDialog> sheet = qobject_cast<QDialog*>(find<QWidget>("editor.name")->window());
     type("editor.name", QStringLiteral("Example"));
     type("editor.username", QStringLiteral("alice@example.com"));
     type("editor.password", loginPassword);
@@ -113,10 +115,10 @@ TEST_F(MainRoad, ANewUserSignsUpConfirmsAddsFindsCopiesLocksAndUnlocks) {
     shoot(sheet, "editor-login");
     click("editor.generate");
     if (eventually([&] { return shown("generator.output"); })) {
-        QWidget* generator = find<QWidget>("generator.output")->window();
+        QPointer<QWidget> generator = find<QWidget>("generator.output")->window();
         shoot(generator, "generator");
         QTest::keyClick(generator, Qt::Key_Escape);
-        EXPECT_TRUE(eventually([&] { return !generator->isVisible(); }));
+        EXPECT_TRUE(eventually([&] { return !generator || !generator->isVisible(); }));
     }
     save(sheet, 1);
 
@@ -168,7 +170,7 @@ TEST_F(MainRoad, ANewUserSignsUpConfirmsAddsFindsCopiesLocksAndUnlocks) {
     shootWindow("unlock");
     unlockWithPassword();
 
-    QDialog* note = newItem("command.newSecureNote", QStringLiteral("Door codes"));
+    QPointer<QDialog> note = newItem("command.newSecureNote", QStringLiteral("Door codes"));
     type("editor.notes", QStringLiteral("Front door 4711"));
     shoot(note, "editor-note");
     save(note, 2);

@@ -184,7 +184,7 @@ protected:
     static ClipboardSeen readClipboard() {
         QProcess probe;
         probe.start(QStringLiteral(QUIVENTRA_CLIPBOARD_PROBE), {QStringLiteral("read")});
-        QTest::qWaitFor([&] { return probe.state() == QProcess::NotRunning; }, 15000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return probe.state() == QProcess::NotRunning; }, 15000));
         ClipboardSeen seen;
         for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n')) {
             if (line.startsWith(QLatin1String("formats=")))
