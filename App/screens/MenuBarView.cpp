@@ -18,6 +18,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace quiventra {
 
@@ -90,9 +91,7 @@ void clear(QLayout* layout) {
 
 MenuBarView::MenuBarView(AppModel& app, MacState& state, Actions actions, QWidget* parent)
     : QWidget(parent), m_app(app), m_actions(std::move(actions)), m_panelLayout(new QVBoxLayout),
-      m_feedback(new FeedbackLabel(this)),
-      m_open(footerButton(QStringLiteral("Open Quiventra"), "menubar.open", this)),
-      m_lock(footerButton(QStringLiteral("Lock"), "menubar.lock", this)) {
+      m_footer(new QHBoxLayout), m_feedback(new FeedbackLabel(this)) {
     setObjectName(QStringLiteral("menubar"));
     setFixedWidth(panelWidth);
     setFocusPolicy(Qt::StrongFocus);
@@ -114,19 +113,14 @@ MenuBarView::MenuBarView(AppModel& app, MacState& state, Actions actions, QWidge
     layout->addLayout(m_panelLayout);
     layout->addWidget(new GlassDivider(this));
 
-    auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(footerPadding, footerPadding, footerPadding, footerPadding);
-    footer->setSpacing(footerSpacing);
-    footer->addWidget(m_feedback, 1);
-    footer->addWidget(m_open);
-    footer->addWidget(m_lock);
-    footer->addStretch(1);
+    m_footer->setContentsMargins(footerPadding, footerPadding, footerPadding, footerPadding);
+    m_footer->setSpacing(footerSpacing);
+    m_footer->addWidget(m_feedback, 1);
+    m_footer->addStretch(1);
     GlassButton* quit = footerButton(QStringLiteral("Quit"), "menubar.quit", this);
-    footer->addWidget(quit);
-    layout->addLayout(footer);
+    m_footer->addWidget(quit);
+    layout->addLayout(m_footer);
 
-    connect(m_open, &QAbstractButton::clicked, m_model, &MenuBarModel::openMainWindow);
-    connect(m_lock, &QAbstractButton::clicked, m_model, &MenuBarModel::lock);
     connect(quit, &QAbstractButton::clicked, this, [this] {
         if (m_actions.quit)
             m_actions.quit();
@@ -222,8 +216,29 @@ void MenuBarView::refreshFooter() {
     const MenuBarModel::Footer footer = m_model->footer();
     static_cast<FeedbackLabel*>(m_feedback)->setToast(m_app.toast());
     m_feedback->setVisible(footer == MenuBarModel::Footer::toast);
-    m_open->setVisible(footer == MenuBarModel::Footer::openAndLock);
-    m_lock->setVisible(footer == MenuBarModel::Footer::openAndLock);
+    const bool withButtons = footer == MenuBarModel::Footer::openAndLock;
+    if (withButtons && !m_footerButtons) {
+        m_footerButtons = makeFooterButtons();
+        m_footer->insertWidget(1, m_footerButtons);
+    } else if (!withButtons && m_footerButtons) {
+        // Later, since "Lock" may be the button whose click is still being handled.
+        m_footerButtons->hide();
+        std::exchange(m_footerButtons, nullptr)->deleteLater();
+    }
+}
+
+QWidget* MenuBarView::makeFooterButtons() {
+    auto* holder = new QWidget(this);
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(footerSpacing);
+    GlassButton* open = footerButton(QStringLiteral("Open Quiventra"), "menubar.open", holder);
+    GlassButton* lock = footerButton(QStringLiteral("Lock"), "menubar.lock", holder);
+    layout->addWidget(open);
+    layout->addWidget(lock);
+    connect(open, &QAbstractButton::clicked, m_model, &MenuBarModel::openMainWindow);
+    connect(lock, &QAbstractButton::clicked, m_model, &MenuBarModel::lock);
+    return holder;
 }
 
 void MenuBarView::takeFocus() {

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+class QHBoxLayout;
 class QLineEdit;
 class QVBoxLayout;
 
@@ -50,6 +51,7 @@ private:
     QWidget* makeSearchBar();
     void refreshResults();
     void refreshFooter();
+    QWidget* makeFooterButtons();
     void takeFocus();
 
     AppModel& m_app;
@@ -58,9 +60,11 @@ private:
     QVBoxLayout* m_panelLayout;
     QLineEdit* m_search = nullptr;
     QVBoxLayout* m_results = nullptr;
+    QHBoxLayout* m_footer;
     QWidget* m_feedback;
-    GlassButton* m_open;
-    GlassButton* m_lock;
+    // "Open Quiventra" and "Lock", made only while they are shown, so that "menubar.open" always
+    // names the one button the user sees.
+    QWidget* m_footerButtons = nullptr;
 };
 
 } // namespace quiventra

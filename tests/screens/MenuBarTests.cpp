@@ -121,6 +121,8 @@ TEST_F(MenuBar, LockedAndSignedOutPanelsOpenTheMainWindowByButtonOrReturn) {
     EXPECT_FALSE(view->searchField());
     EXPECT_FALSE(named("menubar.lock")); // the footer holds only Quit
     ASSERT_TRUE(named("menubar.quit"));
+    // One button answers to the name, hidden or not: the panel's.
+    EXPECT_EQ(view->findChildren<QWidget*>(QStringLiteral("menubar.open")).size(), 1);
     shoot("locked");
 
     pressReturn(view);
