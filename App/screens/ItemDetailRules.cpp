@@ -1,7 +1,6 @@
 #include "App/screens/ItemDetailRules.h"
 
 #include "App/design/Format.h"
-#include "App/design/ItemRow.h"
 #include "App/model/VaultDisplayName.h"
 
 namespace quiventra {
@@ -158,10 +157,6 @@ QList<Vault> ItemDetailRules::moveTargets(const VaultItem& item, const QList<Vau
         if (vault.id != item.vaultId)
             targets.append(vault);
     return targets;
-}
-
-QString ItemDetailRules::deleteTitle(const VaultItem& item) {
-    return QStringLiteral("Delete \u201C") + ItemRow::displayName(item) + QStringLiteral("\u201D?");
 }
 
 } // namespace quiventra

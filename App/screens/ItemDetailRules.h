@@ -97,8 +97,6 @@ public:
 
     // The vaults an item can move to: every vault but its own, in the engine's order.
     static QList<Vault> moveTargets(const VaultItem& item, const QList<Vault>& vaults);
-    // "Delete “Mail”?"
-    static QString deleteTitle(const VaultItem& item);
 
     // Busy states: a deletion from the view (`busy`) or a favourite change or move of the item in
     // flight (`saving`). Editing stays possible throughout.

@@ -22,6 +22,7 @@
 #include "App/screens/ItemDetailRules.h"
 #include "App/screens/ItemDetailSections.h"
 #include "App/screens/ItemEditorView.h"
+#include "App/screens/MainViewRules.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -325,12 +326,12 @@ void ItemDetailView::confirmDeletion() {
     auto* box = new QMessageBox(this);
     box->setObjectName(QStringLiteral("detail.deleteConfirmation"));
     box->setWindowModality(Qt::WindowModal);
-    box->setWindowTitle(ItemDetailRules::deleteTitle(item));
+    box->setWindowTitle(MainViewRules::deleteItemTitle(item));
     // The name is the user's: shown as it is, never read as markup.
     box->setTextFormat(Qt::PlainText);
-    box->setText(ItemDetailRules::deleteTitle(item));
-    box->setInformativeText(QStringLiteral("This removes it from every device. It cannot be undone."));
-    QPushButton* remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    box->setText(MainViewRules::deleteItemTitle(item));
+    box->setInformativeText(MainViewRules::deleteItemMessage());
+    QPushButton* remove = box->addButton(MainViewRules::deleteItemButton(), QMessageBox::DestructiveRole);
     QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);

@@ -2,6 +2,7 @@
 
 #include "App/design/Format.h"
 #include "App/screens/ItemDetailRules.h"
+#include "App/screens/MainViewRules.h"
 #include "App/screens/MenuBarModel.h"
 
 #include <gtest/gtest.h>
@@ -201,8 +202,8 @@ TEST(DetailHeaderRules, VaultTagsNeedASecondVaultAndFoldersShowAsStored) {
         targets.append(vault.id);
     EXPECT_EQ(targets, (QStringList{"default", "team"}));
 
-    EXPECT_EQ(ItemDetailRules::deleteTitle(item(ItemType::login, "Mail")), "Delete \u201CMail\u201D?");
-    EXPECT_EQ(ItemDetailRules::deleteTitle(item(ItemType::login, "")), "Delete \u201CUntitled\u201D?");
+    EXPECT_EQ(MainViewRules::deleteItemTitle(item(ItemType::login, "Mail")), "Delete \u201CMail\u201D?");
+    EXPECT_EQ(MainViewRules::deleteItemTitle(item(ItemType::login, "")), "Delete \u201CUntitled\u201D?");
 }
 
 TEST(DetailBusyRules, ADeletionOrAnItemSaveBlocksTheItemActionsButNeverEditing) {
