@@ -1,15 +1,9 @@
 #include "App/design/GlassField.h"
 
-#include "App/design/Appearance.h"
+#include "App/design/GlassFieldChrome.h"
 #include "App/design/GlassFonts.h"
-#include "App/design/GlassPaint.h"
-#include "App/design/GlassShadowCaster.h"
-#include "App/design/GlassTransition.h"
-#include "App/design/VexoTheme.h"
 
 #include <QPainter>
-
-#include <cmath>
 
 namespace quiventra {
 
@@ -21,55 +15,33 @@ constexpr int lineEditMargin = 1;
 } // namespace
 
 GlassField::GlassField(double radius, QWidget* parent)
-    : QLineEdit(parent), m_radius(radius), m_transition(new GlassTransition(this, 150)),
-      m_halo(new GlassShadowCaster(this)) {
+    : QLineEdit(parent), m_chrome(new GlassFieldChrome(this, radius)) {
     setFrame(false);
     setFont(GlassFonts::sans(TextStyle::body));
     const int padding = static_cast<int>(GlassFieldLook::horizontalPadding) - lineEditMargin;
     setTextMargins(padding, 0, padding, 0);
-    m_fromLook = currentLook();
-    refresh();
-    connect(&Appearance::shared(), &Appearance::changed, this, &GlassField::refresh);
-    connect(&VexoTheme::shared(), &VexoTheme::trimChanged, this, &GlassField::refresh);
-    connect(m_transition, &GlassTransition::advanced, this, &GlassField::syncHalo);
 }
 
 void GlassField::setVerbatim() {
     setInputMethodHints(inputMethodHints() | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
 }
 
+bool GlassField::isFocusedLook() const {
+    return m_chrome->isFocused();
+}
+
 GlassFieldLook GlassField::currentLook() const {
-    const GlassFieldLook target = GlassFieldLook::resolve(m_focused, GlassEnvironment::current());
-    return GlassFieldLook::blend(m_fromLook, target, m_transition->progress());
-}
-
-void GlassField::refresh() {
-    setPalette(GlassFieldLook::textPalette(palette(), GlassEnvironment::current()));
-    syncHalo();
-}
-
-void GlassField::syncHalo() {
-    m_halo->setShadows({currentLook().haloShadow(GlassEnvironment::current())}, m_radius);
-    update();
-}
-
-void GlassField::setFocusedLook(bool focused) {
-    if (focused == m_focused)
-        return;
-    m_fromLook = currentLook();
-    m_focused = focused;
-    m_transition->restart();
-    syncHalo();
+    return m_chrome->currentLook();
 }
 
 void GlassField::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    setFocusedLook(true);
+    m_chrome->setFocused(true);
 }
 
 void GlassField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    setFocusedLook(false);
+    m_chrome->setFocused(false);
 }
 
 QSize GlassField::sizeHint() const {
@@ -84,11 +56,8 @@ QSize GlassField::minimumSizeHint() const {
 
 void GlassField::paintEvent(QPaintEvent* event) {
     {
-        const GlassFieldLook look = currentLook();
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(GlassPaint::roundedRect(rect(), m_radius), look.fill);
-        GlassPaint::strokeInside(painter, rect(), m_radius, look.stroke, look.strokeWidth);
+        m_chrome->paintPlate(painter);
     }
     QLineEdit::paintEvent(event);
 }

@@ -6,8 +6,7 @@
 
 namespace quiventra {
 
-class GlassShadowCaster;
-class GlassTransition;
+class GlassFieldChrome;
 
 // A single-line text field in the glass look: no platform frame, sans body text in t1, 12 pt of
 // padding, at least 32 high. While it has keyboard focus it shows the accent edge and the focus halo
@@ -21,7 +20,7 @@ public:
     // Takes the text exactly as typed: no prediction, no automatic capitals.
     void setVerbatim();
 
-    bool isFocusedLook() const { return m_focused; }
+    bool isFocusedLook() const;
     GlassFieldLook currentLook() const;
 
     QSize sizeHint() const override;
@@ -33,15 +32,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void setFocusedLook(bool focused);
-    void refresh();
-    void syncHalo();
-
-    double m_radius;
-    bool m_focused = false;
-    GlassFieldLook m_fromLook;
-    GlassTransition* m_transition;
-    GlassShadowCaster* m_halo;
+    GlassFieldChrome* m_chrome;
 };
 
 } // namespace quiventra

@@ -1,11 +1,8 @@
 #include "App/design/GlassTextEditor.h"
 
-#include "App/design/Appearance.h"
+#include "App/design/GlassFieldChrome.h"
+#include "App/design/GlassFieldLook.h"
 #include "App/design/GlassFonts.h"
-#include "App/design/GlassPaint.h"
-#include "App/design/GlassShadowCaster.h"
-#include "App/design/GlassTransition.h"
-#include "App/design/VexoTheme.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -15,8 +12,7 @@
 namespace quiventra {
 
 GlassTextEditor::GlassTextEditor(QWidget* parent)
-    : QPlainTextEdit(parent), m_transition(new GlassTransition(this, 150)),
-      m_halo(new GlassShadowCaster(this)) {
+    : QPlainTextEdit(parent), m_chrome(new GlassFieldChrome(this, radius)) {
     setFrameShape(QFrame::NoFrame);
     setFont(GlassFonts::sans(TextStyle::body));
     setTabChangesFocus(true);
@@ -29,11 +25,6 @@ GlassTextEditor::GlassTextEditor(QWidget* parent)
     setViewportMargins(horizontal, vertical, horizontal, vertical);
     viewport()->setAutoFillBackground(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_fromLook = currentLook();
-    refresh();
-    connect(&Appearance::shared(), &Appearance::changed, this, &GlassTextEditor::refresh);
-    connect(&VexoTheme::shared(), &VexoTheme::trimChanged, this, &GlassTextEditor::refresh);
-    connect(m_transition, &GlassTransition::advanced, this, &GlassTextEditor::syncHalo);
     connect(this, &QPlainTextEdit::textChanged, this, &GlassTextEditor::fitHeight);
 }
 
@@ -97,38 +88,18 @@ QSize GlassTextEditor::minimumSizeHint() const {
     return {80, m_least == 0 ? minimumHeight() : heightFor(m_least)};
 }
 
-GlassFieldLook GlassTextEditor::currentLook() const {
-    const GlassFieldLook target = GlassFieldLook::resolve(m_focused, GlassEnvironment::current());
-    return GlassFieldLook::blend(m_fromLook, target, m_transition->progress());
-}
-
-void GlassTextEditor::refresh() {
-    setPalette(GlassFieldLook::textPalette(palette(), GlassEnvironment::current()));
-    syncHalo();
-}
-
-void GlassTextEditor::syncHalo() {
-    m_halo->setShadows({currentLook().haloShadow(GlassEnvironment::current())}, radius);
-    update();
-}
-
-void GlassTextEditor::setFocusedLook(bool focused) {
-    if (focused == m_focused)
-        return;
-    m_fromLook = currentLook();
-    m_focused = focused;
-    m_transition->restart();
-    syncHalo();
+bool GlassTextEditor::isFocusedLook() const {
+    return m_chrome->isFocused();
 }
 
 void GlassTextEditor::focusInEvent(QFocusEvent* event) {
     QPlainTextEdit::focusInEvent(event);
-    setFocusedLook(true);
+    m_chrome->setFocused(true);
 }
 
 void GlassTextEditor::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
-    setFocusedLook(false);
+    m_chrome->setFocused(false);
 }
 
 void GlassTextEditor::resizeEvent(QResizeEvent* event) {
@@ -139,11 +110,8 @@ void GlassTextEditor::resizeEvent(QResizeEvent* event) {
 bool GlassTextEditor::event(QEvent* event) {
     // The field's plate goes under the viewport, which paints only the text.
     if (event->type() == QEvent::Paint) {
-        const GlassFieldLook look = currentLook();
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(GlassPaint::roundedRect(rect(), radius), look.fill);
-        GlassPaint::strokeInside(painter, rect(), radius, look.stroke, look.strokeWidth);
+        m_chrome->paintPlate(painter);
     }
     return QPlainTextEdit::event(event);
 }

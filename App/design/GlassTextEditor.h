@@ -1,13 +1,10 @@
 #pragma once
 
-#include "App/design/GlassFieldLook.h"
-
 #include <QPlainTextEdit>
 
 namespace quiventra {
 
-class GlassShadowCaster;
-class GlassTransition;
+class GlassFieldChrome;
 
 // A multi-line text field in the glass look of GlassField: Return inserts a line break, Tab moves
 // the focus on. Its height follows its text between a least and a most number of lines (it scrolls
@@ -30,7 +27,7 @@ public:
     // The lines the text takes at the editor's width, wrapped as it wraps them (at least 1).
     int wrappedLineCount() const;
     std::pair<int, int> lineLimits() const { return {m_least, m_most}; }
-    bool isFocusedLook() const { return m_focused; }
+    bool isFocusedLook() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -42,18 +39,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    GlassFieldLook currentLook() const;
-    void refresh();
-    void syncHalo();
-    void setFocusedLook(bool focused);
     void fitHeight();
     int heightFor(int lines) const;
 
     int m_least = 0, m_most = 0; // 0: no line limits
-    bool m_focused = false;
-    GlassFieldLook m_fromLook;
-    GlassTransition* m_transition;
-    GlassShadowCaster* m_halo;
+    GlassFieldChrome* m_chrome;
 };
 
 } // namespace quiventra
