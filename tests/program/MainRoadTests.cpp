@@ -107,19 +107,18 @@ TEST_F(MainRoad, ANewUserSignsUpConfirmsAddsFindsCopiesLocksAndUnlocks) {
     type("editor.name", QStringLiteral("Example"));
     type("editor.username", QStringLiteral("alice@example.com"));
     type("editor.password", loginPassword);
-    if (!shown("editor.uri.0"))
-        click("editor.addUri");
+    EXPECT_FALSE(shown("editor.uri.0")); // a new login has no website row until one is added
+    click("editor.addUri");
     ASSERT_TRUE(eventually([&] { return shown("editor.uri.0"); }));
     type("editor.uri.0", QStringLiteral("https://example.com/login"));
     type("editor.totp", QStringLiteral("JBSWY3DPEHPK3PXP"));
     shoot(sheet, "editor-login");
     click("editor.generate");
-    if (eventually([&] { return shown("generator.output"); })) {
-        QPointer<QWidget> generator = find<QWidget>("generator.output")->window();
-        shoot(generator, "generator");
-        QTest::keyClick(generator, Qt::Key_Escape);
-        EXPECT_TRUE(eventually([&] { return !generator || !generator->isVisible(); }));
-    }
+    ASSERT_TRUE(eventually([&] { return shown("generator.output"); }));
+    QPointer<QWidget> generator = find<QWidget>("generator.output")->window();
+    shoot(generator, "generator");
+    QTest::keyClick(generator, Qt::Key_Escape);
+    EXPECT_TRUE(eventually([&] { return !generator || !generator->isVisible(); }));
     save(sheet, 1);
 
     // Found with the search field and selected in the list.
@@ -146,23 +145,20 @@ TEST_F(MainRoad, ANewUserSignsUpConfirmsAddsFindsCopiesLocksAndUnlocks) {
 
     // Sheets of the main window, looked at and cancelled.
     trigger("command.newFolder");
-    if (eventually([&] { return shown("folderNameSheet"); })) {
-        auto* folderSheet = find<QDialog>("folderNameSheet");
-        shoot(folderSheet, "folder-name-sheet");
-        folderSheet->reject();
-    }
+    ASSERT_TRUE(eventually([&] { return shown("folderNameSheet"); }));
+    auto* folderSheet = find<QDialog>("folderNameSheet");
+    shoot(folderSheet, "folder-name-sheet");
+    folderSheet->reject();
     trigger("command.newVault");
-    if (eventually([&] { return shown("vaultNameSheet"); })) {
-        auto* vaultSheet = find<QDialog>("vaultNameSheet");
-        shoot(vaultSheet, "vault-name-sheet");
-        vaultSheet->reject();
-    }
+    ASSERT_TRUE(eventually([&] { return shown("vaultNameSheet"); }));
+    auto* vaultSheet = find<QDialog>("vaultNameSheet");
+    shoot(vaultSheet, "vault-name-sheet");
+    vaultSheet->reject();
     click("detail.delete");
-    if (eventually([&] { return shown("detail.deleteConfirmation"); })) {
-        auto* confirmation = find<QDialog>("detail.deleteConfirmation");
-        shoot(confirmation, "delete-item-confirmation");
-        confirmation->reject();
-    }
+    ASSERT_TRUE(eventually([&] { return shown("detail.deleteConfirmation"); }));
+    auto* confirmation = find<QDialog>("detail.deleteConfirmation");
+    shoot(confirmation, "delete-item-confirmation");
+    confirmation->reject();
     EXPECT_EQ(vault().items().size(), 1);
 
     key(Qt::Key_L, Qt::ControlModifier);
