@@ -32,8 +32,10 @@ ScriptedReply ScriptedReply::fromJson(const nlohmann::json& spec) {
         script.mode = Mode::hangUp;
     else if (mode == "commitThenHangUp")
         script.mode = Mode::commitThenHangUp;
+    else if (mode == "handle")
+        script.mode = Mode::handle;
     else
-        throw badRequest("\"mode\" must be reply, drop, commitThenDrop, hangUp or commitThenHangUp.");
+        throw badRequest("\"mode\" must be reply, drop, commitThenDrop, hangUp, commitThenHangUp or handle.");
     script.status = int(Input::optionalInteger(spec, "status").value_or(200));
     if (script.status < 200 || script.status > 599)
         throw badRequest("\"status\" must be an HTTP status from 200 to 599.");

@@ -18,7 +18,8 @@ namespace devserver {
 
 // A reply scripted by a test for the next requests that match a method and a path.
 struct ScriptedReply {
-    enum class Mode { reply, drop, commitThenDrop, hangUp, commitThenHangUp };
+    // handle: the request is handled as usual, after the delay.
+    enum class Mode { reply, drop, commitThenDrop, hangUp, commitThenHangUp, handle };
 
     std::optional<std::string> method;
     std::string path;

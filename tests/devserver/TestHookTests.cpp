@@ -95,6 +95,11 @@ TEST(DevServerHooks, ScriptedRepliesReplaceTheNextMatchingRequests) {
                   json({{"revision", 4}, {"hasMore", true}}));
     server.clearScripts();
     EXPECT_EQ(server.request("GET", "/api/v1/sync").status, 401);
+
+    // A late answer that is the server's own.
+    server.scriptReply(json{{"path", "/api/v1/sync"}, {"mode", "handle"}, {"delayMs", 1}}.dump());
+    EXPECT_EQ(server.request("GET", "/api/v1/sync").status, 401);
+    EXPECT_EQ(server.request("GET", "/api/v1/sync").status, 401);
 }
 
 TEST(DevServerHooks, DroppedConnectionsAndLyingLengths) {

@@ -72,6 +72,9 @@ protected:
 } // namespace
 
 TEST_F(AgentsPane, ShowsLoadingUntilTheFirstReplyThenTheEmptyState) {
+    // Answered late: showing the window may already handle a prompt reply.
+    server.scriptReply(
+        R"({"method": "GET", "path": "/api/v1/agents", "delayMs": 500, "body": {"agents": []}})");
     auto* pane = show<ConnectedAgentsView>();
     auto* loading = named<GlassLoadingRow>(*pane, "agents.loading");
     ASSERT_TRUE(loading);

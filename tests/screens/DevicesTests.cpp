@@ -59,6 +59,8 @@ protected:
 } // namespace
 
 TEST_F(DevicesPane, ListsTheSignedInDevicesAfterLoadingWithTheCurrentOneMarked) {
+    // Answered late: showing the window may already handle a prompt reply.
+    server.scriptReply(R"({"method": "GET", "path": "/api/v1/devices", "mode": "handle", "delayMs": 500})");
     auto* pane = show<DevicesView>();
     auto* loading = named<GlassLoadingRow>(*pane, "devices.loading");
     ASSERT_TRUE(loading);
