@@ -69,21 +69,7 @@ std::optional<CachedVault> FileVaultStorage::load() {
     if (!bytes)
         return std::nullopt;
     CachedVault vault = CachedVault::fromJSON(JSONValue::parse(*bytes));
-
-    const std::optional<QString> cacheSealed = std::exchange(vault.sealedSession, std::nullopt);
-    const std::optional<QString> cacheToken = std::exchange(vault.sessionToken, std::nullopt);
-    if (!m_sessionDirectory)
-        return vault;
-
-    const std::optional<SessionFile> session = readSessionFile(*sessionPath());
-    if (session && session->accountID == vault.account.id) {
-        vault.sealedSession = session->sealedSession;
-        vault.sessionToken = session->sessionToken;
-    } else {
-        vault.sealedSession = cacheSealed;
-        vault.sessionToken = cacheToken;
-    }
-    if (cacheSealed || cacheToken) {
+    if (takeSessionFields(vault)) {
         try {
             save(vault); // moves the session out of the cache file; a token in clear leaves the disk
         } catch (const std::exception&) {
@@ -93,7 +79,33 @@ std::optional<CachedVault> FileVaultStorage::load() {
     return vault;
 }
 
-void FileVaultStorage::save(const CachedVault& vault) {
+std::optional<CachedVault> FileVaultStorage::loadHead() {
+    const std::optional<QByteArray> bytes = AtomicFile::read(cachePath());
+    if (!bytes)
+        return std::nullopt;
+    CachedVault head = CachedVault::headFromJSON(*bytes);
+    takeSessionFields(head);
+    return head;
+}
+
+bool FileVaultStorage::takeSessionFields(CachedVault& vault) const {
+    const std::optional<QString> cacheSealed = std::exchange(vault.sealedSession, std::nullopt);
+    const std::optional<QString> cacheToken = std::exchange(vault.sessionToken, std::nullopt);
+    if (!m_sessionDirectory)
+        return false;
+
+    const std::optional<SessionFile> session = readSessionFile(*sessionPath());
+    if (session && session->accountID == vault.account.id) {
+        vault.sealedSession = session->sealedSession;
+        vault.sessionToken = session->sessionToken;
+    } else {
+        vault.sealedSession = cacheSealed;
+        vault.sessionToken = cacheToken;
+    }
+    return cacheSealed || cacheToken;
+}
+
+void FileVaultStorage::replace(const CachedVault& vault) {
     CachedVault blanked = vault;
     blanked.sealedSession.reset();
     blanked.sessionToken.reset();

@@ -2,6 +2,7 @@
 // our number rule and sorts every object's keys.
 #include "QuiventraKit/model/JSONCodingError.h"
 #include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/SimdjsonPadding.h"
 #include "QuiventraKit/model/TextEquivalence.h"
 
 #include <simdjson.h>
@@ -97,17 +98,6 @@ std::string markLongIntegers(QByteArrayView bytes) {
         }
     }
     return out;
-}
-
-// simdjson reads up to SIMDJSON_PADDING bytes past the end of the text (their content does not
-// change the result) and otherwise copies the whole text into a padded buffer first. Reading on
-// within the page of the last byte cannot fault, so that copy is needed only when the padding
-// would cross into the next page. 4 KiB is the smallest page size of the platforms we run on.
-bool paddingReadable(QByteArrayView bytes) {
-    constexpr std::uintptr_t pageSize = 4096;
-    const auto last =
-        reinterpret_cast<std::uintptr_t>(bytes.data()) + static_cast<std::uintptr_t>(bytes.size()) - 1;
-    return last / pageSize == (last + simdjson::SIMDJSON_PADDING) / pageSize;
 }
 
 // The parser for documents above sharedParserLimit: one for the whole process, kept warm (its
