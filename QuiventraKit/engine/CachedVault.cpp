@@ -49,6 +49,10 @@ CachedVault CachedVault::fromJSON(const JSONValue& value) {
     return vault;
 }
 
+CachedVault CachedVault::fromJSON(QByteArrayView json) {
+    return fromJSON(JSONValue::parse(json));
+}
+
 CachedVault CachedVault::headFromJSON(QByteArrayView json) {
     // The row maps come as empty objects when they are objects, and as they stand when they are of
     // another kind, which fromJSON refuses as it would the whole file.

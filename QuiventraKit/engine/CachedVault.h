@@ -41,6 +41,7 @@ struct CachedVault {
     // Missing or null keys take their defaults ("serverURL" and "account" are required); a value of the
     // wrong kind fails the whole read with WireDecodingError.
     static CachedVault fromJSON(const JSONValue& value);
+    static CachedVault fromJSON(QByteArrayView json);
     // Everything fromJSON reads but the rows, under the same rules, from the JSON text, without
     // building the rows: the three row maps come out empty and rowsLoaded false. The maps' own kind is
     // checked; a fault inside a row is left for the full read to find.

@@ -3,6 +3,7 @@
 #include "QuiventraKit/api/WireReader.h"
 #include "QuiventraKit/api/WireWriter.h"
 #include "QuiventraKit/engine/AtomicFile.h"
+#include "QuiventraKit/engine/MappedFile.h"
 
 namespace quiventra {
 
@@ -65,10 +66,10 @@ void FileVaultStorage::removeStaleTemporaries() const {
 
 std::optional<CachedVault> FileVaultStorage::load() {
     removeStaleTemporaries();
-    const std::optional<QByteArray> bytes = AtomicFile::read(cachePath());
-    if (!bytes)
+    std::optional<CachedVault> read = readCacheFile(&CachedVault::fromJSON);
+    if (!read)
         return std::nullopt;
-    CachedVault vault = CachedVault::fromJSON(JSONValue::parse(*bytes));
+    CachedVault& vault = *read;
     if (takeSessionFields(vault)) {
         try {
             save(vault); // moves the session out of the cache file; a token in clear leaves the disk
@@ -76,16 +77,21 @@ std::optional<CachedVault> FileVaultStorage::load() {
             // Tried again at the next load.
         }
     }
-    return vault;
+    return read;
 }
 
 std::optional<CachedVault> FileVaultStorage::loadHead() {
-    const std::optional<QByteArray> bytes = AtomicFile::read(cachePath());
-    if (!bytes)
-        return std::nullopt;
-    CachedVault head = CachedVault::headFromJSON(*bytes);
-    takeSessionFields(head);
+    std::optional<CachedVault> head = readCacheFile(&CachedVault::headFromJSON);
+    if (head)
+        takeSessionFields(*head);
     return head;
+}
+
+std::optional<CachedVault> FileVaultStorage::readCacheFile(CachedVault (*decode)(QByteArrayView)) const {
+    const std::optional<MappedFile> file = MappedFile::open(cachePath());
+    if (!file)
+        return std::nullopt;
+    return decode(file->bytes());
 }
 
 bool FileVaultStorage::takeSessionFields(CachedVault& vault) const {

@@ -51,6 +51,8 @@ private:
     // Gives the snapshot the session fields of the session file when it is this account's, else
     // those the cache file held. Whether the cache file held any (it is then due for the split).
     bool takeSessionFields(CachedVault& vault) const;
+    // The cache file decoded; nothing when there is none.
+    std::optional<CachedVault> readCacheFile(CachedVault (*decode)(QByteArrayView)) const;
 
     QString m_directory;
     std::optional<QString> m_sessionDirectory;

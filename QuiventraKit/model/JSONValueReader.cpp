@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#include <optional>
 
 namespace quiventra {
 
@@ -51,8 +51,9 @@ private:
 namespace {
 
 constexpr double two63 = 9223372036854775808.0;
-// Documents up to this size use a parser of the thread's own; larger ones the process-wide one, so
-// that no thread keeps a huge buffer alive.
+// Documents up to this size use a parser of the thread's own, kept for the next one; larger ones a
+// parser of their own whose buffers (as large as the document, twice over) go once it is read, so
+// that a large document read once (the whole cache, a first sync's pages) leaves no memory behind.
 constexpr size_t sharedParserLimit = 1 << 20;
 
 QString fromUtf8(std::string_view text) {
@@ -100,35 +101,12 @@ std::string markLongIntegers(QByteArrayView bytes) {
     return out;
 }
 
-// The parser for documents above sharedParserLimit: one for the whole process, kept warm (its
-// buffers grow to the largest document read, a sync page of at most 34 MiB), so a large page costs
-// no fresh allocation and page faults. A second large document parsed at the same time gets a
-// parser of its own.
-struct LargeDocumentParser {
-    std::mutex lock;
-    simdjson::dom::parser parser;
-};
-
-LargeDocumentParser& largeDocumentParser() {
-    static LargeDocumentParser instance;
-    return instance;
-}
-
 template <class Use> auto withParsed(QByteArrayView bytes, Use use) {
     thread_local simdjson::dom::parser sharedParser;
-    std::unique_ptr<simdjson::dom::parser> ownParser;
-    std::unique_lock<std::mutex> largeLock;
+    std::optional<simdjson::dom::parser> ownParser;
     simdjson::dom::parser* parser = &sharedParser;
-    if (static_cast<size_t>(bytes.size()) > sharedParserLimit) {
-        LargeDocumentParser& large = largeDocumentParser();
-        largeLock = std::unique_lock(large.lock, std::try_to_lock);
-        if (largeLock.owns_lock()) {
-            parser = &large.parser;
-        } else {
-            ownParser = std::make_unique<simdjson::dom::parser>();
-            parser = ownParser.get();
-        }
-    }
+    if (static_cast<size_t>(bytes.size()) > sharedParserLimit)
+        parser = &ownParser.emplace();
     // An empty text is no JSON; simdjson must not be handed its null data pointer either.
     if (bytes.isEmpty())
         throw JSONCodingError(JSONCodingError::Code::invalidJSON);
