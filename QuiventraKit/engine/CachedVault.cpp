@@ -16,8 +16,12 @@ CachedVault::Rows readRows(const JSONObject& object, const QString& key) {
     const JSONValue* value = Wire::find(object, key);
     if (!value)
         return rows;
-    for (const JSONObject::Entry& entry : Wire::object(*value))
-        rows.insert(entry.key, Row::fromJSON(entry.value));
+    for (const JSONObject::Entry& entry : Wire::object(*value)) {
+        Row row = Row::fromJSON(entry.value);
+        // Keyed by the row's own id text where it is the same: one copy of it in memory, not two.
+        const QString key = row.id == entry.key ? row.id : entry.key;
+        rows.insert(key, std::move(row));
+    }
     return rows;
 }
 
