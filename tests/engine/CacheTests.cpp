@@ -297,6 +297,8 @@ TEST(FileVaultStorage, ReadsTheHeadUnderTheRulesOfTheFullReadWithoutItsRowsAndWr
         head + ",\"items\":{\"i1\":{}}",
         head + "} {}",
         head + ",\"lastSyncAt\":tru}",
+        head + ",\"lastSyncAt\":\"\xff\"}", // not UTF-8
+        head + ",\"items\":{\"i1\":{\"id\":\"\xc3\"}}}",
     };
     for (const QByteArray& bytes : files) {
         QTemporaryDir temp;
