@@ -3,6 +3,7 @@
 #include "QuiventraKit/api/Account.h"
 #include "QuiventraKit/api/Row.h"
 
+#include <QByteArrayView>
 #include <QMap>
 #include <QString>
 
@@ -30,6 +31,9 @@ struct CachedVault {
     // A session token in clear, as snapshots written by earlier versions may hold. Read so that such
     // a session survives; never written to disk.
     std::optional<QString> sessionToken;
+    // False for a head (headFromJSON, VaultStorage::loadHead): the row maps are empty only because
+    // the rows were not read. Not part of the file; a store refuses to save a head.
+    bool rowsLoaded = true;
 
     CachedVault() = default;
     CachedVault(QString serverURL, Account account);
@@ -37,8 +41,15 @@ struct CachedVault {
     // Missing or null keys take their defaults ("serverURL" and "account" are required); a value of the
     // wrong kind fails the whole read with WireDecodingError.
     static CachedVault fromJSON(const JSONValue& value);
+    static CachedVault fromJSON(QByteArrayView json);
+    // Everything fromJSON reads but the rows, under the same rules, from the JSON text, without
+    // building the rows: the three row maps come out empty and rowsLoaded false. The maps' own kind is
+    // checked; a fault inside a row is left for the full read to find.
+    static CachedVault headFromJSON(QByteArrayView json);
     // Every field but sessionToken, absent optionals left out: a token in clear is never written.
     JSONValue toJSON() const;
+    // This snapshot without its rows, as headFromJSON reads it.
+    CachedVault head() const;
 
     bool hasSessionFields() const { return sealedSession || sessionToken; }
 

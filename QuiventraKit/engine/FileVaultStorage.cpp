@@ -3,6 +3,7 @@
 #include "QuiventraKit/api/WireReader.h"
 #include "QuiventraKit/api/WireWriter.h"
 #include "QuiventraKit/engine/AtomicFile.h"
+#include "QuiventraKit/engine/MappedFile.h"
 
 namespace quiventra {
 
@@ -65,15 +66,39 @@ void FileVaultStorage::removeStaleTemporaries() const {
 
 std::optional<CachedVault> FileVaultStorage::load() {
     removeStaleTemporaries();
-    const std::optional<QByteArray> bytes = AtomicFile::read(cachePath());
-    if (!bytes)
+    std::optional<CachedVault> read = readCacheFile(&CachedVault::fromJSON);
+    if (!read)
         return std::nullopt;
-    CachedVault vault = CachedVault::fromJSON(JSONValue::parse(*bytes));
+    CachedVault& vault = *read;
+    if (takeSessionFields(vault)) {
+        try {
+            save(vault); // moves the session out of the cache file; a token in clear leaves the disk
+        } catch (const std::exception&) {
+            // Tried again at the next load.
+        }
+    }
+    return read;
+}
 
+std::optional<CachedVault> FileVaultStorage::loadHead() {
+    std::optional<CachedVault> head = readCacheFile(&CachedVault::headFromJSON);
+    if (head)
+        takeSessionFields(*head);
+    return head;
+}
+
+std::optional<CachedVault> FileVaultStorage::readCacheFile(CachedVault (*decode)(QByteArrayView)) const {
+    const std::optional<MappedFile> file = MappedFile::open(cachePath());
+    if (!file)
+        return std::nullopt;
+    return decode(file->bytes());
+}
+
+bool FileVaultStorage::takeSessionFields(CachedVault& vault) const {
     const std::optional<QString> cacheSealed = std::exchange(vault.sealedSession, std::nullopt);
     const std::optional<QString> cacheToken = std::exchange(vault.sessionToken, std::nullopt);
     if (!m_sessionDirectory)
-        return vault;
+        return false;
 
     const std::optional<SessionFile> session = readSessionFile(*sessionPath());
     if (session && session->accountID == vault.account.id) {
@@ -83,17 +108,10 @@ std::optional<CachedVault> FileVaultStorage::load() {
         vault.sealedSession = cacheSealed;
         vault.sessionToken = cacheToken;
     }
-    if (cacheSealed || cacheToken) {
-        try {
-            save(vault); // moves the session out of the cache file; a token in clear leaves the disk
-        } catch (const std::exception&) {
-            // Tried again at the next load.
-        }
-    }
-    return vault;
+    return cacheSealed || cacheToken;
 }
 
-void FileVaultStorage::save(const CachedVault& vault) {
+void FileVaultStorage::replace(const CachedVault& vault) {
     CachedVault blanked = vault;
     blanked.sealedSession.reset();
     blanked.sessionToken.reset();

@@ -12,7 +12,8 @@ namespace quiventra {
 // session fields) and "vault-session.json" in `sessionDirectory` (account id and sealed session).
 // Without a session directory no session material is read or written, so a read-only reader can
 // share the cache file. A token in clear, which caches of earlier versions may hold, is read but
-// never written: it lives on only in memory.
+// never written: it lives on only in memory. Holds no lock: calls must not overlap (the engine's
+// read on a worker ends before it calls the store again).
 class FileVaultStorage : public VaultStorage {
 public:
     static QString fileName() { return QStringLiteral("vault-cache.json"); }
@@ -32,16 +33,26 @@ public:
     // still holds session fields is split into the two files here (a failure of that is ignored).
     // Temporary files that a writer killed mid-save left behind are removed first.
     std::optional<CachedVault> load() override;
-    // The cache file first; a failure there leaves the session file as it was.
-    void save(const CachedVault& vault) override;
+    // The cache file's head and the session fields as load() finds them; neither the split nor
+    // the removal of temporary files happens here.
+    std::optional<CachedVault> loadHead() override;
     // Stale temporary files, the cache file, then the session file; the first failure of the two
     // files is thrown.
     void clear() override;
+
+protected:
+    // The cache file first; a failure there leaves the session file as it was.
+    void replace(const CachedVault& vault) override;
 
 private:
     // The temporary files of both names that no live writer holds (they carry the account record
     // and sealed rows, enough for an offline guess at the master password).
     void removeStaleTemporaries() const;
+    // Gives the snapshot the session fields of the session file when it is this account's, else
+    // those the cache file held. Whether the cache file held any (it is then due for the split).
+    bool takeSessionFields(CachedVault& vault) const;
+    // The cache file decoded; nothing when there is none.
+    std::optional<CachedVault> readCacheFile(CachedVault (*decode)(QByteArrayView)) const;
 
     QString m_directory;
     std::optional<QString> m_sessionDirectory;

@@ -65,6 +65,11 @@ QString searchableText(const VaultItem& item) {
 QByteArray searchableUtf8(const VaultItem& item) {
     const QStringList fields = searchedFields(item);
     QByteArray text;
+    // Kept with every item: one buffer of the exact size for ASCII text, not one grown step by step.
+    qsizetype size = fields.size();
+    for (const QString& field : fields)
+        size += field.size();
+    text.reserve(size);
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             text.append('\n');

@@ -7,7 +7,14 @@ std::optional<CachedVault> MemoryVaultStorage::load() {
     return m_vault;
 }
 
-void MemoryVaultStorage::save(const CachedVault& vault) {
+std::optional<CachedVault> MemoryVaultStorage::loadHead() {
+    std::lock_guard guard(m_lock);
+    if (!m_vault)
+        return std::nullopt;
+    return m_vault->head();
+}
+
+void MemoryVaultStorage::replace(const CachedVault& vault) {
     std::lock_guard guard(m_lock);
     m_vault = vault;
 }

@@ -13,8 +13,11 @@ public:
         : m_vault(std::move(vault)) {}
 
     std::optional<CachedVault> load() override;
-    void save(const CachedVault& vault) override;
+    std::optional<CachedVault> loadHead() override;
     void clear() override;
+
+protected:
+    void replace(const CachedVault& vault) override;
 
 private:
     std::mutex m_lock;

@@ -1,10 +1,5 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
-#include "QuiventraKit/engine/ServerAddress.h"
-#include "QuiventraKit/engine/VaultStorage.h"
-#include "QuiventraKit/model/Timestamp.h"
-#include "QuiventraKit/security/BiometricKeyStore.h"
-
 namespace quiventra {
 
 VaultClient::VaultClient(Configuration configuration, QObject* parent)
@@ -25,36 +20,13 @@ VaultClient::VaultClient(Configuration configuration, Clocks clocks, QObject* pa
 }
 
 VaultClient::~VaultClient() {
+    abandonFullRead(); // the store is never called by two threads at once, nor after the engine
     if (m_cacheWriter && m_cache && !m_configuration.offlineOnly)
         m_cacheWriter->finish(*m_cache); // the newest snapshot reaches the disk before the engine goes
     m_verification.reset();              // its keys zero themselves
     m_vaultKey.wipe();
     for (auto& [id, key] : m_vaultKeys)
         key.wipe();
-}
-
-void VaultClient::restoreFromStorage() {
-    std::optional<CachedVault> snapshot;
-    try {
-        snapshot = m_configuration.storage->load();
-    } catch (const std::exception&) {
-        return; // an unreadable snapshot counts as none
-    }
-    if (!snapshot)
-        return;
-    m_cache = std::move(snapshot);
-    assign(m_account, std::optional<Account>(m_cache->account), &VaultClient::accountChanged);
-    // A restored address is used only when it is one the engine may talk to.
-    const QUrl cached(m_cache->serverURL, QUrl::StrictMode);
-    if (cached.isValid() && ServerAddress::isAllowedServerURL(cached))
-        assign(m_serverURL, cached, &VaultClient::serverURLChanged);
-    std::optional<QDateTime> lastSync;
-    if (m_cache->lastSyncAt)
-        lastSync = Timestamp::date(*m_cache->lastSyncAt);
-    assign(m_lastSyncAt, lastSync, &VaultClient::lastSyncAtChanged);
-    assign(m_state, State::locked, &VaultClient::stateChanged);
-    assign(m_isBiometricUnlockEnabled, m_configuration.biometrics->hasKey(m_cache->account.id),
-           &VaultClient::isBiometricUnlockEnabledChanged);
 }
 
 void VaultClient::setNotice(std::optional<QString> notice) {

@@ -27,6 +27,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QFuture>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -259,7 +260,19 @@ private:
             emit(this->*changed)();
     }
 
+    // Starts locked from the stored snapshot's head, and reads its rows on a worker meanwhile.
     void restoreFromStorage();
+    // Takes the snapshot as the locked cache: account, server address, last sync and biometric flag.
+    void restore(CachedVault snapshot);
+    // Takes the rows of the full read once it is done (nothing to do otherwise). A snapshot that
+    // turned out unreadable, or gone, counts as none, as at start: the engine is logged out.
+    void adoptFullRead();
+    // Waits for the full read without blocking, then adopts it; unlock runs this first.
+    QCoro::Task<> awaitFullRead();
+    // Waits for the full read, blocking, and drops what it read (logout, the engine's end).
+    void abandonFullRead();
+    // A snapshot whose rows did not read: back to logged out on the configured server.
+    void forgetUnreadableCache();
     // Raises the generation and drops keys, token and the decrypted model; cache and account stay.
     void wipeMemory();
     void wipeVaultKeys();
@@ -312,7 +325,13 @@ private:
     std::optional<PendingVerification> m_pendingVerification;
     std::optional<SignupPolicy> m_signupPolicyCache;
     Configuration m_configuration;
-    std::optional<CachedVault> m_cache;
+    std::optional<CachedVault> m_cache; // only its head (rowsLoaded false) while m_fullRead runs
+    // The read of the whole stored snapshot, begun on a worker at start; none once adopted or dropped.
+    struct FullRead {
+        QFuture<void> done;
+        std::shared_ptr<std::optional<CachedVault>> snapshot; // nothing: unreadable or gone
+    };
+    std::optional<FullRead> m_fullRead;
     SecretBytes m_vaultKey; // empty: absent
     std::map<QString, SecretBytes> m_vaultKeys;
     std::optional<QString> m_token;

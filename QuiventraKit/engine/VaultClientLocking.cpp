@@ -69,6 +69,7 @@ void VaultClient::clearLocalData() {
             assign(m_state, State::locked, &VaultClient::stateChanged);
         return;
     }
+    abandonFullRead(); // its snapshot is about to be cleared, and the store is free for it
     forgetSessionToken();
     if (m_cache)
         m_configuration.biometrics->remove(m_cache->account.id);

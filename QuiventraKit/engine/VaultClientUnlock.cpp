@@ -19,6 +19,10 @@ QCoro::Task<> VaultClient::unlock(QString password) {
         throw VaultError(VaultError::Code::notLoggedIn);
     if (password.isEmpty())
         throw VaultError(VaultError::Code::emptyPassword);
+    QCoro::Task<> reading = awaitFullRead();
+    co_await reading;
+    if (m_state != State::locked || !m_cache)
+        throw VaultError(VaultError::Code::notLoggedIn); // logged out meanwhile, or the rows did not read
     const qint64 generation = m_generation;
     const Account account = m_cache->account;
 
@@ -41,6 +45,10 @@ QCoro::Task<> VaultClient::unlock(QString password) {
 }
 
 QCoro::Task<> VaultClient::unlockWithBiometrics(QString reason) {
+    if (m_state != State::locked || !m_cache)
+        throw VaultError(VaultError::Code::notLoggedIn);
+    QCoro::Task<> reading = awaitFullRead();
+    co_await reading;
     if (m_state != State::locked || !m_cache)
         throw VaultError(VaultError::Code::notLoggedIn);
     const qint64 generation = m_generation;

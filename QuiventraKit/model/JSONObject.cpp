@@ -144,8 +144,14 @@ std::optional<JSONValue> JSONObject::take(const QString& key) {
         return std::nullopt;
     JSONValue taken = std::move(m_entries[static_cast<size_t>(i)].value);
     m_entries.erase(m_entries.begin() + i);
-    if (!m_index.isEmpty())
+    if (m_entries.empty()) {
+        // A document read field by field ends empty and is often kept (as the keys no one knew):
+        // it keeps no storage then.
+        m_entries = std::vector<Entry>();
+        m_index = QHash<QString, qsizetype>();
+    } else if (!m_index.isEmpty()) {
         rebuildIndex();
+    }
     return taken;
 }
 

@@ -77,6 +77,12 @@ public:
     static JSONValue parse(QByteArrayView bytes);
     // Parses a document that must be an object: JSONCodingError(invalidJSON) or (notAnObject).
     static JSONObject parseObject(QByteArrayView bytes);
+    // As parse(), but the members of a top-level object named in `skipped` (canonical forms) whose
+    // values are objects are not read: each comes out as an empty object, for a small part of the
+    // cost of reading it. Every other value, a skipped member of another kind included, reads as
+    // parse() reads it, and what parse() refuses is refused alike, except a fault inside a skipped
+    // object (such as a misspelt literal), which goes unnoticed.
+    static JSONValue parseSkippingObjects(QByteArrayView bytes, const QStringList& skipped);
 
     // The compact text (no white space), as UTF-8 bytes or as text.
     QByteArray serialized() const;

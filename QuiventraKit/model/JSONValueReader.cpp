@@ -2,6 +2,7 @@
 // our number rule and sorts every object's keys.
 #include "QuiventraKit/model/JSONCodingError.h"
 #include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/SimdjsonPadding.h"
 #include "QuiventraKit/model/TextEquivalence.h"
 
 #include <simdjson.h>
@@ -11,7 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#include <optional>
 
 namespace quiventra {
 
@@ -50,8 +51,9 @@ private:
 namespace {
 
 constexpr double two63 = 9223372036854775808.0;
-// Documents up to this size use a parser of the thread's own; larger ones the process-wide one, so
-// that no thread keeps a huge buffer alive.
+// Documents up to this size use a parser of the thread's own, kept for the next one; larger ones a
+// parser of their own whose buffers (as large as the document, twice over) go once it is read, so
+// that a large document read once (the whole cache, a first sync's pages) leaves no memory behind.
 constexpr size_t sharedParserLimit = 1 << 20;
 
 QString fromUtf8(std::string_view text) {
@@ -99,46 +101,12 @@ std::string markLongIntegers(QByteArrayView bytes) {
     return out;
 }
 
-// simdjson reads up to SIMDJSON_PADDING bytes past the end of the text (their content does not
-// change the result) and otherwise copies the whole text into a padded buffer first. Reading on
-// within the page of the last byte cannot fault, so that copy is needed only when the padding
-// would cross into the next page. 4 KiB is the smallest page size of the platforms we run on.
-bool paddingReadable(QByteArrayView bytes) {
-    constexpr std::uintptr_t pageSize = 4096;
-    const auto last =
-        reinterpret_cast<std::uintptr_t>(bytes.data()) + static_cast<std::uintptr_t>(bytes.size()) - 1;
-    return last / pageSize == (last + simdjson::SIMDJSON_PADDING) / pageSize;
-}
-
-// The parser for documents above sharedParserLimit: one for the whole process, kept warm (its
-// buffers grow to the largest document read, a sync page of at most 34 MiB), so a large page costs
-// no fresh allocation and page faults. A second large document parsed at the same time gets a
-// parser of its own.
-struct LargeDocumentParser {
-    std::mutex lock;
-    simdjson::dom::parser parser;
-};
-
-LargeDocumentParser& largeDocumentParser() {
-    static LargeDocumentParser instance;
-    return instance;
-}
-
 template <class Use> auto withParsed(QByteArrayView bytes, Use use) {
     thread_local simdjson::dom::parser sharedParser;
-    std::unique_ptr<simdjson::dom::parser> ownParser;
-    std::unique_lock<std::mutex> largeLock;
+    std::optional<simdjson::dom::parser> ownParser;
     simdjson::dom::parser* parser = &sharedParser;
-    if (static_cast<size_t>(bytes.size()) > sharedParserLimit) {
-        LargeDocumentParser& large = largeDocumentParser();
-        largeLock = std::unique_lock(large.lock, std::try_to_lock);
-        if (largeLock.owns_lock()) {
-            parser = &large.parser;
-        } else {
-            ownParser = std::make_unique<simdjson::dom::parser>();
-            parser = ownParser.get();
-        }
-    }
+    if (static_cast<size_t>(bytes.size()) > sharedParserLimit)
+        parser = &ownParser.emplace();
     // An empty text is no JSON; simdjson must not be handed its null data pointer either.
     if (bytes.isEmpty())
         throw JSONCodingError(JSONCodingError::Code::invalidJSON);

@@ -3,7 +3,9 @@
 // with the master password (key derivation included) until the vault is first painted, with the
 // resident memory of the process then. Each iteration is a fresh process: this executable started
 // again as the program (StartupChild). The cache names a server where nothing listens, so no sync
-// takes part. Goals: first paint within 300 ms, resident memory after the unlock within 150 MB.
+// takes part. The locked window needs only the cache's head; its rows are read on a worker from the
+// start, and the unlock, begun at once after the first paint here, waits for what is left of that
+// read. Goals: first paint within 300 ms, resident memory after the unlock within 150 MB.
 #include "StartupChild.h"
 
 #include "QuiventraKit/crypto/AD.h"

@@ -255,6 +255,102 @@ TEST(FileVaultStorage, ReadsDefaultsAndRefusesDamagedFiles) {
     }
 }
 
+// How a read ended, for comparing the head read with the full one.
+template <typename Read> std::string outcomeOf(Read read) {
+    try {
+        return read() ? "snapshot" : "nothing";
+    } catch (const JSONCodingError&) {
+        return "JSONCodingError";
+    } catch (const WireDecodingError&) {
+        return "WireDecodingError";
+    } catch (const std::exception&) {
+        return "another failure";
+    }
+}
+
+TEST(FileVaultStorage, ReadsTheHeadUnderTheRulesOfTheFullReadWithoutItsRowsAndWritesNothing) {
+    const QByteArray account = sampleAccount().toJSON().serialized();
+    const QByteArray head = R"({"serverURL":"https://vault.example.com","account":)" + account;
+    const QByteArray rows = R"("items":{"i1":{"id":"i1","revision":3,"vaultId":"default"}},)"
+                            R"("folders":{"f1":{"id":"f1","revision":4,"data":"v1.F"}},)"
+                            R"("vaults":{"v2":{"id":"v2","revision":5,"protectedKey":"v1.K"}})";
+    const QByteArray files[] = {
+        head + "}",                        // the least a file holds
+        fixture("single-file-cache.json"), // an older layout
+        head + ",\"revision\":9," + rows + R"(,"lastSyncAt":"2024-01-03T00:00:00.000Z"})",
+        head + R"(,"version":2,"futureKey":{"items":[]},"big":123456789012345678901234})",
+        "\n { \"account\" : " + account + " ,\n \"serverURL\" : \"https://x.example.com\" } \n",
+        head + R"(,"revision":1,"items":null,"revision":8})", // the last of a repeated key
+        head + R"(,"items":{"i1":[]},"items":{}})",           // likewise for the rows
+        head + R"(,"sealedSession":"v1.S","sessionToken":"plain"})",
+        head + R"(,"version":"1"})", // wrong kinds
+        head + R"(,"items":[]})",
+        head + R"(,"\u0069tems":"x"})",
+        head + R"(,"vaults":{},"vaults":7})",
+        head + R"(,"lastSyncAt":5})",
+        head + R"(,"account":{}})",
+        "{\"account\":" + account + "}", // no server address
+        "[]",
+        "\"text\"",
+        "", // not JSON
+        "{\"serverURL\":",
+        head + ",\"items\":{\"i1\":{}}",
+        head + "} {}",
+        head + ",\"lastSyncAt\":tru}",
+        head + ",\"lastSyncAt\":\"\xff\"}", // not UTF-8
+        head + ",\"items\":{\"i1\":{\"id\":\"\xc3\"}}}",
+    };
+    for (const QByteArray& bytes : files) {
+        QTemporaryDir temp;
+        FileVaultStorage storage(temp.path());
+        writeFile(storage.cachePath(), bytes);
+        std::optional<CachedVault> read;
+        const std::string headOutcome = outcomeOf([&] { return read = storage.loadHead(); });
+        EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{FileVaultStorage::fileName()})
+            << bytes.toStdString();
+        EXPECT_EQ(contents(storage.cachePath()), bytes); // nothing is rewritten or split here
+        std::optional<CachedVault> full;
+        EXPECT_EQ(headOutcome, outcomeOf([&] { return full = storage.load(); })) << bytes.toStdString();
+        if (read && full) {
+            EXPECT_FALSE(read->rowsLoaded);
+            EXPECT_EQ(*read, full->head()) << bytes.toStdString();
+        }
+    }
+
+    // The rows themselves are left for the full read to check.
+    QTemporaryDir temp;
+    FileVaultStorage storage(temp.path());
+    const std::pair<QByteArray, std::string> damagedRows[] = {
+        {head + R"(,"items":{"i1":{"id":"i1"}}})", "WireDecodingError"},
+        {head + R"(,"folders":{"f1":{"id":tru}}})", "JSONCodingError"},
+    };
+    for (const auto& [bytes, failure] : damagedRows) {
+        writeFile(storage.cachePath(), bytes);
+        EXPECT_EQ(storage.loadHead(), CachedVault("https://vault.example.com", sampleAccount()).head());
+        EXPECT_EQ(outcomeOf([&] { return storage.load(); }), failure);
+    }
+    QFile::remove(storage.cachePath());
+    EXPECT_EQ(storage.loadHead(), std::nullopt);
+}
+
+TEST(VaultStorage, NeverSavesASnapshotWithoutItsRows) {
+    QTemporaryDir temp;
+    FileVaultStorage files(temp.path());
+    MemoryVaultStorage memory(testVault());
+    files.save(testVault());
+    const QByteArray cache = contents(files.cachePath());
+    const QByteArray session = contents(*files.sessionPath());
+    for (VaultStorage* storage : {static_cast<VaultStorage*>(&files), static_cast<VaultStorage*>(&memory)}) {
+        const CachedVault head = storage->loadHead().value();
+        EXPECT_EQ(head, testVault().head());
+        EXPECT_THROW(storage->save(head), VaultStorageError);
+        EXPECT_EQ(storage->load(), testVault());
+    }
+    EXPECT_EQ(contents(files.cachePath()), cache);
+    EXPECT_EQ(contents(*files.sessionPath()), session);
+}
+
 TEST(FileVaultStorage, ClearRemovesBothFilesAndASessionFileAloneIsNeverRead) {
     QTemporaryDir temp;
     FileVaultStorage storage(temp.path());

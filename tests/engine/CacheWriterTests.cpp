@@ -25,13 +25,13 @@ public:
     int entered = 0;
     bool open = false;
 
-    void save(const CachedVault& vault) override {
+    void replace(const CachedVault& vault) override {
         std::unique_lock guard(lock);
         ++entered;
         changed.notify_all();
         changed.wait(guard, [this] { return open; });
         written.append(vault.revision);
-        MemoryVaultStorage::save(vault);
+        MemoryVaultStorage::replace(vault);
     }
     void waitUntilEntered(int count) {
         std::unique_lock guard(lock);

@@ -46,8 +46,11 @@ CachedVault snapshot(const QString& serverURL = "https://cached.example.com") {
 // A store whose snapshot cannot be read.
 struct BrokenStorage : VaultStorage {
     std::optional<CachedVault> load() override { throw VaultStorageError("unreadable"); }
-    void save(const CachedVault&) override {}
+    std::optional<CachedVault> loadHead() override { throw VaultStorageError("unreadable"); }
     void clear() override {}
+
+protected:
+    void replace(const CachedVault&) override {}
 };
 
 } // namespace

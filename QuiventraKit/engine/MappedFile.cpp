@@ -1,0 +1,25 @@
+#include "QuiventraKit/engine/MappedFile.h"
+
+#include "QuiventraKit/engine/VaultStorage.h"
+
+namespace quiventra {
+
+std::optional<MappedFile> MappedFile::open(const QString& path) {
+    auto file = std::make_unique<QFile>(path);
+    if (!file->exists())
+        return std::nullopt;
+    if (!file->open(QIODevice::ReadOnly))
+        throw VaultStorageError(QStringLiteral("Could not open %1: %2").arg(path, file->errorString()));
+    MappedFile mapped;
+    const qint64 size = file->size();
+    if (size > 0) {
+        const uchar* data = file->map(0, size, QFileDevice::MapPrivateOption);
+        if (!data)
+            throw VaultStorageError(QStringLiteral("Could not read %1: %2").arg(path, file->errorString()));
+        mapped.m_bytes = QByteArrayView(data, size);
+    }
+    mapped.m_file = std::move(file);
+    return mapped;
+}
+
+} // namespace quiventra

@@ -1,0 +1,24 @@
+#pragma once
+
+// Internal to the JSON readers: whether simdjson may read its padding past the end of a text.
+
+#include <QByteArrayView>
+
+#include <simdjson.h>
+
+#include <cstdint>
+
+namespace quiventra {
+
+// simdjson reads up to SIMDJSON_PADDING bytes past the end of the text (their content does not
+// change the result) and otherwise needs the whole text copied into a padded buffer first. Reading
+// on within the page of the last byte cannot fault, so that copy is needed only when the padding
+// would cross into the next page. 4 KiB is the smallest page size of the platforms we run on.
+inline bool paddingReadable(QByteArrayView bytes) {
+    constexpr std::uintptr_t pageSize = 4096;
+    const auto last =
+        reinterpret_cast<std::uintptr_t>(bytes.data()) + static_cast<std::uintptr_t>(bytes.size()) - 1;
+    return last / pageSize == (last + simdjson::SIMDJSON_PADDING) / pageSize;
+}
+
+} // namespace quiventra
