@@ -73,7 +73,7 @@ NameSheet::NameSheet(NameSheetLayout layout, QString initialName, NameSheetModel
     column->addWidget(m_bar);
 
     connect(m_field, &QLineEdit::textEdited, m_model, &NameSheetModel::setName);
-    connect(m_field, &QLineEdit::returnPressed, m_model, &NameSheetModel::save);
+    // Return in the field is not taken here: the field passes it on to the sheet bar, which saves.
     for (auto changed :
          {&NameSheetModel::nameChanged, &NameSheetModel::busyChanged, &NameSheetModel::errorTextChanged})
         connect(m_model, changed, this, &NameSheet::refresh);

@@ -2,7 +2,9 @@
 
 // Template parts of APIClient; included at the end of APIClient.h.
 
-#include <QCoro/QCoroFuture>
+#include "QuiventraKit/model/QueuedResult.h"
+
+#include <QCoro/QCoroTask>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -31,7 +33,7 @@ __attribute__((no_sanitize("function"))) QCoro::Task<T> offThread(std::function<
             return Result(std::in_place_index<0>, std::current_exception());
         }
     });
-    Result result = co_await future;
+    Result result = co_await queuedResult(std::move(future));
     if (result.index() == 0)
         std::rethrow_exception(std::get<0>(result));
     if constexpr (!std::is_void_v<T>)

@@ -2,8 +2,9 @@
 #include "QuiventraKit/crypto/CryptoError.h"
 #include "QuiventraKit/crypto/Sodium.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/model/QueuedResult.h"
 
-#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
 #include <QFuture>
 #include <QStringEncoder>
 #include <QThreadPool>
@@ -84,7 +85,7 @@ QCoro::Task<SecretBytes> deriveMasterKeyInBackground(QString password, QByteArra
     QFuture<Derivation> future =
         QtConcurrent::run(QThreadPool::globalInstance(), &deriveCatching, password, salt, kdf);
     password.clear();
-    Derivation outcome = co_await future;
+    Derivation outcome = co_await queuedResult(std::move(future));
     if (outcome.error)
         std::rethrow_exception(outcome.error);
     co_return std::move(*outcome.key);

@@ -2,9 +2,10 @@
 
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/model/QueuedResult.h"
 #include "QuiventraKit/security/BiometricKeyStore.h"
 
-#include <QCoroFuture>
+#include <QCoroTask>
 #include <QtConcurrent>
 
 namespace quiventra {
@@ -23,7 +24,7 @@ BiometricSupport askStore(std::shared_ptr<BiometricKeyStore> store) {
 
 QCoro::Task<BiometricSupport> askInBackground(std::shared_ptr<BiometricKeyStore> store) {
     QFuture<BiometricSupport> asking = QtConcurrent::run(&askStore, std::move(store));
-    co_return co_await asking;
+    co_return co_await queuedResult(std::move(asking));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "QuiventraKit/security/KeychainBiometricKeyStore.h"
 
-#include <QCoroFuture>
+#include "QuiventraKit/model/QueuedResult.h"
+
+#include <QCoroTask>
 #include <QtConcurrent>
 
 namespace quiventra {
@@ -149,13 +151,13 @@ QCoro::Task<SecretBytes> KeychainBiometricKeyStore::retrieve(QString account, QS
     const Keychain::Query q = query(account);
 
     QFuture<bool> existence = QtConcurrent::run(itemExists, std::ref(*keychain), q);
-    const bool exists = co_await existence;
+    const bool exists = co_await queuedResult(std::move(existence));
     if (!exists)
         throw BiometricKeyError(Code::notFound);
 
     QFuture<std::shared_ptr<Outcome>> reading =
         QtConcurrent::run(checkAndRead, keychain, authentication, q, reason);
-    std::shared_ptr<Outcome> outcome = co_await reading;
+    std::shared_ptr<Outcome> outcome = co_await queuedResult(std::move(reading));
     if (outcome->error)
         throw *outcome->error;
     co_return std::move(outcome->key);

@@ -1,8 +1,9 @@
 #include "QuiventraKit/security/MemoryBiometricKeyStore.h"
 
+#include "QuiventraKit/model/QueuedResult.h"
 #include "QuiventraKit/security/BiometricKeyError.h"
 
-#include <QCoroFuture>
+#include <QCoroTask>
 #include <QMutexLocker>
 #include <QtConcurrent>
 
@@ -62,7 +63,7 @@ QCoro::Task<SecretBytes> MemoryBiometricKeyStore::retrieve(QString account, QStr
         throw *refusal;
     QFuture<std::shared_ptr<SecretBytes>> lookup =
         QtConcurrent::run(&MemoryBiometricKeyStore::copyOf, this, account);
-    std::shared_ptr<SecretBytes> key = co_await lookup;
+    std::shared_ptr<SecretBytes> key = co_await queuedResult(std::move(lookup));
     if (!key)
         throw BiometricKeyError(BiometricKeyError::Code::notFound);
     co_return std::move(*key);

@@ -1,11 +1,12 @@
 #include "QuiventraKit/security/SecureEnclaveBiometricKeyStore.h"
 
 #include "QuiventraKit/crypto/P256.h"
+#include "QuiventraKit/model/QueuedResult.h"
 #include "QuiventraKit/security/BiometricKeyWrapping.h"
 #include "QuiventraKit/security/KeychainBiometricKeyStore.h"
 #include "QuiventraKit/security/SecureEnclaveRecord.h"
 
-#include <QCoroFuture>
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -196,7 +197,7 @@ QCoro::Task<SecretBytes> SecureEnclaveBiometricKeyStore::retrieve(QString accoun
     std::shared_ptr<SecureEnclave> enclave = m_enclave;
 
     QFuture<ReadOutcome> reading = QtConcurrent::run(readRecord, path);
-    ReadOutcome read = co_await reading;
+    ReadOutcome read = co_await queuedResult(std::move(reading));
     switch (read.kind) {
     case ReadOutcome::Kind::missing:
         throw BiometricKeyError(Code::notFound);
@@ -212,7 +213,7 @@ QCoro::Task<SecretBytes> SecureEnclaveBiometricKeyStore::retrieve(QString accoun
 
     QFuture<std::shared_ptr<UnwrapOutcome>> unwrapping =
         QtConcurrent::run(unwrap, enclave, std::move(read.record), account, reason);
-    std::shared_ptr<UnwrapOutcome> outcome = co_await unwrapping;
+    std::shared_ptr<UnwrapOutcome> outcome = co_await queuedResult(std::move(unwrapping));
     if (outcome->error) {
         if (outcome->error->code() == Code::notFound)
             discard(account);

@@ -82,6 +82,27 @@ TEST_F(NameSheetWidgets, ANewFolderIsNamedSavedAndTheSheetCloses) {
     EXPECT_TRUE(saveButton(*rename, "folder.save")->isEnabled());
 }
 
+// A save that ends before the key press is handled to its end must not run a second time.
+TEST_F(NameSheetWidgets, ReturnOrEnterInTheFieldSavesOnceEvenWhenTheSaveEndsAtOnce) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        QStringList saved;
+        auto* sheet = new NameSheet(
+            NameSheetLayout::folder(true), QString(),
+            [&saved](const QString& name) -> QCoro::Task<> {
+                saved.append(name);
+                co_return;
+            },
+            &window);
+        sheet->open();
+        QTest::keyClicks(&sheet->field(), "Work");
+        QTest::keyClick(&sheet->field(), key);
+        EXPECT_EQ(saved, QStringList{"Work"});
+        EXPECT_EQ(sheet->result(), QDialog::Accepted);
+        delete sheet;
+    }
+}
+
 TEST_F(NameSheetWidgets, TheVaultSheetExplainsVaultsWhenCreatingAndShowsAFailureInside) {
     std::optional<Vault> created;
     auto* sheet = new VaultNameSheet(

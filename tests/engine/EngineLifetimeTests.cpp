@@ -4,12 +4,34 @@
 
 #include "QuiventraKit/engine/VaultClientDetail.h"
 
+#include <QCoreApplication>
+#include <QSemaphore>
+
+#include <thread>
+
 using namespace quiventra;
 using namespace quiventra::test;
 
 namespace {
 
 class EngineLifetime : public SignedInAccount {};
+
+// A biometric store whose availability check holds its worker thread until the test lets it answer.
+class HeldBiometricKeyStore final : public BiometricKeyStore {
+public:
+    mutable QSemaphore asked;
+    mutable QSemaphore answer;
+
+    BiometricAvailability availability() const override {
+        asked.release();
+        answer.acquire();
+        return BiometricAvailability::available(BiometricKind::touchID);
+    }
+    bool hasKey(const QString&) const override { return false; }
+    void store(const SecretBytes&, const QString&) override {}
+    QCoro::Task<SecretBytes> retrieve(QString, QString) override { co_return SecretBytes(); }
+    void remove(const QString&) override {}
+};
 
 } // namespace
 
@@ -40,12 +62,23 @@ TEST_F(EngineLifetime, AnOperationWhoseEngineIsGoneEndsWithoutTouchingIt) {
     {
         auto vault = engine();
         QCoro::Task<> unlocking = vault->unlock(keys.password);
-        QCoro::Task<> refreshing = vault->refreshBiometricAvailability();
         vault.reset();
         EXPECT_THROW(awaitTask(std::move(unlocking)), EngineGone);
-        try {
-            awaitTask(std::move(refreshing)); // the memory store may answer before the engine goes
-        } catch (const EngineGone&) {
-        }
     }
+}
+
+TEST_F(EngineLifetime, ABiometricCheckStillRunningWhenTheEngineGoesEndsWithoutTouchingIt) {
+    auto store = std::make_shared<HeldBiometricKeyStore>();
+    VaultClient::Configuration configuration(storage, store, "Test device", DeviceType::macos, network, url);
+    auto vault = std::make_unique<VaultClient>(std::move(configuration)); // starts a check of its own
+    QCoro::Task<> refreshing = vault->refreshBiometricAvailability();
+    store->asked.acquire(2); // both checks wait inside the store
+    vault.reset();
+    store->answer.release(2);
+    EXPECT_THROW(awaitTask(std::move(refreshing)), EngineGone);
+    // The engine's own check: its worker lets go of the store only after it has posted the answer
+    // that resumes the check on this thread.
+    while (store.use_count() > 1)
+        std::this_thread::yield();
+    QCoreApplication::sendPostedEvents();
 }

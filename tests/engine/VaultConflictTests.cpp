@@ -1,7 +1,5 @@
 #include "VaultFixture.h"
 
-#include <QTimer>
-
 using namespace quiventra;
 using namespace quiventra::test;
 using Code = VaultError::Code;
@@ -172,13 +170,11 @@ TEST_F(VaultRenameTest, ALockDuringAnUploadChangesNothingHere) {
         SCOPED_TRACE(creating);
         auto vault = unlockedEngine(storage);
         const CachedVault before = saved();
-        // Posted now, so it runs as soon as the engine waits for the server.
-        QTimer::singleShot(0, vault.get(), [&] { vault->lock(); });
+        QCoro::Task<Vault> upload =
+            creating ? vault->createVault("Office") : vault->renameVault(id, "Office");
+        vault->lock(); // the upload is on its way
 
-        EXPECT_EQ(failureCode<VaultError>([&] {
-                      awaitTask(creating ? vault->createVault("Office") : vault->renameVault(id, "Office"));
-                  }),
-                  Code::locked);
+        EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(std::move(upload)); }), Code::locked);
         EXPECT_EQ(saved(), before);
         EXPECT_EQ(requestsTo(server, "PUT", "/api/v1/vaults/").size(),
                   creating ? 2 : 3); // it did reach the server

@@ -2,8 +2,6 @@
 
 #include "QuiventraKit/model/VaultID.h"
 
-#include <QTimer>
-
 using namespace quiventra;
 using namespace quiventra::test;
 using Code = VaultError::Code;
@@ -170,10 +168,10 @@ TEST_F(VaultTest, ALockWhileTheDeletionIsOutKeepsTheVaultInTheCache) {
     const QString id = serverVault("Work");
     putContents(id);
     auto vault = unlockedEngine(storage);
-    // Posted now, so it runs as soon as the engine waits for the server.
-    QTimer::singleShot(0, vault.get(), [&] { vault->lock(); });
+    QCoro::Task<> deletion = vault->deleteVault(id);
+    vault->lock(); // the deletion is on its way
 
-    EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(vault->deleteVault(id)); }), Code::locked);
+    EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(std::move(deletion)); }), Code::locked);
     EXPECT_TRUE(holdsRowsOf(saved(), id));
     unlock(*vault);
     EXPECT_TRUE(vault->vault(id));
