@@ -9,10 +9,10 @@
 #include "StartupChild.h"
 
 #include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/engine/FileVaultStorage.h"
 #include "QuiventraKit/engine/KeyChecks.h"
-#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/model/VaultID.h"
 #include "QuiventraKit/model/VaultItem.h"
 #include "QuiventraKit/platform/VaultPaths.h"
