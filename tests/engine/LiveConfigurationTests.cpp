@@ -63,7 +63,8 @@ TEST_F(LiveConfiguration, TheFillingConfigurationIsOfflineWithoutSessionMaterial
     const VaultClient::Configuration configuration = VaultClient::Configuration::autoFill();
     EXPECT_TRUE(configuration.offlineOnly);
     EXPECT_EQ(configuration.serverURL, VaultClient::defaultServerURL());
-    EXPECT_TRUE(ServerAddress::isAllowedServerURL(configuration.serverURL)); // the build's default, https or local
+    // The build's default, https or local.
+    EXPECT_TRUE(ServerAddress::isAllowedServerURL(configuration.serverURL));
     EXPECT_FALSE(configuration.tokens->save("token", "acc-1"));
     const auto* storage = dynamic_cast<const FileVaultStorage*>(configuration.storage.get());
     ASSERT_NE(storage, nullptr);
