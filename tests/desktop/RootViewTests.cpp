@@ -1,4 +1,5 @@
 #include "DesktopFixture.h"
+#include "tests/support/MessageBoxes.h"
 
 #include <QAbstractAnimation>
 #include <QDialog>
@@ -40,13 +41,7 @@ protected:
     }
 
     // Presses the open alert's button with this text.
-    void press(const QString& text) {
-        ASSERT_TRUE(root->alert());
-        for (QAbstractButton* button : root->alert()->buttons())
-            if (button->text() == text)
-                return button->click();
-        FAIL() << "no button " << text.toStdString();
-    }
+    void press(const QString& text) { answer(root->alert(), text); }
 };
 
 } // namespace

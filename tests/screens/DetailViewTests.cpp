@@ -1,6 +1,7 @@
 #include "DetailPrinters.h"
 #include "tests/appmodel/AppModelFixture.h"
 #include "tests/design/GlassTestSupport.h"
+#include "tests/support/MessageBoxes.h"
 
 #include "App/design/FieldRow.h"
 #include "App/design/Format.h"
@@ -120,11 +121,7 @@ protected:
     // Presses Delete in the view's confirmation.
     void confirmDelete(ItemDetailView& view) {
         named<GlassButton>(view, "detail.delete")->click();
-        QMessageBox* box = view.deleteConfirmation();
-        ASSERT_TRUE(box);
-        for (QAbstractButton* button : box->buttons())
-            if (button->text() == "Delete")
-                button->click();
+        answer(view.deleteConfirmation(), "Delete");
     }
 };
 
@@ -297,9 +294,7 @@ TEST_F(ItemDetail, DeletingAsksFirstThenToastsAndHandsBackTheSelection) {
     EXPECT_EQ(box->text(), "Delete \u201CMail\u201D?");
     EXPECT_EQ(box->informativeText(), "This removes it from every device. It cannot be undone.");
     Gallery::shoot(*box, "screens-detail-delete-confirmation", ColorScheme::light);
-    for (QAbstractButton* button : box->buttons())
-        if (button->text() == "Cancel")
-            button->click();
+    answer(box, "Cancel");
     EXPECT_FALSE(view->isBusy());
     EXPECT_TRUE(vault().item(item.id));
 

@@ -2,6 +2,7 @@
 
 #include "tests/appmodel/AppModelFixture.h"
 #include "tests/design/GlassTestSupport.h"
+#include "tests/support/MessageBoxes.h"
 
 #include "App/design/GlassBackdrop.h"
 #include "App/design/GlassButton.h"
@@ -112,23 +113,6 @@ protected:
             if (label->text() == text && label->systemImage() == systemImage && shows(label))
                 return true;
         return false;
-    }
-
-    // The open message box named so.
-    static QMessageBox* question(const QWidget& in, const QString& name) {
-        for (QMessageBox* box : in.findChildren<QMessageBox*>(name))
-            if (box->isVisible())
-                return box; // one that closed may linger until deleted
-        return nullptr;
-    }
-    static void answer(QMessageBox* box, const QString& buttonTitle) {
-        ASSERT_TRUE(box);
-        for (QAbstractButton* candidate : box->buttons())
-            if (candidate->text() == buttonTitle) {
-                candidate->click();
-                return;
-            }
-        ADD_FAILURE() << "no button " << buttonTitle.toStdString();
     }
 
     // Renders the pane's window in both schemes into the gallery as settings-<name>-dark/-light.png,

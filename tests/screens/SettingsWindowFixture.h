@@ -3,6 +3,7 @@
 #include "tests/appmodel/AppModelFixture.h"
 #include "tests/design/GlassTestSupport.h"
 #include "tests/support/AwaitTask.h"
+#include "tests/support/MessageBoxes.h"
 
 #include "App/design/GlassBackdrop.h"
 #include "App/design/GlassButton.h"
@@ -86,23 +87,6 @@ protected:
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, text);
-    }
-
-    // The open message box named so.
-    static QMessageBox* question(const QObject& in, const QString& name) {
-        for (QMessageBox* box : in.findChildren<QMessageBox*>(name))
-            if (box->isVisible())
-                return box; // one that closed may linger until deleted
-        return nullptr;
-    }
-    static void answer(QMessageBox* box, const QString& buttonTitle) {
-        ASSERT_TRUE(box);
-        for (QAbstractButton* candidate : box->buttons())
-            if (candidate->text() == buttonTitle) {
-                candidate->click();
-                return;
-            }
-        ADD_FAILURE() << "no button " << buttonTitle.toStdString();
     }
 
     // Renders a widget in both schemes as <build>/screens/settings-<name>-dark/-light.png.
