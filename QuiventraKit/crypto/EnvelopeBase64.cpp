@@ -1,5 +1,6 @@
 #include "QuiventraKit/crypto/EnvelopeBase64.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -8,12 +9,12 @@ namespace quiventra::EnvelopeBase64 {
 namespace {
 
 constexpr std::uint8_t invalid = 0xFF;
+constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 constexpr std::array<std::uint8_t, 128> makeTable() {
     std::array<std::uint8_t, 128> table{};
     for (auto& value : table)
         value = invalid;
-    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
     for (std::uint8_t i = 0; i < 64; ++i)
         table[static_cast<unsigned char>(alphabet[i])] = i;
     return table;
@@ -27,6 +28,30 @@ inline std::uint32_t sextet(char16_t c) {
 }
 
 } // namespace
+
+QString encode(QStringView prefix, QByteArrayView bytes) {
+    const qsizetype length = bytes.size();
+    const qsizetype rest = length % 3;
+    QString text(prefix.size() + length / 3 * 4 + (rest ? rest + 1 : 0), Qt::Uninitialized);
+    char16_t* out = std::copy_n(prefix.utf16(), prefix.size(), reinterpret_cast<char16_t*>(text.data()));
+    const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const std::uint8_t* const whole = in + (length - rest);
+    for (; in < whole; in += 3) {
+        const std::uint32_t group = std::uint32_t(in[0]) << 16 | std::uint32_t(in[1]) << 8 | in[2];
+        *out++ = alphabet[group >> 18];
+        *out++ = alphabet[(group >> 12) & 0x3F];
+        *out++ = alphabet[(group >> 6) & 0x3F];
+        *out++ = alphabet[group & 0x3F];
+    }
+    if (rest > 0) {
+        const std::uint32_t group = std::uint32_t(in[0]) << 16 | (rest == 2 ? std::uint32_t(in[1]) << 8 : 0);
+        *out++ = alphabet[group >> 18];
+        *out++ = alphabet[(group >> 12) & 0x3F];
+        if (rest == 2)
+            *out++ = alphabet[(group >> 6) & 0x3F];
+    }
+    return text;
+}
 
 std::optional<QByteArray> decode(QStringView text) {
     const qsizetype length = text.size();

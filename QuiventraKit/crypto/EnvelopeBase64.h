@@ -1,15 +1,20 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 
 #include <optional>
 
-// Decoding the URL-safe base64 body of a sealed envelope, read straight from the text: a table
-// decoder that accepts exactly what Base64URL::decode accepts (no padding, no character outside the
-// alphabet, unused trailing bits zero). Its time depends on the characters read, so it is for
-// ciphertext only: text that encodes a secret key goes through Base64URL's constant-time decoder.
+// The URL-safe base64 body of a sealed envelope, written and read straight as text: table coders
+// that give and accept exactly what Base64URL gives and accepts (no padding, no character outside
+// the alphabet, unused trailing bits zero). Their time depends on the bytes, so they are for
+// ciphertext only: text that encodes a secret key goes through Base64URL's constant-time coders.
 namespace quiventra::EnvelopeBase64 {
+
+// `prefix` followed by the text of the bytes, made in one buffer of its final size.
+QString encode(QStringView prefix, QByteArrayView bytes);
 
 // The bytes, or nothing when the text is not canonical URL-safe base64.
 std::optional<QByteArray> decode(QStringView text);

@@ -1,10 +1,11 @@
 // Sealed envelopes, random numbers, zeroing and comparison.
 #include "QuiventraKit/crypto/VaultCrypto.h"
 
-#include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/CryptoError.h"
 #include "QuiventraKit/crypto/EnvelopeBase64.h"
 #include "QuiventraKit/crypto/Sodium.h"
+
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
@@ -35,8 +36,10 @@ QString seal(const SecretBytes& key, QByteArrayView plaintext, QStringView ad,
         throw CryptoError(Code::invalidNonce);
     Sodium::ensureInitialized();
 
-    QByteArray payload(minimumPayload + plaintext.size(), Qt::Uninitialized);
-    auto* out = reinterpret_cast<unsigned char*>(payload.data());
+    // Nonce, ciphertext and tag: nothing secret, so an item's payload is made on the stack and the
+    // envelope text is written once, in its final buffer.
+    QVarLengthArray<unsigned char, 4096> payload(minimumPayload + plaintext.size());
+    unsigned char* out = payload.data();
     if (nonce)
         std::memcpy(out, nonce->data(), nonceBytes);
     else
@@ -49,7 +52,8 @@ QString seal(const SecretBytes& key, QByteArrayView plaintext, QStringView ad,
         bytes(label), static_cast<unsigned long long>(label.size()), nullptr, out, key.data());
     if (result != 0 || written != static_cast<unsigned long long>(plaintext.size() + tagBytes))
         throw CryptoError(Code::encryptionFailed);
-    return envelopePrefix.toString() + Base64URL::encode(payload);
+    return EnvelopeBase64::encode(envelopePrefix,
+                                  QByteArrayView(reinterpret_cast<const char*>(out), payload.size()));
 }
 
 SecretBytes open(const SecretBytes& key, QStringView envelope, QStringView ad) {

@@ -1,10 +1,12 @@
 // Our layer against libsodium called bare with the same settings; "ratio" is ours / bare.
 #include "QuiventraKit/crypto/VaultCrypto.h"
+#include "bench/BenchGoal.h"
 
 #include <QList>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <sodium.h>
+#include <vector>
 
 using namespace quiventra;
 
@@ -62,7 +64,10 @@ BENCHMARK(DeriveMasterKeyVsPwhash)->UseManualTime()->Unit(benchmark::kMillisecon
 
 constexpr int envelopeCount = 10000;
 constexpr int plaintextBytes = 2048;
+constexpr double sealGoal = 2;
 
+// Each iteration seals, then opens, 10,000 envelopes of 2 KiB both ways, in turns; the ratios are the
+// medians of the iterations' ratios.
 void SealOpenVsBareAead(benchmark::State& state) {
     const SecretBytes key = VaultCrypto::generateVaultKey();
     const QByteArray plaintext(plaintextBytes, 'p');
@@ -74,13 +79,14 @@ void SealOpenVsBareAead(benchmark::State& state) {
     QList<QString> envelopes(envelopeCount);
     QList<QByteArray> boxes(envelopeCount, QByteArray(24 + plaintextBytes + 16, '\0'));
     QByteArray opened(plaintextBytes, '\0');
-    double sealOurs = 0, sealBare = 0, openOurs = 0, openBare = 0;
-    for (auto _ : state) {
-        sealOurs += timed([&] {
+    const auto sealOurs = [&] {
+        return timed([&] {
             for (QString& envelope : envelopes)
                 envelope = VaultCrypto::seal(key, plaintext, label);
         });
-        sealBare += timed([&] {
+    };
+    const auto sealBare = [&] {
+        return timed([&] {
             for (QByteArray& box : boxes) {
                 auto* out = reinterpret_cast<unsigned char*>(box.data());
                 randombytes_buf(out, 24);
@@ -88,11 +94,15 @@ void SealOpenVsBareAead(benchmark::State& state) {
                                                            adBytes, ad.size(), nullptr, out, key.data());
             }
         });
-        openOurs += timed([&] {
+    };
+    const auto openOurs = [&] {
+        return timed([&] {
             for (const QString& envelope : envelopes)
                 benchmark::DoNotOptimize(VaultCrypto::open(key, envelope, label));
         });
-        openBare += timed([&] {
+    };
+    const auto openBare = [&] {
+        return timed([&] {
             for (const QByteArray& box : boxes) {
                 const auto* in = reinterpret_cast<const unsigned char*>(box.constData());
                 benchmark::DoNotOptimize(crypto_aead_xchacha20poly1305_ietf_decrypt(
@@ -100,13 +110,34 @@ void SealOpenVsBareAead(benchmark::State& state) {
                     box.size() - 24, adBytes, ad.size(), in, key.data()));
             }
         });
+    };
+    std::vector<double> sealRatios, openRatios;
+    double ours = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double seal = 0, bareSeal = 0, open = 0, bareOpen = 0;
+        if (oursFirst) {
+            seal = sealOurs();
+            bareSeal = sealBare();
+            open = openOurs();
+            bareOpen = openBare();
+        } else {
+            bareSeal = sealBare();
+            seal = sealOurs();
+            bareOpen = openBare();
+            open = openOurs();
+        }
+        oursFirst = !oursFirst;
+        sealRatios.push_back(seal / bareSeal);
+        openRatios.push_back(open / bareOpen);
+        ours += seal + open;
     }
-    state.counters["seal_ratio"] = sealOurs / sealBare;
-    state.counters["open_ratio"] = openOurs / openBare;
-    state.counters["ratio"] = (sealOurs + openOurs) / (sealBare + openBare);
-    state.counters["envelopes_per_s"] =
-        benchmark::Counter(2.0 * envelopeCount * state.iterations() / (sealOurs + openOurs));
+    const double sealRatio = bench::median(sealRatios);
+    state.counters["seal_ratio"] = sealRatio;
+    state.counters["open_ratio"] = bench::median(openRatios);
+    state.counters["envelopes_per_s"] = benchmark::Counter(2.0 * envelopeCount * state.iterations() / ours);
+    bench::reportGoal("seal / bare AEAD, 2 KiB, median", sealRatio, sealGoal);
 }
-BENCHMARK(SealOpenVsBareAead)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SealOpenVsBareAead)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace

@@ -23,13 +23,15 @@ std::optional<QByteArray> strictDecode(const QString& text) {
 
 } // namespace
 
-TEST(EnvelopeBase64, DecodesWhatBase64URLEncodesAtEveryLength) {
+TEST(EnvelopeBase64, WritesAfterItsPrefixAndReadsWhatBase64URLWritesAtEveryLength) {
     std::mt19937 random(3);
     for (int length = 0; length < 70; ++length) {
         QByteArray bytes(length, Qt::Uninitialized);
         for (char& byte : bytes)
             byte = char(random());
-        EXPECT_EQ(EnvelopeBase64::decode(Base64URL::encode(bytes)), bytes) << "length " << length;
+        const QString text = Base64URL::encode(bytes);
+        EXPECT_EQ(EnvelopeBase64::encode(u"v1.", bytes), QStringLiteral("v1.") + text) << "length " << length;
+        EXPECT_EQ(EnvelopeBase64::decode(text), bytes) << "length " << length;
     }
 }
 
