@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <initializer_list>
+#include <utility>
+
 namespace quiventra {
 
 // The card part of an item. Month and year are free text.
@@ -15,6 +18,10 @@ struct CardData {
     QString expYear;
     QString code;
     JSONObject extras;
+
+    // Every text member with its document key, in document order: reading, writing, comparing and
+    // wiping all go through it.
+    static const std::initializer_list<std::pair<const char16_t*, QString CardData::*>>& textFields();
 
     static CardData fromJSON(JSONObject json);
     JSONObject json() const;

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <initializer_list>
+#include <utility>
+
 namespace quiventra {
 
 // The identity part of an item.
@@ -21,6 +24,10 @@ struct IdentityData {
     QString postalCode;
     QString country;
     JSONObject extras;
+
+    // Every text member with its document key, in document order: reading, writing, comparing and
+    // wiping all go through it.
+    static const std::initializer_list<std::pair<const char16_t*, QString IdentityData::*>>& textFields();
 
     static IdentityData fromJSON(JSONObject json);
     JSONObject json() const;

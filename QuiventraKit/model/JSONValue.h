@@ -86,6 +86,9 @@ public:
 
     // The compact text (no white space), as UTF-8 bytes or as text.
     QByteArray serialized() const;
+    // The same bytes for a document that holds secrets: written into one buffer of their exact size,
+    // never moved while it fills, so that zeroing the result (Wipe::release) leaves no copy behind.
+    QByteArray serializedSecret() const;
     QString serializedString() const;
     // Appends the compact text to a growing buffer.
     void write(QByteArray& into) const;

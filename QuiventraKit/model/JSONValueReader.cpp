@@ -2,8 +2,10 @@
 // our number rule and sorts every object's keys.
 #include "QuiventraKit/model/JSONCodingError.h"
 #include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/ParsedStringsWipe.h"
 #include "QuiventraKit/model/SimdjsonPadding.h"
 #include "QuiventraKit/model/TextEquivalence.h"
+#include "QuiventraKit/model/Wipe.h"
 
 #include <simdjson.h>
 
@@ -67,10 +69,12 @@ JSONValue number(double value) {
 }
 
 // simdjson refuses integer literals beyond 64 bits, which are valid JSON and read as doubles
-// here. Marks every long integer literal outside strings with "e0" so it parses as a double.
+// here. Marks every long integer literal outside strings with "e0" so it parses as a double. The
+// text is made in room for the most marks it can take and the padding, so it is never moved.
 std::string markLongIntegers(QByteArrayView bytes) {
+    const auto size = static_cast<size_t>(bytes.size());
     std::string out;
-    out.reserve(static_cast<size_t>(bytes.size()) + 64);
+    out.reserve(size + 2 * (size / 19 + 1) + simdjson::SIMDJSON_PADDING);
     qsizetype i = 0;
     const qsizetype n = bytes.size();
     while (i < n) {
@@ -101,6 +105,10 @@ std::string markLongIntegers(QByteArrayView bytes) {
     return out;
 }
 
+// Decrypted documents pass through here, so the parse leaves no copy of their text behind: the
+// padded copy of a text whose padding is not readable is made in a buffer zeroed as it goes (never
+// in the parser's own, which it would keep), and the strings the parser unescaped are zeroed once the
+// document is converted, however the conversion ends.
 template <class Use> auto withParsed(QByteArrayView bytes, Use use) {
     thread_local simdjson::dom::parser sharedParser;
     std::optional<simdjson::dom::parser> ownParser;
@@ -110,12 +118,21 @@ template <class Use> auto withParsed(QByteArrayView bytes, Use use) {
     // An empty text is no JSON; simdjson must not be handed its null data pointer either.
     if (bytes.isEmpty())
         throw JSONCodingError(JSONCodingError::Code::invalidJSON);
+    std::string copy;
+    if (!paddingReadable(bytes))
+        copy = paddedCopy(bytes);
+    const Wipe::OnExit<std::string> padded(std::move(copy));
+    const QByteArrayView text = padded->empty() ? bytes : QByteArrayView(padded->data(), bytes.size());
+    const ParsedStringsWipe parsedStrings(*parser, text.size());
     simdjson::dom::element root;
-    auto error =
-        parser->parse(bytes.data(), static_cast<size_t>(bytes.size()), !paddingReadable(bytes)).get(root);
+    auto error = parser->parse(text.data(), static_cast<size_t>(text.size()), false).get(root);
     if (error == simdjson::NUMBER_ERROR) {
-        const std::string marked = markLongIntegers(bytes);
-        error = parser->parse(marked).get(root);
+        const Wipe::OnExit<std::string> marked(markLongIntegers(bytes));
+        const ParsedStringsWipe markedStrings(*parser, marked->size());
+        error = parser->parse(marked->data(), marked->size(), false).get(root);
+        if (error)
+            throw JSONCodingError(JSONCodingError::Code::invalidJSON);
+        return use(root);
     }
     if (error)
         throw JSONCodingError(JSONCodingError::Code::invalidJSON);

@@ -98,6 +98,18 @@ int escapedLength(const char16_t* p, const char16_t* end) {
     return 3; // the rest of the BMP, and a lone surrogate written as U+FFFD
 }
 
+// The written length of a string, quotes included.
+qsizetype stringSize(QStringView text) {
+    const char16_t* const end = text.utf16() + text.size();
+    qsizetype length = 2;
+    for (const char16_t* p = text.utf16(); p < end;) {
+        const int bytes = escapedLength(p, end);
+        length += bytes;
+        p += bytes == 4 ? 2 : 1;
+    }
+    return length;
+}
+
 char* putUtf8(char32_t scalar, char* out) {
     if (scalar < 0x800) {
         *out++ = static_cast<char>(0xC0 | (scalar >> 6));
@@ -113,7 +125,55 @@ char* putUtf8(char32_t scalar, char* out) {
     return out;
 }
 
+qsizetype serializedSize(const JSONValue& value);
+
+qsizetype containerSize(qsizetype elements) {
+    return 2 + std::max<qsizetype>(0, elements - 1); // brackets and commas
+}
+
+qsizetype serializedSize(const JSONValue& value) {
+    switch (value.kind()) {
+    case JSONValue::Kind::Null:
+        return 4;
+    case JSONValue::Kind::Bool:
+        return *value.boolValue() ? 4 : 5;
+    case JSONValue::Kind::Int: {
+        char buffer[24];
+        return std::to_chars(buffer, buffer + sizeof buffer, *value.intValue()).ptr - buffer;
+    }
+    case JSONValue::Kind::Double: {
+        QByteArray digits;
+        writeDouble(*value.doubleValue(), digits);
+        return digits.size();
+    }
+    case JSONValue::Kind::String:
+        return stringSize(*value.asString());
+    case JSONValue::Kind::Array: {
+        const JSONArray& array = *value.asArray();
+        qsizetype size = containerSize(array.size());
+        for (const JSONValue& element : array)
+            size += serializedSize(element);
+        return size;
+    }
+    case JSONValue::Kind::Object: {
+        const JSONObject& object = *value.asObject();
+        qsizetype size = containerSize(object.count());
+        for (const JSONObject::Entry& entry : object)
+            size += stringSize(entry.key) + 1 + serializedSize(entry.value);
+        return size;
+    }
+    }
+    return 0;
+}
+
 } // namespace
+
+QByteArray JSONValue::serializedSecret() const {
+    QByteArray bytes;
+    bytes.reserve(serializedSize(*this));
+    write(bytes);
+    return bytes;
+}
 
 // Escapes the UTF-8 form byte by byte: only '"', '\\' and bytes below 0x20 are escaped. Every
 // byte of a multi-byte sequence is >= 0x80 and goes out unchanged, so encoding straight from
@@ -122,12 +182,7 @@ char* putUtf8(char32_t scalar, char* out) {
 void JSONValue::writeString(QStringView text, QByteArray& into) {
     const char16_t* begin = text.utf16();
     const char16_t* end = begin + text.size();
-    qsizetype length = 2;
-    for (const char16_t* p = begin; p < end;) {
-        const int bytes = escapedLength(p, end);
-        length += bytes;
-        p += bytes == 4 ? 2 : 1;
-    }
+    const qsizetype length = stringSize(text);
     const qsizetype start = into.size();
     into.resize(start + length);
     char* out = into.data() + start;

@@ -7,6 +7,7 @@
 #include <simdjson.h>
 
 #include <cstdint>
+#include <string>
 
 namespace quiventra {
 
@@ -19,6 +20,15 @@ inline bool paddingReadable(QByteArrayView bytes) {
     const auto last =
         reinterpret_cast<std::uintptr_t>(bytes.data()) + static_cast<std::uintptr_t>(bytes.size()) - 1;
     return last / pageSize == (last + simdjson::SIMDJSON_PADDING) / pageSize;
+}
+
+// The text in a buffer with room for the padding after it; the caller zeroes it when done
+// (Wipe::release), as it may be a decrypted document.
+inline std::string paddedCopy(QByteArrayView bytes) {
+    std::string copy;
+    copy.reserve(static_cast<size_t>(bytes.size()) + simdjson::SIMDJSON_PADDING);
+    copy.assign(bytes.data(), static_cast<size_t>(bytes.size()));
+    return copy;
 }
 
 } // namespace quiventra

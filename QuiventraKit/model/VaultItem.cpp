@@ -59,16 +59,21 @@ QString joinNonEmpty(const QString& a, const QString& b) {
     return a + u' ' + b;
 }
 
-// "•••• " and the last four numeric characters (any Unicode numeric, not only ASCII digits).
+// "•••• " and the last four numeric characters (any Unicode numeric, not only ASCII digits). Read
+// from the end, so that no other form of the whole number is made.
 QString cardMask(const QString& number) {
-    QList<char32_t> numeric;
-    for (const char32_t c : number.toUcs4())
+    char32_t last[4];
+    int found = 0;
+    for (qsizetype i = number.size(); i > 0 && found < 4;) {
+        char32_t c = number[--i].unicode();
+        if (QChar::isLowSurrogate(c) && i > 0 && number[i - 1].isHighSurrogate())
+            c = QChar::surrogateToUcs4(number[--i], QChar(c));
         if (QChar::isNumber(c))
-            numeric.append(c);
-    if (numeric.size() < 4)
+            last[3 - found++] = c;
+    }
+    if (found < 4)
         return {};
-    const QList<char32_t> last = numeric.mid(numeric.size() - 4);
-    return QStringLiteral("\u2022\u2022\u2022\u2022 ") + QString::fromUcs4(last.constData(), last.size());
+    return QStringLiteral("\u2022\u2022\u2022\u2022 ") + QString::fromUcs4(last, 4);
 }
 
 } // namespace

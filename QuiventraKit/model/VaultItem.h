@@ -42,12 +42,25 @@ struct VaultItem {
     VaultItem() = default;
     // A new item with the empty part of its own kind and both timestamps at `now`.
     VaultItem(ItemType type, QString name, QString id, const QDateTime& now);
+    VaultItem(const VaultItem&) = default;
+    VaultItem(VaultItem&&) noexcept = default;
+    // What an assignment replaces goes as the destructor lets it go.
+    VaultItem& operator=(const VaultItem& other);
+    VaultItem& operator=(VaultItem&& other) noexcept;
+    // Lets go of every text of the item and its parts (extras included) through Wipe::release, so a
+    // decrypted text is zeroed by whichever copy of the item holds it last.
+    ~VaultItem();
+    // Zeroes the content texts in place for every holder (Wipe::inPlace): all but the ids (item,
+    // vault and folder, which other parts use as keys) and the timestamps. For the decrypted model as
+    // the vault locks, when every copy of it goes.
+    void zeroContentInPlace() const noexcept;
 
     // Reads a plaintext document. Throws JSONCodingError (invalidJSON, notAnObject); missing keys
     // and values of the wrong kind take their defaults.
     static VaultItem fromPlaintext(const QString& id, std::optional<qint64> revision,
                                    QByteArrayView plaintext);
-    // The compact document: own keys in a fixed order, then the kept unknown keys.
+    // The compact document: own keys in a fixed order, then the kept unknown keys. In one buffer of
+    // its size (JSONValue::serializedSecret), for the caller to zero once sealed.
     QByteArray plaintextJSON() const;
     JSONObject json() const;
 

@@ -66,7 +66,7 @@ JSONObject VaultItem::json() const {
 }
 
 QByteArray VaultItem::plaintextJSON() const {
-    return JSONValue(json()).serialized();
+    return JSONValue(json()).serializedSecret();
 }
 
 } // namespace quiventra

@@ -257,3 +257,24 @@ TEST(JSONValue, ReadsPayloadsOnlyOfTheirOwnKind) {
     EXPECT_FALSE(object.isNull("missing"));
     EXPECT_EQ(object.stringValue("missing"), std::nullopt);
 }
+
+// The text of a document holding secrets fills one buffer of its exact size, so no growing buffer
+// leaves an earlier copy of it behind; its bytes are those of serialized().
+TEST(JSONValue, SecretDocumentsAreWrittenAsAlwaysInOneBufferOfTheirSize) {
+    const char* documents[] = {
+        "null",
+        "true",
+        "[false,-9223372036854775808,0.00012,1e+20,-1.2345678901234569e+23,\"\"]",
+        R"({"a":{"b":[[],{}],"c":"\u00e9\/\u000B\ud83d\ude00\"\\\b\f\n\r\t"},"\u00c5ngstr\u00f6m":"x"})",
+        R"({"login":{"password":"p\u0000w","uris":["https://example.com"]},"notes":"line\nline"})",
+    };
+    for (const char* document : documents) {
+        const JSONValue value = JSONValue::parse(document);
+        const QByteArray secret = value.serializedSecret();
+        EXPECT_EQ(secret, value.serialized()) << document;
+        EXPECT_EQ(secret.capacity(), secret.size()) << document;
+    }
+    const JSONValue lone(QString(QChar(0xD800)) + QStringLiteral("\u2028"));
+    EXPECT_EQ(lone.serializedSecret(), lone.serialized());
+    EXPECT_EQ(JSONValue(std::numeric_limits<double>::quiet_NaN()).serializedSecret(), bytes("null"));
+}
