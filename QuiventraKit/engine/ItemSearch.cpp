@@ -1,5 +1,9 @@
 #include "QuiventraKit/engine/ItemSearch.h"
 
+#include "QuiventraKit/model/Wipe.h"
+
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -40,20 +44,26 @@ QStringList searchedFields(const VaultItem& item) {
     return fields;
 }
 
-// Appends the lower-cased field; ASCII text is lower-cased byte by byte, as toLower() would.
-void appendLowered(QByteArray& out, const QString& field) {
+bool isAscii(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Appends ASCII text lower-cased byte by byte, as toLower() would.
+void appendLoweredAscii(QByteArray& out, const QString& field) {
     const qsizetype start = out.size();
     out.resize(start + field.size());
     char* to = out.data() + start;
     for (const QChar c : field) {
         const char16_t unit = c.unicode();
-        if (unit >= 0x80) {
-            out.resize(start);
-            out.append(field.toLower().toUtf8());
-            return;
-        }
         *to++ = char(unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit);
     }
+}
+
+// The lower-cased UTF-8 form of a field that is not all ASCII; the text lowered on the way is
+// decrypted content and is zeroed as it goes.
+QByteArray loweredUtf8(const QString& field) {
+    const Wipe::OnExit<QString> lowered(field.toLower());
+    return lowered->toUtf8();
 }
 
 } // namespace
@@ -64,16 +74,29 @@ QString searchableText(const VaultItem& item) {
 
 QByteArray searchableUtf8(const VaultItem& item) {
     const QStringList fields = searchedFields(item);
-    QByteArray text;
-    // Kept with every item: one buffer of the exact size for ASCII text, not one grown step by step.
+    // Kept with every item: one buffer of the exact size, not one grown step by step, so it also
+    // leaves no earlier copy behind. Fields beyond ASCII are lowered first to learn their size.
+    QVarLengthArray<QByteArray, 16> lowered(fields.size());
     qsizetype size = fields.size();
-    for (const QString& field : fields)
-        size += field.size();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (isAscii(fields[i])) {
+            size += fields[i].size();
+        } else {
+            lowered[i] = loweredUtf8(fields[i]);
+            size += lowered[i].size();
+        }
+    }
+    QByteArray text;
     text.reserve(size);
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             text.append('\n');
-        appendLowered(text, fields[i]);
+        if (lowered[i].isNull()) {
+            appendLoweredAscii(text, fields[i]);
+        } else {
+            text.append(lowered[i]);
+            Wipe::release(lowered[i]);
+        }
     }
     return text;
 }

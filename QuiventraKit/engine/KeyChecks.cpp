@@ -5,6 +5,7 @@
 #include "QuiventraKit/crypto/CryptoError.h"
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/model/Vault.h"
+#include "QuiventraKit/model/Wipe.h"
 
 namespace quiventra::KeyChecks {
 
@@ -85,7 +86,8 @@ bool keyOpensVault(const SecretBytes& candidate, const CachedVault& cache) {
 }
 
 QString sealSession(const QString& token, const SecretBytes& key, const QString& accountID) {
-    return VaultCrypto::seal(key, token.toUtf8(), sessionLabel(accountID));
+    const Wipe::OnExit<QByteArray> utf8(token.toUtf8());
+    return VaultCrypto::seal(key, *utf8, sessionLabel(accountID));
 }
 
 std::optional<QString> openSession(const QString& sealed, const SecretBytes& key, const QString& accountID) {

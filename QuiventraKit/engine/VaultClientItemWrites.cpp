@@ -8,6 +8,7 @@
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/engine/VaultStorage.h"
 #include "QuiventraKit/model/Timestamp.h"
+#include "QuiventraKit/model/Wipe.h"
 
 #include <algorithm>
 
@@ -27,9 +28,10 @@ QString VaultClient::nextUpdatedAt(const QList<std::optional<QString>>& earlier)
 }
 
 QString VaultClient::seal(const VaultItem& item, const SecretBytes& key) {
+    const Wipe::OnExit<QByteArray> plaintext(item.plaintextJSON());
     QString envelope =
-        VaultCrypto::seal(key, item.plaintextJSON(), AD::item(item.id, std::optional<QString>(item.vaultId)));
-    if (envelope.toUtf8().size() > maxRowBytes)
+        VaultCrypto::seal(key, *plaintext, AD::item(item.id, std::optional<QString>(item.vaultId)));
+    if (envelope.size() > maxRowBytes) // an envelope is ASCII: as many UTF-8 bytes as characters
         throw VaultError(VaultError::Code::itemTooLarge);
     return envelope;
 }

@@ -48,6 +48,11 @@ void VaultClient::wipeMemory() {
     m_vaultKey.wipe();
     wipeVaultKeys();
     m_token.reset();
+    // Every holder of the decrypted items lets go of them with this: their texts are zeroed in place
+    // first, so that none outlives the lock in a holder that goes later (a screen, the clipboard, a
+    // task still waiting on the network), whatever that holder does with them.
+    for (const VaultItemList::Entry& entry : m_items.list().entries())
+        entry->zeroInPlace();
     publishItems(VaultItemList(), ItemChanges::reset);
     assign(m_folders, QList<VaultFolder>(), &VaultClient::foldersChanged);
     assign(m_vaults, QList<Vault>(), &VaultClient::vaultsChanged);

@@ -2,6 +2,7 @@
 
 #include "QuiventraKit/engine/ItemSearch.h"
 #include "QuiventraKit/engine/NameOrder.h"
+#include "QuiventraKit/model/Wipe.h"
 
 #include <algorithm>
 
@@ -18,6 +19,15 @@ bool sameText(const QString& a, const QString& b) {
 VaultItemEntry::VaultItemEntry(VaultItem item, QString envelope)
     : item(std::move(item)), searchText(ItemSearch::searchableUtf8(this->item)),
       sortKey(NameOrder::sortKey(this->item.name)), envelope(std::move(envelope)) {}
+
+VaultItemEntry::~VaultItemEntry() {
+    Wipe::release(searchText);
+}
+
+void VaultItemEntry::zeroInPlace() const noexcept {
+    item.zeroContentInPlace();
+    Wipe::inPlace(searchText);
+}
 
 bool VaultItemEntry::sortsBefore(const VaultItemEntry& other) const {
     const int order = sortKey.compare(other.sortKey);

@@ -20,6 +20,14 @@ struct VaultItemEntry {
     QString envelope; // the sealed row text the item came from
 
     VaultItemEntry(VaultItem item, QString envelope);
+    VaultItemEntry(const VaultItemEntry&) = delete;
+    VaultItemEntry& operator=(const VaultItemEntry&) = delete;
+    // The item wipes its texts as it goes (VaultItem's destructor); the search text is zeroed too.
+    ~VaultItemEntry();
+
+    // Zeroes the item's content and the search text in place, for every holder (Wipe::inPlace): for
+    // the decrypted model as the vault locks.
+    void zeroInPlace() const noexcept;
 
     // The list order: names by the user's locale ignoring case, equal names by id.
     bool sortsBefore(const VaultItemEntry& other) const;
