@@ -19,18 +19,25 @@ QCoro::Task<> VaultClient::unlock(QString password) {
         throw VaultError(VaultError::Code::notLoggedIn);
     if (password.isEmpty())
         throw VaultError(VaultError::Code::emptyPassword);
+    // The key is derived while the rest of the rows comes in; should they bring other settings for
+    // it, it is derived again with theirs.
+    Account account = m_cache->account;
+    QCoro::Task<VaultCrypto::Subkeys> deriving = whileAlive(this, KeyChecks::derive(password, account));
     QCoro::Task<> reading = awaitFullRead();
     co_await reading;
     if (m_state != State::locked || !m_cache)
         throw VaultError(VaultError::Code::notLoggedIn); // logged out meanwhile, or the rows did not read
     const qint64 generation = m_generation;
-    const Account account = m_cache->account;
-
-    QCoro::Task<VaultCrypto::Subkeys> deriving =
-        whileAlive(this, KeyChecks::derive(std::move(password), account));
-    const VaultCrypto::Subkeys keys = co_await deriving;
+    VaultCrypto::Subkeys keys = co_await deriving;
+    if (m_cache && (m_cache->account.salt != account.salt || m_cache->account.kdf != account.kdf)) {
+        account = m_cache->account;
+        QCoro::Task<VaultCrypto::Subkeys> again =
+            whileAlive(this, KeyChecks::derive(std::move(password), account));
+        keys = co_await again;
+    }
     if (m_state != State::locked || !unchangedSince(generation))
         throw VaultError(VaultError::Code::notLoggedIn);
+    account = m_cache->account;
 
     SecretBytes vaultKey;
     try {

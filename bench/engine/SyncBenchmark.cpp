@@ -1,12 +1,15 @@
 // The engine against the local server with a vault of 10,000 items of about 1 KiB: a first full sync
 // (20 pages) with decryption, decrypting the cache beside bare XChaCha20-Poly1305 opens of the same
-// envelopes, and an unlock beside a bare Argon2id hash with the account's settings.
+// envelopes, and an unlock beside a bare Argon2id hash with the account's settings (goal: at most
+// 1.2 times the bare hash). Figures are medians over the iterations.
 #include "BenchAccount.h"
+#include "bench/BenchGoal.h"
 
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
 #include <chrono>
+#include <iostream>
 #include <stdexcept>
 
 namespace quiventra {
@@ -24,6 +27,8 @@ using test::awaitTask;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+constexpr double unlockGoal = 1.2;
 
 // One account on one server for the whole run, filled once.
 struct Fixture : BenchAccount {
@@ -83,63 +88,83 @@ double bareOpens(const QList<std::pair<QString, QString>>& sealedItems, const Se
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 void BM_FirstFullSync(benchmark::State& state) {
     const Fixture& fixture = Fixture::shared();
+    std::vector<double> seconds;
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = fixture.signedInEngine(std::make_shared<MemoryVaultStorage>());
         awaitTask(engine->unlock(fixture.password));
         state.ResumeTiming();
+        const auto start = Clock::now();
         const SyncResult result = awaitTask(engine->sync());
+        seconds.push_back(secondsSince(start));
         if (engine->items().size() != itemCount)
             state.SkipWithError("the sync did not bring every item");
         benchmark::DoNotOptimize(result);
     }
     state.counters["items"] = itemCount;
+    std::cout << "first full sync, 10,000 items, median: " << median(seconds) * 1000 << " ms\n";
 }
 
 void BM_DecryptAllBesideBareOpens(benchmark::State& state) {
     const Fixture& fixture = Fixture::shared();
     auto engine = syncedEngine(std::make_shared<MemoryVaultStorage>());
-    double ours = 0, bare = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
         const auto start = Clock::now();
         VaultClientTestAccess::decryptAll(*engine);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        ours += seconds;
-        bare += bareOpens(fixture.sealedItems, fixture.vaultKey);
+        const double seconds = secondsSince(start);
+        ratios.push_back(seconds / bareOpens(fixture.sealedItems, fixture.vaultKey));
         state.SetIterationTime(seconds);
     }
-    state.counters["ratio"] = ours / bare;
+    state.counters["ratio"] = median(ratios);
 }
 
+// Each iteration unlocks a fresh engine over the synced cache and hashes the same password bare, in
+// turns; the ratio is the median of the iterations' ratios.
 void BM_UnlockBesideBareArgon2id(benchmark::State& state) {
     const Fixture& fixture = Fixture::shared();
     auto storage = std::make_shared<MemoryVaultStorage>();
     syncedEngine(storage); // leaves the full cache in storage
     const QByteArray password = fixture.password.toUtf8();
-    double ours = 0, bare = 0;
-    for (auto _ : state) {
-        auto engine = fixture.signedInEngine(storage);
-        const auto start = Clock::now();
-        awaitTask(engine->unlock(fixture.password));
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        ours += seconds;
+    const auto bare = [&] {
         unsigned char key[32];
-        const auto bareStart = Clock::now();
+        const auto start = Clock::now();
         if (crypto_pwhash(key, sizeof key, password.constData(), password.size(),
                           reinterpret_cast<const unsigned char*>(fixture.salt.constData()), 3, 67108864,
                           crypto_pwhash_ALG_ARGON2ID13) != 0)
             state.SkipWithError("Argon2id failed");
-        bare += std::chrono::duration<double>(Clock::now() - bareStart).count();
+        const double seconds = secondsSince(start);
         sodium_memzero(key, sizeof key);
+        return seconds;
+    };
+    std::vector<double> ratios, unlocks;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        auto engine = fixture.signedInEngine(storage);
+        const double bareFirst = oursFirst ? 0 : bare();
+        const auto start = Clock::now();
+        awaitTask(engine->unlock(fixture.password));
+        const double seconds = secondsSince(start);
+        const double bareSeconds = oursFirst ? bare() : bareFirst;
+        oursFirst = !oursFirst;
+        ratios.push_back(seconds / bareSeconds);
+        unlocks.push_back(seconds);
         state.SetIterationTime(seconds);
     }
-    state.counters["ratio"] = ours / bare;
+    const double ratio = median(ratios);
+    state.counters["ratio"] = ratio;
+    std::cout << "unlock, 10,000 items, median: " << median(unlocks) * 1000 << " ms\n";
+    reportGoal("unlock / bare Argon2id of the same settings, 10,000 items, median", ratio, unlockGoal);
 }
 
 } // namespace
 
 BENCHMARK(BM_FirstFullSync)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DecryptAllBesideBareOpens)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_UnlockBesideBareArgon2id)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_DecryptAllBesideBareOpens)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_UnlockBesideBareArgon2id)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);

@@ -178,6 +178,28 @@ TEST_F(LockedStart, AnEngineDroppedDuringTheFullReadWaitsForItAndWritesNothing) 
     EXPECT_EQ(filesOnDisk(), before);
 }
 
+// An unlock begun before the rows are in derives the key while they come; when the file was
+// replaced meanwhile by one with other key settings (another salt here), it derives again with those.
+TEST_F(LockedStart, AnUnlockDuringTheFullReadDerivesAgainWhenTheRowsBringOtherKeySettings) {
+    CachedVault replaced = writeCache();
+    auto vault = engineOver(files, false);
+    ASSERT_EQ(vault->state(), State::locked);
+
+    const QByteArray salt(16, 't');
+    const VaultCrypto::Subkeys renewed =
+        VaultCrypto::deriveSubkeys(VaultCrypto::deriveMasterKey(keys.password, salt, keys.kdf));
+    replaced.account.salt = Base64URL::encode(salt);
+    replaced.account.protectedVaultKey = VaultCrypto::seal(renewed.kek, keys.vaultKey.view(), AD::vaultKey);
+    files->save(replaced); // the head in memory still names the first salt
+
+    files->waitUntilEntered();
+    std::thread opener = openGateSoon();
+    unlock(*vault);
+    opener.join();
+    EXPECT_EQ(vault->state(), State::unlocked);
+    EXPECT_EQ(vault->account(), replaced.account);
+}
+
 // A logout during the full read removes the files for good, even where the full read rewrites the
 // cache file of the older single-file layout.
 TEST_F(LockedStart, ALogoutDuringTheFullReadLeavesNothingBehind) {
