@@ -1,8 +1,8 @@
 #include "App/desktop/RouteScreens.h"
 
-#include "App/screens/AuthView.h"
-#include "App/screens/MainView.h"
-#include "App/screens/UnlockView.h"
+#include "App/screens/auth/AuthView.h"
+#include "App/screens/unlock/UnlockView.h"
+#include "App/screens/vault/MainView.h"
 
 namespace quiventra {
 
