@@ -18,7 +18,6 @@
 #include "App/screens/editor/OneTimeCodeSection.h"
 #include "App/screens/editor/SignInSection.h"
 #include "App/screens/editor/WebsitesSection.h"
-#include "App/screens/generator/GeneratorView.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -60,8 +59,10 @@ GlassSection* errorSection(GlassText*& text) {
 
 } // namespace
 
-ItemEditorView::ItemEditorView(AppModel& model, EditorRequest request, SavedHandler onSaved, QWidget* parent)
-    : QDialog(parent), m_app(model), m_model(new ItemEditorModel(model, request, std::move(onSaved), this)) {
+ItemEditorView::ItemEditorView(AppModel& model, EditorRequest request, SheetMakers::Generator makeGenerator,
+                               SavedHandler onSaved, QWidget* parent)
+    : QDialog(parent), m_app(model), m_model(new ItemEditorModel(model, request, std::move(onSaved), this)),
+      m_makeGenerator(std::move(makeGenerator)) {
     setObjectName(QStringLiteral("editor"));
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -154,8 +155,8 @@ void ItemEditorView::followGenerator() {
     }
     if (m_generator)
         return;
-    m_generator = new GeneratorView(
-        m_app, [this](const QString& generated) { m_model->useGeneratedPassword(generated); }, this);
+    m_generator =
+        m_makeGenerator([this](const QString& generated) { m_model->useGeneratedPassword(generated); }, this);
     connect(m_generator, &QDialog::finished, this, [this] { m_model->setShowGenerator(false); });
     m_generator->open();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/model/EditorRequest.h"
-#include "App/screens/generator/GeneratorView.h"
+#include "App/screens/SheetMakers.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -30,12 +30,13 @@ public:
 
     static constexpr int minimumWidth = 520, minimumHeight = 520, idealWidth = 560, idealHeight = 600;
 
-    ItemEditorView(AppModel& model, EditorRequest request, SavedHandler onSaved = {},
-                   QWidget* parent = nullptr);
+    // The generator opens through `makeGenerator`.
+    ItemEditorView(AppModel& model, EditorRequest request, SheetMakers::Generator makeGenerator,
+                   SavedHandler onSaved = {}, QWidget* parent = nullptr);
 
     ItemEditorModel& model() const { return *m_model; }
     // The generator sheet while it is open.
-    GeneratorView* generator() const { return m_generator; }
+    QDialog* generator() const { return m_generator; }
 
     // Refused while a save runs, unless the vault is no longer unlocked.
     void reject() override;
@@ -55,7 +56,8 @@ private:
     EditorNameSection* m_nameSection;
     GlassSection* m_errorSection;
     GlassText* m_errorText;
-    QPointer<GeneratorView> m_generator;
+    SheetMakers::Generator m_makeGenerator;
+    QPointer<QDialog> m_generator;
 };
 
 } // namespace quiventra

@@ -17,19 +17,16 @@
 #include "App/model/AppModel.h"
 #include "App/model/CommandShortcuts.h"
 #include "App/model/EditorRequest.h"
+#include "App/model/MacState.h"
 #include "App/model/VaultDisplayName.h"
-#include "App/screens/editor/ItemEditorView.h"
 #include "App/screens/vault/HeaderTag.h"
 #include "App/screens/vault/ItemDetailRules.h"
 #include "App/screens/vault/ItemDetailSections.h"
-#include "App/screens/vault/MainViewRules.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace quiventra {
 
@@ -55,10 +52,10 @@ QIcon symbolIcon(const QString& name) {
 
 } // namespace
 
-ItemDetailView::ItemDetailView(AppModel& model, QString itemID, DeletedHandler onDeleted,
+ItemDetailView::ItemDetailView(AppModel& model, MacState& state, QString itemID, DeletedHandler onDeleted,
                                MovedHandler onMoved, QWidget* parent, Services services)
-    : QWidget(parent), m_app(model), m_itemID(std::move(itemID)), m_onDeleted(std::move(onDeleted)),
-      m_onMoved(std::move(onMoved)), m_services(std::move(services)),
+    : QWidget(parent), m_app(model), m_state(state), m_itemID(std::move(itemID)),
+      m_onDeleted(std::move(onDeleted)), m_onMoved(std::move(onMoved)), m_services(std::move(services)),
       m_notFound(new GlassEmptyState(QStringLiteral("questionmark.folder"), QStringLiteral("Item Not Found"),
                                      QStringLiteral("It may have been deleted on another device."))),
       m_form(new GlassForm(false)) {
@@ -81,16 +78,13 @@ ItemDetailView::ItemDetailView(AppModel& model, QString itemID, DeletedHandler o
     connect(&vault, &VaultClient::vaultsChanged, this, &ItemDetailView::refresh);
     connect(&vault, &VaultClient::foldersChanged, this, &ItemDetailView::refresh);
     connect(&m_app, &AppModel::savingItemIDsChanged, this, &ItemDetailView::refreshEnabled);
+    connect(&m_app, &AppModel::deletingItemIDsChanged, this, &ItemDetailView::refreshEnabled);
     connect(&Appearance::shared(), &Appearance::changed, this, &ItemDetailView::applyTitleColor);
     refresh();
 }
 
-ItemEditorView* ItemDetailView::editor() const {
-    return m_editor;
-}
-
-QMessageBox* ItemDetailView::deleteConfirmation() const {
-    return m_confirmation;
+bool ItemDetailView::isBusy() const {
+    return m_app.deletingItemIDs().contains(m_itemID);
 }
 
 void ItemDetailView::buildForm() {
@@ -154,7 +148,10 @@ QWidget* ItemDetailView::makeTopRow() {
     m_edit = new GlassButton(QStringLiteral("Edit"), GlassButton::Kind::secondary, true);
     m_edit->setObjectName(QStringLiteral("detail.edit"));
     m_edit->setToolTip(CommandShortcuts::helpText(QStringLiteral("Edit"), CommandShortcuts::editItem()));
-    connect(m_edit, &QAbstractButton::clicked, this, &ItemDetailView::openEditor);
+    connect(m_edit, &QAbstractButton::clicked, this, [this] {
+        if (m_shown)
+            m_state.setEditor(EditorRequest::make(*m_shown, false));
+    });
     layout->addWidget(m_edit, 0, Qt::AlignVCenter);
     return row;
 }
@@ -191,7 +188,10 @@ QWidget* ItemDetailView::makeActions() {
     m_delete = new GlassButton(QStringLiteral("Delete Item"), GlassButton::Kind::danger, true);
     m_delete->setSystemImage(QStringLiteral("trash"));
     m_delete->setObjectName(QStringLiteral("detail.delete"));
-    connect(m_delete, &QAbstractButton::clicked, this, &ItemDetailView::confirmDeletion);
+    connect(m_delete, &QAbstractButton::clicked, this, [this] {
+        if (m_shown && !isBusy())
+            m_state.setItemPendingDelete(*m_shown);
+    });
     layout->addWidget(m_delete);
     return row;
 }
@@ -299,66 +299,16 @@ void ItemDetailView::refreshMoveMenu(const VaultItem& item) {
 }
 
 void ItemDetailView::refreshEnabled() {
-    const bool saving = m_app.savingItemIDs().contains(m_itemID);
-    m_favorite->setEnabled(ItemDetailRules::favoriteEnabled(m_busy, saving));
-    m_move->setEnabled(ItemDetailRules::moveEnabled(m_busy, saving));
-    m_delete->setEnabled(ItemDetailRules::deleteEnabled(m_busy));
+    const bool saving = m_app.savingItemIDs().contains(m_itemID), busy = isBusy();
+    m_favorite->setEnabled(ItemDetailRules::favoriteEnabled(busy, saving));
+    m_move->setEnabled(ItemDetailRules::moveEnabled(busy, saving));
+    m_delete->setEnabled(ItemDetailRules::deleteEnabled(busy));
 }
 
 void ItemDetailView::applyTitleColor() {
     QPalette palette = m_name->palette();
     palette.setColor(QPalette::WindowText, Glass::current(GlassToken::t1));
     m_name->setPalette(palette);
-}
-
-void ItemDetailView::openEditor() {
-    if (!m_shown || m_editor)
-        return;
-    m_editor = new ItemEditorView(m_app, EditorRequest::make(*m_shown, false), {}, this);
-    connect(m_editor, &QDialog::finished, m_editor, &QObject::deleteLater);
-    m_editor->open();
-}
-
-void ItemDetailView::confirmDeletion() {
-    if (!m_shown || m_busy || m_confirmation)
-        return;
-    const VaultItem item = *m_shown; // the dialog acts on the item it was opened for
-    auto* box = new QMessageBox(this);
-    box->setObjectName(QStringLiteral("detail.deleteConfirmation"));
-    box->setWindowModality(Qt::WindowModal);
-    box->setWindowTitle(MainViewRules::deleteItemTitle(item));
-    // The name is the user's: shown as it is, never read as markup.
-    box->setTextFormat(Qt::PlainText);
-    box->setText(MainViewRules::deleteItemTitle(item));
-    box->setInformativeText(MainViewRules::deleteItemMessage());
-    QPushButton* remove = box->addButton(MainViewRules::deleteItemButton(), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    connect(box, &QDialog::finished, this, [this, box, remove, item] {
-        box->deleteLater();
-        if (box->clickedButton() == remove)
-            startDeletion(item);
-    });
-    m_confirmation = box;
-    box->open();
-}
-
-void ItemDetailView::startDeletion(const VaultItem& item) {
-    if (m_busy)
-        return;
-    setBusy(true);
-    QPointer<ItemDetailView> self(this);
-    // The deletion outlives the view when it goes meanwhile: its toast and `onDeleted` still follow.
-    m_app.deleteItem(item, nullptr, m_onDeleted, [self] {
-        if (self)
-            self->setBusy(false);
-    });
-}
-
-void ItemDetailView::setBusy(bool busy) {
-    m_busy = busy;
-    refreshEnabled();
 }
 
 } // namespace quiventra

@@ -3,7 +3,6 @@
 #include "QuiventraKit/model/VaultItem.h"
 
 #include <QDateTime>
-#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
@@ -11,7 +10,6 @@
 
 class QLabel;
 class QMenu;
-class QMessageBox;
 class QVBoxLayout;
 
 namespace quiventra {
@@ -22,13 +20,14 @@ class GlassEmptyState;
 class GlassForm;
 class GlassIconButton;
 class GlassText;
-class ItemEditorView;
 class ItemIcon;
+class MacState;
 
 // The detail form of one item, looked up in the engine by id on every refresh, so a change from a
 // sync, the editor or a menu command shows at once; "Item Not Found" while the engine has no item
-// under the id. It copies, reveals, marks favourites, opens its own editor sheet, moves the item to
-// another vault and deletes it after its own confirmation.
+// under the id. It copies, reveals, marks favourites and moves the item to another vault; its Edit and
+// Delete ask the window state for the editor and the delete confirmation, which the main view presents
+// as it does for every other caller.
 class ItemDetailView : public QWidget {
     Q_OBJECT
 
@@ -44,19 +43,15 @@ public:
         std::function<QDateTime()> clock;
     };
 
-    // `onDeleted` runs after the view's own deletion; `onMoved` after its own move to another vault
-    // (without one, `onDeleted` runs instead). Both may run after the view is gone, since a deletion
-    // or move it started outlives it: they must not reach into it.
-    ItemDetailView(AppModel& model, QString itemID, DeletedHandler onDeleted = {}, MovedHandler onMoved = {},
-                   QWidget* parent = nullptr, Services services = {});
+    // `onMoved` runs after the view's own move to another vault (without one, `onDeleted` runs
+    // instead). Both may run after the view is gone, since a move it started outlives it: they must
+    // not reach into it.
+    ItemDetailView(AppModel& model, MacState& state, QString itemID, DeletedHandler onDeleted = {},
+                   MovedHandler onMoved = {}, QWidget* parent = nullptr, Services services = {});
 
     const QString& itemID() const { return m_itemID; }
-    // A deletion started here is running.
-    bool isBusy() const { return m_busy; }
-    // The open editor sheet, if any.
-    ItemEditorView* editor() const;
-    // The open delete confirmation, if any.
-    QMessageBox* deleteConfirmation() const;
+    // The item's deletion is running.
+    bool isBusy() const;
     // The move menu's entries, one per other vault.
     QMenu* moveMenu() const { return m_moveMenu; }
 
@@ -73,17 +68,12 @@ private:
     void refreshEnabled();
     void applyTitleColor();
 
-    void openEditor();
-    void confirmDeletion();
-    void startDeletion(const VaultItem& item);
-    void setBusy(bool busy);
-
     AppModel& m_app;
+    MacState& m_state;
     QString m_itemID;
     DeletedHandler m_onDeleted;
     MovedHandler m_onMoved;
     Services m_services;
-    bool m_busy = false;
     // The item as last shown, none while it is not found.
     std::optional<VaultItem> m_shown;
 
@@ -102,8 +92,6 @@ private:
     QMenu* m_moveMenu = nullptr;
     GlassButton* m_delete = nullptr;
     QWidget* m_actionsFooter = nullptr;
-    QPointer<ItemEditorView> m_editor;
-    QPointer<QMessageBox> m_confirmation;
 };
 
 } // namespace quiventra

@@ -4,7 +4,6 @@
 #include "App/model/MacState.h"
 #include "App/model/VaultDeletion.h"
 #include "App/screens/NameSheet.h"
-#include "App/screens/editor/ItemEditorView.h"
 #include "App/screens/vault/ItemListColumn.h"
 #include "App/screens/vault/VaultDetail.h"
 #include "App/screens/vault/VaultSidebar.h"
@@ -46,8 +45,8 @@ void present(QObject* context, QPointer<Dialog>& slot, Dialog* sheet, std::funct
 
 } // namespace
 
-MainView::MainView(AppModel& app, MacState& state, QWidget* parent)
-    : QWidget(parent), m_app(app), m_state(state), m_rules(app, state),
+MainView::MainView(AppModel& app, MacState& state, SheetMakers::ItemEditor makeEditor, QWidget* parent)
+    : QWidget(parent), m_app(app), m_state(state), m_makeEditor(std::move(makeEditor)), m_rules(app, state),
       m_sidebar(new VaultSidebar(app, state)), m_list(new ItemListColumn(app, state)),
       m_detail(new VaultDetail(app, state)) {
     setObjectName(QStringLiteral("mainView"));
@@ -108,8 +107,8 @@ void MainView::presentEditor() {
     m_editorID = request->id;
     MacState* state = &m_state;
     AppModel* app = &m_app;
-    QDialog* sheet = new ItemEditorView(
-        m_app, *request,
+    QDialog* sheet = m_makeEditor(
+        *request,
         [state, app](const VaultItem& saved) {
             state->reveal(saved, app->vault().items(), app->vault().folders());
         },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/screens/SheetMakers.h"
 #include "App/screens/vault/MainViewRules.h"
 
 #include <QDialog>
@@ -29,7 +30,8 @@ public:
     static constexpr int spacing = 12, sidebarWidth = 236, listWidth = 336;
     static constexpr QMargins padding{12, 8, 12, 12};
 
-    MainView(AppModel& app, MacState& state, QWidget* parent = nullptr);
+    // The item editor is made by `makeEditor`.
+    MainView(AppModel& app, MacState& state, SheetMakers::ItemEditor makeEditor, QWidget* parent = nullptr);
     ~MainView() override;
 
     VaultSidebar* sidebar() const { return m_sidebar; }
@@ -63,6 +65,7 @@ private:
 
     AppModel& m_app;
     MacState& m_state;
+    SheetMakers::ItemEditor m_makeEditor;
     MainViewRules m_rules;
     VaultSidebar* m_sidebar;
     ItemListColumn* m_list;

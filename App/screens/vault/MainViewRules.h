@@ -12,9 +12,8 @@ namespace quiventra {
 class AppModel;
 class MacState;
 
-// What the main window's three delete confirmations say (the item's also where the detail asks), the
-// deletions they start with what follows them in the window state, and the filter kept to vaults and
-// folders that exist.
+// What the main window's three delete confirmations say, the deletions they start with what follows
+// them in the window state, and the filter kept to vaults and folders that exist.
 class MainViewRules {
 public:
     MainViewRules(AppModel& app, MacState& state) : m_app(app), m_state(state) {}

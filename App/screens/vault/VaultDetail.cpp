@@ -58,7 +58,7 @@ void VaultDetail::showDetail(const QString& itemID) {
     AppModel* app = &m_app;
     m_detailID = itemID;
     m_detail = new ItemDetailView(
-        m_app, itemID,
+        m_app, m_state, itemID,
         [state, itemID] {
             if (state->selectedItemID() == itemID)
                 state->setSelectedItemID(std::nullopt);

@@ -9,6 +9,7 @@
 #include "App/design/GlassSheetBar.h"
 #include "App/design/GlassText.h"
 #include "App/design/GlassTextEditor.h"
+#include "App/desktop/ScreenSheets.h"
 #include "App/screens/editor/ItemEditorModel.h"
 #include "App/screens/editor/ItemEditorView.h"
 #include "QuiventraKit/model/VaultID.h"
@@ -46,8 +47,8 @@ protected:
 
     QPointer<ItemEditorView> open(const VaultItem& item, bool isNew) {
         auto* editor = new ItemEditorView(
-            *app, EditorRequest::make(item, isNew), [this](const VaultItem& stored) { saved.append(stored); },
-            &window);
+            *app, EditorRequest::make(item, isNew), generatorMaker(*app),
+            [this](const VaultItem& stored) { saved.append(stored); }, &window);
         editor->open();
         return editor;
     }

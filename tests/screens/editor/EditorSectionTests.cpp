@@ -9,6 +9,7 @@
 #include "App/screens/editor/CustomFieldBlock.h"
 #include "App/screens/editor/CustomFieldsSection.h"
 #include "App/screens/editor/SecretEditorRow.h"
+#include "App/screens/generator/GeneratorView.h"
 #include "QuiventraKit/tools/PasswordGenerator.h"
 
 #include <QAbstractButton>
@@ -101,7 +102,7 @@ TEST_F(EditorSections, AGeneratedPasswordIsTakenRevealedAndTheGeneratorCloses) {
     QPointer<ItemEditorView> editor = open(newItem(ItemType::login, "Site"), true);
     type(field(editor, "editor.password"), "old");
     QTest::mouseClick(button(editor, "editor.generate"), Qt::LeftButton);
-    QPointer<GeneratorView> generator = editor->generator();
+    QPointer<GeneratorView> generator = qobject_cast<GeneratorView*>(editor->generator());
     ASSERT_TRUE(generator);
     EXPECT_TRUE(generator->isVisible());
     EXPECT_EQ(generator->windowTitle(), "Generator");
@@ -115,7 +116,7 @@ TEST_F(EditorSections, AGeneratedPasswordIsTakenRevealedAndTheGeneratorCloses) {
 
     // Cancel leaves the draft as it was.
     QTest::mouseClick(button(editor, "editor.generate"), Qt::LeftButton);
-    generator = editor->generator();
+    generator = qobject_cast<GeneratorView*>(editor->generator());
     QTest::mouseClick(generator->findChild<GlassSheetBar*>()->cancelButton(), Qt::LeftButton);
     EXPECT_TRUE(eventually([&] { return !generator; }));
     EXPECT_FALSE(editor->model().showGenerator());
@@ -123,7 +124,7 @@ TEST_F(EditorSections, AGeneratedPasswordIsTakenRevealedAndTheGeneratorCloses) {
 
     // A lock closes both sheets.
     QTest::mouseClick(button(editor, "editor.generate"), Qt::LeftButton);
-    generator = editor->generator();
+    generator = qobject_cast<GeneratorView*>(editor->generator());
     app->lock();
     EXPECT_TRUE(eventually([&] { return !generator && !editor; }));
 }

@@ -1,4 +1,5 @@
 #include "tests/screens/vault/MainWindowFixture.h"
+#include "tests/support/MessageBoxes.h"
 
 #include "App/design/GlassEmptyState.h"
 #include "App/design/GlassText.h"
@@ -7,6 +8,7 @@
 #include "App/screens/vault/NewItemControl.h"
 #include "App/screens/vault/VaultDetail.h"
 
+#include <QLineEdit>
 #include <QMessageBox>
 
 using namespace quiventra;
@@ -109,21 +111,49 @@ TEST_F(DetailColumnTests, TheDetailShowsTheSelectedItemOrSaysWhatToDo) {
     EXPECT_EQ(state->selectedItemID(), mail.id);
 }
 
-TEST_F(DetailColumnTests, BothDeleteConfirmationsShowAMarkupNameAsText) {
+TEST_F(DetailColumnTests, TheDetailsDeleteAsksThroughTheMainViewAndShowsAMarkupNameAsText) {
     const VaultItem marked = storedLogin("<b>Bank</b> &amp; <img src=x>");
     showMainView();
     state->setSelectedItemID(marked.id);
     ItemDetailView* detail = view->detail()->detailView();
     ASSERT_TRUE(detail);
     detail->findChild<QAbstractButton*>("detail.delete")->click();
-    QMessageBox* own = detail->deleteConfirmation();
-    ASSERT_TRUE(own);
-    EXPECT_EQ(own->textFormat(), Qt::PlainText);
-    EXPECT_EQ(own->text(), "Delete \u201C<b>Bank</b> &amp; <img src=x>\u201D?");
-    own->reject();
+    QPointer<QMessageBox> box = view->itemConfirmation();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->objectName(), "mainView.deleteItem");
+    EXPECT_TRUE(box->windowModality() == Qt::WindowModal);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->text(), "Delete \u201C<b>Bank</b> &amp; <img src=x>\u201D?");
+    EXPECT_EQ(box->informativeText(), "This removes it from every device. It cannot be undone.");
+    Gallery::shoot(*box, "screens-detail-delete-confirmation", ColorScheme::light);
+    answer(box, "Cancel");
+    EXPECT_FALSE(state->itemPendingDelete());
+    EXPECT_TRUE(vault().item(marked.id));
 
-    state->setItemPendingDelete(marked);
-    auto* posted = find<QMessageBox>("mainView.deleteItem");
-    ASSERT_TRUE(posted);
-    EXPECT_EQ(posted->textFormat(), Qt::PlainText);
+    // Confirmed, the item goes and hands back the selection.
+    detail->findChild<QAbstractButton*>("detail.delete")->click();
+    answer(view->itemConfirmation(), "Delete");
+    ASSERT_TRUE(eventually([&] { return !vault().item(marked.id); }));
+    EXPECT_FALSE(state->selectedItemID());
+}
+
+TEST_F(DetailColumnTests, ASaveFromTheDetailsEditorRevealsTheSavedItem) {
+    const VaultItem mail = storedLogin("Mail");
+    storedLogin("Bank");
+    showMainView();
+    state->setSearch("mail");
+    state->setSelectedItemID(mail.id);
+    view->detail()->detailView()->findChild<QAbstractButton*>("detail.edit")->click();
+    QDialog* editor = view->editorSheet();
+    ASSERT_TRUE(editor);
+    auto* name = editor->findChild<QLineEdit*>("editor.name");
+    ASSERT_TRUE(name);
+    name->selectAll();
+    QTest::keyClicks(name, "Post");
+    editor->findChild<QAbstractButton*>("editor.save")->click();
+    ASSERT_TRUE(eventually([&] { return !view->editorSheet(); }));
+    // The search that no longer matches gives way, so the saved item stays in sight and selected.
+    EXPECT_EQ(vault().item(mail.id)->name, "Post");
+    EXPECT_EQ(state->search(), "");
+    EXPECT_EQ(state->selectedItemID(), mail.id);
 }

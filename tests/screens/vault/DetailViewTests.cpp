@@ -1,7 +1,6 @@
 #include "tests/appmodel/AppModelFixture.h"
 #include "tests/design/GlassTestSupport.h"
 #include "tests/screens/DetailPrinters.h"
-#include "tests/support/MessageBoxes.h"
 
 #include "App/design/FieldRow.h"
 #include "App/design/Format.h"
@@ -12,16 +11,16 @@
 #include "App/design/GlassSectionLabel.h"
 #include "App/design/GlassText.h"
 #include "App/design/TOTPRow.h"
-#include "App/screens/editor/ItemEditorView.h"
+#include "App/model/MacState.h"
 #include "App/screens/vault/DetailWebsiteRow.h"
 #include "App/screens/vault/DisclosureGroup.h"
 #include "App/screens/vault/HeaderTag.h"
 #include "App/screens/vault/ItemDetailView.h"
+#include "App/screens/vault/MainViewRules.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -35,6 +34,9 @@ namespace {
 class ItemDetail : public AppModelTest {
 protected:
     QWidget window;
+    MacState state{[this] {
+        return now;
+    }};
     QList<QUrl> opened;
     int deletions = 0;
     QList<VaultItem> moves;
@@ -72,7 +74,7 @@ protected:
                 moves.append(copy);
             };
         auto* view = new ItemDetailView(
-            *app, id, [this] { ++deletions; }, onMoved, &window, services);
+            *app, state, id, [this] { ++deletions; }, onMoved, &window, services);
         window.layout()->addWidget(view);
         QApplication::processEvents();
         return view;
@@ -118,10 +120,11 @@ protected:
         Gallery::shoot(window, "screens-detail-" + name, ColorScheme::light);
     }
 
-    // Presses Delete in the view's confirmation.
+    // Presses Delete, then deletes what it asked for, as the main view's confirmation does.
     void confirmDelete(ItemDetailView& view) {
         named<GlassButton>(view, "detail.delete")->click();
-        answer(view.deleteConfirmation(), "Delete");
+        ASSERT_TRUE(state.itemPendingDelete());
+        MainViewRules(*app, state).deleteItem(*state.itemPendingDelete());
     }
 };
 
@@ -284,19 +287,15 @@ TEST_F(ItemDetail, OnlyTheExactTypeHiddenIsConcealed) {
     EXPECT_FALSE(pasteboard.text(SecureClipboard::concealedType));
 }
 
-TEST_F(ItemDetail, DeletingAsksFirstThenToastsAndHandsBackTheSelection) {
+TEST_F(ItemDetail, DeleteAsksTheWindowStateAndTheItemActionsWaitWhileTheDeletionRuns) {
     const VaultItem item = store(loginItem("Mail"));
     ItemDetailView* view = show(item.id);
     named<GlassButton>(*view, "detail.delete")->click();
-    QMessageBox* box = view->deleteConfirmation();
-    ASSERT_TRUE(box);
-    EXPECT_TRUE(box->windowModality() == Qt::WindowModal);
-    EXPECT_EQ(box->text(), "Delete \u201CMail\u201D?");
-    EXPECT_EQ(box->informativeText(), "This removes it from every device. It cannot be undone.");
-    Gallery::shoot(*box, "screens-detail-delete-confirmation", ColorScheme::light);
-    answer(box, "Cancel");
+    ASSERT_TRUE(state.itemPendingDelete());
+    EXPECT_EQ(state.itemPendingDelete()->id, item.id);
     EXPECT_FALSE(view->isBusy());
     EXPECT_TRUE(vault().item(item.id));
+    state.setItemPendingDelete(std::nullopt);
 
     confirmDelete(*view);
     // While it runs: the item actions wait, editing does not.
@@ -308,7 +307,6 @@ TEST_F(ItemDetail, DeletingAsksFirstThenToastsAndHandsBackTheSelection) {
     ASSERT_TRUE(eventually([&] { return !view->isBusy(); }));
     EXPECT_EQ(toastText(), "Item deleted");
     EXPECT_EQ(app->toast()->systemImage, "trash.fill");
-    EXPECT_EQ(deletions, 1);
     EXPECT_TRUE(named(*view, "detail.notFound")->isVisibleTo(view));
     EXPECT_FALSE(shown<FieldRow>(*view).size()); // nothing of the item stays behind
 }
@@ -319,10 +317,11 @@ TEST_F(ItemDetail, ADeletionThatAnotherDeviceBeatToastsNothingAndShowsTheirCopy)
     edited.name = "Bank (edited)";
     putItem(signIn().token, edited, item.revision);
     ItemDetailView* view = show(item.id);
+    state.setSelectedItemID(item.id);
     confirmDelete(*view);
     ASSERT_TRUE(eventually([&] { return !view->isBusy(); }));
     EXPECT_FALSE(app->toast());
-    EXPECT_EQ(deletions, 0);
+    EXPECT_EQ(state.selectedItemID(), item.id);
     EXPECT_TRUE(vault().notice());
     EXPECT_EQ(named<QLabel>(*view, "detail.name")->text(), "Bank (edited)");
     EXPECT_TRUE(named(*view, "detail.delete")->isEnabled());
@@ -418,20 +417,13 @@ TEST_F(ItemDetail, AnUnknownIdShowsItemNotFound) {
     shoot("not-found");
 }
 
-TEST_F(ItemDetail, EditOpensItsOwnSheetOnceAndAnEditShowsAtOnce) {
+TEST_F(ItemDetail, EditAsksTheWindowStateForTheEditorAndAnEditShowsAtOnce) {
     const VaultItem item = store(loginItem("Mail"));
     ItemDetailView* view = show(item.id);
     named<GlassButton>(*view, "detail.edit")->click();
-    ASSERT_TRUE(view->editor());
-    EXPECT_TRUE(view->editor()->windowModality() == Qt::WindowModal);
-    EXPECT_TRUE(view->editor()->isVisible());
-    QPointer<ItemEditorView> first = view->editor();
-    named<GlassButton>(*view, "detail.edit")->click();
-    EXPECT_EQ(view->editor(), first.data());
-    first->reject();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(first);
-    EXPECT_FALSE(view->editor());
+    ASSERT_TRUE(state.editor());
+    EXPECT_EQ(state.editor()->item.id, item.id);
+    EXPECT_FALSE(state.editor()->isNew);
 
     // A change from anywhere (here the engine itself) shows without a new selection.
     VaultItem renamed = *vault().item(item.id);

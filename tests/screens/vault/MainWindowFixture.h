@@ -4,6 +4,7 @@
 #include "tests/design/GlassTestSupport.h"
 
 #include "App/design/GlassNavRow.h"
+#include "App/desktop/ScreenSheets.h"
 #include "App/model/MacState.h"
 #include "App/screens/vault/MainView.h"
 #include "QuiventraKit/model/VaultID.h"
@@ -35,7 +36,7 @@ protected:
     }
 
     MainView& showMainView() {
-        view = std::make_unique<MainView>(*app, *state);
+        view = std::make_unique<MainView>(*app, *state, itemEditorMaker(*app));
         view->resize(960, 600);
         view->show();
         view->activateWindow();
