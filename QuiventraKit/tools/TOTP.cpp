@@ -1,6 +1,7 @@
 // Reading authenticator keys: bare Base32 secrets and otpauth links.
 #include "QuiventraKit/tools/TOTP.h"
 
+#include "QuiventraKit/model/Wipe.h"
 #include "QuiventraKit/tools/Base32.h"
 #include "QuiventraKit/tools/TOTPError.h"
 
@@ -12,12 +13,6 @@
 namespace quiventra::TOTP {
 
 namespace {
-
-// Overwrites a string that held key material before it is released.
-void wipe(QString& text) {
-    text.fill(QChar(0));
-    text.clear();
-}
 
 QStringView trimmed(QStringView text) {
     return text.trimmed();
@@ -85,9 +80,9 @@ SecretBytes normalizeSecret(QStringView secret) {
             kept.append(c);
     QByteArray utf8 = kept.toUtf8();
     SecretBytes result = SecretBytes::copyOf(utf8);
-    std::fill(utf8.begin(), utf8.end(), '\0');
-    wipe(kept);
-    wipe(upper);
+    Wipe::release(utf8);
+    Wipe::release(kept);
+    Wipe::release(upper);
     return result;
 }
 
@@ -115,7 +110,7 @@ OTPAuth parseOtpauth(QStringView text) {
     if (secretItem == items.end() || secretItem->isEmpty())
         throw TOTPError(TOTPError::Code::invalidSecret);
     OTPAuth auth{normalizeSecret(*secretItem), TOTPAlgorithm::sha1, 6, 30, std::nullopt, std::nullopt};
-    wipe(*secretItem);
+    Wipe::release(*secretItem);
     checkDecodes(auth.secret);
 
     if (const QString algorithm = items.value(QStringLiteral("algorithm")); !algorithm.isEmpty()) {

@@ -1,0 +1,242 @@
+// A lock leaves no item secret in the program's memory. The whole program runs here, against the
+// local server: items with secrets of their own are saved through the engine and through the editor,
+// one is shown in the detail with its password revealed and copied; then the test reads its own
+// memory (every readable mapping) and counts the copies of each secret in UTF-8 and UTF-16. Before
+// the lock it finds every secret, so the scan can fail; after the lock, after three more unlock and
+// lock rounds, and after a log-out, it finds none.
+#include "ProgramDriver.h"
+#include "SecretMemoryScan.h"
+#include "tests/support/AwaitTask.h"
+#include "tests/support/GnomeKeyring.h"
+
+#include "App/design/FieldRow.h"
+#include "App/design/GlassIconButton.h"
+#include "App/design/GlassSegmented.h"
+#include "App/model/AppModel.h"
+#include "QuiventraKit/model/VaultID.h"
+#include "QuiventraKit/model/Wipe.h"
+
+#include <QAbstractItemView>
+#include <QDialog>
+#include <QMimeData>
+#include <QPointer>
+
+using namespace quiventra;
+using namespace quiventra::test;
+
+namespace {
+
+constexpr char lowerAlphanumeric[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr char digits[] = "0123456789";
+constexpr char base32[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+
+class LockMemory : public ProgramDriver {
+protected:
+    static inline std::unique_ptr<GnomeKeyring> keyring;
+    static inline std::unique_ptr<DevServerProcess> server;
+
+    static void SetUpTestSuite() {
+        keyring = std::make_unique<GnomeKeyring>();
+        server = std::make_unique<DevServerProcess>();
+    }
+    static void TearDownTestSuite() {
+        server.reset();
+        keyring.reset();
+    }
+
+    SecretMemoryScan secrets;
+    const int master = secrets.add("master password", lowerAlphanumeric, 24);
+    // Saved through the engine: a login (its first password kept in the history), a card, an identity.
+    const int password = secrets.add("password", lowerAlphanumeric, 22);
+    const int oldPassword = secrets.add("password history", lowerAlphanumeric, 22);
+    const int notes = secrets.add("notes", lowerAlphanumeric, 40);
+    const int totp = secrets.add("one-time-code key", base32, 32);
+    const int field = secrets.add("custom-field value", lowerAlphanumeric, 20);
+    const int cardNumber = secrets.add("card number", digits, 16);
+    const int cardCode = secrets.add("card code", digits, 10);
+    const int phone = secrets.add("identity number", digits, 14);
+    // Typed into the editor: a login and a secure note.
+    const int typedPassword = secrets.add("typed password", lowerAlphanumeric, 22);
+    const int typedTotp = secrets.add("typed one-time-code key", base32, 32);
+    const int typedNotes = secrets.add("typed notes", lowerAlphanumeric, 30);
+    QString loginID;
+
+    VaultClient& vault() const { return program->app().vault(); }
+    bool unlocked() const { return vault().state() == VaultClient::State::unlocked; }
+
+    // Hands a secret to the program by typing it; the test's own text is zeroed after.
+    void typeSecret(const char* name, int secret) {
+        QString text = secrets.plain(secret);
+        type(name, text);
+        Wipe::release(text);
+    }
+
+    void signUp() {
+        defaults.setValue(QStringLiteral("serverURL"), QString::fromStdString(server->baseUrl()));
+        start();
+        ASSERT_TRUE(eventually([&] { return shown("auth.mode"); }));
+        auto* mode = find<GlassSegmented>("auth.mode");
+        QTest::mouseClick(mode, Qt::LeftButton, {},
+                          GlassSegmented::segmentRects(mode->size(), 2).at(1).center().toPoint());
+        ASSERT_TRUE(eventually([&] { return shown("auth.confirm"); }));
+        type("auth.email", QStringLiteral("memory@example.com"));
+        typeSecret("auth.password", master);
+        typeSecret("auth.confirm", master);
+        click("auth.submit");
+        ASSERT_TRUE(eventually([&] { return unlocked() && shown("mainView"); }));
+    }
+
+    SaveOutcome save(VaultItem item) { return awaitTask(vault().saveItem(std::move(item))); }
+
+    void saveThroughTheEngine() {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        VaultItem login(ItemType::login, QStringLiteral("Engine login"), VaultID::newID(), now);
+        login.login->password = secrets.plain(oldPassword);
+        login.login->totp = secrets.plain(totp);
+        login.notes = secrets.plain(notes);
+        login.fields.append(CustomField(QStringLiteral("PIN"), secrets.plain(field), true));
+        VaultItem saved = save(std::move(login)).item;
+        saved.login->password = secrets.plain(password); // the first one goes to the history
+        loginID = save(std::move(saved)).item.id;
+
+        VaultItem card(ItemType::card, QStringLiteral("Engine card"), VaultID::newID(), now);
+        card.card->number = secrets.plain(cardNumber);
+        card.card->code = secrets.plain(cardCode);
+        save(std::move(card));
+        VaultItem identity(ItemType::identity, QStringLiteral("Engine identity"), VaultID::newID(), now);
+        identity.identity->phone = secrets.plain(phone);
+        save(std::move(identity));
+        ASSERT_TRUE(eventually([&] { return listedItems() == 3; }));
+    }
+
+    void saveThroughTheEditor() {
+        trigger("command.newLogin");
+        ASSERT_TRUE(eventually([&] { return shown("editor.name"); }));
+        QPointer<QDialog> sheet = qobject_cast<QDialog*>(find<QWidget>("editor.name")->window());
+        type("editor.name", QStringLiteral("Editor login"));
+        typeSecret("editor.password", typedPassword);
+        typeSecret("editor.totp", typedTotp);
+        click("editor.save");
+        ASSERT_TRUE(eventually([&] { return !sheet && listedItems() == 4; }));
+
+        trigger("command.newSecureNote");
+        ASSERT_TRUE(eventually([&] { return shown("editor.name"); }));
+        sheet = qobject_cast<QDialog*>(find<QWidget>("editor.name")->window());
+        type("editor.name", QStringLiteral("Editor note"));
+        typeSecret("editor.notes", typedNotes);
+        click("editor.save");
+        ASSERT_TRUE(eventually([&] { return !sheet && listedItems() == 5; }));
+    }
+
+    QAbstractItemView* itemList() const { return find<QAbstractItemView>("list.items"); }
+    int listedItems() const { return itemList() ? itemList()->model()->rowCount() : -1; }
+
+    // The engine's login in the detail, its password shown and copied through the clipboard.
+    void showRevealAndCopy() {
+        QAbstractItemView* list = itemList();
+        ASSERT_TRUE(list);
+        const int idRole = list->model()->roleNames().key("itemID");
+        QModelIndex row;
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            if (list->model()->index(i, 0).data(idRole).toString() == loginID)
+                row = list->model()->index(i, 0);
+        ASSERT_TRUE(row.isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        ASSERT_TRUE(eventually([&] { return shown("detail.name"); }));
+        FieldRow* passwordRow = nullptr;
+        for (FieldRow* fieldRow : find<QWidget>("detail")->findChildren<FieldRow*>())
+            if (fieldRow->label() == u"Password" && fieldRow->isVisible())
+                passwordRow = fieldRow;
+        ASSERT_TRUE(passwordRow && passwordRow->revealButton());
+        QTest::mouseClick(passwordRow->revealButton(), Qt::LeftButton);
+        ASSERT_TRUE(passwordRow->isRevealed());
+        QTest::mouseClick(passwordRow->copyButton(), Qt::LeftButton);
+        ASSERT_TRUE(clipboard.hasPendingSecret());
+        QApplication::processEvents(); // painted, as a user sees it
+    }
+
+    // As the user locks: the copied password goes from the clipboard with the lock.
+    void lock() {
+        key(Qt::Key_L, Qt::ControlModifier);
+        ASSERT_TRUE(eventually([&] { return vault().state() == VaultClient::State::locked; }));
+        ASSERT_TRUE(eventually([&] { return shown("unlock.password"); }));
+        EXPECT_FALSE(clipboard.hasPendingSecret());
+        const QMimeData* onClipboard = QGuiApplication::clipboard()->mimeData();
+        EXPECT_TRUE(!onClipboard || onClipboard->formats().isEmpty());
+        settle();
+    }
+
+    void unlock() {
+        typeSecret("unlock.password", master);
+        click("unlock.submit");
+        ASSERT_TRUE(eventually([&] { return unlocked() && shown("mainView") && listedItems() == 5; }));
+    }
+
+    void logOut() {
+        key(Qt::Key_L, Qt::ControlModifier);
+        ASSERT_TRUE(eventually([&] { return shown("unlock.logout"); }));
+        click("unlock.logout");
+        ASSERT_TRUE(eventually([&] { return shown("unlock.logoutConfirmation"); }));
+        click("unlock.confirmLogout");
+        ASSERT_TRUE(eventually(
+            [&] { return vault().state() == VaultClient::State::loggedOut && shown("auth.email"); }));
+        settle();
+    }
+
+    // The screens that went are deleted, and the program is idle.
+    static void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+    }
+
+    void expectNoCopies(const char* when) {
+        const QList<SecretMemoryScan::Copies> copies = secrets.scan();
+        for (int secret = 0; secret < secrets.size(); ++secret) {
+            EXPECT_EQ(copies[secret].utf8, 0) << secrets.name(secret) << ", UTF-8, " << when;
+            EXPECT_EQ(copies[secret].utf16, 0) << secrets.name(secret) << ", UTF-16, " << when;
+        }
+    }
+};
+
+} // namespace
+
+// The scan finds what is there: a text the test plants in either encoding, and every item secret
+// while the vault is open; and once a planted text is wiped, nothing of it.
+TEST_F(LockMemory, NoItemSecretOutlivesALockOrALogOut) {
+    SecretMemoryScan planted;
+    const int canary = planted.add("canary", lowerAlphanumeric, 24);
+    QString utf16 = planted.plain(canary);
+    QByteArray utf8 = planted.plainUtf8(canary);
+    const SecretMemoryScan::Copies seen = planted.scan().first();
+    EXPECT_EQ(seen.utf8, 1);
+    EXPECT_EQ(seen.utf16, 1);
+    Wipe::release(utf16);
+    Wipe::release(utf8);
+    EXPECT_EQ(planted.scan().first().total(), 0);
+
+    signUp();
+    saveThroughTheEngine();
+    saveThroughTheEditor();
+    showRevealAndCopy();
+    const QList<SecretMemoryScan::Copies> open = secrets.scan();
+    for (int secret = 0; secret < secrets.size(); ++secret)
+        if (secret != master)
+            EXPECT_GT(open[secret].total(), 0) << secrets.name(secret) << " while unlocked";
+
+    lock();
+    expectNoCopies("after the lock");
+    for (int round = 1; round <= 3; ++round) {
+        unlock();
+        showRevealAndCopy();
+        lock();
+        const std::string when = "after unlock and lock round " + std::to_string(round);
+        expectNoCopies(when.c_str());
+    }
+    unlock();
+    showRevealAndCopy();
+    logOut();
+    expectNoCopies("after the log-out");
+    quit();
+}
