@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,7 +10,6 @@
 #include <array>
 #include <cerrno>
 #include <optional>
-#include <system_error>
 
 namespace devserver {
 
@@ -37,11 +34,6 @@ std::size_t connectionsAllowed() {
     return std::size_t(std::min<rlim_t>(usable, 10000));
 }
 
-void check(int result, const char* what) {
-    if (result < 0)
-        throw std::system_error(errno, std::generic_category(), what);
-}
-
 // What fits in the socket's buffer now; a reply this loop sends is a few hundred bytes.
 void sendNow(int fd, const std::string& bytes) {
     (void)!::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -52,27 +44,16 @@ void sendNow(int fd, const std::string& bytes) {
 ConnectionLoop::ConnectionLoop(const ConnectionLimits& limits, std::size_t bodyLimit,
                                std::size_t requestsPerConnection, Handlers handlers)
     : limits_(limits), bodyLimit_(bodyLimit), requestsPerConnection_(requestsPerConnection),
-      handlers_(std::move(handlers)), maximumConnections_(connectionsAllowed()) {
-    epoll_ = epoll_create1(EPOLL_CLOEXEC);
-    check(epoll_, "epoll_create1");
-    wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    check(wake_, "eventfd");
-    epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.ptr = &wake_;
-    check(epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event), "epoll_ctl");
-}
+      handlers_(std::move(handlers)), maximumConnections_(connectionsAllowed()) {}
 
 ConnectionLoop::~ConnectionLoop() {
     for (const auto& [pointer, connection] : connections_)
         ::close(connection->fd);
-    ::close(wake_);
-    ::close(epoll_);
 }
 
 void ConnectionLoop::stop() {
     stopping_ = true;
-    wake();
+    poller_.wake();
 }
 
 // A connection kept open with nothing more read is armed here at once, so that its client's next
@@ -83,48 +64,31 @@ void ConnectionLoop::finished(Connection& connection, bool keepOpen) {
         std::lock_guard lock(finishedMutex_);
         const bool armed = keepOpen && connection.input.empty() && !connection.peerClosed && !stopping_;
         if (armed)
-            arm(connection);
+            poller_.rearm(connection.fd, &connection);
         finished_.push_back({&connection, keepOpen, armed});
     }
-    wake();
-}
-
-void ConnectionLoop::wake() {
-    const std::uint64_t one = 1;
-    (void)!::write(wake_, &one, sizeof one);
+    poller_.wake();
 }
 
 void ConnectionLoop::run(int listener) {
     listener_ = listener;
-    check(fcntl(listener_, F_SETFL, fcntl(listener_, F_GETFL) | O_NONBLOCK), "fcntl");
-    std::array<epoll_event, 128> events{};
+    fcntl(listener_, F_SETFL, fcntl(listener_, F_GETFL) | O_NONBLOCK);
+    std::vector<void*> ready;
     while (!stopping_) {
-        const TimePoint now = Clock::now();
-        if (!listening_ && connections_.size() < maximumConnections_ && now >= listenAgainAt_) {
-            epoll_event event{};
-            event.events = EPOLLIN;
-            event.data.ptr = &listener_;
-            check(epoll_ctl(epoll_, EPOLL_CTL_ADD, listener_, &event), "epoll_ctl");
-            listening_ = true;
-        }
-        const int count = epoll_wait(epoll_, events.data(), int(events.size()), waitMs(now));
-        if (count < 0 && errno != EINTR)
-            check(count, "epoll_wait");
-        for (int i = 0; i < count; ++i) {
-            void* source = events[std::size_t(i)].data.ptr;
-            if (source == &wake_) {
-                std::uint64_t wakes = 0;
-                (void)!::read(wake_, &wakes, sizeof wakes);
-            } else if (source == &listener_) {
+        if (!listening_ && connections_.size() < maximumConnections_ && Clock::now() >= listenAgainAt_)
+            listen(true);
+        poller_.wait(waitMs(Clock::now()), ready);
+        for (void* tag : ready) {
+            if (tag == &listener_) {
                 accept();
-            } else {
-                Connection& connection = *static_cast<Connection*>(source);
-                if (connection.phase == Connection::Phase::serving)
-                    takeFinished(); // armed by its worker, which has handed it back
-                if (connection.phase == Connection::Phase::reading ||
-                    connection.phase == Connection::Phase::closing)
-                    receive(connection);
+                continue;
             }
+            Connection& connection = *static_cast<Connection*>(tag);
+            if (connection.phase == Connection::Phase::serving)
+                takeFinished(); // armed by its worker, which has handed it back
+            if (connection.phase == Connection::Phase::reading ||
+                connection.phase == Connection::Phase::closing)
+                receive(connection);
         }
         takeFinished();
         expire(Clock::now());
@@ -141,7 +105,15 @@ void ConnectionLoop::run(int listener) {
     }
     closed_.clear();
     if (listening_)
-        epoll_ctl(epoll_, EPOLL_CTL_DEL, listener_, nullptr);
+        listen(false);
+}
+
+void ConnectionLoop::listen(bool on) {
+    if (on)
+        poller_.watch(listener_, &listener_, false);
+    else
+        poller_.forget(listener_);
+    listening_ = on;
 }
 
 void ConnectionLoop::accept() {
@@ -149,9 +121,8 @@ void ConnectionLoop::accept() {
         const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0 && (errno == EINTR || errno == ECONNABORTED))
             continue;
-        if (fd < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-            epoll_ctl(epoll_, EPOLL_CTL_DEL, listener_, nullptr);
-            listening_ = false;
+        if (fd < 0 && errno != EAGAIN && errno != EWOULDBLOCK) { // out of descriptors, most likely
+            listen(false);
             listenAgainAt_ = Clock::now() + listenRetry;
         }
         if (fd < 0)
@@ -161,15 +132,10 @@ void ConnectionLoop::accept() {
         auto owned = std::make_unique<Connection>(fd, ++accepted_, bodyLimit_, requestsPerConnection_);
         Connection& connection = *owned;
         connections_.emplace(&connection, std::move(owned));
-        epoll_event event{};
-        event.events = EPOLLIN | EPOLLONESHOT;
-        event.data.ptr = &connection;
-        epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
+        poller_.watch(fd, &connection, true);
         setDeadline(connection, Clock::now() + milliseconds(limits_.keepAliveTimeoutMs.load()));
     }
-    // Full: new clients wait in the listen queue until a connection ends.
-    epoll_ctl(epoll_, EPOLL_CTL_DEL, listener_, nullptr);
-    listening_ = false;
+    listen(false); // full: new clients wait in the listen queue until a connection ends
 }
 
 void ConnectionLoop::receive(Connection& connection) {
@@ -197,7 +163,7 @@ void ConnectionLoop::receive(Connection& connection) {
         if (connection.phase == Connection::Phase::serving || connection.phase == Connection::Phase::closed)
             return;
     }
-    arm(connection);
+    poller_.rearm(connection.fd, &connection);
 }
 
 void ConnectionLoop::frame(Connection& connection) {
@@ -255,14 +221,14 @@ void ConnectionLoop::resume(Connection& connection, bool armed) {
     const bool waits =
         connection.phase == Connection::Phase::reading || connection.phase == Connection::Phase::closing;
     if (waits && !armed && !connection.peerClosed)
-        arm(connection);
+        poller_.rearm(connection.fd, &connection);
 }
 
 void ConnectionLoop::close(Connection& connection) {
     if (connection.phase == Connection::Phase::closed)
         return;
     deadlines_.erase({connection.deadline, &connection});
-    ::close(connection.fd); // which also takes it out of the epoll set
+    ::close(connection.fd); // which also takes it out of the poller
     connection.phase = Connection::Phase::closed;
     const auto it = connections_.find(&connection);
     closed_.push_back(std::move(it->second));
@@ -273,13 +239,6 @@ void ConnectionLoop::setDeadline(Connection& connection, TimePoint deadline) {
     deadlines_.erase({connection.deadline, &connection});
     connection.deadline = deadline;
     deadlines_.emplace(deadline, &connection);
-}
-
-void ConnectionLoop::arm(Connection& connection) {
-    epoll_event event{};
-    event.events = EPOLLIN | EPOLLONESHOT;
-    event.data.ptr = &connection;
-    epoll_ctl(epoll_, EPOLL_CTL_MOD, connection.fd, &event);
 }
 
 void ConnectionLoop::takeFinished() {

@@ -2,6 +2,7 @@
 
 #include "devserver/Connection.h"
 #include "devserver/ConnectionLimits.h"
+#include "devserver/Poller.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace devserver {
@@ -44,7 +46,13 @@ public:
 
 private:
     using TimePoint = std::chrono::steady_clock::time_point;
+    struct Finished {
+        Connection* connection;
+        bool keepOpen;
+        bool armed; // its worker has rearmed it already
+    };
 
+    void listen(bool on);
     void accept();
     void receive(Connection& connection);
     void frame(Connection& connection); // what the bytes read so far make: a request, a refusal or a wait
@@ -53,8 +61,6 @@ private:
     void resume(Connection& connection, bool armed);
     void close(Connection& connection);
     void setDeadline(Connection& connection, TimePoint deadline);
-    void arm(Connection& connection); // for its next event: each one disarms it
-    void wake();
     void takeFinished();
     void expire(TimePoint now);
     int waitMs(TimePoint now) const;
@@ -64,8 +70,7 @@ private:
     const std::size_t requestsPerConnection_;
     const Handlers handlers_;
     const std::size_t maximumConnections_;
-    int epoll_ = -1;
-    int wake_ = -1; // an eventfd that stop() and finished() write to
+    Poller poller_; // a connection is watched for one event at a time, and rearmed for the next
     int listener_ = -1;
     bool listening_ = false;
     TimePoint listenAgainAt_; // after running out of file descriptors
@@ -74,11 +79,6 @@ private:
     std::vector<std::unique_ptr<Connection>> closed_; // freed once the events at hand are handled
     std::set<std::pair<TimePoint, Connection*>> deadlines_;
     std::atomic<bool> stopping_{false};
-    struct Finished {
-        Connection* connection;
-        bool keepOpen;
-        bool armed; // the worker has armed it already
-    };
     std::mutex finishedMutex_;
     std::vector<Finished> finished_;
 };

@@ -1,10 +1,11 @@
 #include "devserver/RequestFramer.h"
 
+#include "devserver/FramingHeaders.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
-#include <strings.h>
+#include <optional>
 
 namespace devserver {
 
@@ -13,10 +14,6 @@ namespace {
 constexpr std::size_t lineLimit = 8192; // of a chunk's size line and of a trailer line
 constexpr std::size_t sizeDigits = 16;  // the single chunk's size, zero-padded, written once known
 
-bool sameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -24,48 +21,6 @@ bool isBlank(char c) {
 bool isEmptyLine(std::string_view line) {
     return line == "\r\n" || line == "\n";
 }
-
-// The first value of each header that decides how the body is framed. Header lines are read as the
-// library reads them: a line not ending in CRLF is skipped, and so is one with an empty value.
-struct Framing {
-    std::string_view contentLength;
-    std::string_view transferEncoding;
-    std::string_view contentEncoding;
-    std::string_view expect;
-    bool hasContentLength = false;
-
-    explicit Framing(std::string_view lines) {
-        while (!lines.empty()) {
-            const std::size_t end = std::min(lines.find('\n'), lines.size() - 1);
-            std::string_view line = lines.substr(0, end + 1);
-            lines.remove_prefix(end + 1);
-            if (line.size() < 2 || line.substr(line.size() - 2) != "\r\n")
-                continue;
-            line.remove_suffix(2);
-            while (!line.empty() && isBlank(line.back()))
-                line.remove_suffix(1);
-            const std::size_t colon = line.find(':');
-            if (colon == std::string_view::npos)
-                continue;
-            const std::string_view name = line.substr(0, colon);
-            std::string_view value = line.substr(colon + 1);
-            while (!value.empty() && isBlank(value.front()))
-                value.remove_prefix(1);
-            if (value.empty())
-                continue;
-            if (sameText(name, "Content-Length") && !hasContentLength) {
-                contentLength = value;
-                hasContentLength = true;
-            } else if (sameText(name, "Transfer-Encoding") && transferEncoding.empty()) {
-                transferEncoding = value;
-            } else if (sameText(name, "Content-Encoding") && contentEncoding.empty()) {
-                contentEncoding = value;
-            } else if (sameText(name, "Expect") && expect.empty()) {
-                expect = value;
-            }
-        }
-    }
-};
 
 } // namespace
 
@@ -148,32 +103,33 @@ std::size_t RequestFramer::readHead(std::string_view bytes) {
 }
 
 void RequestFramer::frameBody() {
-    const Framing framing(std::string_view(request_).substr(requestLineEnd_, headEnd_ - 2 - requestLineEnd_));
+    const FramingHeaders headers(
+        std::string_view(request_).substr(requestLineEnd_, headEnd_ - 2 - requestLineEnd_));
     const std::string_view verb = method();
+    const std::optional<std::uint64_t> length = headers.contentLength();
     const bool hasBody = verb == "POST" || verb == "PUT" || verb == "PATCH" || verb == "PRI" ||
-                         (verb == "DELETE" && framing.hasContentLength);
+                         (verb == "DELETE" && length.has_value());
     if (!hasBody)
         return complete();
-    if (!framing.contentEncoding.empty() && !sameText(framing.contentEncoding, "identity"))
+    if (headers.compressed())
         return refuse(Status::unsupportedEncoding);
-    expectsContinue_ = framing.expect == "100-continue";
-    if (sameText(framing.transferEncoding, "chunked")) {
+    expectsContinue_ = headers.expectsContinue();
+    if (headers.chunked()) {
         part_ = Part::chunkSize;
         chunkSizeAt_ = request_.size();
         request_.append(sizeDigits, '0').append("\r\n");
         return;
     }
-    if (!framing.hasContentLength) {
+    if (!length) {
         part_ = Part::toClose;
         return;
     }
-    const std::uint64_t length = std::strtoull(std::string(framing.contentLength).c_str(), nullptr, 10);
-    if (length > bodyLimit_)
+    if (*length > bodyLimit_)
         return refuse(Status::tooLarge);
-    if (length == 0)
+    if (*length == 0)
         return complete();
-    request_.reserve(headEnd_ + std::size_t(length));
-    remaining_ = length;
+    request_.reserve(headEnd_ + std::size_t(*length));
+    remaining_ = *length;
     part_ = Part::length;
 }
 
