@@ -66,16 +66,16 @@ int main(int argc, char** argv) {
                       << std::endl;
             return 1;
         }
-        const std::string host =
-            options->host.find(':') != std::string::npos ? "[" + options->host + "]" : options->host;
-        std::printf("listening on http://%s:%d\n", host.c_str(), port);
-        std::fflush(stdout);
         std::thread stopper([&] {
             int signal = 0;
             sigwait(&stopSignals, &signal);
             state.stopping.raise();
-            server.stop();
+            server.stop(); // before run() too: run() then returns at once
         });
+        const std::string host =
+            options->host.find(':') != std::string::npos ? "[" + options->host + "]" : options->host;
+        std::printf("listening on http://%s:%d\n", host.c_str(), port);
+        std::fflush(stdout);
         std::exception_ptr failure;
         try {
             server.run();

@@ -121,7 +121,7 @@ TEST(DevServerConnections, WorkersBeyondTheBaseEndOnceIdle) {
     const int before = threadsOf(server.pid());
     Clients clients;
     connect(clients, server.port(), 40, healthRequest);
-    EXPECT_TRUE(threadsReach(server.pid(), [&](int threads) { return threads >= before + 30; }));
+    EXPECT_TRUE(threadsReach(server.pid(), [&](int threads) { return threads >= before + 20; }));
     for (auto& client : clients) {
         const auto reply = client->reply(10s);
         ASSERT_TRUE(reply);

@@ -15,6 +15,8 @@ constexpr bool measuresMemory = !__has_feature(address_sanitizer);
 #else
 constexpr bool measuresMemory = true;
 #endif
+// Where memory is not measured, twice the cap shows the eviction as well, at a fifth of the time.
+constexpr int sprayed = measuresMemory ? 1000000 : 200000;
 
 std::string address(int i) {
     return "address" + std::to_string(i) + "@example.org";
@@ -59,7 +61,7 @@ TEST(DevServerRateLimiter, HoldsNoMoreThanItsCapUnderAFloodOfNewKeys) {
     for (int i = 0; i < 10; ++i)
         limiter.noteFailure("victim@example.org", 0);
     const std::size_t heapBefore = mallinfo2().uordblks;
-    for (int i = 0; i < 1000000; ++i)
+    for (int i = 0; i < sprayed; ++i)
         limiter.noteFailure(address(i), 1 + i / 10000);
     EXPECT_EQ(limiter.keysHeld(), 100000u);
     EXPECT_EQ(limiter.retryAfter("victim@example.org", 200), 600);
