@@ -10,14 +10,9 @@ void StopSignal::raise() {
     changed_.notify_all();
 }
 
-bool StopSignal::raised() const {
-    std::lock_guard lock(mutex_);
-    return raised_;
-}
-
-bool StopSignal::sleepFor(std::chrono::milliseconds duration) {
+void StopSignal::sleepFor(std::chrono::milliseconds duration) {
     std::unique_lock lock(mutex_);
-    return !changed_.wait_for(lock, duration, [this] { return raised_; });
+    changed_.wait_for(lock, duration, [this] { return raised_; });
 }
 
 } // namespace devserver

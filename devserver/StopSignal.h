@@ -10,12 +10,11 @@ namespace devserver {
 class StopSignal {
 public:
     void raise();
-    bool raised() const;
-    // Waits for `duration` or until the signal is raised; false when it was raised.
-    bool sleepFor(std::chrono::milliseconds duration);
+    // Waits for `duration`, or until the signal is raised.
+    void sleepFor(std::chrono::milliseconds duration);
 
 private:
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable changed_;
     bool raised_ = false;
 };
