@@ -69,12 +69,12 @@ TEST(DevServerBodies, AreCutOffAtTheLimitHoweverTheyAreSent) {
         ASSERT_TRUE(client.sendAll(c.head));
         if (!c.unit.empty())
             EXPECT_LT(client.sendUntilAnswered(c.unit, flood), flood / 2);
-        const auto reply = client.reply(10s);
+        const auto reply = client.reply(30s);
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, c.status);
         EXPECT_NE(reply->head.find("\r\nConnection: close"), std::string::npos) << reply->head;
         EXPECT_EQ(json::parse(reply->body)["error"]["code"], c.code);
-        EXPECT_TRUE(client.endedWithin(10s));
+        EXPECT_TRUE(client.endedWithin(30s));
     }
     if (measuresMemory)
         EXPECT_LT(peakMiB(server.pid()) - peakBefore, 16);

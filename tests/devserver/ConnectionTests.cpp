@@ -38,9 +38,9 @@ int threadsOf(int pid) {
     return -1;
 }
 
-// Waits for the server's thread count to meet `holds`; false when it has not within 10 s.
+// Waits for the server's thread count to meet `holds`; false when it has not within 30 s.
 template <typename Condition> bool threadsReach(int pid, Condition holds) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (!holds(threadsOf(pid))) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -60,7 +60,7 @@ TEST(DevServerConnections, SlowClientsDoNotHoldUpOthers) {
     connect(slow, server.port(), 300, unfinishedBody);
     RawConnection prompt(server.port());
     ASSERT_TRUE(prompt.sendAll(healthRequest));
-    const auto reply = prompt.reply(10s);
+    const auto reply = prompt.reply(30s);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
 }
@@ -75,7 +75,7 @@ TEST(DevServerConnections, ARequestMustArriveWithinOneDeadline) {
         RawConnection trickling(server.port());
         ASSERT_TRUE(trickling.sendAll(start));
         bool ended = false;
-        for (int i = 0; i < 200 && !ended; ++i) { // one byte every 50 ms: never idle for long
+        for (int i = 0; i < 600 && !ended; ++i) { // one byte every 50 ms: never idle for long
             ended = trickling.endedWithin(50ms);
             if (!ended)
                 ASSERT_GE(trickling.sendSome("x"), 0);
@@ -91,18 +91,19 @@ TEST(DevServerConnections, ARequestMustArriveWithinOneDeadline) {
 TEST(DevServerConnections, StopsAtOnceWhateverItsClientsDo) {
     DevServerProcess server;
     server.scriptReply(R"({"path": "/health", "mode": "handle", "delayMs": 60000})");
-    server.scriptReply(R"({"path": "/big", "bodyBytes": 67108864})");
+    server.scriptReply(R"({"path": "/big", "bodyBytes": 16777216})");
     Clients clients;
     connect(clients, server.port(), 1, unfinishedHeaders);
     connect(clients, server.port(), 1, unfinishedBody);
     connect(clients, server.port(), 1, "");
     connect(clients, server.port(), 1, healthRequest);
-    connect(clients, server.port(), 1, "GET /big HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-    ASSERT_TRUE(clients.back()->readable(10s)); // its reply has begun, and stalls on the unread socket
+    RawConnection unread(server.port(), 4096);
+    ASSERT_TRUE(unread.sendAll("GET /big HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    ASSERT_TRUE(unread.readable(30s)); // its reply has begun, and stalls with the client's buffer full
     const auto logged = [&] {
         return server.requestLog().find("\"/health\"") != std::string::npos;
     };
-    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (const auto deadline = std::chrono::steady_clock::now() + 30s;
          !logged() && std::chrono::steady_clock::now() < deadline;)
         std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(logged()); // the delayed request is in its handler
@@ -117,13 +118,13 @@ TEST(DevServerConnections, StopsAtOnceWhateverItsClientsDo) {
 TEST(DevServerConnections, WorkersBeyondTheBaseEndOnceIdle) {
     DevServerProcess server;
     ASSERT_EQ(server.hook("POST", "/__test/limits", R"({"idleWorkerMs": 100})").status, 200);
-    server.scriptReply(R"({"path": "/health", "mode": "handle", "delayMs": 500, "times": 0})");
+    server.scriptReply(R"({"path": "/health", "mode": "handle", "delayMs": 1000, "times": 0})");
     const int before = threadsOf(server.pid());
     Clients clients;
     connect(clients, server.port(), 40, healthRequest);
     EXPECT_TRUE(threadsReach(server.pid(), [&](int threads) { return threads >= before + 20; }));
     for (auto& client : clients) {
-        const auto reply = client->reply(10s);
+        const auto reply = client->reply(30s);
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 200);
     }

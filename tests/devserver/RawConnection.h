@@ -17,7 +17,9 @@ public:
         std::string body;
     };
 
-    explicit RawConnection(int port);
+    // A receive buffer of `receiveBuffer` bytes, when given, keeps the kernel from taking more of a
+    // reply the client does not read.
+    explicit RawConnection(int port, int receiveBuffer = 0);
     ~RawConnection();
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
