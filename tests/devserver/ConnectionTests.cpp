@@ -66,21 +66,26 @@ TEST(DevServerConnections, SlowClientsDoNotHoldUpOthers) {
 }
 
 // Headers and body must arrive within one deadline from the request's first byte, however steadily
-// they trickle in; past it the connection is closed.
+// they trickle in; past it the connection is closed. The deadline is set by option or by hook.
 TEST(DevServerConnections, ARequestMustArriveWithinOneDeadline) {
-    DevServerProcess server;
-    ASSERT_EQ(server.hook("POST", "/__test/limits", R"({"requestTimeoutMs": 300})").status, 200);
-    for (const std::string& start : {unfinishedHeaders, unfinishedBody}) {
-        SCOPED_TRACE(start);
-        RawConnection trickling(server.port());
-        ASSERT_TRUE(trickling.sendAll(start));
-        bool ended = false;
-        for (int i = 0; i < 600 && !ended; ++i) { // one byte every 50 ms: never idle for long
-            ended = trickling.endedWithin(50ms);
-            if (!ended)
-                ASSERT_GE(trickling.sendSome("x"), 0);
+    DevServerProcess::Options shortDeadline;
+    shortDeadline.extraArguments = {"--request-timeout-ms", "300"};
+    DevServerProcess byOption(shortDeadline);
+    DevServerProcess byHook;
+    ASSERT_EQ(byHook.hook("POST", "/__test/limits", R"({"requestTimeoutMs": 300})").status, 200);
+    for (const DevServerProcess* server : {&byOption, &byHook}) {
+        for (const std::string& start : {unfinishedHeaders, unfinishedBody}) {
+            SCOPED_TRACE(start);
+            RawConnection trickling(server->port());
+            ASSERT_TRUE(trickling.sendAll(start));
+            bool ended = false;
+            for (int i = 0; i < 600 && !ended; ++i) { // one byte every 50 ms: never idle for long
+                ended = trickling.endedWithin(50ms);
+                if (!ended)
+                    ASSERT_GE(trickling.sendSome("x"), 0);
+            }
+            EXPECT_TRUE(ended);
         }
-        EXPECT_TRUE(ended);
     }
 }
 
