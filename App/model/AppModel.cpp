@@ -34,6 +34,15 @@ void AppModel::setOfferBiometrics(bool offer) {
     emit offerBiometricsChanged();
 }
 
+void AppModel::setServerURL(const QUrl& url) {
+    m_vault->setServerURL(url);
+    m_settings->setServerURL(url);
+}
+
+void AppModel::previewServerURL(const QUrl& url) {
+    m_vault->setServerURL(url);
+}
+
 void AppModel::setAutoBiometricsAllowed(bool allowed) {
     if (m_autoBiometricsAllowed == allowed)
         return;

@@ -41,7 +41,7 @@ void AuthModel::continuePolicyLoad(int run) {
     if (vault.state() != VaultClient::State::loggedOut || m_confirmation || m_busy)
         return;
     try {
-        vault.setServerURL(*m_policyKey);
+        m_app.previewServerURL(*m_policyKey);
     } catch (...) {
         return;
     }

@@ -61,8 +61,7 @@ QCoro::Task<> AuthModel::signIn(QUrl server, bool creating) {
     VaultClient& vault = app.vault();
     std::exception_ptr failure;
     try {
-        vault.setServerURL(server);
-        app.settings().setServerURL(server);
+        app.setServerURL(server);
         if (creating) {
             const std::optional<QString> invite = needsInvite() ? std::optional(m_inviteCode) : std::nullopt;
             QCoro::Task<RegisterResult> registering = m_account.registerAccount(m_email, m_password, invite);
