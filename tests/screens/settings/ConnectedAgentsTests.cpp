@@ -8,8 +8,8 @@
 #include "App/design/GlassText.h"
 #include "App/screens/settings/AgentRow.h"
 #include "App/screens/settings/CapsuleBadge.h"
-#include "App/screens/settings/ConnectedAgentsModel.h"
 #include "App/screens/settings/ConnectedAgentsView.h"
+#include "App/screens/settings/RemoteEntriesModel.h"
 
 #include <QThreadPool>
 

@@ -1,4 +1,4 @@
-#include "App/screens/settings/ConnectedAgentsModel.h"
+#include "App/screens/settings/RemoteEntriesModel.h"
 
 #include "App/model/AppModel.h"
 
