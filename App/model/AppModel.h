@@ -27,6 +27,9 @@ class SecureClipboard;
 // and the idle tracker, runs the auto-lock tick, applies the locking rules, follows every sign-in and
 // unlock, syncs quietly in the background, runs the item actions the screens call and shows their
 // outcome as toasts. Main thread only; values notify only when they change.
+//
+// Spread over three files: AppModel.cpp (state, server address, tick, locking and syncs),
+// AppModelItemActions.cpp (the item actions) and AppModelToasts.cpp (toasts and error texts).
 class AppModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::optional<Toast> toast READ toast NOTIFY toastChanged)

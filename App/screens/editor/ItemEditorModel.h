@@ -19,6 +19,9 @@ class AppModel;
 // section offers, and the save. Each binding writes a whole part back, so the first edit of an absent
 // part creates it and the keys this client does not know ride along. Nothing reaches the engine
 // before save(); a failure never changes the draft. Main thread only.
+//
+// Spread over two files: ItemEditorModel.cpp (the draft, the name section and the save) and
+// ItemEditorParts.cpp (the bindings to the parts of the draft's kind and to its custom fields).
 class ItemEditorModel : public QObject {
     Q_OBJECT
 
