@@ -20,6 +20,9 @@ concept JSONInteger = std::integral<T> && !std::same_as<T, bool>;
 
 // One JSON value. Numbers that are exactly a 64-bit integer are Int, every other number Double.
 // Parsing goes through simdjson; writing is our own compact form, fixed byte for byte.
+//
+// Spread over JSONValue.cpp (the value), JSONValueReader.cpp (parsing), JSONValueSkim.cpp (reading
+// the top level of a large document) and JSONValueWriter.cpp (the compact writer).
 class JSONValue {
 public:
     enum class Kind { Bool, Int, Double, String, Array, Object, Null };
