@@ -7,14 +7,14 @@ namespace quiventra::DocumentFields {
 QString takeString(JSONObject& object, const QString& key, const QString& fallback) {
     const std::optional<JSONValue> value = object.take(key);
     if (value && value->isString())
-        return *value->asString();
+        return *value->stringValue();
     return fallback;
 }
 
 std::optional<QString> takeOptionalString(JSONObject& object, const QString& key) {
     const std::optional<JSONValue> value = object.take(key);
-    if (value && value->isString())
-        return *value->asString();
+    if (value)
+        return value->stringValue();
     return std::nullopt;
 }
 

@@ -15,8 +15,8 @@ LoginData LoginData::fromJSON(JSONObject json) {
     login.username = takeString(json, QStringLiteral("username"));
     login.password = takeString(json, QStringLiteral("password"));
     for (const JSONValue& uri : takeArray(json, QStringLiteral("uris")))
-        if (const QString* text = uri.asString())
-            login.uris.append(*text);
+        if (std::optional<QString> text = uri.stringValue())
+            login.uris.append(std::move(*text));
     login.totp = takeOptionalString(json, QStringLiteral("totp"));
     login.extras = std::move(json);
     return login;

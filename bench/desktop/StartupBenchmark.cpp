@@ -70,10 +70,10 @@ struct ProgramHome {
         for (int i = 0; i < itemCount; ++i) {
             VaultItem item(ItemType::login, QStringLiteral("Item %1").arg(i), VaultID::newID(), now);
             item.notes = QString(900, QLatin1Char('n'));
-            cache.items.insert(item.id,
-                               Row{item.id, i + 1, false,
-                                   VaultCrypto::seal(vaultKey, item.plaintextJSON(), AD::item(item.id)),
-                                   QStringLiteral("2024-01-01T00:00:00.000Z"), std::nullopt, std::nullopt});
+            cache.items.insert(
+                item.id, Row{item.id, i + 1, false,
+                             VaultCrypto::seal(vaultKey, item.plaintextJSON(), AD::item(item.id)).toUtf8(),
+                             "2024-01-01T00:00:00.000Z", std::nullopt, std::nullopt});
         }
         cache.revision = itemCount;
         cache.lastSyncAt = QStringLiteral("2024-01-01T00:00:00.000Z");

@@ -34,7 +34,7 @@ CachedVault makeVault() {
         for (char& byte : sealed)
             byte = static_cast<char>(random());
         const QString id = QStringLiteral("%1-0d5c-4d8e-9a53-05f0e54f0c2b").arg(i, 8, 16, QLatin1Char('0'));
-        vault.items.insert(id, Row{id, i + 1, false, "v1." + Base64URL::encode(sealed),
+        vault.items.insert(id, Row{id, i + 1, false, ("v1." + Base64URL::encode(sealed)).toUtf8(),
                                    "2024-01-01T00:00:00.000Z", std::nullopt, std::nullopt});
     }
     vault.revision = rowCount;
