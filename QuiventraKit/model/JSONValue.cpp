@@ -2,6 +2,8 @@
 
 #include "QuiventraKit/model/TextEquivalence.h"
 
+#include <sodium.h>
+
 namespace quiventra {
 
 JSONValue::Kind JSONValue::kind() const noexcept {
@@ -27,6 +29,17 @@ std::optional<QString> JSONValue::stringValue() const {
     if (const QByteArray* text = asUtf8())
         return QString::fromUtf8(*text);
     return std::nullopt;
+}
+
+std::optional<QString> JSONValue::takeString() {
+    QByteArray* utf8 = std::get_if<QByteArray>(&m_value);
+    if (!utf8)
+        return std::nullopt;
+    QString text = QString::fromUtf8(*utf8);
+    if (!utf8->isEmpty() && utf8->isDetached())
+        sodium_memzero(utf8->data(), static_cast<size_t>(utf8->size()));
+    m_value = std::monostate();
+    return text;
 }
 
 std::optional<bool> JSONValue::boolValue() const {

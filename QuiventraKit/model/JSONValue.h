@@ -79,6 +79,11 @@ public:
     const QByteArray* asUtf8() const noexcept { return std::get_if<QByteArray>(&m_value); }
     const JSONArray* asArray() const noexcept { return std::get_if<JSONArray>(&m_value); }
     const JSONObject* asObject() const noexcept { return std::get_if<JSONObject>(&m_value); }
+    JSONArray* asArray() noexcept { return std::get_if<JSONArray>(&m_value); }
+    JSONObject* asObject() noexcept { return std::get_if<JSONObject>(&m_value); }
+    // For documents of decrypted text: the string as text, and its UTF-8 bytes zeroed unless another
+    // value shares them; nothing for another kind. The value is null after.
+    std::optional<QString> takeString();
 
     // Same kind and equal payload. Doubles by IEEE comparison (NaN never equal, 0.0 == -0.0),
     // strings under canonical equivalence; Int 1 and Double 1.0 differ.
