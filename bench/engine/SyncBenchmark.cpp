@@ -1,8 +1,9 @@
-// The engine against the local server with vaults of 10,000 and 50,000 items of about 1 KiB: a first
-// full sync (20 and 100 pages) with decryption beside a bare libcurl fetch of the same pages on one
-// kept-alive connection (goal: at most twice as long); decrypting the cache beside bare
-// XChaCha20-Poly1305 opens of the same envelopes, and an unlock beside a bare Argon2id hash with the
-// account's settings, at 10,000 items.
+// The engine against the local server with a vault of 10,000 items of about 1 KiB: a first full sync
+// (20 pages) with decryption beside a bare libcurl fetch of the same pages on one kept-alive
+// connection (goal: at most twice as long); decrypting the cache beside bare XChaCha20-Poly1305
+// opens of the same envelopes, and an unlock beside a bare Argon2id hash with the account's
+// settings. One download holds at most VaultLimits::maxRows (10,000) rows, so a vault of 50,000
+// items cannot be synced at once; the merge at 50,000 rows is in bench_engine.
 #include "BenchAccount.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +12,6 @@
 
 #include <chrono>
 #include <iostream>
-#include <map>
 #include <stdexcept>
 
 namespace quiventra {
@@ -55,12 +55,9 @@ struct Fixture : BenchAccount {
         return engine(std::move(storage));
     }
 
-    static Fixture& shared(int items = itemCount) {
-        static std::map<int, std::unique_ptr<Fixture>> fixtures;
-        std::unique_ptr<Fixture>& fixture = fixtures[items];
-        if (!fixture)
-            fixture = std::make_unique<Fixture>(items);
-        return *fixture;
+    static Fixture& shared() {
+        static Fixture fixture(itemCount);
+        return fixture;
     }
 };
 
@@ -157,7 +154,7 @@ double bareOpens(const QList<std::pair<QString, QString>>& sealedItems, const Se
 
 // Timed: the engine's sync. The bare fetch of the same pages runs in every iteration too.
 void BM_FirstFullSync(benchmark::State& state) {
-    const Fixture& fixture = Fixture::shared(int(state.range(0)));
+    const Fixture& fixture = Fixture::shared();
     BareFetch bareFetch(fixture);
     double ours = 0, bare = 0;
     for (auto _ : state) {
@@ -224,12 +221,6 @@ void BM_UnlockBesideBareArgon2id(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_FirstFullSync)
-    ->ArgName("items")
-    ->Arg(itemCount)
-    ->Arg(5 * itemCount)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(3);
+BENCHMARK(BM_FirstFullSync)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_DecryptAllBesideBareOpens)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_UnlockBesideBareArgon2id)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
