@@ -62,7 +62,7 @@ GlassSection* errorSection(GlassText*& text) {
 ItemEditorView::ItemEditorView(AppModel& model, EditorRequest request, SheetMakers::Generator makeGenerator,
                                SavedHandler onSaved, QWidget* parent)
     : QDialog(parent), m_app(model), m_model(new ItemEditorModel(model, request, std::move(onSaved), this)),
-      m_makeGenerator(std::move(makeGenerator)) {
+      m_makeGenerator(std::move(makeGenerator)), m_generator(model.vault()) {
     setObjectName(QStringLiteral("editor"));
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -99,7 +99,6 @@ ItemEditorView::ItemEditorView(AppModel& model, EditorRequest request, SheetMake
     connect(m_model, &ItemEditorModel::errorTextChanged, this, &ItemEditorView::refresh);
     connect(m_model, &ItemEditorModel::showGeneratorChanged, this, &ItemEditorView::followGenerator);
     connect(m_model, &ItemEditorModel::finished, this, &QDialog::accept);
-    connect(&m_app.vault(), &VaultClient::stateChanged, this, &ItemEditorView::vaultStateChanged);
     refresh();
 }
 
@@ -139,26 +138,16 @@ void ItemEditorView::reject() {
     QDialog::reject();
 }
 
-void ItemEditorView::vaultStateChanged() {
-    if (m_app.vault().state() == VaultClient::State::unlocked || !isVisible())
-        return;
-    // The draft may hold secrets: it goes with the vault's keys, whatever is running.
-    m_model->setShowGenerator(false);
-    done(QDialog::Rejected);
-}
-
 void ItemEditorView::followGenerator() {
     if (!m_model->showGenerator()) {
-        if (m_generator && m_generator->isVisible())
-            m_generator->done(QDialog::Rejected);
+        m_generator.dismiss();
         return;
     }
-    if (m_generator)
+    if (m_generator.get())
         return;
-    m_generator =
-        m_makeGenerator([this](const QString& generated) { m_model->useGeneratedPassword(generated); }, this);
-    connect(m_generator, &QDialog::finished, this, [this] { m_model->setShowGenerator(false); });
-    m_generator->open();
+    m_generator.present(
+        m_makeGenerator([this](const QString& generated) { m_model->useGeneratedPassword(generated); }, this),
+        [this] { m_model->setShowGenerator(false); });
 }
 
 void ItemEditorView::showEvent(QShowEvent* event) {

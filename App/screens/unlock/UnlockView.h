@@ -1,9 +1,9 @@
 #pragma once
 
+#include "App/screens/ConfirmationDialog.h"
+
 #include <QPointer>
 #include <QWidget>
-
-class QMessageBox;
 
 class QLayout;
 
@@ -29,7 +29,7 @@ public:
 
     UnlockModel& model() const { return *m_model; }
     // The log-out confirmation while it is open.
-    QMessageBox* logoutConfirmation() const { return m_confirmation; }
+    ConfirmationDialog* logoutConfirmation() const { return m_confirmation; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -49,7 +49,7 @@ private:
     NoticeRow* m_error;
     GlassButton* m_unlock;
     GlassButton* m_biometrics;
-    QPointer<QMessageBox> m_confirmation;
+    QPointer<ConfirmationDialog> m_confirmation;
     bool m_appeared = false;
 };
 
