@@ -27,38 +27,11 @@ inline std::uint32_t sextet(char16_t c) {
     return c < 128 ? table[c] : invalid;
 }
 
-} // namespace
-
-QString encode(QStringView prefix, QByteArrayView bytes) {
-    const qsizetype length = bytes.size();
-    const qsizetype rest = length % 3;
-    QString text(prefix.size() + length / 3 * 4 + (rest ? rest + 1 : 0), Qt::Uninitialized);
-    char16_t* out = std::copy_n(prefix.utf16(), prefix.size(), reinterpret_cast<char16_t*>(text.data()));
-    const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const std::uint8_t* const whole = in + (length - rest);
-    for (; in < whole; in += 3) {
-        const std::uint32_t group = std::uint32_t(in[0]) << 16 | std::uint32_t(in[1]) << 8 | in[2];
-        *out++ = alphabet[group >> 18];
-        *out++ = alphabet[(group >> 12) & 0x3F];
-        *out++ = alphabet[(group >> 6) & 0x3F];
-        *out++ = alphabet[group & 0x3F];
-    }
-    if (rest > 0) {
-        const std::uint32_t group = std::uint32_t(in[0]) << 16 | (rest == 2 ? std::uint32_t(in[1]) << 8 : 0);
-        *out++ = alphabet[group >> 18];
-        *out++ = alphabet[(group >> 12) & 0x3F];
-        if (rest == 2)
-            *out++ = alphabet[(group >> 6) & 0x3F];
-    }
-    return text;
-}
-
-std::optional<QByteArray> decode(QStringView text) {
-    const qsizetype length = text.size();
+// The text as UTF-16 code units or as bytes.
+template <class Unit> std::optional<QByteArray> decodeUnits(const Unit* in, qsizetype length) {
     if (length % 4 == 1)
         return std::nullopt;
     QByteArray bytes(length / 4 * 3 + (length % 4 ? length % 4 - 1 : 0), Qt::Uninitialized);
-    const char16_t* in = text.utf16();
     auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
     std::uint32_t bad = 0;
     qsizetype i = 0;
@@ -88,6 +61,40 @@ std::optional<QByteArray> decode(QStringView text) {
             *out++ = std::uint8_t(group >> 8);
     }
     return bytes;
+}
+
+} // namespace
+
+QString encode(QStringView prefix, QByteArrayView bytes) {
+    const qsizetype length = bytes.size();
+    const qsizetype rest = length % 3;
+    QString text(prefix.size() + length / 3 * 4 + (rest ? rest + 1 : 0), Qt::Uninitialized);
+    char16_t* out = std::copy_n(prefix.utf16(), prefix.size(), reinterpret_cast<char16_t*>(text.data()));
+    const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const std::uint8_t* const whole = in + (length - rest);
+    for (; in < whole; in += 3) {
+        const std::uint32_t group = std::uint32_t(in[0]) << 16 | std::uint32_t(in[1]) << 8 | in[2];
+        *out++ = alphabet[group >> 18];
+        *out++ = alphabet[(group >> 12) & 0x3F];
+        *out++ = alphabet[(group >> 6) & 0x3F];
+        *out++ = alphabet[group & 0x3F];
+    }
+    if (rest > 0) {
+        const std::uint32_t group = std::uint32_t(in[0]) << 16 | (rest == 2 ? std::uint32_t(in[1]) << 8 : 0);
+        *out++ = alphabet[group >> 18];
+        *out++ = alphabet[(group >> 12) & 0x3F];
+        if (rest == 2)
+            *out++ = alphabet[(group >> 6) & 0x3F];
+    }
+    return text;
+}
+
+std::optional<QByteArray> decode(QStringView text) {
+    return decodeUnits(text.utf16(), text.size());
+}
+
+std::optional<QByteArray> decode(QByteArrayView text) {
+    return decodeUnits(reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
 } // namespace quiventra::EnvelopeBase64

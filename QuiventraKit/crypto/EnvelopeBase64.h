@@ -18,5 +18,6 @@ QString encode(QStringView prefix, QByteArrayView bytes);
 
 // The bytes, or nothing when the text is not canonical URL-safe base64.
 std::optional<QByteArray> decode(QStringView text);
+std::optional<QByteArray> decode(QByteArrayView text); // the text in ASCII
 
 } // namespace quiventra::EnvelopeBase64

@@ -17,9 +17,9 @@ struct VaultItemEntry {
     VaultItem item;
     QByteArray searchText; // ItemSearch::searchableText of the item, in UTF-8
     QCollatorSortKey sortKey;
-    QString envelope; // the sealed row text the item came from
+    QByteArray envelope; // the sealed row text the item came from, shared with the row
 
-    VaultItemEntry(VaultItem item, QString envelope);
+    VaultItemEntry(VaultItem item, QByteArray envelope);
     VaultItemEntry(const VaultItemEntry&) = delete;
     VaultItemEntry& operator=(const VaultItemEntry&) = delete;
     // The item wipes its texts as it goes (VaultItem's destructor); the search text is zeroed too.

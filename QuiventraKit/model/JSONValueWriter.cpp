@@ -82,32 +82,25 @@ void writeDouble(double value, QByteArray& into) {
     writeInt(absExponent, into);
 }
 
+// The escape of an ASCII character that JSON text may not hold as it is: 2 bytes ("\\n") or 6
+// ("\\u001f"); 0 for a character written as it is.
+int escapeLength(char16_t unit) {
+    if (unit == u'"' || unit == u'\\' || unit == u'\b' || unit == u'\f' || unit == u'\n' || unit == u'\r' ||
+        unit == u'\t')
+        return 2;
+    return unit < 0x20 ? 6 : 0;
+}
+
 // Output bytes of one UTF-16 unit at p (a surrogate pair counts as one 4-byte unit).
 int escapedLength(const char16_t* p, const char16_t* end) {
     const char16_t unit = *p;
-    if (unit < 0x80) {
-        if (unit == u'"' || unit == u'\\' || unit == u'\b' || unit == u'\f' || unit == u'\n' ||
-            unit == u'\r' || unit == u'\t')
-            return 2;
-        return unit < 0x20 ? 6 : 1;
-    }
+    if (unit < 0x80)
+        return std::max(escapeLength(unit), 1);
     if (unit < 0x800)
         return 2;
     if (QChar::isHighSurrogate(unit) && p + 1 < end && QChar::isLowSurrogate(p[1]))
         return 4;
     return 3; // the rest of the BMP, and a lone surrogate written as U+FFFD
-}
-
-// The written length of a string, quotes included.
-qsizetype stringSize(QStringView text) {
-    const char16_t* const end = text.utf16() + text.size();
-    qsizetype length = 2;
-    for (const char16_t* p = text.utf16(); p < end;) {
-        const int bytes = escapedLength(p, end);
-        length += bytes;
-        p += bytes == 4 ? 2 : 1;
-    }
-    return length;
 }
 
 char* putUtf8(char32_t scalar, char* out) {
@@ -125,7 +118,63 @@ char* putUtf8(char32_t scalar, char* out) {
     return out;
 }
 
-qsizetype serializedSize(const JSONValue& value);
+char* putEscaped(char16_t unit, char* out) {
+    char escaped = 0;
+    switch (unit) {
+    case u'"':
+        escaped = '"';
+        break;
+    case u'\\':
+        escaped = '\\';
+        break;
+    case u'\b':
+        escaped = 'b';
+        break;
+    case u'\f':
+        escaped = 'f';
+        break;
+    case u'\n':
+        escaped = 'n';
+        break;
+    case u'\r':
+        escaped = 'r';
+        break;
+    case u'\t':
+        escaped = 't';
+        break;
+    default: {
+        const char control[6] = {'\\', 'u', '0', '0', hexDigits[unit >> 4], hexDigits[unit & 0xF]};
+        return std::copy(control, control + 6, out);
+    }
+    }
+    *out++ = '\\';
+    *out++ = escaped;
+    return out;
+}
+
+bool needsEscape(unsigned char c) {
+    return c < 0x20 || c == '"' || c == '\\';
+}
+
+// The written length of a string, quotes included, from UTF-16 and from UTF-8.
+qsizetype stringSize(QStringView text) {
+    const char16_t* const end = text.utf16() + text.size();
+    qsizetype length = 2;
+    for (const char16_t* p = text.utf16(); p < end;) {
+        const int bytes = escapedLength(p, end);
+        length += bytes;
+        p += bytes == 4 ? 2 : 1;
+    }
+    return length;
+}
+
+qsizetype stringSize(QByteArrayView utf8) {
+    qsizetype length = 2 + utf8.size();
+    for (const char c : utf8)
+        if (needsEscape(static_cast<unsigned char>(c)))
+            length += escapeLength(static_cast<unsigned char>(c)) - 1;
+    return length;
+}
 
 qsizetype containerSize(qsizetype elements) {
     return 2 + std::max<qsizetype>(0, elements - 1); // brackets and commas
@@ -147,7 +196,7 @@ qsizetype serializedSize(const JSONValue& value) {
         return digits.size();
     }
     case JSONValue::Kind::String:
-        return stringSize(*value.asString());
+        return stringSize(QByteArrayView(*value.asUtf8()));
     case JSONValue::Kind::Array: {
         const JSONArray& array = *value.asArray();
         qsizetype size = containerSize(array.size());
@@ -159,7 +208,7 @@ qsizetype serializedSize(const JSONValue& value) {
         const JSONObject& object = *value.asObject();
         qsizetype size = containerSize(object.count());
         for (const JSONObject::Entry& entry : object)
-            size += stringSize(entry.key) + 1 + serializedSize(entry.value);
+            size += stringSize(QStringView(entry.key)) + 1 + serializedSize(entry.value);
         return size;
     }
     }
@@ -196,42 +245,32 @@ void JSONValue::writeString(QStringView text, QByteArray& into) {
             else if (QChar::isSurrogate(unit))
                 scalar = 0xFFFD; // a lone surrogate has no UTF-8 form
             out = putUtf8(scalar, out);
-            continue;
+        } else if (escapeLength(unit) == 0) {
+            *out++ = static_cast<char>(unit);
+        } else {
+            out = putEscaped(unit, out);
         }
-        char escaped = 0;
-        switch (unit) {
-        case u'"':
-            escaped = '"';
-            break;
-        case u'\\':
-            escaped = '\\';
-            break;
-        case u'\b':
-            escaped = 'b';
-            break;
-        case u'\f':
-            escaped = 'f';
-            break;
-        case u'\n':
-            escaped = 'n';
-            break;
-        case u'\r':
-            escaped = 'r';
-            break;
-        case u'\t':
-            escaped = 't';
-            break;
-        default:
-            if (unit >= 0x20) {
-                *out++ = static_cast<char>(unit);
-                continue;
-            }
-            const char control[6] = {'\\', 'u', '0', '0', hexDigits[unit >> 4], hexDigits[unit & 0xF]};
-            out = std::copy(control, control + 6, out);
-            continue;
+    }
+    *out = '"';
+}
+
+// The same bytes from text already in UTF-8; text that needs no escape (a sealed envelope, an id)
+// is copied whole.
+void JSONValue::writeString(QByteArrayView utf8, QByteArray& into) {
+    const qsizetype length = stringSize(utf8);
+    const qsizetype start = into.size();
+    into.resize(start + length);
+    char* out = into.data() + start;
+    *out++ = '"';
+    if (length == 2 + utf8.size()) {
+        out = std::copy(utf8.begin(), utf8.end(), out);
+    } else {
+        for (const char c : utf8) {
+            if (needsEscape(static_cast<unsigned char>(c)))
+                out = putEscaped(static_cast<unsigned char>(c), out);
+            else
+                *out++ = c;
         }
-        *out++ = '\\';
-        *out++ = escaped;
     }
     *out = '"';
 }
@@ -254,7 +293,7 @@ void JSONValue::write(QByteArray& into) const {
         writeDouble(std::get<double>(m_value), into);
         break;
     case Kind::String:
-        writeString(std::get<QString>(m_value), into);
+        writeString(QByteArrayView(std::get<QByteArray>(m_value)), into);
         break;
     case Kind::Array: {
         into.append('[');

@@ -1,6 +1,7 @@
 // The plaintext document of an item: reading with per-key defaults, writing in a fixed key order.
 #include "QuiventraKit/model/DocumentFields.h"
 #include "QuiventraKit/model/VaultItem.h"
+#include "QuiventraKit/model/Wipe.h"
 
 namespace quiventra {
 
@@ -23,12 +24,12 @@ VaultItem VaultItem::fromPlaintext(const QString& id, std::optional<qint64> revi
         item.card = CardData::fromJSON(std::move(*card));
     if (auto identity = takeObject(json, QStringLiteral("identity")))
         item.identity = IdentityData::fromJSON(std::move(*identity));
-    for (const JSONValue& field : takeArray(json, QStringLiteral("fields")))
-        if (const JSONObject* object = field.asObject())
-            item.fields.append(CustomField::fromJSON(*object));
-    for (const JSONValue& entry : takeArray(json, QStringLiteral("passwordHistory")))
-        if (const JSONObject* object = entry.asObject())
-            item.passwordHistory.append(PasswordHistoryEntry::fromJSON(*object));
+    for (JSONValue& field : takeArray(json, QStringLiteral("fields")))
+        if (JSONObject* object = field.asObject())
+            item.fields.append(CustomField::fromJSON(std::move(*object)));
+    for (JSONValue& entry : takeArray(json, QStringLiteral("passwordHistory")))
+        if (JSONObject* object = entry.asObject())
+            item.passwordHistory.append(PasswordHistoryEntry::fromJSON(std::move(*object)));
     item.createdAt = takeString(json, QStringLiteral("createdAt"));
     item.updatedAt = takeString(json, QStringLiteral("updatedAt"));
     item.extras = std::move(json);
@@ -65,8 +66,12 @@ JSONObject VaultItem::json() const {
     return json;
 }
 
+// The document holds a UTF-8 copy of every text of the item; it is zeroed once written.
 QByteArray VaultItem::plaintextJSON() const {
-    return JSONValue(json()).serializedSecret();
+    JSONValue document(json());
+    QByteArray text = document.serializedSecret();
+    Wipe::release(*document.asObject());
+    return text;
 }
 
 } // namespace quiventra

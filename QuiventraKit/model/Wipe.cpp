@@ -25,7 +25,6 @@ template <class Text> void releaseText(Text& text) noexcept {
 
 void releaseValue(JSONValue& value) noexcept;
 
-// The payloads are reached through the value's read-only views; the value itself is ours to change.
 void releaseArray(JSONArray& array) noexcept {
     if (array.isDetached())
         for (JSONValue& element : array)
@@ -34,12 +33,13 @@ void releaseArray(JSONArray& array) noexcept {
 }
 
 void releaseValue(JSONValue& value) noexcept {
-    if (const QString* text = value.asString())
-        release(const_cast<QString&>(*text));
-    else if (const JSONArray* array = value.asArray())
-        releaseArray(const_cast<JSONArray&>(*array));
-    else if (const JSONObject* object = value.asObject())
-        release(const_cast<JSONObject&>(*object));
+    // A string is reached through its read-only view; the value itself is ours to change.
+    if (const QByteArray* utf8 = value.asUtf8())
+        release(const_cast<QByteArray&>(*utf8));
+    else if (JSONArray* array = value.asArray())
+        releaseArray(*array);
+    else if (JSONObject* object = value.asObject())
+        release(*object);
 }
 
 } // namespace
