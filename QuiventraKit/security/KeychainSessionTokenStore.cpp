@@ -82,16 +82,12 @@ QCoro::Task<std::optional<QString>> KeychainSessionTokenStore::load(QString acco
 
 QCoro::Task<bool> KeychainSessionTokenStore::save(QString token, QString account) {
     const std::shared_ptr<Keychain> keychain = m_keychain;
-    const std::optional<Keychain::Query> legacy = legacyQuery(account);
     const std::optional<Keychain::Query> own = query(account);
-    if (legacy) {
-        QCoro::Task<Keychain::Status> removingLegacy = removeItem(keychain, *legacy);
-        co_await removingLegacy;
-    }
+    // The shared group's copy first, then the private one.
+    QCoro::Task<> removing = remove(account);
+    co_await removing;
     if (!own)
         co_return false;
-    QCoro::Task<Keychain::Status> removing = removeItem(keychain, *own);
-    co_await removing;
     const QByteArray bytes = token.toUtf8();
     QCoro::Task<Keychain::Status> adding = answerOf([keychain, own, bytes](Keychain::Reply reply) {
         keychain->addAsync(*own, reinterpret_cast<const unsigned char*>(bytes.constData()),

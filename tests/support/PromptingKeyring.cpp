@@ -46,6 +46,11 @@ bool PromptingKeyring::waitForDismissals(int count) {
     return waitFor(m_dismissals, count);
 }
 
+void PromptingKeyring::dismissPrompts() {
+    m_service.write("dismiss\n");
+    m_service.waitForBytesWritten(10000);
+}
+
 bool PromptingKeyring::waitFor(const int& counter, int count) {
     readReports();
     while (counter < count && m_service.waitForReadyRead(10000))

@@ -5,7 +5,8 @@ is dismissed by the user (--prompt dismiss). It offers just enough of org.freede
 libsecret to search, delete and try to store an item, which takes a store to the unlock prompt.
 
 Runs on the session bus of DBUS_SESSION_BUS_ADDRESS and prints one line on stdout for every prompt
-shown ("prompt") and every dismissal asked for ("dismiss")."""
+shown ("prompt") and every dismissal asked for ("dismiss"). A line "dismiss" on stdin dismisses the
+prompts shown so far, as the user would."""
 
 import argparse
 import sys
@@ -157,6 +158,18 @@ def main():
     name = dbus.service.BusName(BUS_NAME, bus, do_not_queue=True)
     loop = GLib.MainLoop()
     bus.call_on_disconnection(lambda connection: loop.quit())
+
+    def read_command(channel, condition):
+        line = sys.stdin.readline()
+        if not line:
+            loop.quit()
+            return False
+        if line.strip() == "dismiss":
+            for prompt in service.prompts:
+                prompt.dismiss()
+        return True
+
+    GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, read_command)
     loop.run()
     del name, collections, service
 

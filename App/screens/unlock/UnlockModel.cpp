@@ -66,13 +66,18 @@ void UnlockModel::finish(std::optional<QString> error, bool focus) {
         emit focusRequested();
 }
 
-void UnlockModel::unlock() {
-    if (!canUnlock())
-        return;
+bool UnlockModel::begin() {
+    if (m_busy)
+        return false;
     m_busy = true;
     m_errorText.reset();
     emit changed();
-    runUnlock(m_password);
+    return true;
+}
+
+void UnlockModel::unlock() {
+    if (canUnlock() && begin())
+        runUnlock(m_password);
 }
 
 QCoro::Task<> UnlockModel::runUnlock(QString password) {
@@ -95,11 +100,8 @@ QCoro::Task<> UnlockModel::runUnlock(QString password) {
 }
 
 QCoro::Task<> UnlockModel::unlockWithBiometrics() {
-    if (m_busy)
+    if (!begin())
         co_return;
-    m_busy = true;
-    m_errorText.reset();
-    emit changed();
     QPointer<UnlockModel> self(this);
     AppModel& app = m_app;
     std::exception_ptr failure;
@@ -153,10 +155,16 @@ QCoro::Task<> UnlockModel::offerBiometricsIfAppropriate() {
 }
 
 QCoro::Task<> UnlockModel::logout() {
+    // Busy while the keyring may ask for the token that signs the session out.
+    if (!begin())
+        co_return;
+    QPointer<UnlockModel> self(this);
     AppModel& app = m_app;
     QCoro::Task<> loggingOut = app.vault().logout();
     co_await loggingOut;
     app.resetBiometricOffer();
+    if (self)
+        finish(std::nullopt, false);
 }
 
 } // namespace quiventra
