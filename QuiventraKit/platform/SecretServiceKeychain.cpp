@@ -5,6 +5,8 @@
 // libsecret's callbacks, its prompts' signals and the calls' deadlines all come back to that one
 // thread: each call is answered once, there, by whichever comes first of its outcome and its
 // deadline. A call stuck in a prompt is only a pending callback; the loop goes on serving others.
+// Each call opens a service proxy of its own in this context, so that everything GDBus ties to a
+// context is this one's, and ends here.
 
 #include "QuiventraKit/platform/SecretServiceKeychain.h"
 
@@ -52,6 +54,10 @@ public:
         m_thread = std::thread([this] {
             g_main_context_push_thread_default(m_context);
             g_main_loop_run(m_loop);
+            // What GDBus still frees from this context, such as the data of ended signal
+            // subscriptions and name watches of prompts.
+            while (g_main_context_iteration(m_context, FALSE)) {
+            }
             g_main_context_pop_thread_default(m_context);
         });
     }
@@ -98,7 +104,10 @@ private:
         call->deadline = g_timeout_source_new(guint(loop.m_timeout.count()));
         g_source_set_callback(call->deadline, onDeadline, hold(call), drop);
         g_source_attach(call->deadline, loop.m_context);
-        secret_service_get(SECRET_SERVICE_NONE, call->cancellable, onService, hold(call));
+        // A service proxy of the call's own, rather than libsecret's shared one: it follows
+        // whichever keyring owns the name now, and it ends on this thread with the call.
+        secret_service_open(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, call->cancellable, onService,
+                            hold(call));
         return G_SOURCE_REMOVE;
     }
 
@@ -136,7 +145,7 @@ private:
     static void onService(GObject*, GAsyncResult* result, gpointer data) {
         const CallRef call = take(data);
         Error e;
-        call->service = secret_service_get_finish(result, &e.error);
+        call->service = secret_service_open_finish(result, &e.error);
         if (call->answered)
             return;
         if (!call->service)
