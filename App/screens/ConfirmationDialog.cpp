@@ -1,21 +1,34 @@
 #include "App/screens/ConfirmationDialog.h"
 
+#include "App/design/Appearance.h"
+#include "App/design/Glass.h"
+#include "App/design/SymbolImage.h"
 #include "App/model/AppModel.h"
 
 #include <QPushButton>
 
 namespace quiventra {
 
+namespace {
+
+constexpr double warningSymbolSize = 40;
+
+} // namespace
+
 ConfirmationDialog::ConfirmationDialog(const Texts& texts, std::function<void()> onConfirm, QWidget* parent)
     : QMessageBox(parent) {
     setWindowTitle(QStringLiteral("Quiventra"));
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    setIcon(QMessageBox::Warning);
+    showWarningSymbol();
+    connect(&Appearance::shared(), &Appearance::changed, this, &ConfirmationDialog::showWarningSymbol);
+    setTextFormat(Qt::PlainText);
     setText(texts.title);
     setInformativeText(texts.message);
     QPushButton* action = addButton(texts.action, QMessageBox::DestructiveRole);
     QPushButton* cancel = addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    action->setObjectName(QStringLiteral("confirm.destructive"));
+    cancel->setObjectName(QStringLiteral("confirm.cancel"));
     setDefaultButton(cancel);
     setEscapeButton(cancel);
     m_action = action;
@@ -26,10 +39,23 @@ ConfirmationDialog::ConfirmationDialog(const Texts& texts, std::function<void()>
     });
 }
 
-ConfirmationDialog* ConfirmationDialog::open(const QString& objectName, const Texts& texts,
+void ConfirmationDialog::showWarningSymbol() {
+    const qreal ratio = parentWidget() ? parentWidget()->devicePixelRatioF() : devicePixelRatioF();
+    setIconPixmap(QPixmap::fromImage(SymbolImage::image(QStringLiteral("exclamationmark.triangle.fill"),
+                                                        warningSymbolSize,
+                                                        Glass::current(GlassToken::warning), ratio)));
+}
+
+ConfirmationDialog* ConfirmationDialog::make(const QString& objectName, const Texts& texts,
                                              std::function<void()> onConfirm, QWidget* parent) {
     auto* dialog = new ConfirmationDialog(texts, std::move(onConfirm), parent);
     dialog->setObjectName(objectName);
+    return dialog;
+}
+
+ConfirmationDialog* ConfirmationDialog::open(const QString& objectName, const Texts& texts,
+                                             std::function<void()> onConfirm, QWidget* parent) {
+    ConfirmationDialog* dialog = make(objectName, texts, std::move(onConfirm), parent);
     dialog->QMessageBox::open();
     return dialog;
 }

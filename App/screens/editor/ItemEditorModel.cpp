@@ -47,6 +47,10 @@ int ItemEditorModel::notesMinimumHeight() const {
 }
 
 void ItemEditorModel::edit(const std::function<void(VaultItem&)>& change) {
+    if (!isEditable()) {
+        emit draftChanged();
+        return;
+    }
     const VaultItem before = m_draft;
     change(m_draft);
     if (!(m_draft == before))

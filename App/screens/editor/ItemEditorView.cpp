@@ -62,7 +62,7 @@ GlassSection* errorSection(GlassText*& text) {
 ItemEditorView::ItemEditorView(AppModel& model, EditorRequest request, SheetMakers::Generator makeGenerator,
                                SavedHandler onSaved, QWidget* parent)
     : QDialog(parent), m_app(model), m_model(new ItemEditorModel(model, request, std::move(onSaved), this)),
-      m_makeGenerator(std::move(makeGenerator)) {
+      m_makeGenerator(std::move(makeGenerator)), m_generator(model.vault()) {
     setObjectName(QStringLiteral("editor"));
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -70,14 +70,14 @@ ItemEditorView::ItemEditorView(AppModel& model, EditorRequest request, SheetMake
     setMinimumSize(minimumWidth, minimumHeight);
     resize(idealWidth, idealHeight);
 
-    auto* form = new GlassForm(true);
+    m_form = new GlassForm(true);
     m_nameSection = new EditorNameSection(*m_model);
-    form->addSection(m_nameSection);
-    addTypeSections(*form);
-    form->addSection(notesSection(*m_model));
-    form->addSection(new CustomFieldsSection(*m_model));
+    m_form->addSection(m_nameSection);
+    addTypeSections(*m_form);
+    m_form->addSection(notesSection(*m_model));
+    m_form->addSection(new CustomFieldsSection(*m_model));
     m_errorSection = errorSection(m_errorText);
-    form->addSection(m_errorSection);
+    m_form->addSection(m_errorSection);
 
     GlassSheetBar::Options options;
     options.title = m_model->title();
@@ -90,7 +90,7 @@ ItemEditorView::ItemEditorView(AppModel& model, EditorRequest request, SheetMake
     options.onConfirm = [this] {
         m_model->save();
     };
-    m_bar = new GlassSheetBar(std::move(options), form, this);
+    m_bar = new GlassSheetBar(std::move(options), m_form, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_bar);
@@ -99,7 +99,6 @@ ItemEditorView::ItemEditorView(AppModel& model, EditorRequest request, SheetMake
     connect(m_model, &ItemEditorModel::errorTextChanged, this, &ItemEditorView::refresh);
     connect(m_model, &ItemEditorModel::showGeneratorChanged, this, &ItemEditorView::followGenerator);
     connect(m_model, &ItemEditorModel::finished, this, &QDialog::accept);
-    connect(&m_app.vault(), &VaultClient::stateChanged, this, &ItemEditorView::vaultStateChanged);
     refresh();
 }
 
@@ -128,9 +127,14 @@ void ItemEditorView::refresh() {
     const bool saving = m_model->saving();
     m_bar->setCancelDisabled(saving);
     m_bar->setConfirmDisabled(saving);
+    EditorFields::setEditable(*m_form, m_model->isEditable());
     const std::optional<QString>& error = m_model->errorText();
     m_errorText->setText(error.value_or(QString()));
+    // At the end of the column, where the sheet's default size does not reach: brought into view.
+    const bool appears = error && m_errorSection->isHidden();
     m_errorSection->setVisible(error.has_value());
+    if (appears)
+        m_form->ensureVisible(m_errorSection);
 }
 
 void ItemEditorView::reject() {
@@ -139,26 +143,16 @@ void ItemEditorView::reject() {
     QDialog::reject();
 }
 
-void ItemEditorView::vaultStateChanged() {
-    if (m_app.vault().state() == VaultClient::State::unlocked || !isVisible())
-        return;
-    // The draft may hold secrets: it goes with the vault's keys, whatever is running.
-    m_model->setShowGenerator(false);
-    done(QDialog::Rejected);
-}
-
 void ItemEditorView::followGenerator() {
     if (!m_model->showGenerator()) {
-        if (m_generator && m_generator->isVisible())
-            m_generator->done(QDialog::Rejected);
+        m_generator.dismiss();
         return;
     }
-    if (m_generator)
+    if (m_generator.get())
         return;
-    m_generator =
-        m_makeGenerator([this](const QString& generated) { m_model->useGeneratedPassword(generated); }, this);
-    connect(m_generator, &QDialog::finished, this, [this] { m_model->setShowGenerator(false); });
-    m_generator->open();
+    m_generator.present(
+        m_makeGenerator([this](const QString& generated) { m_model->useGeneratedPassword(generated); }, this),
+        [this] { m_model->setShowGenerator(false); });
 }
 
 void ItemEditorView::showEvent(QShowEvent* event) {

@@ -2,9 +2,9 @@
 
 #include "App/model/EditorRequest.h"
 #include "App/screens/SheetMakers.h"
+#include "App/screens/SheetSlot.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <functional>
 
 namespace quiventra {
@@ -18,10 +18,11 @@ class GlassText;
 class ItemEditorModel;
 
 // The sheet that creates or edits one item: it works on a copy of the request's item and saves it
-// through the engine. Opened window-modal with open(); closes itself after a successful save, after
-// handing the stored item to `onSaved`. Return saves unless a multi-line field takes it; Escape
-// cancels. Nothing closes it while it saves, except the vault leaving the unlocked state, which closes
-// it (and the generator over it) at once. Deletes itself when it closes, and the draft with it.
+// through the engine. Presented by a SheetSlot; closes itself after a successful save, after handing
+// the stored item to `onSaved`. Return saves unless a multi-line field takes it; Escape cancels.
+// Nothing closes it while it saves, except the vault leaving the unlocked state, which closes it (and
+// the generator over it) at once; meanwhile its rows are read-only, so what it shows is what gets
+// stored. Deletes itself when it closes, and the draft with it.
 class ItemEditorView : public QDialog {
     Q_OBJECT
 
@@ -36,7 +37,7 @@ public:
 
     ItemEditorModel& model() const { return *m_model; }
     // The generator sheet while it is open.
-    QDialog* generator() const { return m_generator; }
+    QDialog* generator() const { return m_generator.get(); }
 
     // Refused while a save runs, unless the vault is no longer unlocked.
     void reject() override;
@@ -48,16 +49,16 @@ private:
     void addTypeSections(GlassForm& form);
     void refresh();
     void followGenerator();
-    void vaultStateChanged();
 
     AppModel& m_app;
     ItemEditorModel* m_model;
+    GlassForm* m_form;
     GlassSheetBar* m_bar;
     EditorNameSection* m_nameSection;
     GlassSection* m_errorSection;
     GlassText* m_errorText;
     SheetMakers::Generator m_makeGenerator;
-    QPointer<QDialog> m_generator;
+    SheetSlot<QDialog> m_generator;
 };
 
 } // namespace quiventra

@@ -16,8 +16,6 @@
 
 #include <QEvent>
 #include <QKeyEvent>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace quiventra {
@@ -116,29 +114,16 @@ void UnlockView::refresh() {
 void UnlockView::confirmLogout() {
     if (m_confirmation)
         return;
-    auto* box = new QMessageBox(this);
-    box->setObjectName(QStringLiteral("unlock.logoutConfirmation"));
-    box->setWindowTitle(QStringLiteral("Quiventra"));
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setText(QStringLiteral("Log out of Quiventra on this device?"));
-    box->setInformativeText(
-        QStringLiteral("The encrypted copy of your vault on this device is removed. Your vault stays on the "
-                       "server."));
-    QPushButton* logOut = box->addButton(QStringLiteral("Log Out"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    logOut->setObjectName(QStringLiteral("unlock.confirmLogout"));
-    cancel->setObjectName(QStringLiteral("unlock.cancelLogout"));
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    m_confirmation = box;
     // The log-out of the confirmation that was opened; the model outlives the screen's change.
-    connect(box, &QDialog::finished, this, [this, box, logOut] {
-        box->deleteLater();
-        if (box->clickedButton() == logOut)
-            m_model->logout();
-    });
-    box->open();
+    m_confirmation = ConfirmationDialog::open(
+        QStringLiteral("unlock.logoutConfirmation"),
+        {QStringLiteral("Log out of Quiventra on this device?"),
+         QStringLiteral("The encrypted copy of your vault on this device is removed. Your vault stays on the "
+                        "server."),
+         QStringLiteral("Log Out")},
+        [this] { m_model->logout(); }, this);
+    m_confirmation->actionButton()->setObjectName(QStringLiteral("unlock.confirmLogout"));
+    m_confirmation->cancelButton()->setObjectName(QStringLiteral("unlock.cancelLogout"));
 }
 
 void UnlockView::showEvent(QShowEvent* event) {

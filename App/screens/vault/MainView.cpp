@@ -9,8 +9,6 @@
 #include "App/screens/vault/VaultSidebar.h"
 
 #include <QHBoxLayout>
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace quiventra {
 
@@ -18,37 +16,14 @@ namespace {
 
 const QString productTitle = QStringLiteral("Quiventra");
 
-// Closes what `slot` holds without letting its closing clear the request of its successor.
-template <typename Dialog> void dismiss(QPointer<Dialog>& slot) {
-    if (Dialog* open = slot) {
-        slot = nullptr;
-        open->reject();
-        open->deleteLater();
-    }
-}
-
-// Opens the sheet window-modal in `slot`; when it closes, however it closes, while it is still the
-// one in `slot`, `clear` drops its request.
-template <typename Dialog>
-void present(QObject* context, QPointer<Dialog>& slot, Dialog* sheet, std::function<void()> clear) {
-    slot = sheet;
-    sheet->setWindowModality(Qt::WindowModal);
-    QObject::connect(sheet, &QDialog::finished, context, [&slot, sheet, clear] {
-        if (slot != sheet)
-            return;
-        slot = nullptr;
-        sheet->deleteLater();
-        clear();
-    });
-    sheet->open();
-}
-
 } // namespace
 
 MainView::MainView(AppModel& app, MacState& state, SheetMakers::ItemEditor makeEditor, QWidget* parent)
     : QWidget(parent), m_app(app), m_state(state), m_makeEditor(std::move(makeEditor)), m_rules(app, state),
       m_sidebar(new VaultSidebar(app, state)), m_list(new ItemListColumn(app, state)),
-      m_detail(new VaultDetail(app, state)) {
+      m_detail(new VaultDetail(app, state)), m_editor(app.vault()), m_folderSheet(app.vault()),
+      m_vaultSheet(app.vault()), m_vaultConfirmation(app.vault()), m_itemConfirmation(app.vault()),
+      m_folderConfirmation(app.vault()) {
     setObjectName(QStringLiteral("mainView"));
     auto* columns = new QHBoxLayout(this);
     columns->setContentsMargins(padding);
@@ -99,9 +74,9 @@ void MainView::refreshTitle() {
 
 void MainView::presentEditor() {
     const std::optional<EditorRequest>& request = m_state.editor();
-    if (request && m_editor && request->id == m_editorID)
+    if (request && m_editor.get() && request->id == m_editorID)
         return;
-    dismiss(m_editor);
+    m_editor.dismiss();
     if (!request)
         return;
     m_editorID = request->id;
@@ -113,98 +88,77 @@ void MainView::presentEditor() {
             state->reveal(saved, app->vault().items(), app->vault().folders());
         },
         this);
-    present(this, m_editor, sheet, [this] { m_state.setEditor(std::nullopt); });
+    m_editor.present(sheet, [this] { m_state.setEditor(std::nullopt); });
 }
 
 void MainView::presentFolderSheet() {
     const std::optional<MacFolderRequest>& request = m_state.folderRequest();
-    if (request && m_folderSheet && request->id == m_folderRequestID)
+    if (request && m_folderSheet.get() && request->id == m_folderRequestID)
         return;
-    dismiss(m_folderSheet);
+    m_folderSheet.dismiss();
     if (!request)
         return;
     m_folderRequestID = request->id;
-    present(
-        this, m_folderSheet,
-        static_cast<QDialog*>(new FolderNameSheet(m_app.vault(), request->folder, request->vaultID, this)),
-        [this] { m_state.setFolderRequest(std::nullopt); });
+    m_folderSheet.present(new FolderNameSheet(m_app.vault(), request->folder, request->vaultID, this),
+                          [this] { m_state.setFolderRequest(std::nullopt); });
 }
 
 void MainView::presentVaultSheet() {
     const std::optional<MacVaultRequest>& request = m_state.vaultRequest();
-    if (request && m_vaultSheet && request->id == m_vaultRequestID)
+    if (request && m_vaultSheet.get() && request->id == m_vaultRequestID)
         return;
-    dismiss(m_vaultSheet);
+    m_vaultSheet.dismiss();
     if (!request)
         return;
     m_vaultRequestID = request->id;
     MacState* state = &m_state;
-    present(this, m_vaultSheet,
-            static_cast<QDialog*>(new VaultNameSheet(
-                m_app.vault(), request->vault,
-                [state](const Vault& created) { state->setFilter(VaultFilter::inVault(created.id)); }, this)),
-            [this] { m_state.setVaultRequest(std::nullopt); });
-}
-
-QMessageBox* MainView::confirmation(const char* name, const QString& title, const QString& message,
-                                    const QString& destructiveTitle, std::function<void()> confirmed) {
-    auto* box = new QMessageBox(this);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setWindowTitle(productTitle);
-    // Names are the user's: shown as they are, never read as markup.
-    box->setTextFormat(Qt::PlainText);
-    box->setText(title);
-    box->setInformativeText(message);
-    QPushButton* destructive = box->addButton(destructiveTitle, QMessageBox::DestructiveRole);
-    destructive->setObjectName(QStringLiteral("confirm.destructive"));
-    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("confirm.cancel"));
-    // Return does not destroy anything by itself.
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    connect(box, &QMessageBox::buttonClicked, this, [destructive, confirmed](QAbstractButton* clicked) {
-        if (clicked == destructive)
-            confirmed();
-    });
-    return box;
+    m_vaultSheet.present(
+        new VaultNameSheet(
+            m_app.vault(), request->vault,
+            [state](const Vault& created) { state->setFilter(VaultFilter::inVault(created.id)); }, this),
+        [this] { m_state.setVaultRequest(std::nullopt); });
 }
 
 void MainView::presentVaultConfirmation() {
-    dismiss(m_vaultConfirmation);
+    m_vaultConfirmation.dismiss();
     const std::optional<Vault> pending = m_state.vaultPendingDelete();
     if (!pending)
         return;
     const VaultClient& engine = m_app.vault();
-    present(this, m_vaultConfirmation,
-            confirmation("mainView.deleteVault", MainViewRules::deleteVaultTitle(pending),
-                         VaultDeletion::message(pending, engine),
-                         VaultDeletion::confirmLabel(pending, engine),
-                         [this, vault = *pending] { m_rules.deleteVault(vault); }),
-            [this] { m_state.setVaultPendingDelete(std::nullopt); });
+    m_vaultConfirmation.present(
+        ConfirmationDialog::make(
+            QStringLiteral("mainView.deleteVault"),
+            {MainViewRules::deleteVaultTitle(pending), VaultDeletion::message(pending, engine),
+             VaultDeletion::confirmLabel(pending, engine)},
+            [this, vault = *pending] { m_rules.deleteVault(vault); }, this),
+        [this] { m_state.setVaultPendingDelete(std::nullopt); });
 }
 
 void MainView::presentItemConfirmation() {
-    dismiss(m_itemConfirmation);
+    m_itemConfirmation.dismiss();
     const std::optional<VaultItem> pending = m_state.itemPendingDelete();
     if (!pending)
         return;
-    present(this, m_itemConfirmation,
-            confirmation("mainView.deleteItem", MainViewRules::deleteItemTitle(pending),
-                         MainViewRules::deleteItemMessage(), MainViewRules::deleteItemButton(),
-                         [this, item = *pending] { m_rules.deleteItem(item); }),
-            [this] { m_state.setItemPendingDelete(std::nullopt); });
+    m_itemConfirmation.present(ConfirmationDialog::make(
+                                   QStringLiteral("mainView.deleteItem"),
+                                   {MainViewRules::deleteItemTitle(pending),
+                                    MainViewRules::deleteItemMessage(), MainViewRules::deleteItemButton()},
+                                   [this, item = *pending] { m_rules.deleteItem(item); }, this),
+                               [this] { m_state.setItemPendingDelete(std::nullopt); });
 }
 
 void MainView::presentFolderConfirmation() {
-    dismiss(m_folderConfirmation);
+    m_folderConfirmation.dismiss();
     const std::optional<VaultFolder> pending = m_state.folderPendingDelete();
     if (!pending)
         return;
-    present(this, m_folderConfirmation,
-            confirmation("mainView.deleteFolder", MainViewRules::deleteFolderTitle(pending),
-                         MainViewRules::deleteFolderMessage(), MainViewRules::deleteFolderButton(),
-                         [this, folder = *pending] { m_rules.deleteFolder(folder); }),
-            [this] { m_state.setFolderPendingDelete(std::nullopt); });
+    m_folderConfirmation.present(
+        ConfirmationDialog::make(
+            QStringLiteral("mainView.deleteFolder"),
+            {MainViewRules::deleteFolderTitle(pending), MainViewRules::deleteFolderMessage(),
+             MainViewRules::deleteFolderButton()},
+            [this, folder = *pending] { m_rules.deleteFolder(folder); }, this),
+        [this] { m_state.setFolderPendingDelete(std::nullopt); });
 }
 
 } // namespace quiventra

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "App/screens/ConfirmationDialog.h"
 #include "App/screens/SheetMakers.h"
+#include "App/screens/SheetSlot.h"
 #include "App/screens/vault/MainViewRules.h"
 
 #include <QDialog>
-#include <QMessageBox>
-#include <QPointer>
 #include <QTimer>
 #include <QUuid>
 #include <QWidget>
@@ -21,8 +21,8 @@ class VaultSidebar;
 // The main window's content while the vault is open: the sidebar, the item list and the detail
 // column side by side over the window's backdrop. It alone turns the window state's requests into
 // window-modal sheets (the item editor, the folder and vault name sheets) and confirmations (the
-// deletion of a vault, an item or a folder); a sheet or confirmation that closes, however it closes,
-// clears its request. A confirmation acts on the object it was opened for.
+// deletion of a vault, an item or a folder), whoever asked for them; a sheet or confirmation that
+// closes, however it closes, clears its request. A confirmation acts on the object it was opened for.
 class MainView : public QWidget {
     Q_OBJECT
 
@@ -39,12 +39,12 @@ public:
     VaultDetail* detail() const { return m_detail; }
 
     // The open sheets and confirmations; none while their request is not set.
-    QDialog* editorSheet() const { return m_editor; }
-    QDialog* folderSheet() const { return m_folderSheet; }
-    QDialog* vaultSheet() const { return m_vaultSheet; }
-    QMessageBox* vaultConfirmation() const { return m_vaultConfirmation; }
-    QMessageBox* itemConfirmation() const { return m_itemConfirmation; }
-    QMessageBox* folderConfirmation() const { return m_folderConfirmation; }
+    QDialog* editorSheet() const { return m_editor.get(); }
+    QDialog* folderSheet() const { return m_folderSheet.get(); }
+    QDialog* vaultSheet() const { return m_vaultSheet.get(); }
+    ConfirmationDialog* vaultConfirmation() const { return m_vaultConfirmation.get(); }
+    ConfirmationDialog* itemConfirmation() const { return m_itemConfirmation.get(); }
+    ConfirmationDialog* folderConfirmation() const { return m_folderConfirmation.get(); }
 
     // The window's title: the list's, or the product's while the detail shows nothing.
     QString navigationTitle() const;
@@ -59,8 +59,6 @@ private:
     void presentVaultConfirmation();
     void presentItemConfirmation();
     void presentFolderConfirmation();
-    QMessageBox* confirmation(const char* name, const QString& title, const QString& message,
-                              const QString& destructiveTitle, std::function<void()> confirmed);
     void refreshTitle();
 
     AppModel& m_app;
@@ -70,9 +68,9 @@ private:
     VaultSidebar* m_sidebar;
     ItemListColumn* m_list;
     VaultDetail* m_detail;
-    QPointer<QDialog> m_editor, m_folderSheet, m_vaultSheet;
+    SheetSlot<QDialog> m_editor, m_folderSheet, m_vaultSheet;
     QUuid m_editorID, m_folderRequestID, m_vaultRequestID;
-    QPointer<QMessageBox> m_vaultConfirmation, m_itemConfirmation, m_folderConfirmation;
+    SheetSlot<ConfirmationDialog> m_vaultConfirmation, m_itemConfirmation, m_folderConfirmation;
     // The filter check waits until the engine's lists have settled.
     QTimer m_filterCheck;
 };

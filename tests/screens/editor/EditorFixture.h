@@ -10,6 +10,7 @@
 #include "App/design/GlassText.h"
 #include "App/design/GlassTextEditor.h"
 #include "App/desktop/ScreenSheets.h"
+#include "App/screens/SheetSlot.h"
 #include "App/screens/editor/ItemEditorModel.h"
 #include "App/screens/editor/ItemEditorView.h"
 #include "QuiventraKit/model/VaultID.h"
@@ -25,7 +26,8 @@ namespace quiventra::test {
 class EditorTest : public AppModelTest {
 protected:
     QWidget window;
-    QList<VaultItem> saved; // what onSaved was given
+    std::optional<SheetSlot<QDialog>> sheet; // presents the editors, as the main view does
+    QList<VaultItem> saved;                  // what onSaved was given
 
     void SetUp() override {
         AppModelTest::SetUp();
@@ -49,7 +51,9 @@ protected:
         auto* editor = new ItemEditorView(
             *app, EditorRequest::make(item, isNew), generatorMaker(*app),
             [this](const VaultItem& stored) { saved.append(stored); }, &window);
-        editor->open();
+        if (!sheet)
+            sheet.emplace(vault());
+        sheet->present(editor);
         return editor;
     }
 
