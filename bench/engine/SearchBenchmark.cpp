@@ -57,7 +57,7 @@ QList<VaultItem> generatedItems() {
 VaultItemList engineList(const QList<VaultItem>& items) {
     VaultItemList::Entries entries;
     for (const VaultItem& item : items)
-        entries.append(std::make_shared<const VaultItemEntry>(item, QString()));
+        entries.append(std::make_shared<const VaultItemEntry>(item, QByteArray()));
     return VaultItemList(std::move(entries));
 }
 

@@ -20,6 +20,9 @@ class AppModel;
 // part creates it and the keys this client does not know ride along. Nothing reaches the engine
 // before save(); a failure never changes the draft. While a save runs the draft is not editable:
 // what the sheet shows is what gets stored. Main thread only.
+//
+// Spread over two files: ItemEditorModel.cpp (the draft, the name section and the save) and
+// ItemEditorParts.cpp (the bindings to the parts of the draft's kind and to its custom fields).
 class ItemEditorModel : public QObject {
     Q_OBJECT
 
