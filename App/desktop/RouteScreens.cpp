@@ -1,8 +1,9 @@
 #include "App/desktop/RouteScreens.h"
 
-#include "App/screens/AuthView.h"
-#include "App/screens/MainView.h"
-#include "App/screens/UnlockView.h"
+#include "App/desktop/ScreenSheets.h"
+#include "App/screens/auth/AuthView.h"
+#include "App/screens/unlock/UnlockView.h"
+#include "App/screens/vault/MainView.h"
 
 namespace quiventra {
 
@@ -10,7 +11,7 @@ RootView::Screens routeScreens(AppModel& app, MacState& state) {
     return {[&app](QWidget* parent) { return new AuthView(app, parent); },
             [&app](QWidget* parent) { return new UnlockView(app, parent); },
             [&app, &state](QWidget* parent) {
-                return new MainView(app, state, parent);
+                return new MainView(app, state, itemEditorMaker(app), parent);
             }};
 }
 

@@ -1,9 +1,9 @@
 #include "App/desktop/VaultCommands.h"
 
-#include "App/desktop/CommandShortcuts.h"
 #include "App/desktop/StandardCopy.h"
 #include "App/desktop/VaultCommandRules.h"
 #include "App/model/AppModel.h"
+#include "App/model/CommandShortcuts.h"
 #include "App/model/MacState.h"
 
 #include <QAction>

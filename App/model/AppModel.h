@@ -34,6 +34,7 @@ class AppModel : public QObject {
         bool offerBiometrics READ offerBiometrics WRITE setOfferBiometrics NOTIFY offerBiometricsChanged)
     Q_PROPERTY(bool autoBiometricsAllowed READ autoBiometricsAllowed NOTIFY autoBiometricsAllowedChanged)
     Q_PROPERTY(QSet<QString> savingItemIDs READ savingItemIDs NOTIFY savingItemIDsChanged)
+    Q_PROPERTY(QSet<QString> deletingItemIDs READ deletingItemIDs NOTIFY deletingItemIDsChanged)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -73,6 +74,8 @@ public:
     bool offerBiometrics() const { return m_offerBiometrics; }
     bool autoBiometricsAllowed() const { return m_autoBiometricsAllowed; }
     const QSet<QString>& savingItemIDs() const { return m_savingItemIDs; }
+    // Ids of items whose deletion runs.
+    const QSet<QString>& deletingItemIDs() const { return m_deletingItemIDs; }
     // What the two-factor pane must tell about recovery codes lost before they were confirmed saved.
     RecoveryCodesReminder& recoveryCodesReminder() const { return *m_recoveryCodesReminder; }
 
@@ -129,9 +132,8 @@ public:
                   std::function<void(const VaultItem&)> onMoved = {});
     // The vault label shown with an item outside the default vault.
     std::optional<QString> vaultTag(const VaultItem& item) const;
-    // `onEnded` runs last, whatever the outcome (while `context` exists), for a caller's busy state.
-    void deleteItem(const VaultItem& item, QObject* context = nullptr, std::function<void()> onDeleted = {},
-                    std::function<void()> onEnded = {});
+    // The item's id is in `deletingItemIDs` while its deletion runs.
+    void deleteItem(const VaultItem& item, QObject* context = nullptr, std::function<void()> onDeleted = {});
     void deleteFolder(const VaultFolder& folder, QObject* context = nullptr,
                       std::function<void()> onDeleted = {});
     void deleteVault(const Vault& vault, QObject* context = nullptr, std::function<void()> onDeleted = {});
@@ -152,6 +154,7 @@ signals:
     void offerBiometricsChanged();
     void autoBiometricsAllowedChanged();
     void savingItemIDsChanged();
+    void deletingItemIDsChanged();
 
 private:
     void scheduleTick();
@@ -167,6 +170,7 @@ private:
     void setAutoBiometricsAllowed(bool allowed);
     void setToast(std::optional<Toast> toast);
     void setSaving(const QString& itemID, bool saving);
+    void setDeleting(const QString& itemID, bool deleting);
 
     QCoro::Task<> saveFavorite(VaultItem changed);
     QCoro::Task<> runMove(VaultItem item, Vault target, QObject* context,
@@ -185,6 +189,7 @@ private:
     bool m_offerBiometrics = false;
     bool m_autoBiometricsAllowed = true;
     QSet<QString> m_savingItemIDs;
+    QSet<QString> m_deletingItemIDs;
     std::unique_ptr<RecoveryCodesReminder> m_recoveryCodesReminder =
         std::make_unique<RecoveryCodesReminder>();
     std::unique_ptr<TimerSource::Timer> m_toastTimer;

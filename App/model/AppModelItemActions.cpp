@@ -15,16 +15,27 @@ const QString copySymbol = QStringLiteral("doc.on.doc.fill");
 const QString failureSymbol = QStringLiteral("exclamationmark.triangle.fill");
 const QString deletedSymbol = QStringLiteral("trash.fill");
 
+// Puts the id into the set or takes it out; whether the set changed.
+bool mark(QSet<QString>& ids, const QString& id, bool in) {
+    if (in == ids.contains(id))
+        return false;
+    if (in)
+        ids.insert(id);
+    else
+        ids.remove(id);
+    return true;
+}
+
 } // namespace
 
 void AppModel::setSaving(const QString& itemID, bool saving) {
-    if (saving == m_savingItemIDs.contains(itemID))
-        return;
-    if (saving)
-        m_savingItemIDs.insert(itemID);
-    else
-        m_savingItemIDs.remove(itemID);
-    emit savingItemIDsChanged();
+    if (mark(m_savingItemIDs, itemID, saving))
+        emit savingItemIDsChanged();
+}
+
+void AppModel::setDeleting(const QString& itemID, bool deleting) {
+    if (mark(m_deletingItemIDs, itemID, deleting))
+        emit deletingItemIDsChanged();
 }
 
 void AppModel::copy(const QString& text, const QString& label, bool sensitive) {
@@ -120,12 +131,13 @@ std::optional<QString> AppModel::vaultTag(const VaultItem& item) const {
     return displayName(*vault);
 }
 
-void AppModel::deleteItem(const VaultItem& item, QObject* context, std::function<void()> onDeleted,
-                          std::function<void()> onEnded) {
+void AppModel::deleteItem(const VaultItem& item, QObject* context, std::function<void()> onDeleted) {
     VaultClient* vault = m_vault.get();
+    setDeleting(item.id, true);
     runDeletion(
         QStringLiteral("Item deleted"), true, context, std::move(onDeleted),
-        [vault, id = item.id] { return vault->deleteItem(id); }, std::move(onEnded));
+        [vault, id = item.id] { return vault->deleteItem(id); },
+        [this, id = item.id] { setDeleting(id, false); });
 }
 
 void AppModel::deleteFolder(const VaultFolder& folder, QObject* context, std::function<void()> onDeleted) {
@@ -163,7 +175,7 @@ QCoro::Task<> AppModel::runDeletion(QString toast, bool quietOnChangedElsewhere,
     } else if (!(quietOnChangedElsewhere && isChangedElsewhere(failure))) {
         show(message(failure), failureSymbol);
     }
-    if (onEnded && (!guarded || guard))
+    if (onEnded)
         onEnded();
 }
 

@@ -12,10 +12,13 @@ ConfirmationDialog::ConfirmationDialog(const Texts& texts, std::function<void()>
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setIcon(QMessageBox::Warning);
+    setTextFormat(Qt::PlainText);
     setText(texts.title);
     setInformativeText(texts.message);
     QPushButton* action = addButton(texts.action, QMessageBox::DestructiveRole);
     QPushButton* cancel = addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    action->setObjectName(QStringLiteral("confirm.destructive"));
+    cancel->setObjectName(QStringLiteral("confirm.cancel"));
     setDefaultButton(cancel);
     setEscapeButton(cancel);
     m_action = action;
@@ -26,10 +29,16 @@ ConfirmationDialog::ConfirmationDialog(const Texts& texts, std::function<void()>
     });
 }
 
-ConfirmationDialog* ConfirmationDialog::open(const QString& objectName, const Texts& texts,
+ConfirmationDialog* ConfirmationDialog::make(const QString& objectName, const Texts& texts,
                                              std::function<void()> onConfirm, QWidget* parent) {
     auto* dialog = new ConfirmationDialog(texts, std::move(onConfirm), parent);
     dialog->setObjectName(objectName);
+    return dialog;
+}
+
+ConfirmationDialog* ConfirmationDialog::open(const QString& objectName, const Texts& texts,
+                                             std::function<void()> onConfirm, QWidget* parent) {
+    ConfirmationDialog* dialog = make(objectName, texts, std::move(onConfirm), parent);
     dialog->QMessageBox::open();
     return dialog;
 }

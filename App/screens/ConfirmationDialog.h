@@ -7,9 +7,11 @@ namespace quiventra {
 
 class AppModel;
 
-// A window-modal confirmation: its title and message always shown, the action with the destructive
-// role, and "Cancel" (also Escape and the default), which only closes it. The action runs once the
-// user chose it; the dialog deletes itself when it closes, however it closes.
+// The one form of every question before a destructive action: a window-modal confirmation, its title
+// and message always shown as plain text (names in them are the user's, never markup), the action
+// with the destructive role ("confirm.destructive"), and "Cancel" ("confirm.cancel"; also Escape and
+// the default), which only closes it. The action runs once the user chose it; the dialog deletes
+// itself when it closes, however it closes.
 class ConfirmationDialog : public QMessageBox {
     Q_OBJECT
 
@@ -20,7 +22,10 @@ public:
         QString action;
     };
 
-    // Opens the dialog over `parent`.
+    // The dialog over `parent`, not yet open (a SheetSlot presents it).
+    static ConfirmationDialog* make(const QString& objectName, const Texts& texts,
+                                    std::function<void()> onConfirm, QWidget* parent);
+    // The dialog over `parent`, opened.
     static ConfirmationDialog* open(const QString& objectName, const Texts& texts,
                                     std::function<void()> onConfirm, QWidget* parent);
 

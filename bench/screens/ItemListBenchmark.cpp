@@ -11,10 +11,10 @@
 #include "App/design/GlassTransition.h"
 #include "App/model/AppModel.h"
 #include "App/model/MacState.h"
-#include "App/screens/ItemListModel.h"
-#include "App/screens/ItemListView.h"
-#include "App/screens/ListSearchField.h"
-#include "App/screens/VaultItemList.h"
+#include "App/screens/vault/ItemListColumn.h"
+#include "App/screens/vault/ItemListModel.h"
+#include "App/screens/vault/ItemListView.h"
+#include "App/screens/vault/ListSearchField.h"
 #include "QuiventraKit/security/MemoryPasteboard.h"
 #include "QuiventraKit/security/SecureClipboard.h"
 
@@ -53,7 +53,7 @@ struct Fixture : BenchAccount {
     std::shared_ptr<MemoryVaultStorage> storage = std::make_shared<MemoryVaultStorage>();
     std::unique_ptr<AppModel> app;
     MacState state;
-    std::unique_ptr<screens::VaultItemList> list;
+    std::unique_ptr<ItemListColumn> list;
 
     Fixture() {
         CachedVault cache = signedInCache();
@@ -76,7 +76,7 @@ struct Fixture : BenchAccount {
         test::awaitTask(app->vault().unlock(password));
         if (app->vault().items().size() != itemCount)
             throw std::runtime_error("the vault did not open with every item");
-        list = std::make_unique<screens::VaultItemList>(*app, state);
+        list = std::make_unique<ItemListColumn>(*app, state);
         list->resize(336, 580);
         list->setAttribute(Qt::WA_DontShowOnScreen);
         list->show();

@@ -1,9 +1,9 @@
 #include "DesktopFixture.h"
 
-#include "App/desktop/CommandShortcuts.h"
 #include "App/desktop/MainWindow.h"
-#include "App/desktop/NewItemMenuItems.h"
+#include "App/model/CommandShortcuts.h"
 #include "App/model/MacState.h"
+#include "App/model/NewItemMenuItems.h"
 
 #include <QAction>
 #include <QClipboard>

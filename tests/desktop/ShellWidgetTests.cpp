@@ -6,10 +6,10 @@
 #include "App/design/GlassText.h"
 #include "App/design/ToastOverlay.h"
 #include "App/desktop/MainWindow.h"
-#include "App/desktop/NameField.h"
-#include "App/desktop/NameSheet.h"
-#include "App/desktop/VaultStatusBanner.h"
 #include "App/model/MacState.h"
+#include "App/screens/NameField.h"
+#include "App/screens/NameSheet.h"
+#include "App/screens/vault/VaultStatusBanner.h"
 
 #include <QVBoxLayout>
 

@@ -155,8 +155,8 @@ TEST_F(MainRoad, ANewUserSignsUpConfirmsAddsFindsCopiesLocksAndUnlocks) {
     shoot(vaultSheet, "vault-name-sheet");
     vaultSheet->reject();
     click("detail.delete");
-    ASSERT_TRUE(eventually([&] { return shown("detail.deleteConfirmation"); }));
-    auto* confirmation = find<QDialog>("detail.deleteConfirmation");
+    ASSERT_TRUE(eventually([&] { return shown("mainView.deleteItem"); }));
+    auto* confirmation = find<QDialog>("mainView.deleteItem");
     shoot(confirmation, "delete-item-confirmation");
     confirmation->reject();
     EXPECT_EQ(vault().items().size(), 1);

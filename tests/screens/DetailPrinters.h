@@ -2,8 +2,8 @@
 
 #include "tests/appmodel/AppTestPrinters.h"
 
-#include "App/screens/ItemDetailRules.h"
-#include "App/screens/MenuBarModel.h"
+#include "App/screens/menubar/MenuBarModel.h"
+#include "App/screens/vault/ItemDetailRules.h"
 
 #include <ostream>
 

@@ -106,6 +106,14 @@ TEST_F(WaylandClipboard, TheToolsFindOurCopyAndNothingOnceAnotherProgramCopied) 
     CountedTools tools;
     SystemPasteboard pasteboard(QGuiApplication::clipboard(), tools.commands(), [] { return false; });
     pasteboard.writeContents({{Pasteboard::plainTextType.toString(), QStringLiteral("hunter2")}}, true);
+    // The compositor takes the new selection from our event loop, not during the write: the clear
+    // looks only once it offers our copy, as it does long before a real clear's 30 s are up.
+    ASSERT_TRUE(eventually([] {
+        QProcess list;
+        list.start(QStringLiteral("wl-paste"), {QStringLiteral("--list-types")});
+        return list.waitForFinished(5000) &&
+               list.readAllStandardOutput().contains(WaylandClipboardClear::copyIDType.toLatin1());
+    }));
 
     pasteboard.clearContents();
     ASSERT_TRUE(eventually([&] { return tools.answers.size() == 1; }));

@@ -37,7 +37,8 @@ AccountSettingsTab::AccountSettingsTab(AppModel& app, QWidget* parent)
                             false, "settings.logout")),
       m_delete(actionButton(QStringLiteral("Delete Account…"), QStringLiteral("trash"), true,
                             "settings.deleteAccount")),
-      m_footer(new GlassText(QString(), GlassFonts::sans(TextStyle::footnote), GlassToken::t3)) {
+      m_footer(new GlassText(QString(), GlassFonts::sans(TextStyle::footnote), GlassToken::t3)),
+      m_deleteSheet(app.vault()) {
     m_notSignedIn->addRow(new GlassSymbolLabel(QStringLiteral("Not signed in"),
                                                QStringLiteral("person.crop.circle.badge.questionmark"),
                                                GlassToken::t3));
@@ -61,19 +62,15 @@ AccountSettingsTab::AccountSettingsTab(AppModel& app, QWidget* parent)
 }
 
 void AccountSettingsTab::openDeleteSheet() {
-    if (m_deleteSheet || m_app.vault().state() != VaultClient::State::unlocked)
+    // The sheet holds a typed master password: like every sheet, it never outlives the unlocked state.
+    if (m_deleteSheet.get() || m_app.vault().state() != VaultClient::State::unlocked)
         return;
-    m_deleteSheet = new DeleteAccountSheet(m_app, this);
-    m_deleteSheet->open();
+    m_deleteSheet.present(new DeleteAccountSheet(m_app, this));
 }
 
-// The sheet holds a typed master password: it never outlives the unlocked state. The confirmation
-// belongs to the signed-in layout.
+// The confirmation belongs to the signed-in layout.
 void AccountSettingsTab::stateChanged() {
-    const VaultClient::State state = m_app.vault().state();
-    if (state != VaultClient::State::unlocked && m_deleteSheet)
-        m_deleteSheet->reject();
-    if (state == VaultClient::State::loggedOut && m_confirmLogout)
+    if (m_app.vault().state() == VaultClient::State::loggedOut && m_confirmLogout)
         m_confirmLogout->reject();
     refresh();
 }

@@ -2,6 +2,7 @@
 
 #include "App/design/GlassForm.h"
 #include "App/screens/ConfirmationDialog.h"
+#include "App/screens/SheetSlot.h"
 #include "App/screens/settings/DeleteAccountSheet.h"
 
 #include <QPointer>
@@ -31,7 +32,7 @@ public:
     GlassText* actionsFooter() const { return m_footer; }
     // The open log-out confirmation or deletion sheet, if any.
     ConfirmationDialog* logoutConfirmation() const { return m_confirmLogout; }
-    DeleteAccountSheet* deleteSheet() const { return m_deleteSheet; }
+    DeleteAccountSheet* deleteSheet() const { return m_deleteSheet.get(); }
 
 private:
     void stateChanged();
@@ -48,7 +49,7 @@ private:
     GlassButton* m_delete;
     GlassText* m_footer;
     QPointer<ConfirmationDialog> m_confirmLogout;
-    QPointer<DeleteAccountSheet> m_deleteSheet;
+    SheetSlot<DeleteAccountSheet> m_deleteSheet;
 };
 
 } // namespace quiventra

@@ -7,6 +7,7 @@
 #include "App/design/GlassSection.h"
 #include "App/design/GlassSymbolLabel.h"
 #include "App/model/AppModel.h"
+#include "App/screens/ConfirmationDialog.h"
 #include "App/screens/settings/AgentRow.h"
 #include "App/screens/settings/AgentRowText.h"
 #include "App/screens/settings/ErrorSection.h"
@@ -135,25 +136,12 @@ QWidget* ConnectedAgentsView::agentSection(const AgentSummary& agent, const QStr
 void ConnectedAgentsView::askToRevoke(const AgentSummary& agent) {
     if (m_revokeQuestion || !m_model->canRevoke())
         return;
-    auto* question = new QMessageBox(this);
-    question->setObjectName(QStringLiteral("agents.revokeQuestion"));
-    question->setWindowTitle(QStringLiteral("Quiventra"));
-    question->setWindowModality(Qt::WindowModal);
-    question->setText(AgentRowText::revokeTitle(agent));
-    question->setInformativeText(AgentRowText::revokeMessage());
-    QPushButton* revoke = question->addButton(QStringLiteral("Revoke Access"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = question->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    question->setDefaultButton(cancel);
-    question->setEscapeButton(cancel);
-    m_revokeQuestion = question;
     // Acts on the agent it was opened for, whatever the list shows by the time it closes.
-    connect(question, &QDialog::finished, this, [this, question, revoke, agent] {
-        question->deleteLater();
-        m_revokeQuestion = nullptr;
-        if (question->clickedButton() == revoke)
-            m_model->revoke(agent);
-    });
-    question->open();
+    m_revokeQuestion = ConfirmationDialog::open(
+        QStringLiteral("agents.revokeQuestion"),
+        {AgentRowText::revokeTitle(agent), AgentRowText::revokeMessage(), QStringLiteral("Revoke Access")},
+        [this, agent] { m_model->revoke(agent); }, this);
+    connect(m_revokeQuestion, &QDialog::finished, this, [this] { m_revokeQuestion = nullptr; });
 }
 
 QMessageBox* ConnectedAgentsView::revokeQuestion() const {

@@ -11,6 +11,7 @@
 #include "App/design/GlassText.h"
 #include "App/design/QRCodeView.h"
 #include "App/model/AppModel.h"
+#include "App/screens/ConfirmationDialog.h"
 #include "App/screens/settings/ErrorSection.h"
 #include "App/screens/settings/PaneFields.h"
 #include "App/screens/settings/TwoFactorModel.h"
@@ -213,30 +214,23 @@ void TwoFactorView::confirmLeave(std::function<void()> leave) {
     m_leave = std::move(leave);
     if (m_leaveQuestion)
         return;
-    auto* question = new QMessageBox(this);
-    question->setObjectName(QStringLiteral("twofactor.leaveQuestion"));
-    question->setWindowTitle(QStringLiteral("Quiventra"));
-    question->setWindowModality(Qt::WindowModal);
-    question->setText(QStringLiteral("Leave Without Saving the Recovery Codes?"));
-    question->setInformativeText(
-        QStringLiteral("These recovery codes are shown only this one time. If you leave now, they are gone; "
-                       "turning two-factor off and on again gives a new set."));
-    QPushButton* leaveButton =
-        question->addButton(QStringLiteral("Leave Without Saving"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = question->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    question->setDefaultButton(cancel);
-    question->setEscapeButton(cancel);
-    m_leaveQuestion = question;
-    connect(question, &QDialog::finished, this, [this, question, leaveButton] {
-        question->deleteLater();
+    m_leaveQuestion = ConfirmationDialog::open(
+        QStringLiteral("twofactor.leaveQuestion"),
+        {QStringLiteral("Leave Without Saving the Recovery Codes?"),
+         QStringLiteral("These recovery codes are shown only this one time. If you leave now, they are gone; "
+                        "turning two-factor off and on again gives a new set."),
+         QStringLiteral("Leave Without Saving")},
+        [this] {
+            if (std::function<void()> leave = std::exchange(m_leave, nullptr)) {
+                m_model->discardCodes();
+                leave();
+            }
+        },
+        this);
+    connect(m_leaveQuestion, &QDialog::finished, this, [this] {
         m_leaveQuestion = nullptr;
-        std::function<void()> leave = std::exchange(m_leave, nullptr);
-        if (question->clickedButton() != leaveButton || !leave)
-            return;
-        m_model->discardCodes();
-        leave();
+        m_leave = nullptr;
     });
-    question->open();
 }
 
 bool TwoFactorView::mayLeave(std::function<void()> leave) {

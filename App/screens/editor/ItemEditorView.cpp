@@ -1,0 +1,158 @@
+#include "App/screens/editor/ItemEditorView.h"
+
+#include "App/design/GlassField.h"
+#include "App/design/GlassFonts.h"
+#include "App/design/GlassForm.h"
+#include "App/design/GlassSection.h"
+#include "App/design/GlassSheetBar.h"
+#include "App/design/GlassText.h"
+#include "App/design/GlassTextEditor.h"
+#include "App/design/SymbolView.h"
+#include "App/model/AppModel.h"
+#include "App/screens/EditorFields.h"
+#include "App/screens/editor/CardSection.h"
+#include "App/screens/editor/CustomFieldsSection.h"
+#include "App/screens/editor/EditorNameSection.h"
+#include "App/screens/editor/IdentitySection.h"
+#include "App/screens/editor/ItemEditorModel.h"
+#include "App/screens/editor/OneTimeCodeSection.h"
+#include "App/screens/editor/SignInSection.h"
+#include "App/screens/editor/WebsitesSection.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace quiventra {
+
+namespace {
+
+GlassSection* notesSection(ItemEditorModel& model) {
+    auto* section = new GlassSection(QStringLiteral("Notes"));
+    auto* notes = new GlassTextEditor;
+    notes->setObjectName(QStringLiteral("editor.notes"));
+    notes->setAccessibleName(QStringLiteral("Notes"));
+    notes->setFixedEditorHeight(model.notesMinimumHeight());
+    notes->setPlainText(model.draft().notes);
+    section->addRow(notes);
+    QObject::connect(notes, &QPlainTextEdit::textChanged, &model,
+                     [&model, notes] { model.setNotes(notes->toPlainText()); });
+    QObject::connect(&model, &ItemEditorModel::draftChanged, notes,
+                     [&model, notes] { EditorFields::show(*notes, model.draft().notes); });
+    return section;
+}
+
+GlassSection* errorSection(GlassText*& text) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(
+        new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 13, GlassToken::dangerText), 0,
+        Qt::AlignTop);
+    text = new GlassText(QString(), GlassFonts::sans(TextStyle::body), GlassToken::dangerText);
+    text->setObjectName(QStringLiteral("editor.error"));
+    layout->addWidget(text, 1);
+    auto* section = new GlassSection(QString());
+    section->addRow(row);
+    return section;
+}
+
+} // namespace
+
+ItemEditorView::ItemEditorView(AppModel& model, EditorRequest request, SheetMakers::Generator makeGenerator,
+                               SavedHandler onSaved, QWidget* parent)
+    : QDialog(parent), m_app(model), m_model(new ItemEditorModel(model, request, std::move(onSaved), this)),
+      m_makeGenerator(std::move(makeGenerator)), m_generator(model.vault()) {
+    setObjectName(QStringLiteral("editor"));
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(m_model->title());
+    setMinimumSize(minimumWidth, minimumHeight);
+    resize(idealWidth, idealHeight);
+
+    auto* form = new GlassForm(true);
+    m_nameSection = new EditorNameSection(*m_model);
+    form->addSection(m_nameSection);
+    addTypeSections(*form);
+    form->addSection(notesSection(*m_model));
+    form->addSection(new CustomFieldsSection(*m_model));
+    m_errorSection = errorSection(m_errorText);
+    form->addSection(m_errorSection);
+
+    GlassSheetBar::Options options;
+    options.title = m_model->title();
+    options.cancelTitle = QStringLiteral("Cancel");
+    options.confirmTitle = QStringLiteral("Save");
+    options.confirmIdentifier = QStringLiteral("editor.save");
+    options.onCancel = [this] {
+        reject();
+    };
+    options.onConfirm = [this] {
+        m_model->save();
+    };
+    m_bar = new GlassSheetBar(std::move(options), form, this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_bar);
+
+    connect(m_model, &ItemEditorModel::savingChanged, this, &ItemEditorView::refresh);
+    connect(m_model, &ItemEditorModel::errorTextChanged, this, &ItemEditorView::refresh);
+    connect(m_model, &ItemEditorModel::showGeneratorChanged, this, &ItemEditorView::followGenerator);
+    connect(m_model, &ItemEditorModel::finished, this, &QDialog::accept);
+    refresh();
+}
+
+void ItemEditorView::addTypeSections(GlassForm& form) {
+    switch (m_model->draft().type.kind()) {
+    case ItemType::login:
+        form.addSection(new SignInSection(*m_model));
+        form.addSection(new WebsitesSection(*m_model));
+        form.addSection(new OneTimeCodeSection(*m_model));
+        break;
+    case ItemType::card:
+        form.addSection(new CardSection(*m_model));
+        break;
+    case ItemType::identity:
+        for (auto group :
+             {IdentitySection::Group::name, IdentitySection::Group::contact, IdentitySection::Group::address})
+            form.addSection(new IdentitySection(*m_model, group));
+        break;
+    case ItemType::note:
+    case ItemType::unknown:
+        break;
+    }
+}
+
+void ItemEditorView::refresh() {
+    const bool saving = m_model->saving();
+    m_bar->setCancelDisabled(saving);
+    m_bar->setConfirmDisabled(saving);
+    const std::optional<QString>& error = m_model->errorText();
+    m_errorText->setText(error.value_or(QString()));
+    m_errorSection->setVisible(error.has_value());
+}
+
+void ItemEditorView::reject() {
+    if (!isVisible() || (m_model->saving() && m_app.vault().state() == VaultClient::State::unlocked))
+        return;
+    QDialog::reject();
+}
+
+void ItemEditorView::followGenerator() {
+    if (!m_model->showGenerator()) {
+        m_generator.dismiss();
+        return;
+    }
+    if (m_generator.get())
+        return;
+    m_generator.present(
+        m_makeGenerator([this](const QString& generated) { m_model->useGeneratedPassword(generated); }, this),
+        [this] { m_model->setShowGenerator(false); });
+}
+
+void ItemEditorView::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    m_nameSection->nameField()->setFocus();
+}
+
+} // namespace quiventra

@@ -1,0 +1,162 @@
+#include "App/screens/unlock/UnlockModel.h"
+
+#include "App/model/AppModel.h"
+#include "App/model/BiometryLabel.h"
+#include "QuiventraKit/engine/VaultClient.h"
+#include "QuiventraKit/security/BiometricKeyError.h"
+
+#include <QPointer>
+
+namespace quiventra {
+
+namespace {
+
+bool isCancelled(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const BiometricKeyError& failure) {
+        return failure.code() == BiometricKeyError::Code::cancelled;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+UnlockModel::UnlockModel(AppModel& app, QObject* parent) : QObject(parent), m_app(app) {}
+
+UnlockModel::~UnlockModel() = default;
+
+std::optional<QString> UnlockModel::accountEmail() const {
+    if (const std::optional<Account>& account = m_app.vault().account())
+        return account->email;
+    return std::nullopt;
+}
+
+bool UnlockModel::offersBiometrics() const {
+    const VaultClient& vault = m_app.vault();
+    return vault.isBiometricUnlockEnabled() && vault.biometricAvailability().isAvailable();
+}
+
+QString UnlockModel::biometricTitle() {
+    return QStringLiteral("Unlock with ") + BiometryLabel::name();
+}
+
+QString UnlockModel::biometricSymbol() {
+    return BiometryLabel::systemImage();
+}
+
+QString UnlockModel::biometricReason() {
+    return QStringLiteral("Unlock your Quiventra vault");
+}
+
+void UnlockModel::setPassword(QString password) {
+    if (password == m_password)
+        return;
+    m_password = std::move(password);
+    emit changed();
+}
+
+void UnlockModel::finish(std::optional<QString> error, bool focus) {
+    if (error)
+        m_errorText = std::move(error);
+    m_busy = false;
+    emit changed();
+    if (focus)
+        emit focusRequested();
+}
+
+void UnlockModel::unlock() {
+    if (!canUnlock())
+        return;
+    m_busy = true;
+    m_errorText.reset();
+    emit changed();
+    runUnlock(m_password);
+}
+
+QCoro::Task<> UnlockModel::runUnlock(QString password) {
+    QPointer<UnlockModel> self(this);
+    AppModel& app = m_app;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> unlocking = app.vault().unlock(std::move(password));
+        co_await unlocking;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure && app.vault().state() == VaultClient::State::unlocked)
+        app.didUnlock(true);
+    if (!self)
+        co_return;
+    // Typed once, gone either way.
+    m_password.clear();
+    finish(failure ? std::optional(AppModel::message(failure)) : std::nullopt, bool(failure));
+}
+
+QCoro::Task<> UnlockModel::unlockWithBiometrics() {
+    if (m_busy)
+        co_return;
+    m_busy = true;
+    m_errorText.reset();
+    emit changed();
+    QPointer<UnlockModel> self(this);
+    AppModel& app = m_app;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> unlocking = app.vault().unlockWithBiometrics(biometricReason());
+        co_await unlocking;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure && app.vault().state() == VaultClient::State::unlocked)
+        app.didUnlock(false);
+    if (!self)
+        co_return;
+    if (!failure)
+        finish(std::nullopt, false);
+    else if (isCancelled(failure))
+        finish(std::nullopt, true); // the user dismissed the prompt: nothing to say
+    else
+        finish(AppModel::message(failure), true);
+}
+
+void UnlockModel::appear(bool sceneActive) {
+    m_sceneActive = sceneActive;
+    offerBiometricsIfAppropriate();
+}
+
+void UnlockModel::setSceneActive(bool active) {
+    if (active == m_sceneActive)
+        return;
+    m_sceneActive = active;
+    if (active)
+        offerBiometricsIfAppropriate();
+}
+
+QCoro::Task<> UnlockModel::offerBiometricsIfAppropriate() {
+    QPointer<UnlockModel> self(this);
+    // The store is asked afresh, since the system may have changed it meanwhile.
+    QCoro::Task<> asking = m_app.vault().refreshBiometricAvailability();
+    co_await asking;
+    if (!self)
+        co_return;
+    if (!offersBiometrics()) {
+        emit focusRequested();
+        co_return;
+    }
+    if (m_triedBiometricsAutomatically || !m_app.autoBiometricsAllowed() || !m_sceneActive)
+        co_return;
+    m_triedBiometricsAutomatically = true;
+    QCoro::Task<> unlocking = unlockWithBiometrics();
+    co_await unlocking;
+}
+
+QCoro::Task<> UnlockModel::logout() {
+    AppModel& app = m_app;
+    QCoro::Task<> loggingOut = app.vault().logout();
+    co_await loggingOut;
+    app.resetBiometricOffer();
+}
+
+} // namespace quiventra

@@ -1,0 +1,125 @@
+#include "App/screens/vault/ItemListView.h"
+
+#include "App/model/AppModel.h"
+#include "App/model/MacState.h"
+#include "App/screens/vault/ItemContextMenu.h"
+#include "App/screens/vault/ItemListModel.h"
+#include "App/screens/vault/ItemListRow.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace quiventra {
+
+ItemListView::ItemListView(AppModel& app, MacState& state, ItemListModel& model, QWidget* parent)
+    : QListView(parent), m_app(app), m_state(state), m_model(model), m_rules(app.vault(), state) {
+    setObjectName(QStringLiteral("list.items"));
+    setModel(&m_model);
+    setItemDelegate(new ItemListRow(this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            m_state.setEditor(EditorRequest::make(m_model.itemAt(index.row()), false));
+    });
+    connect(&m_state, &MacState::selectedItemIDChanged, this, &ItemListView::syncSelection);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &ItemListView::syncSelection);
+    // The view picks a row of its own when the selected one goes; the window state's selection holds.
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, &ItemListView::syncSelection);
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, &ItemListView::syncSelection);
+}
+
+void ItemListView::syncSelection() {
+    const std::optional<QString>& selected = m_state.selectedItemID();
+    const int row = selected ? m_model.rowOf(*selected) : -1;
+    if (row < 0) {
+        selectionModel()->clear();
+        return;
+    }
+    const QModelIndex index = m_model.index(row);
+    if (!selectionModel()->isSelected(index))
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void ItemListView::move(ItemListColumnRules::Direction direction) {
+    if (const std::optional<QString> next = m_rules.selectionAfter(direction, m_model.items()))
+        m_state.setSelectedItemID(*next);
+    scrollToSelection();
+}
+
+void ItemListView::scrollToSelection() {
+    if (const std::optional<QString>& selected = m_state.selectedItemID())
+        if (const int row = m_model.rowOf(*selected); row >= 0)
+            scrollTo(m_model.index(row), QAbstractItemView::EnsureVisible);
+}
+
+void ItemListView::keyPressEvent(QKeyEvent* event) {
+    using Direction = ItemListColumnRules::Direction;
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        event->ignore();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+        move(Direction::up);
+        break;
+    case Qt::Key_Down:
+        move(Direction::down);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        scrollToSelection();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (const std::optional<VaultItem> item = m_rules.itemToOpen()) {
+            m_state.setEditor(EditorRequest::make(*item, false));
+            break;
+        }
+        event->ignore();
+        return;
+    default:
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+// Selecting is the window state's: a click on a row selects it and gives the list the keyboard focus;
+// the context menu does not select, and a click below the rows keeps the selection.
+void ItemListView::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::RightButton || !index.isValid()) {
+        event->accept();
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    m_state.setSelectedItemID(m_model.itemAt(index.row()).id);
+    QListView::mousePressEvent(event);
+    syncSelection();
+}
+
+void ItemListView::contextMenuEvent(QContextMenuEvent* event) {
+    const QModelIndex index = indexAt(event->pos());
+    if (!index.isValid())
+        return;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("itemMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    ItemContextMenu(m_app, m_state, m_model.itemAt(index.row())).addTo(*menu);
+    menu->popup(event->globalPos());
+}
+
+} // namespace quiventra

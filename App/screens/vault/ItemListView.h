@@ -1,0 +1,44 @@
+#pragma once
+
+#include "App/screens/vault/ItemListColumnRules.h"
+
+#include <QListView>
+
+namespace quiventra {
+
+class AppModel;
+class ItemListModel;
+class MacState;
+
+// The scrolling rows of the item list. Its selection is the window state's and nothing else: a click
+// selects a row and gives the list the keyboard focus, a double click also opens the editor on the
+// row's item, the arrow keys move the selection as ItemListColumnRules says and Return opens the
+// editor on the selected item (or travels on when there is none); other keys travel on. A right
+// click opens the item's context menu and leaves the selection alone.
+class ItemListView : public QListView {
+    Q_OBJECT
+
+public:
+    ItemListView(AppModel& app, MacState& state, ItemListModel& model, QWidget* parent = nullptr);
+
+    ItemListModel& listModel() const { return m_model; }
+    // Selects the row of the window state's selection, or none when it is not listed.
+    void syncSelection();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyboardSearch(const QString&) override {}
+
+private:
+    void move(ItemListColumnRules::Direction direction);
+    void scrollToSelection();
+
+    AppModel& m_app;
+    MacState& m_state;
+    ItemListModel& m_model;
+    ItemListColumnRules m_rules;
+};
+
+} // namespace quiventra

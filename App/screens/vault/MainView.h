@@ -1,0 +1,78 @@
+#pragma once
+
+#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/SheetMakers.h"
+#include "App/screens/SheetSlot.h"
+#include "App/screens/vault/MainViewRules.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <QUuid>
+#include <QWidget>
+
+namespace quiventra {
+
+class AppModel;
+class ItemListColumn;
+class MacState;
+class VaultDetail;
+class VaultSidebar;
+
+// The main window's content while the vault is open: the sidebar, the item list and the detail
+// column side by side over the window's backdrop. It alone turns the window state's requests into
+// window-modal sheets (the item editor, the folder and vault name sheets) and confirmations (the
+// deletion of a vault, an item or a folder), whoever asked for them; a sheet or confirmation that
+// closes, however it closes, clears its request. A confirmation acts on the object it was opened for.
+class MainView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int spacing = 12, sidebarWidth = 236, listWidth = 336;
+    static constexpr QMargins padding{12, 8, 12, 12};
+
+    // The item editor is made by `makeEditor`.
+    MainView(AppModel& app, MacState& state, SheetMakers::ItemEditor makeEditor, QWidget* parent = nullptr);
+    ~MainView() override;
+
+    VaultSidebar* sidebar() const { return m_sidebar; }
+    ItemListColumn* itemList() const { return m_list; }
+    VaultDetail* detail() const { return m_detail; }
+
+    // The open sheets and confirmations; none while their request is not set.
+    QDialog* editorSheet() const { return m_editor.get(); }
+    QDialog* folderSheet() const { return m_folderSheet.get(); }
+    QDialog* vaultSheet() const { return m_vaultSheet.get(); }
+    ConfirmationDialog* vaultConfirmation() const { return m_vaultConfirmation.get(); }
+    ConfirmationDialog* itemConfirmation() const { return m_itemConfirmation.get(); }
+    ConfirmationDialog* folderConfirmation() const { return m_folderConfirmation.get(); }
+
+    // The window's title: the list's, or the product's while the detail shows nothing.
+    QString navigationTitle() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void presentEditor();
+    void presentFolderSheet();
+    void presentVaultSheet();
+    void presentVaultConfirmation();
+    void presentItemConfirmation();
+    void presentFolderConfirmation();
+    void refreshTitle();
+
+    AppModel& m_app;
+    MacState& m_state;
+    SheetMakers::ItemEditor m_makeEditor;
+    MainViewRules m_rules;
+    VaultSidebar* m_sidebar;
+    ItemListColumn* m_list;
+    VaultDetail* m_detail;
+    SheetSlot<QDialog> m_editor, m_folderSheet, m_vaultSheet;
+    QUuid m_editorID, m_folderRequestID, m_vaultRequestID;
+    SheetSlot<ConfirmationDialog> m_vaultConfirmation, m_itemConfirmation, m_folderConfirmation;
+    // The filter check waits until the engine's lists have settled.
+    QTimer m_filterCheck;
+};
+
+} // namespace quiventra

@@ -1,0 +1,213 @@
+#include "tests/screens/editor/EditorFixture.h"
+
+#include "App/screens/EditorRow.h"
+
+using namespace quiventra;
+using namespace quiventra::test;
+
+namespace {
+
+class EditorSaving : public EditorTest {
+protected:
+    int itemPuts() const { return int(requestsTo(server, "PUT", "/api/v1/items/").size()); }
+
+    static EditorRow* row(QWidget* editor, const QString& label) {
+        for (EditorRow* found : editor->findChildren<EditorRow*>())
+            if (found->label() == label)
+                return found;
+        return nullptr;
+    }
+    static bool shows(QWidget* editor, QWidget* part) { return part && part->isVisibleTo(editor); }
+};
+
+} // namespace
+
+TEST_F(EditorSaving, OneVaultHasNoVaultRowTwoGiveANewItemAPickerAndAnExistingOneItsVault) {
+    QPointer<ItemEditorView> single = open(newItem(ItemType::login), true);
+    EXPECT_FALSE(shows(single, picker(single, "Vault")));
+    EXPECT_FALSE(shows(single, row(single, "Vault")));
+    single->reject();
+
+    const Vault alpha = awaitTask(vault().createVault("Alpha"));
+    QPointer<ItemEditorView> fresh = open(newItem(ItemType::login), true);
+    GlassPicker* vaults = find<GlassPicker>(fresh, "editor.vault");
+    ASSERT_TRUE(vaults);
+    EXPECT_TRUE(shows(fresh, vaults));
+    EXPECT_EQ(titles(vaults), (QStringList{"My Vault", "Alpha"})); // the default vault first, by any name
+    EXPECT_EQ(vaults->selectedTitle(), "My Vault");
+    EXPECT_FALSE(shows(fresh, row(fresh, "Vault")));
+    fresh->reject();
+
+    VaultItem kept = newItem(ItemType::note, "Kept");
+    kept.vaultId = alpha.id;
+    QPointer<ItemEditorView> existing = open(stored(kept), false);
+    EXPECT_FALSE(shows(existing, picker(existing, "Vault")));
+    ASSERT_TRUE(shows(existing, row(existing, "Vault")));
+    EXPECT_EQ(row(existing, "Vault")->content()->findChild<GlassText*>()->text(), "Alpha");
+    existing->reject();
+
+    VaultItem stray = newItem(ItemType::note, "Stray");
+    stray.revision = 7;
+    stray.vaultId = "nowhere";
+    QPointer<ItemEditorView> lost = open(stray, false);
+    EXPECT_EQ(row(lost, "Vault")->content()->findChild<GlassText*>()->text(), "Vault");
+}
+
+TEST_F(EditorSaving, MovingANewItemToAnotherVaultClearsAFolderOfTheOldOne) {
+    const Vault alpha = awaitTask(vault().createVault("Alpha"));
+    VaultFolder work("Work", VaultID::newID());
+    work = awaitTask(vault().saveFolder(work));
+    VaultFolder trips("Trips", VaultID::newID());
+    trips.vaultId = alpha.id;
+    awaitTask(vault().saveFolder(trips));
+    VaultItem item = newItem(ItemType::login);
+    item.folderId = work.id;
+
+    QPointer<ItemEditorView> editor = open(item, true);
+    GlassPicker* folders = picker(editor, "Folder");
+    EXPECT_EQ(titles(folders), (QStringList{"None", "Work"}));
+    EXPECT_EQ(folders->selectedTitle(), "Work");
+    choose(find<GlassPicker>(editor, "editor.vault"), "Alpha");
+    EXPECT_EQ(folders->selectedTitle(), "None");
+    EXPECT_EQ(titles(folders), (QStringList{"None", "Trips"}));
+    type(field(editor, "editor.name"), "Lodge");
+    save(editor);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].vaultId, alpha.id);
+    EXPECT_FALSE(saved[0].folderId);
+}
+
+TEST_F(EditorSaving, ReturnSavesANewItemExceptInTheNotesAndEditsSaveWithTheirToasts) {
+    QPointer<ItemEditorView> editor = open(newItem(ItemType::note), true);
+    EXPECT_EQ(editor->windowTitle(), "New Secure Note");
+    EXPECT_TRUE(editor->windowModality() == Qt::WindowModal);
+    EXPECT_EQ(editor->focusWidget(), field(editor, "editor.name"));
+    auto* notes = find<GlassTextEditor>(editor, "editor.notes");
+    EXPECT_EQ(notes->height(), 160);
+    type(notes, "first");
+    QTest::keyClick(notes, Qt::Key_Return);
+    QTest::keyClicks(notes, "second");
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(itemPuts(), 0);
+    EXPECT_EQ(editor->model().draft().notes, "first\nsecond");
+
+    // With no name, Save is refused and the name keeps what was typed.
+    type(field(editor, "editor.name"), "  ");
+    QTest::keyClick(field(editor, "editor.name"), Qt::Key_Return);
+    EXPECT_EQ(errorShown(editor), "Give this item a name.");
+    EXPECT_EQ(field(editor, "editor.name")->text(), "  ");
+    EXPECT_EQ(itemPuts(), 0);
+
+    type(field(editor, "editor.name"), " Memo ");
+    QTest::keyClick(field(editor, "editor.name"), Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] { return !editor; }));
+    EXPECT_EQ(toastText(), "Item added");
+    EXPECT_EQ(app->toast()->systemImage, "checkmark.circle.fill");
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].name, "Memo");
+    EXPECT_EQ(saved[0].notes, "first\nsecond");
+    EXPECT_TRUE(saved[0].revision);
+    EXPECT_EQ(engineItem(saved[0].id), saved[0]);
+
+    // Saving an edit without a change still uploads it.
+    QPointer<ItemEditorView> edit = open(saved[0], false);
+    EXPECT_EQ(edit->windowTitle(), "Edit Secure Note");
+    EXPECT_EQ(find<GlassTextEditor>(edit, "editor.notes")->toPlainText(), "first\nsecond");
+    save(edit);
+    EXPECT_FALSE(edit && edit->isVisible());
+    EXPECT_EQ(toastText(), "Changes saved");
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_GT(*saved[1].revision, *saved[0].revision);
+    EXPECT_EQ(itemPuts(), 2);
+}
+
+TEST_F(EditorSaving, EscapeAndCancelThrowTheDraftAway) {
+    QPointer<ItemEditorView> editor = open(newItem(ItemType::card), true);
+    type(field(editor, "editor.name"), "Visa");
+    QTest::keyClick(field(editor, "editor.name"), Qt::Key_Escape);
+    EXPECT_TRUE(eventually([&] { return !editor; }));
+    QPointer<ItemEditorView> again = open(newItem(ItemType::card), true);
+    QTest::mouseClick(again->findChild<GlassSheetBar*>()->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(eventually([&] { return !again; }));
+    EXPECT_EQ(itemPuts(), 0);
+    EXPECT_TRUE(saved.isEmpty());
+}
+
+TEST_F(EditorSaving, WhileASaveRunsNothingClosesTheSheetButALockAndAFailureKeepsItsText) {
+    VaultItem item = newItem(ItemType::login, "Router");
+    QPointer<ItemEditorView> editor = open(item, true);
+    server.scriptReply(R"({"method": "PUT", "pathPrefix": "/api/v1/items/", "delayMs": 300, "status": 500,
+        "body": {"error": {"code": "internal", "message": "The vault store is unavailable."}}})");
+    QTest::mouseClick(button(editor, "editor.save"), Qt::LeftButton);
+    ASSERT_TRUE(editor->model().saving());
+    auto* bar = editor->findChild<GlassSheetBar*>();
+    EXPECT_FALSE(bar->confirmButton()->isEnabled());
+    EXPECT_FALSE(bar->cancelButton()->isEnabled());
+    QTest::keyClick(field(editor, "editor.name"), Qt::Key_Escape);
+    QTest::keyClick(field(editor, "editor.name"), Qt::Key_Return);
+    editor->reject();
+    editor->close();
+    EXPECT_TRUE(editor->isVisible());
+    ASSERT_TRUE(eventually([&] { return !editor->model().saving(); }));
+    EXPECT_EQ(itemPuts(), 1);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(errorShown(editor), "The vault store is unavailable.");
+    EXPECT_FALSE(app->toast());
+    EXPECT_EQ(field(editor, "editor.name")->text(), "Router");
+
+    // The next save first removes the error; a lock then closes the sheet mid-save.
+    server.scriptReply(R"({"method": "PUT", "pathPrefix": "/api/v1/items/", "delayMs": 200, "status": 500})");
+    QTest::mouseClick(button(editor, "editor.save"), Qt::LeftButton);
+    EXPECT_TRUE(editor->model().saving());
+    EXPECT_EQ(errorShown(editor), "");
+    app->lock();
+    EXPECT_FALSE(editor && editor->isVisible());
+    EXPECT_TRUE(eventually([&] { return !editor; }));
+    // The engine's request still ends before the server goes.
+    QTest::qWait(400);
+    EXPECT_TRUE(saved.isEmpty());
+}
+
+TEST_F(EditorSaving, AConflictClosesTheSheetQuietlyAndHandsOverTheKeptCopy) {
+    VaultItem router = stored(newItem(ItemType::login, "Router"));
+    VaultItem elsewhere = router;
+    elsewhere.notes = "changed on the phone";
+    putItem(signIn().token, elsewhere, router.revision);
+
+    QPointer<ItemEditorView> editor = open(router, false);
+    type(field(editor, "editor.password"), "n3w-pass");
+    save(editor);
+    EXPECT_TRUE(eventually([&] { return !editor; }));
+    EXPECT_FALSE(app->toast());
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].name, "Router (conflict copy)");
+    EXPECT_NE(saved[0].id, router.id);
+    EXPECT_TRUE(vault().notice());
+}
+
+TEST_F(EditorSaving, AnInvalidSetupKeyIsRefusedWithItsTextAndNothingIsSent) {
+    QPointer<ItemEditorView> editor = open(newItem(ItemType::login, "Bank"), true);
+    server.clearRequestLog();
+    type(field(editor, "editor.totp"), "not base32!");
+    save(editor);
+    EXPECT_EQ(errorShown(editor), "The authenticator key is not valid base32.");
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(itemPuts(), 0);
+    EXPECT_EQ(editor->model().draft().login->totp, "not base32!");
+
+    // A valid key with spaces around it is saved trimmed.
+    type(field(editor, "editor.totp"), " JBSWY3DPEHPK3PXP ");
+    save(editor);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].login->totp, "JBSWY3DPEHPK3PXP");
+}
+
+TEST_F(EditorSaving, ANamelessLoginIsSavedUnderTheHostOfItsFirstWebsite) {
+    QPointer<ItemEditorView> editor = open(newItem(ItemType::login), true);
+    QTest::mouseClick(button(editor, "editor.addUri"), Qt::LeftButton);
+    type(field(editor, "editor.uri.0"), " https://WWW.Example.com/a ");
+    save(editor);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].name, "www.example.com");
+    EXPECT_EQ(saved[0].login->uris, (QStringList{"https://WWW.Example.com/a"}));
+}
