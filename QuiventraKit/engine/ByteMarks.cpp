@@ -14,21 +14,24 @@ bool isSpace(unsigned char byte) {
 
 } // namespace
 
-void ByteMarks::mark(unsigned feature) {
-    const unsigned bit = (feature * 0x9E3779B1u) >> 24; // the top 8 bits of a Fibonacci hash
-    m_bits[bit >> 6] |= quint64(1) << (bit & 63);
-}
-
 ByteMarks ByteMarks::of(QByteArrayView text) {
-    ByteMarks marks;
+    // One byte per mark first: plain stores, which a long text makes at full speed, where setting
+    // bits in place would wait on each earlier update of the same word.
+    std::array<unsigned char, 256> seen{};
+    const auto mark = [&seen](unsigned feature) {
+        seen[(feature * 0x9E3779B1u) >> 24] = 1;
+    };
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (isSpace(bytes[i]))
             continue;
-        marks.mark(bytes[i]);
+        mark(bytes[i]);
         if (i + 1 < text.size() && !isSpace(bytes[i + 1]))
-            marks.mark(0x10000u | unsigned(bytes[i]) << 8 | bytes[i + 1]);
+            mark(0x10000u | unsigned(bytes[i]) << 8 | bytes[i + 1]);
     }
+    ByteMarks marks;
+    for (size_t bit = 0; bit < seen.size(); ++bit)
+        marks.m_bits[bit / 64] |= quint64(seen[bit]) << (bit % 64);
     return marks;
 }
 

@@ -25,8 +25,6 @@ public:
     }
 
 private:
-    void mark(unsigned feature);
-
     std::array<quint64, 4> m_bits{};
 };
 

@@ -120,8 +120,12 @@ VaultItemList OrderedItems::search(const QString& query) const {
     const QStringList words = ItemSearch::words(query);
     if (words.isEmpty())
         return m_list;
+    const QList<qsizetype> rows = m_texts.rowsMatching(ItemSearchIndex::Query(words));
+    if (rows.size() == m_list.size())
+        return m_list; // shares the list instead of copying every entry
     VaultItemList::Entries kept;
-    for (const qsizetype row : m_texts.rowsMatching(ItemSearchIndex::Query(words)))
+    kept.reserve(rows.size());
+    for (const qsizetype row : rows)
         kept.append(m_list.entryAt(row));
     return VaultItemList(std::move(kept));
 }

@@ -3,19 +3,21 @@
 // the engine keeps its list after decryption; and the plain list of items the menu-bar extra hands
 // over. Goals (medians): a two-word query over 10,000 items within 1 ms, over 50,000 within 5 ms,
 // and growth from 1,000 to 50,000 items no worse than linear, both sizes timed in the same run.
+#include "bench/BenchGoal.h"
+
 #include "QuiventraKit/engine/OrderedItems.h"
 #include "QuiventraKit/engine/VaultClient.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
+#include <malloc.h>
 #include <map>
 #include <random>
 #include <vector>
 
 using namespace quiventra;
+using namespace quiventra::bench;
 
 namespace {
 
@@ -86,20 +88,22 @@ const QList<VaultItem>& plainItems(int count) {
 }
 
 // The list as the engine holds it after decryption: in list order, with its search texts.
-const OrderedItems& engineItems(int count) {
-    static std::map<int, OrderedItems> made;
-    const auto found = made.find(count);
-    if (found != made.end())
-        return found->second;
+OrderedItems madeEngineItems(int count) {
     VaultItemList::Entries entries;
     for (const VaultItem& item : plainItems(count))
         entries.append(std::make_shared<const VaultItemEntry>(item, QString()));
     std::sort(
         entries.begin(), entries.end(),
         [](const VaultItemList::Entry& a, const VaultItemList::Entry& b) { return a->sortsBefore(*b); });
-    OrderedItems& items = made[count];
+    OrderedItems items;
     items.replace(VaultItemList(std::move(entries)), 0);
     return items;
+}
+
+const OrderedItems& engineItems(int count) {
+    static std::map<int, OrderedItems> made;
+    const auto found = made.find(count);
+    return found != made.end() ? found->second : made.emplace(count, madeEngineItems(count)).first->second;
 }
 
 qsizetype engineSearch(int count, const QString& query) {
@@ -108,36 +112,18 @@ qsizetype engineSearch(int count, const QString& query) {
     return found.size();
 }
 
-double millisecondsOf(const std::function<void()>& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
-// Prints the median beside its goal.
-void report(benchmark::State& state, const char* figure, double value, double goal) {
-    state.counters[figure] = value;
-    state.counters["goal"] = goal;
-    state.SetLabel(value <= goal ? "goal met" : "goal missed");
-}
-
 const QString twoWords = QStringLiteral("bank 123");    // in the names, user names and addresses
 const QString notesWords = QStringLiteral("kalo 4711"); // found in the notes alone
 
 void searchAt(benchmark::State& state, const QString& query, double goalMs) {
     const int count = int(state.range(0));
     engineItems(count);
-    std::vector<double> times;
+    StepTimes times;
     qsizetype found = 0;
     for (auto _ : state)
-        times.push_back(millisecondsOf([&] { found = engineSearch(count, query); }));
+        times.time([&] { found = engineSearch(count, query); });
     state.counters["found"] = double(found);
-    report(state, "median_ms", median(times), goalMs);
+    reportGoal(state, "median_ms", times.median(), goalMs);
 }
 
 void SearchTwoWords(benchmark::State& state) {
@@ -154,16 +140,31 @@ BENCHMARK(SearchNotesTwoWords)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMilli
 void SearchGrowth(benchmark::State& state) {
     engineItems(1'000);
     engineItems(50'000);
-    std::vector<double> small, large;
+    StepTimes small, large;
     for (auto _ : state) {
-        small.push_back(millisecondsOf([] { engineSearch(1'000, twoWords); }));
-        large.push_back(millisecondsOf([] { engineSearch(50'000, twoWords); }));
+        small.time([] { engineSearch(1'000, twoWords); });
+        large.time([] { engineSearch(50'000, twoWords); });
     }
-    state.counters["median_1k_ms"] = median(small);
-    state.counters["median_50k_ms"] = median(large);
-    report(state, "growth", median(large) / median(small), 50);
+    state.counters["median_1k_ms"] = small.median();
+    state.counters["median_50k_ms"] = large.median();
+    reportGoal(state, "growth", large.median() / small.median(), 50);
 }
 BENCHMARK(SearchGrowth)->Unit(benchmark::kMillisecond);
+
+// The heap the engine's list of 10,000 items takes beyond the items' own text, which it shares:
+// entries, sort keys and search texts. Its share of the memory per item after an unlock.
+void ListMemoryPerItem(benchmark::State& state) {
+    plainItems(10'000);
+    double bytes = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        const OrderedItems items = madeEngineItems(10'000);
+        bytes = double(mallinfo2().uordblks - before) / 10'000;
+        benchmark::DoNotOptimize(items);
+    }
+    state.counters["bytes_per_item"] = bytes;
+}
+BENCHMARK(ListMemoryPerItem)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void SearchOneWord(benchmark::State& state) {
     for (auto _ : state)
