@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QStringView>
 
 #include <array>
 
@@ -14,6 +15,8 @@ public:
     static constexpr qsizetype size = 32; // bytes, as stored
 
     static ByteMarks of(QByteArrayView text);
+    // The marks of an all-ASCII text lower-cased, read in place.
+    static ByteMarks ofLowered(QStringView asciiText);
     static ByteMarks read(const char* from);
     void write(char* to) const;
 
@@ -25,6 +28,8 @@ public:
     }
 
 private:
+    template <typename ByteAt> static ByteMarks gathered(qsizetype size, const ByteAt& byteAt);
+
     std::array<quint64, 4> m_bits{};
 };
 

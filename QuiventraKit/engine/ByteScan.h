@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QStringView>
 
 // The substring test of the item search over texts kept in a WipedBuffer.
 namespace quiventra::ByteScan {
@@ -9,5 +10,10 @@ namespace quiventra::ByteScan {
 // WipedBuffer::padding readable bytes: the scan tests 16 places at a time by the word's first and
 // last byte and compares the rest only where both agree.
 bool contains(const char* text, qsizetype size, QByteArrayView word);
+
+// Whether `word` (not empty, UTF-8) occurs in the all-ASCII text lower-cased, which is read where it
+// is and never past its end: 16 places at a time by the first and last byte with the case bit set,
+// then exactly.
+bool containsLowered(QStringView asciiText, QByteArrayView word);
 
 } // namespace quiventra::ByteScan

@@ -49,10 +49,6 @@ QStringList searchedFields(const VaultItem& item) {
     return fields;
 }
 
-bool isASCII(const QString& field) {
-    return std::all_of(field.cbegin(), field.cend(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 // The field lower-cased in UTF-8 when it is not all ASCII; the caller wipes it.
 QByteArray loweredUnicode(const QString& field) {
     QString lowered = field.toLower();
@@ -63,6 +59,10 @@ QByteArray loweredUnicode(const QString& field) {
 }
 
 } // namespace
+
+bool isASCII(const QString& field) {
+    return std::all_of(field.cbegin(), field.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
 
 qsizetype loweredSize(const QString& field) {
     if (isASCII(field))

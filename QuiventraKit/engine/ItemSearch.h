@@ -30,6 +30,8 @@ QByteArray searchableUtf8(const VaultItem& item);
 // the searchable text exactly when it occurs in the notes or in these fields joined with line feeds:
 // the item list keeps the notes apart, to read them only for the words the other fields lack.
 QStringList fieldsBesideNotes(const VaultItem& item);
+// Whether every character of the field is ASCII: lower-casing it then changes A-Z alone.
+bool isASCII(const QString& field);
 // The field lower-cased in UTF-8, or the fields so and joined with line feeds: its size, and the
 // text written to `to`, which has room for that many bytes (the end is returned). The temporary
 // copies a field that is not all ASCII needs are zeroed before they are released.

@@ -27,6 +27,12 @@ template <typename Work> void inBlocks(qsizetype count, const Work& work) {
     QtConcurrent::blockingMap(starts, [&](qsizetype start) { work(start, std::min(start + block, count)); });
 }
 
+// The size of the lower-cased copy kept of the item's notes: none for all-ASCII notes, most of them,
+// which a search reads where the item holds them.
+qsizetype notesCopySize(const VaultItem& item) {
+    return ItemSearch::isASCII(item.notes) ? 0 : ItemSearch::loweredSize(item.notes);
+}
+
 } // namespace
 
 ItemSearchIndex::Query::Query(const QStringList& words) {
@@ -41,14 +47,14 @@ ItemSearchIndex::ItemSearchIndex(const VaultItemList& items)
 
 void ItemSearchIndex::insert(qsizetype row, const VaultItem& item) {
     m_fields.insert(row, ItemSearch::loweredSize(ItemSearch::fieldsBesideNotes(item)));
-    m_notes.insert(row, ItemSearch::loweredSize(item.notes));
+    m_notes.insert(row, notesCopySize(item));
     m_marks.splice(row * ByteMarks::size, 0, ByteMarks::size);
     write(row, item);
 }
 
 void ItemSearchIndex::replace(qsizetype row, const VaultItem& item) {
     m_fields.resize(row, ItemSearch::loweredSize(ItemSearch::fieldsBesideNotes(item)));
-    m_notes.resize(row, ItemSearch::loweredSize(item.notes));
+    m_notes.resize(row, notesCopySize(item));
     write(row, item);
 }
 
@@ -60,8 +66,14 @@ void ItemSearchIndex::remove(qsizetype row) {
 
 void ItemSearchIndex::write(qsizetype row, const VaultItem& item) {
     ItemSearch::writeLowered(ItemSearch::fieldsBesideNotes(item), m_fields.rowData(row));
-    ItemSearch::writeLowered(item.notes, m_notes.rowData(row));
-    ByteMarks::of(m_notes.row(row)).write(m_marks.data() + row * ByteMarks::size);
+    ByteMarks marks;
+    if (m_notes.row(row).isEmpty()) {
+        marks = ByteMarks::ofLowered(item.notes);
+    } else {
+        ItemSearch::writeLowered(item.notes, m_notes.rowData(row));
+        marks = ByteMarks::of(m_notes.row(row));
+    }
+    marks.write(m_marks.data() + row * ByteMarks::size);
 }
 
 void ItemSearchIndex::copyRow(qsizetype row, const ItemSearchIndex& from, qsizetype fromRow) {
@@ -86,7 +98,7 @@ ItemSearchIndex ItemSearchIndex::rebuilt(const VaultItemList& items,
                 notesLength[row] = m_notes.row(previous).size();
             } else {
                 fieldLength[row] = ItemSearch::loweredSize(ItemSearch::fieldsBesideNotes(items[row]));
-                notesLength[row] = ItemSearch::loweredSize(items[row].notes);
+                notesLength[row] = notesCopySize(items[row]);
             }
         }
     });
@@ -105,28 +117,33 @@ ItemSearchIndex ItemSearchIndex::rebuilt(const VaultItemList& items,
     return built;
 }
 
-// Every word the short fields lack must pass the marks of the notes before any notes are read.
-bool ItemSearchIndex::holds(qsizetype row, const Query& query) const {
+// Every word the short fields lack must pass the marks of the notes before any notes are read, and
+// the item is looked at only then. (Empty notes have no marks, so they pass no word.)
+bool ItemSearchIndex::holds(qsizetype row, const Query& query, const VaultItemList& items) const {
     const QByteArrayView fields = m_fields.row(row);
-    const QByteArrayView notes = m_notes.row(row);
     QVarLengthArray<const QByteArray*, 8> inNotes;
     for (const Query::Word& word : query.m_words) {
         if (ByteScan::contains(fields.data(), fields.size(), word.utf8))
             continue;
-        if (notes.size() < word.utf8.size() ||
-            !ByteMarks::read(m_marks.data() + row * ByteMarks::size).covers(word.marks))
+        if (!ByteMarks::read(m_marks.data() + row * ByteMarks::size).covers(word.marks))
             return false;
         inNotes.append(&word.utf8);
     }
-    return std::all_of(inNotes.cbegin(), inNotes.cend(), [&notes](const QByteArray* word) {
-        return ByteScan::contains(notes.data(), notes.size(), *word);
-    });
+    const QByteArrayView copy = m_notes.row(row);
+    if (!copy.isEmpty()) {
+        return std::all_of(inNotes.cbegin(), inNotes.cend(), [&copy](const QByteArray* word) {
+            return ByteScan::contains(copy.data(), copy.size(), *word);
+        });
+    }
+    return inNotes.isEmpty() || std::all_of(inNotes.cbegin(), inNotes.cend(), [&](const QByteArray* word) {
+               return ByteScan::containsLowered(items[row].notes, *word);
+           });
 }
 
-QList<qsizetype> ItemSearchIndex::rowsMatching(const Query& query) const {
+QList<qsizetype> ItemSearchIndex::rowsMatching(const Query& query, const VaultItemList& items) const {
     QList<qsizetype> rows;
     for (qsizetype row = 0; row < rowCount(); ++row) {
-        if (holds(row, query))
+        if (holds(row, query, items))
             rows.append(row);
     }
     return rows;

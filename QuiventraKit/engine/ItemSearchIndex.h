@@ -11,10 +11,11 @@
 namespace quiventra {
 
 // The search texts of the engine's item list, row for row in list order: the searched fields but
-// the notes, lower-cased and joined with line feeds, end to end in one buffer; the notes lower-cased
-// in another; and the marks of each row's notes (ByteMarks). A search reads the short fields of
-// every row in one pass and a row's notes only for a word its fields lack and its marks allow,
-// which keeps it to a few bytes a row. Every byte is zeroed when it is released.
+// the notes, lower-cased and joined with line feeds, end to end in one buffer, and the marks of each
+// row's notes (ByteMarks). A search reads the short fields of every row in one pass and a row's
+// notes only for a word its fields lack and its marks allow, which keeps it to a few bytes a row.
+// Notes are read where the item holds them, lower-cased as they are read, unless they are not all
+// ASCII: those are kept lower-cased in a third buffer. Every byte is zeroed when it is released.
 class ItemSearchIndex {
 public:
     // The words of a query (ItemSearch::words), prepared for a search.
@@ -44,17 +45,18 @@ public:
     // or a new one where that is -1 (made from the item). Many rows are made on the thread pool.
     ItemSearchIndex rebuilt(const VaultItemList& items, const QList<qsizetype>& previousRows) const;
 
-    // The rows whose texts hold every word of the query, in row order.
-    QList<qsizetype> rowsMatching(const Query& query) const;
+    // The rows whose texts hold every word of the query, in row order. `items` is the list this
+    // index follows, whose notes it reads.
+    QList<qsizetype> rowsMatching(const Query& query, const VaultItemList& items) const;
 
 private:
-    bool holds(qsizetype row, const Query& query) const;
+    bool holds(qsizetype row, const Query& query, const VaultItemList& items) const;
     void write(qsizetype row, const VaultItem& item);
     void copyRow(qsizetype row, const ItemSearchIndex& from, qsizetype fromRow);
 
     SearchTextRows m_fields; // the searched fields but the notes
-    SearchTextRows m_notes;
-    WipedBuffer m_marks; // ByteMarks::size bytes a row, the marks of its notes
+    SearchTextRows m_notes;  // the notes lower-cased where they are not all ASCII, else nothing
+    WipedBuffer m_marks;     // ByteMarks::size bytes a row, the marks of its notes
 };
 
 } // namespace quiventra

@@ -120,7 +120,7 @@ VaultItemList OrderedItems::search(const QString& query) const {
     const QStringList words = ItemSearch::words(query);
     if (words.isEmpty())
         return m_list;
-    const QList<qsizetype> rows = m_texts.rowsMatching(ItemSearchIndex::Query(words));
+    const QList<qsizetype> rows = m_texts.rowsMatching(ItemSearchIndex::Query(words), m_list);
     if (rows.size() == m_list.size())
         return m_list; // shares the list instead of copying every entry
     VaultItemList::Entries kept;

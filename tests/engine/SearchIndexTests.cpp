@@ -55,6 +55,27 @@ TEST(ByteScan, FindsAWordExactlyWhereAByteByByteSearchDoes) {
     }
 }
 
+// All-ASCII text read in place: only the lower-cased text counts, so bytes that differ in the case
+// bit alone ('@' and '`', '[' and '{') stay apart, and no byte past the text is read.
+TEST(ByteScan, FindsAWordInASCIITextLowerCasedWhereTheLoweredCopyHoldsIt) {
+    std::mt19937 random(9);
+    const char alphabet[] = "aAzZ@`[{1";
+    for (int round = 0; round < 3000; ++round) {
+        QString text(qsizetype(random() % 60), Qt::Uninitialized);
+        for (QChar& c : text)
+            c = QLatin1Char(alphabet[random() % 9]);
+        QByteArray word(qsizetype(random() % 5 + 1), Qt::Uninitialized);
+        for (char& c : word)
+            c = alphabet[random() % 9];
+        const QByteArray lowered = text.toLower().toLatin1();
+        const bool expected = lowered.contains(word);
+        ASSERT_EQ(ByteScan::containsLowered(QStringView(text), word), expected)
+            << "round " << round << ": " << text.toStdString() << " / " << word.toStdString();
+    }
+    EXPECT_FALSE(
+        ByteScan::containsLowered(u"STRASSE", "stra\xc3\x9f")); // lower-cased ASCII holds no such byte
+}
+
 TEST(WipedBuffer, KeepsZeroesPastItsEndAndCopiesDeeply) {
     WipedBuffer buffer;
     std::memcpy(buffer.splice(0, 0, 5), "hello", 5);
@@ -76,6 +97,7 @@ TEST(OrderedItemsSearch, FindsWordsWithinOneFieldOfOneRowInListOrder) {
     items.put(entry("yB", "2", "wd"));
     items.put(entry("Zulu", "3", "Größe und Straße"));
     items.put(entry("Mail box", "4", ""));
+    items.put(entry("Zz", "5", "Reach USER@Host or `quote` [here]"));
     const auto found = [&items](const char* query) {
         return ids(items.search(QString::fromUtf8(query)));
     };
@@ -89,7 +111,11 @@ TEST(OrderedItemsSearch, FindsWordsWithinOneFieldOfOneRowInListOrder) {
     EXPECT_EQ(found("straße GRÖ"), QStringList{"3"});
     EXPECT_EQ(found("ulu"), QStringList{"3"}); // the last bytes of the last row
     EXPECT_EQ(found("d"), (QStringList{"2", "3"}));
-    EXPECT_EQ(found(" \t"), (QStringList{"1", "4", "2", "3"}));
+    EXPECT_EQ(found("r@h"), QStringList{"5"}); // all-ASCII notes, read in place, lower-cased
+    EXPECT_EQ(found("r`h"), QStringList{});
+    EXPECT_EQ(found("`QUOTE` {here]"), QStringList{});
+    EXPECT_EQ(found("`QUOTE` [here]"), QStringList{"5"});
+    EXPECT_EQ(found(" \t"), (QStringList{"1", "4", "2", "3", "5"}));
 }
 
 // Random puts, removals and whole replacements patch the texts row for row: after every step the
@@ -97,8 +123,8 @@ TEST(OrderedItemsSearch, FindsWordsWithinOneFieldOfOneRowInListOrder) {
 TEST(OrderedItemsSearch, RowChangesKeepEveryRowsTextInItsPlace) {
     std::mt19937 random(11);
     const QStringList names{"alpha", "Beta", "beta", "gamma", "Delta", "", "Ünïcode", "epsilon"};
-    const QString longNotes = QStringLiteral("router password is trains, checking account ").repeated(20);
-    const QStringList notes{"", "checking account", "Größe", "x", longNotes, "alpha beta"};
+    const QString longNotes = QStringLiteral("Router password is trains, checking account ").repeated(20);
+    const QStringList notes{"", "Checking ACCOUNT", "Größe", "x", longNotes, "alpha beta", "ü@BETA"};
     const QStringList users{"", "al", "ops@example.com"};
     const QStringList queries{"a",  "al",      "alpha", "ta", "account trains", "grö", "ü", "xx", "beta al",
                               "ss", "e a ops", "zzz",   "x",  "trains, c"};
