@@ -40,5 +40,8 @@ inline HttpError notFound(const std::string& message) {
 
 // The error body every refusal carries.
 nlohmann::json errorBody(const std::string& code, const std::string& message);
+// The error body of a request refused before any route saw it: unreadable, too large, with a body
+// in an encoding the server does not decode, or for no route.
+nlohmann::json refusalBody(int status);
 
 } // namespace devserver

@@ -1,48 +1,30 @@
 #include "devserver/HttpServer.h"
 
-#include "devserver/WorkerPool.h"
+#include "devserver/HttpError.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <optional>
 
 namespace devserver {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr std::size_t minimumThreads = 8;
-constexpr std::size_t maximumThreads = 256;
+constexpr std::size_t minimumWorkers = 8;
+constexpr std::size_t maximumWorkers = 256;
 constexpr std::size_t requestsPerConnection = 100;
-constexpr milliseconds stopCheckInterval{50};
+constexpr milliseconds writeTimeout{5000}; // without a byte of progress, a reply is given up
+const std::string continueLine = "HTTP/1.1 100 Continue\r\n\r\n";
 
-struct Connection {
-    socket_t fd;
-    std::uint64_t number;
-};
 thread_local const Connection* current = nullptr;
-
-// True when the socket becomes ready for `events` within `timeout` (a closed or failed socket counts
-// as ready: the read or write that follows reports it).
-bool waitFor(socket_t fd, short events, milliseconds timeout) {
-    pollfd entry{fd, events, 0};
-    int ready = 0;
-    do {
-        ready = ::poll(&entry, 1, int(std::max(timeout, milliseconds(0)).count()));
-    } while (ready < 0 && errno == EINTR);
-    return ready > 0;
-}
 
 void describe(const sockaddr_storage& address, std::string& ip, int& port) {
     char text[INET6_ADDRSTRLEN] = {};
@@ -58,95 +40,92 @@ void describe(const sockaddr_storage& address, std::string& ip, int& port) {
     ip = text;
 }
 
-// One connection's bytes, read through a buffer. While a deadline is set, reading waits no longer
-// than it allows, and a read that runs out of time fails.
-class ConnectionStream final : public httplib::Stream {
+// A request the loop has read whole, for the library to read from memory; the reply goes to the
+// connection's socket.
+class RequestStream final : public httplib::Stream {
 public:
-    ConnectionStream(socket_t fd, milliseconds readTimeout, milliseconds writeTimeout)
-        : fd_(fd), readTimeout_(readTimeout), writeTimeout_(writeTimeout) {}
+    explicit RequestStream(const Connection& connection) : connection_(connection) {}
 
-    void setDeadline(std::optional<Clock::time_point> deadline) { deadline_ = deadline; }
-    bool missedDeadline() const { return missed_; }
-    bool hasBuffered() const { return offset_ < filled_; }
+    // What the library left unread: a request whose first line it refused ends there.
+    std::string unread() const { return connection_.request.substr(offset_); }
 
-    bool is_readable() const override { return hasBuffered() || waitReadable(); }
-    bool is_writable() const override { return waitFor(fd_, POLLOUT, writeTimeout_); }
+    bool is_readable() const override { return offset_ < connection_.request.size(); }
+    bool is_writable() const override {
+        pollfd entry{connection_.fd, POLLOUT, 0};
+        return ::poll(&entry, 1, int(writeTimeout.count())) > 0;
+    }
 
     ssize_t read(char* data, size_t size) override {
-        if (!hasBuffered()) {
-            if (!waitReadable())
-                return -1;
-            ssize_t received = 0;
-            do {
-                received = ::recv(fd_, buffer_.data(), buffer_.size(), 0);
-            } while (received < 0 && errno == EINTR);
-            if (received <= 0)
-                return received;
-            offset_ = 0;
-            filled_ = std::size_t(received);
-        }
-        const std::size_t count = std::min(size, filled_ - offset_);
-        std::memcpy(data, buffer_.data() + offset_, count);
+        const std::size_t count = std::min(size, connection_.request.size() - offset_);
+        std::memcpy(data, connection_.request.data() + offset_, count);
         offset_ += count;
         return ssize_t(count);
     }
 
     ssize_t write(const char* data, size_t size) override {
-        if (!is_writable())
-            return -1;
-        ssize_t sent = 0;
-        do {
-            sent = ::send(fd_, data, size, MSG_NOSIGNAL);
-        } while (sent < 0 && errno == EINTR);
-        return sent;
+        // The loop has asked for the body already; the library would ask again.
+        if (connection_.continueSent && !continueSkipped_ && std::string_view(data, size) == continueLine) {
+            continueSkipped_ = true;
+            return ssize_t(size);
+        }
+        for (;;) {
+            const ssize_t sent = ::send(connection_.fd, data, size, MSG_NOSIGNAL);
+            if (sent >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+                return sent;
+            if (errno != EINTR && !is_writable())
+                return -1;
+        }
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
         sockaddr_storage address{};
         socklen_t length = sizeof address;
-        if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        if (::getpeername(connection_.fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
             describe(address, ip, port);
     }
     void get_local_ip_and_port(std::string& ip, int& port) const override {
         sockaddr_storage address{};
         socklen_t length = sizeof address;
-        if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        if (::getsockname(connection_.fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
             describe(address, ip, port);
     }
-    socket_t socket() const override { return fd_; }
+    socket_t socket() const override { return connection_.fd; }
 
 private:
-    bool waitReadable() const {
-        milliseconds timeout = readTimeout_;
-        if (deadline_)
-            timeout = std::min(timeout, std::chrono::ceil<milliseconds>(*deadline_ - Clock::now()));
-        if (waitFor(fd_, POLLIN, timeout))
-            return true;
-        missed_ = missed_ || (deadline_ && Clock::now() >= *deadline_);
-        return false;
-    }
-
-    socket_t fd_;
-    milliseconds readTimeout_;
-    milliseconds writeTimeout_;
-    std::optional<Clock::time_point> deadline_;
-    mutable bool missed_ = false;
-    std::array<char, 16384> buffer_{};
+    const Connection& connection_;
     std::size_t offset_ = 0;
-    std::size_t filled_ = 0;
+    bool continueSkipped_ = false;
 };
 
-milliseconds duration(time_t seconds, time_t microseconds) {
-    return milliseconds(seconds * 1000 + microseconds / 1000);
+const char* reason(int status) {
+    switch (status) {
+    case 413:
+        return "Payload Too Large";
+    case 415:
+        return "Unsupported Media Type";
+    default:
+        return "Bad Request";
+    }
 }
 
 } // namespace
 
-HttpServer::HttpServer(const ConnectionLimits& limits) : limits_(limits) {
-    new_task_queue = [] {
-        return new WorkerPool(minimumThreads, maximumThreads);
-    };
-    set_keep_alive_max_count(requestsPerConnection);
+HttpServer::HttpServer(const ConnectionLimits& limits, std::size_t bodyLimit)
+    : loop_(limits, bodyLimit, requestsPerConnection,
+            {[this](Connection& connection) { serve(connection); },
+             [this](const RequestFramer& framer, int status) {
+                 return refusal(framer, status);
+             }}),
+      workers_(minimumWorkers, maximumWorkers, limits.idleWorkerMs) {
+    set_payload_max_length(bodyLimit);
+    set_keep_alive_max_count(requestsPerConnection); // which the library names in its Keep-Alive header
+}
+
+HttpServer::~HttpServer() {
+    workers_.shutdown();
+    const socket_t listener = svr_sock_.exchange(INVALID_SOCKET);
+    if (listener != INVALID_SOCKET)
+        ::close(listener);
 }
 
 int HttpServer::bind(const std::string& host, int port) {
@@ -155,6 +134,22 @@ int HttpServer::bind(const std::string& host, int port) {
     if (bound > 0 && ::listen(svr_sock_, SOMAXCONN) != 0)
         return -1;
     return bound;
+}
+
+void HttpServer::setLog(Log log) {
+    log_ = log;
+    set_logger([log = std::move(log)](const httplib::Request& request, const httplib::Response& response) {
+        log(request.method, request.path, response.status);
+    });
+}
+
+void HttpServer::run() {
+    loop_.run(svr_sock_);
+    workers_.shutdown();
+}
+
+void HttpServer::stop() {
+    loop_.stop();
 }
 
 std::uint64_t HttpServer::currentConnection() {
@@ -166,40 +161,29 @@ void HttpServer::hangUpCurrentConnection() {
         ::shutdown(current->fd, SHUT_RDWR);
 }
 
-bool HttpServer::awaitRequest(socket_t sock) const {
-    const Clock::time_point end = Clock::now() + milliseconds(limits_.keepAliveTimeoutMs.load());
-    while (svr_sock_ != INVALID_SOCKET) {
-        const milliseconds left = std::chrono::ceil<milliseconds>(end - Clock::now());
-        if (left <= milliseconds(0))
-            return false;
-        if (waitFor(sock, POLLIN, std::min(left, stopCheckInterval)))
-            return true;
-    }
-    return false;
+void HttpServer::serve(Connection& connection) {
+    workers_.enqueue([this, &connection] {
+        current = &connection;
+        RequestStream stream(connection);
+        bool closed = false;
+        const bool answered = process_request(stream, connection.requestsLeft == 1, closed, nullptr);
+        connection.input.insert(0, stream.unread());
+        --connection.requestsLeft;
+        current = nullptr;
+        loop_.finished(connection, answered && !closed && connection.requestsLeft > 0);
+    });
 }
 
-bool HttpServer::process_and_close_socket(socket_t sock) {
-    const int on = 1;
-    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    const Connection connection{sock, ++accepted_};
-    current = &connection;
-    ConnectionStream stream(sock, duration(read_timeout_sec_, read_timeout_usec_),
-                            duration(write_timeout_sec_, write_timeout_usec_));
-    bool handled = true;
-    for (std::size_t left = keep_alive_max_count_; handled && left > 0; --left) {
-        if (!stream.hasBuffered() && !awaitRequest(sock))
-            break;
-        stream.setDeadline(Clock::now() + milliseconds(limits_.headerTimeoutMs.load()));
-        bool closed = false;
-        handled = process_request(stream, left == 1, closed,
-                                  [&stream](httplib::Request&) { stream.setDeadline(std::nullopt); });
-        if (closed || stream.missedDeadline())
-            break;
+std::string HttpServer::refusal(const RequestFramer& framer, int status) const {
+    if (log_) {
+        const std::string target(framer.target());
+        log_(std::string(framer.method()),
+             httplib::detail::decode_url(target.substr(0, target.find('?')), false), status);
     }
-    current = nullptr;
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
-    return handled;
+    const std::string body = refusalBody(status).dump();
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason(status) +
+           "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nContent-Type: application/json\r\n\r\n" + body;
 }
 
 } // namespace devserver

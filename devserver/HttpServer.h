@@ -1,31 +1,36 @@
 #pragma once
 
+#include "devserver/ConnectionLimits.h"
+#include "devserver/ConnectionLoop.h"
+#include "devserver/WorkerPool.h"
+
 #include <httplib.h>
 
-#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace devserver {
 
-// What a connection may take of the server, changeable while it runs (by the test hooks).
-struct ConnectionLimits {
-    // From the first byte of a request to the end of its headers; a slower client is cut off.
-    std::atomic<std::int64_t> headerTimeoutMs{10000};
-    // How long a kept-alive connection may wait idle for its next request before the server closes it.
-    std::atomic<std::int64_t> keepAliveTimeoutMs{5000};
-};
-
-// cpp-httplib's request handling over connections the server drives itself: replies leave without
-// Nagle's delay, each request gets a bounded time to send its headers, a pool that grows while every
-// thread is busy serves the connections, and a request's handler can end its connection without
-// sending a byte of the reply.
+// cpp-httplib's request handling behind a connection loop of our own: the loop reads each request
+// whole, its body bounded however it is framed, before a worker runs it through the library, so a
+// slow client holds no worker (see ConnectionLoop). Replies leave without Nagle's delay, and a
+// request's handler can end its connection without sending a byte of the reply.
 class HttpServer : public httplib::Server {
 public:
-    explicit HttpServer(const ConnectionLimits& limits);
+    using Log = std::function<void(const std::string& method, const std::string& path, int status)>;
+
+    HttpServer(const ConnectionLimits& limits, std::size_t bodyLimit);
+    ~HttpServer() override;
 
     // Binds to the host and port (0: any free port) with a queue of pending connections as long as the
     // system allows; returns the port, or -1.
     int bind(const std::string& host, int port);
+    // Called once for every request answered, those refused while being read included.
+    void setLog(Log log);
+    // Serves until stop(); returns once the requests being served have ended, which a stop cuts short.
+    void run();
+    void stop(); // from any thread
 
     // The number of the connection whose request this thread is handling (the first one accepted is
     // 1), or 0 outside a request.
@@ -34,12 +39,12 @@ public:
     static void hangUpCurrentConnection();
 
 private:
-    bool process_and_close_socket(socket_t sock) override;
-    // Waits for the first byte of the next request; false when the connection or the server ends.
-    bool awaitRequest(socket_t sock) const;
+    void serve(Connection& connection);
+    std::string refusal(const RequestFramer& framer, int status) const;
 
-    const ConnectionLimits& limits_;
-    std::atomic<std::uint64_t> accepted_{0};
+    Log log_;
+    ConnectionLoop loop_;
+    WorkerPool workers_; // declared last: joined before the loop goes
 };
 
 } // namespace devserver

@@ -9,7 +9,8 @@ namespace devserver {
 
 std::string usage() {
     return "usage: quiventra-devserver --listen 127.0.0.1:PORT --data FILE.sqlite "
-           "[--registration open|invite|closed] [--invite-code CODE]... [--verify-email] [--test-hooks]";
+           "[--registration open|invite|closed] [--invite-code CODE]... [--verify-email] [--test-hooks] "
+           "[--request-timeout-ms MS]";
 }
 
 bool isLoopbackHost(const std::string& host) {
@@ -123,6 +124,17 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             options.verifyEmail = true;
         } else if (arg == "--test-hooks") {
             options.testHooks = true;
+        } else if (arg == "--request-timeout-ms") {
+            const auto v = value();
+            if (!v)
+                return std::nullopt;
+            std::int64_t ms = 0;
+            const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), ms);
+            if (ec != std::errc() || end != v->data() + v->size() || ms < 1 || ms > 3600000) {
+                error = "--request-timeout-ms takes a number of milliseconds from 1 to 3600000";
+                return std::nullopt;
+            }
+            options.requestTimeoutMs = ms;
         } else {
             error = "unknown argument " + arg;
             return std::nullopt;

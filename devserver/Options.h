@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct Options {
     Registration registration = Registration::open;
     bool verifyEmail = false;
     bool testHooks = false;
+    std::int64_t requestTimeoutMs = 10000; // from a request's first byte to its last
     std::vector<std::string> inviteCodes;
 };
 

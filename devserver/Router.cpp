@@ -9,7 +9,6 @@
 #include <httplib.h>
 
 #include <iostream>
-#include <thread>
 
 namespace devserver {
 
@@ -45,21 +44,8 @@ std::string Call::bearer() const {
 Router::Router(httplib::Server& server, ServerState& state) : server_(server), state_(state) {
     // Replies the library makes itself (unparsable requests, unknown methods, bodies over the limit).
     server_.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (!response.body.empty())
-            return;
-        std::string code = "http_" + std::to_string(response.status);
-        std::string message = "The request was refused.";
-        if (response.status == 413) {
-            code = "payload_too_large";
-            message = "The request body is too large.";
-        } else if (response.status == 400) {
-            code = "bad_request";
-            message = "The request could not be read.";
-        } else if (response.status == 404) {
-            code = "not_found";
-            message = "No such endpoint.";
-        }
-        response.set_content(errorBody(code, message).dump(), "application/json");
+        if (response.body.empty())
+            response.set_content(refusalBody(response.status).dump(), "application/json");
     });
 }
 
@@ -126,7 +112,7 @@ void Router::dispatch(const httplib::Request& request, httplib::Response& respon
     }
     if (script) {
         if (script->delayMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(script->delayMs));
+            state_.stopping.sleepFor(std::chrono::milliseconds(script->delayMs)); // a stop cuts it short
         if (script->mode == ScriptedReply::Mode::reply) {
             applyScriptedReply(*script, response, state_.clock.nowMs());
             return;

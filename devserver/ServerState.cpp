@@ -8,6 +8,7 @@ namespace devserver {
 
 ServerState::ServerState(Options opts) : options(std::move(opts)), db(options.dataPath) {
     secret = prepareSchema(db);
+    connections.requestTimeoutMs = options.requestTimeoutMs;
     for (const auto& code : options.inviteCodes)
         Statement(db, "INSERT OR IGNORE INTO invites (code) VALUES (?)").bind(1, code).run();
     if (options.testHooks)

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "devserver/Clock.h"
+#include "devserver/ConnectionLimits.h"
 #include "devserver/Database.h"
-#include "devserver/HttpServer.h"
 #include "devserver/Options.h"
 #include "devserver/RateLimiter.h"
+#include "devserver/StopSignal.h"
 #include "devserver/TestHooks.h"
 
 #include <cstdint>
@@ -41,7 +42,8 @@ struct ServerState {
     Clock clock;
     Limits limits;
     ConnectionLimits connections; // read by the connections themselves, without `mutex`
-    RateLimiter signIn{10, 10 * 60 * 1000};
+    StopSignal stopping;          // raised when the server is asked to stop; locks itself
+    RateLimiter signIn{10, 10 * 60 * 1000, 100000};
     std::vector<Mail> outbox;
     std::unique_ptr<TestHooks> hooks; // present only with --test-hooks
     std::mutex mutex;

@@ -104,6 +104,15 @@ nlohmann::json revokeToken(Call& call) {
     return {{"ended", call.state.db.changes()}};
 }
 
+// A time limit of the body, in milliseconds from 1 to an hour, or the current one.
+std::int64_t timeLimit(const nlohmann::json& body, const char* key,
+                       const std::atomic<std::int64_t>& current) {
+    const std::int64_t ms = Input::optionalInteger(body, key).value_or(current.load());
+    if (ms < 1 || ms > 3600000)
+        throw badRequest(std::string("\"") + key + "\" must be from 1 to 3600000.");
+    return ms;
+}
+
 } // namespace
 
 void addTestHookRoutes(Router& router) {
@@ -152,22 +161,18 @@ void addTestHookRoutes(Router& router) {
             Input::optionalInteger(body, "rowBytes").value_or(call.state.limits.rowBytes);
         call.state.limits.accountBytes =
             Input::optionalInteger(body, "accountBytes").value_or(call.state.limits.accountBytes);
-        std::atomic<std::int64_t>& headerTimeout = call.state.connections.headerTimeoutMs;
-        const std::int64_t timeout =
-            Input::optionalInteger(body, "headerTimeoutMs").value_or(headerTimeout.load());
-        if (timeout < 1 || timeout > 3600000)
-            throw badRequest("\"headerTimeoutMs\" must be from 1 to 3600000.");
-        std::atomic<std::int64_t>& keepAlive = call.state.connections.keepAliveTimeoutMs;
-        const std::int64_t idle =
-            Input::optionalInteger(body, "keepAliveTimeoutMs").value_or(keepAlive.load());
-        if (idle < 1 || idle > 3600000)
-            throw badRequest("\"keepAliveTimeoutMs\" must be from 1 to 3600000.");
-        headerTimeout = timeout;
-        keepAlive = idle;
+        ConnectionLimits& connections = call.state.connections;
+        const std::int64_t request = timeLimit(body, "requestTimeoutMs", connections.requestTimeoutMs);
+        const std::int64_t idle = timeLimit(body, "keepAliveTimeoutMs", connections.keepAliveTimeoutMs);
+        const std::int64_t worker = timeLimit(body, "idleWorkerMs", connections.idleWorkerMs);
+        connections.requestTimeoutMs = request;
+        connections.keepAliveTimeoutMs = idle;
+        connections.idleWorkerMs = worker;
         return {{"rowBytes", call.state.limits.rowBytes},
                 {"accountBytes", call.state.limits.accountBytes},
-                {"headerTimeoutMs", headerTimeout.load()},
-                {"keepAliveTimeoutMs", keepAlive.load()}};
+                {"requestTimeoutMs", request},
+                {"keepAliveTimeoutMs", idle},
+                {"idleWorkerMs", worker}};
     });
     router.hook("POST", "/__test/invites", [](Call& call) -> nlohmann::json {
         const std::string code = normalizedInviteCode(Input::nonEmptyText(call.body(), "code"));

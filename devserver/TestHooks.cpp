@@ -99,6 +99,8 @@ void TestHooks::record(const httplib::Request& request, std::uint64_t connection
                             {"query", query},           {"headers", headers},      {"body", request.body},
                             {"at", Clock::iso(nowMs)},  {"connection", connection}};
     std::lock_guard lock(mutex_);
+    if (log_.size() == loggedRequests)
+        log_.pop_front();
     log_.push_back(std::move(entry));
 }
 

@@ -39,9 +39,11 @@ struct ScriptedReply {
     bool matches(const std::string& method, const std::string& path) const;
 };
 
-// The state of the test hooks: scripted replies and the log of requests received.
+// The state of the test hooks: scripted replies and the log of the last requests received.
 class TestHooks {
 public:
+    static constexpr std::size_t loggedRequests = 10000; // the oldest are dropped beyond this
+
     // `connection` numbers the connection the request came on, in the order they were accepted.
     void record(const httplib::Request& request, std::uint64_t connection, std::int64_t nowMs);
     nlohmann::json requestLog() const;
@@ -53,7 +55,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::vector<nlohmann::json> log_;
+    std::deque<nlohmann::json> log_;
     std::deque<ScriptedReply> scripts_;
 };
 

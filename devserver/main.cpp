@@ -7,18 +7,31 @@
 #include "devserver/Routes.h"
 #include "devserver/ServerState.h"
 
-#include <httplib.h>
-#include <unistd.h>
-
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <thread>
+
+namespace {
+
+constexpr std::size_t bodyLimit = 1024 * 1024;
+
+// Each open connection takes a file descriptor: allow as many as the system lets this process have.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace devserver;
@@ -36,13 +49,13 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     umask(077); // the data file and its WAL are the owner's only
+    raiseDescriptorLimit();
     try {
         Crypto::initialize();
         ServerState state(*options);
-        HttpServer server(state.connections);
-        server.set_payload_max_length(1024 * 1024);
-        server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-            std::cerr << request.method << " " << request.path << " " << response.status << std::endl;
+        HttpServer server(state.connections, bodyLimit);
+        server.setLog([](const std::string& method, const std::string& path, int status) {
+            std::cerr << method << " " << path << " " << status << std::endl;
         });
         Router router(server, state);
         addRoutes(router, options->testHooks);
@@ -53,24 +66,26 @@ int main(int argc, char** argv) {
                       << std::endl;
             return 1;
         }
+        std::thread stopper([&] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            state.stopping.raise();
+            server.stop(); // before run() too: run() then returns at once
+        });
         const std::string host =
             options->host.find(':') != std::string::npos ? "[" + options->host + "]" : options->host;
         std::printf("listening on http://%s:%d\n", host.c_str(), port);
         std::fflush(stdout);
-        std::atomic<bool> ended{false};
-        std::thread stopper([&] {
-            int signal = 0;
-            sigwait(&stopSignals, &signal);
-            // A signal may come before the server runs, when stop() has no effect yet.
-            while (!ended) {
-                server.stop();
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
-        server.listen_after_bind();
-        ended = true;
+        std::exception_ptr failure;
+        try {
+            server.run();
+        } catch (...) {
+            failure = std::current_exception();
+        }
         kill(getpid(), SIGTERM); // wakes the stopper when the server ended on its own
         stopper.join();
+        if (failure)
+            std::rethrow_exception(failure);
     } catch (const std::exception& e) {
         std::cerr << "quiventra-devserver: " << e.what() << std::endl;
         return 1;

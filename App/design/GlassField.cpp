@@ -4,6 +4,8 @@
 #include "App/design/GlassFonts.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace quiventra {
 
@@ -11,6 +13,8 @@ namespace {
 
 // QLineEdit keeps one pixel of its own on each side of the text.
 constexpr int lineEditMargin = 1;
+// And two beside its text line, where it draws the placeholder.
+constexpr int placeholderMargin = 2;
 
 } // namespace
 
@@ -60,6 +64,26 @@ void GlassField::paintEvent(QPaintEvent* event) {
         m_chrome->paintPlate(painter);
     }
     QLineEdit::paintEvent(event);
+    paintFocusedPlaceholder();
+}
+
+// The placeholder where QLineEdit would have drawn it, in its line, font and colour.
+void GlassField::paintFocusedPlaceholder() {
+    if (!(alignment() & Qt::AlignHCenter) || !hasFocus() || !text().isEmpty() || placeholderText().isEmpty())
+        return;
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect contents =
+        style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
+    const QFontMetrics metrics = fontMetrics();
+    const QRect line(contents.x() + placeholderMargin,
+                     contents.y() + (contents.height() - metrics.height() + 1) / 2,
+                     contents.width() - 2 * placeholderMargin, metrics.height());
+    QPainter painter(this);
+    painter.setClipRect(contents);
+    painter.setPen(palette().placeholderText().color());
+    painter.drawText(line, Qt::AlignCenter,
+                     metrics.elidedText(placeholderText(), Qt::ElideRight, line.width()));
 }
 
 } // namespace quiventra

@@ -10,7 +10,8 @@ class GlassFieldChrome;
 
 // A single-line text field in the glass look: no platform frame, sans body text in t1, 12 pt of
 // padding, at least 32 high. While it has keyboard focus it shows the accent edge and the focus halo
-// outside its bounds; both fade in and out over 0.15 s as the real focus comes and goes.
+// outside its bounds; both fade in and out over 0.15 s as the real focus comes and goes. Its
+// placeholder shows whenever it is empty, also while a centred field has the focus.
 class GlassField : public QLineEdit {
     Q_OBJECT
 
@@ -32,6 +33,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Where QLineEdit stops drawing the placeholder: a centred field with the focus.
+    void paintFocusedPlaceholder();
+
     GlassFieldChrome* m_chrome;
 };
 

@@ -3,12 +3,17 @@
 #include "App/design/GlassBackdrop.h"
 #include "App/design/GlassSection.h"
 
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+
 namespace quiventra {
 
-GlassForm::GlassForm(bool backdrop, QWidget* parent) : QWidget(parent), m_backdrop(backdrop) {
+GlassForm::GlassForm(bool backdrop, QWidget* parent)
+    : QWidget(parent), m_backdrop(backdrop), m_scroll(new QScrollArea(this)) {
     if (backdrop)
         new GlassBackdrop(false, this);
-    auto* scroll = new QScrollArea(this);
+    QScrollArea* scroll = m_scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -29,6 +34,14 @@ GlassForm::GlassForm(bool backdrop, QWidget* parent) : QWidget(parent), m_backdr
 
 void GlassForm::addSection(GlassSection* section) {
     m_column->insertWidget(m_column->count() - 1, section);
+}
+
+// The layout requests a change of the column posts are handled before the timer's turn comes.
+void GlassForm::ensureVisible(QWidget* part) {
+    QTimer::singleShot(0, this, [this, part = QPointer<QWidget>(part)] {
+        if (part && part->isVisibleTo(m_scroll->widget()))
+            m_scroll->ensureWidgetVisible(part, 0, margin);
+    });
 }
 
 } // namespace quiventra

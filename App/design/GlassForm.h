@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWidget>
+
+class QScrollArea;
 
 namespace quiventra {
 
@@ -21,9 +23,15 @@ public:
     // The column the sections go into, for anything else a form shows between them.
     QVBoxLayout* contentLayout() const { return m_column; }
     bool hasBackdrop() const { return m_backdrop; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+
+    // Scrolls the column so that `part` (a widget in it, maybe just shown) is in view, once the
+    // column has been laid out again.
+    void ensureVisible(QWidget* part);
 
 private:
     bool m_backdrop;
+    QScrollArea* m_scroll;
     QVBoxLayout* m_column;
 };
 

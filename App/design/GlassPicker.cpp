@@ -121,7 +121,10 @@ void GlassPicker::rebuildMenu() {
         action->setCheckable(true);
         action->setData(option.value);
         group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, value = option.value] { emit selected(value); });
+        connect(action, &QAction::triggered, this, [this, value = option.value] {
+            if (!m_readOnly)
+                emit selected(value);
+        });
     }
     syncChecks();
 }
@@ -133,7 +136,14 @@ void GlassPicker::syncChecks() {
         actions[i]->setChecked(i == index);
 }
 
+void GlassPicker::setReadOnly(bool readOnly) {
+    m_readOnly = readOnly;
+    m_button->setCursor(readOnly ? Qt::ArrowCursor : Qt::PointingHandCursor);
+}
+
 void GlassPicker::openMenu() {
+    if (m_readOnly)
+        return;
     const QList<QAction*> actions = m_menu->actions();
     const int index = selectedIndex();
     m_menu->popup(m_button->mapToGlobal(QPoint(0, m_button->height())),

@@ -12,7 +12,8 @@ namespace quiventra {
 // A picker row of a grouped form: its title at the leading edge and, at the trailing edge, a pop-up
 // button showing the chosen option's title, which opens the list of options with the chosen one
 // checked. Choosing an option emits `selected` with its value (the chosen one too); setSelection()
-// emits nothing. A selection that equals no option shows an empty button. Read as its title.
+// emits nothing. A selection that equals no option shows an empty button. Read as its title. A
+// read-only picker shows its choice as usual and opens no list.
 class GlassPicker : public QWidget {
     Q_OBJECT
 
@@ -37,6 +38,9 @@ public:
     // The chosen option's title; empty when the selection equals no option.
     QString selectedTitle() const;
 
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+
     // The list the button opens: one checkable action per option, in order.
     QMenu* menu() const { return m_menu; }
     QAbstractButton* button() const { return m_button; }
@@ -60,6 +64,7 @@ private:
     QVariant m_selection;
     QMenu* m_menu;
     QAbstractButton* m_button;
+    bool m_readOnly = false;
 };
 
 } // namespace quiventra

@@ -4,6 +4,7 @@
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassRepaint.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 
 #include <cmath>
@@ -16,9 +17,18 @@ QFont labelFont() {
     return GlassFonts::withTracking(GlassFonts::mono(TextStyle::caption2, FontWeight::medium), 1.6);
 }
 
+// A section label is announced as a heading; its name is the accessible name, the text as given.
+QAccessibleInterface* headingFor(const QString& className, QObject* object) {
+    if (className != QLatin1String(GlassSectionLabel::staticMetaObject.className()) ||
+        !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Heading);
+}
+
 } // namespace
 
 GlassSectionLabel::GlassSectionLabel(const QString& text, QWidget* parent) : QWidget(parent), m_text(text) {
+    [[maybe_unused]] static const bool announcedAsHeading = (QAccessible::installFactory(&headingFor), true);
     setFont(labelFont());
     setAccessibleName(text);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

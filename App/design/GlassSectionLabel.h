@@ -5,7 +5,7 @@
 namespace quiventra {
 
 // The upper-case label over a group of rows: mono medium at caption2, tracking 1.6, in t4. Read by a
-// screen reader as the text unchanged.
+// screen reader as a heading named by the text unchanged.
 class GlassSectionLabel : public QWidget {
     Q_OBJECT
 

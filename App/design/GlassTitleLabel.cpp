@@ -24,6 +24,11 @@ void GlassTitleLabel::setText(const QString& text) {
     update();
 }
 
+void GlassTitleLabel::setOpacity(double opacity) {
+    m_opacity = opacity;
+    update();
+}
+
 QSize GlassTitleLabel::sizeHint() const {
     const QFontMetricsF metrics(font());
     return {static_cast<int>(std::ceil(metrics.horizontalAdvance(m_text))),
@@ -36,6 +41,7 @@ QSize GlassTitleLabel::minimumSizeHint() const {
 
 void GlassTitleLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setOpacity(m_opacity);
     painter.setPen(Glass::current(m_color));
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
                      painter.fontMetrics().elidedText(m_text, Qt::ElideRight, width()));

@@ -7,7 +7,8 @@
 
 namespace quiventra {
 
-// One line of text in a given font and token colour, cut with an ellipsis when too long.
+// One line of text in a given font and token colour, cut with an ellipsis when too long, optionally
+// faded.
 class GlassTitleLabel : public QWidget {
     Q_OBJECT
 
@@ -17,6 +18,8 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString& text);
+    double opacity() const { return m_opacity; }
+    void setOpacity(double opacity);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -27,6 +30,7 @@ protected:
 private:
     QString m_text;
     GlassToken m_color;
+    double m_opacity = 1;
 };
 
 } // namespace quiventra

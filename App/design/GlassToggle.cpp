@@ -46,7 +46,28 @@ QSize GlassToggle::minimumSizeHint() const {
     return {static_cast<int>(GlassToggleStyle::trackWidth), sizeHint().height()};
 }
 
+void GlassToggle::setReadOnly(bool readOnly) {
+    m_readOnly = readOnly;
+    setDown(false);
+}
+
+void GlassToggle::keyPressEvent(QKeyEvent* event) {
+    if (m_readOnly)
+        QWidget::keyPressEvent(event); // passes the key on
+    else
+        QAbstractButton::keyPressEvent(event);
+}
+
+void GlassToggle::keyReleaseEvent(QKeyEvent* event) {
+    if (m_readOnly)
+        QWidget::keyReleaseEvent(event);
+    else
+        QAbstractButton::keyReleaseEvent(event);
+}
+
 bool GlassToggle::hitButton(const QPoint& position) const {
+    if (m_readOnly)
+        return false;
     const QRectF track = switchRect();
     return GlassPaint::capsule(track).contains(QPointF(position));
 }

@@ -1,8 +1,10 @@
 #include "App/desktop/QuiventraMacApp.h"
 
 #include "App/design/GlassFonts.h"
+#include "App/design/GlassStyle.h"
 #include "App/desktop/RouteScreens.h"
 #include "App/screens/settings/MacSettingsView.h"
+#include "QuiventraKit/security/TimerSource.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>
@@ -23,6 +25,7 @@ QuiventraMacApp::QuiventraMacApp()
 QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment, MacActivityMonitor::Sources sources,
                                  std::function<Scenes(AppModel&, MacState&)> scenes) {
     GlassFonts::registerFonts();
+    GlassStyle::install(TimerSource::shared());
     m_app = std::make_unique<AppModel>(std::move(environment));
     m_state = std::make_unique<MacState>();
     m_activity = std::make_unique<MacActivityMonitor>(*m_app, std::move(sources));

@@ -60,15 +60,14 @@ void VaultCommands::addFileMenu(QMenuBar& menuBar, const Application& applicatio
                               [this] { m_app.lock(); }));
     // What the application menu holds elsewhere: the settings and quitting.
     file->addSeparator();
-    add(file, "settings", QStringLiteral("Settings…"), QKeySequence::Preferences,
-        [show = application.showSettings] {
-            if (show)
-                show();
-        });
-    add(file, "quit", QStringLiteral("Quit Quiventra"), QKeySequence::Quit, [quit = application.quit] {
+    add(file, "settings", QStringLiteral("Settings…"), {}, [show = application.showSettings] {
+        if (show)
+            show();
+    })->setShortcuts(CommandShortcuts::settings());
+    add(file, "quit", QStringLiteral("Quit Quiventra"), {}, [quit = application.quit] {
         if (quit)
             quit();
-    });
+    })->setShortcuts(CommandShortcuts::quit());
 }
 
 void VaultCommands::addEditMenu(QMenuBar& menuBar) {

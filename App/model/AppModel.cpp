@@ -1,5 +1,6 @@
 #include "App/model/AppModel.h"
 
+#include "App/model/Operation.h"
 #include "QuiventraKit/security/SecureClipboard.h"
 
 #include <QPointer>
@@ -32,6 +33,15 @@ void AppModel::setOfferBiometrics(bool offer) {
         return;
     m_offerBiometrics = offer;
     emit offerBiometricsChanged();
+}
+
+void AppModel::setServerURL(const QUrl& url) {
+    m_vault->setServerURL(url);
+    m_settings->setServerURL(url);
+}
+
+void AppModel::previewServerURL(const QUrl& url) {
+    m_vault->setServerURL(url);
 }
 
 void AppModel::setAutoBiometricsAllowed(bool allowed) {
@@ -154,22 +164,17 @@ QCoro::Task<> AppModel::syncQuietly() {
 }
 
 QCoro::Task<> AppModel::syncNow() {
-    QPointer<AppModel> self(this);
-    QString text;
-    QString symbol;
-    try {
-        const SyncResult result = co_await m_vault->sync();
-        text = result.changed == 0 ? QStringLiteral("Up to date")
-                                   : QStringLiteral("Synced %1 change%2")
-                                         .arg(result.changed)
-                                         .arg(result.changed == 1 ? "" : "s");
-        symbol = QStringLiteral("checkmark.circle.fill");
-    } catch (...) {
-        text = message(std::current_exception());
-        symbol = QStringLiteral("exclamationmark.triangle.fill");
+    const std::optional<Outcome<SyncResult>> synced = co_await guarded(this, m_vault->sync());
+    if (!synced)
+        co_return;
+    if (!synced->succeeded()) {
+        show(*synced->errorText(), QStringLiteral("exclamationmark.triangle.fill"));
+        co_return;
     }
-    if (self)
-        show(text, symbol);
+    const qint64 changed = synced->value->changed;
+    show(changed == 0 ? QStringLiteral("Up to date")
+                      : QStringLiteral("Synced %1 change%2").arg(changed).arg(changed == 1 ? "" : "s"),
+         QStringLiteral("checkmark.circle.fill"));
 }
 
 std::optional<QString> AppModel::setBiometricUnlock(bool on) {

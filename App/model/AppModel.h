@@ -23,10 +23,13 @@ namespace quiventra {
 
 class SecureClipboard;
 
-// The one app-wide model: it owns the user settings, the vault engine and the idle tracker, runs the
-// auto-lock tick, applies the locking rules, follows every sign-in and unlock, syncs quietly in the
-// background, runs the item actions the screens call and shows their outcome as toasts. Main thread
-// only; values notify only when they change.
+// The one app-wide model: it owns the user settings, the vault engine, the server address they share
+// and the idle tracker, runs the auto-lock tick, applies the locking rules, follows every sign-in and
+// unlock, syncs quietly in the background, runs the item actions the screens call and shows their
+// outcome as toasts. Main thread only; values notify only when they change.
+//
+// Spread over three files: AppModel.cpp (state, server address, tick, locking and syncs),
+// AppModelItemActions.cpp (the item actions) and AppModelToasts.cpp (toasts and error texts).
 class AppModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::optional<Toast> toast READ toast NOTIFY toastChanged)
@@ -81,6 +84,16 @@ public:
 
     // The root view's offer alert sets it back when it closes.
     void setOfferBiometrics(bool offer);
+
+    // --- The server address ---
+
+    // Moves the engine to the server and stores it as the user's server, both or neither: throws the
+    // engine's VaultError (not logged out, an address it refuses) and then stores nothing. A sign-in
+    // and the server settings' save write it this way.
+    void setServerURL(const QUrl& url);
+    // Moves only the engine, for a look at a typed address (its sign-up policy) before anything is
+    // submitted; the stored address stays, so the next start goes back to it. Throws as setServerURL.
+    void previewServerURL(const QUrl& url);
 
     // --- State, tick and locking ---
 

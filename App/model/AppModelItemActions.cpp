@@ -1,5 +1,6 @@
 #include "App/model/AppModel.h"
 
+#include "App/model/Operation.h"
 #include "App/model/VaultDisplayName.h"
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/security/SecureClipboard.h"
@@ -14,6 +15,18 @@ namespace {
 const QString copySymbol = QStringLiteral("doc.on.doc.fill");
 const QString failureSymbol = QStringLiteral("exclamationmark.triangle.fill");
 const QString deletedSymbol = QStringLiteral("trash.fill");
+
+// The object a caller's callback depends on: the callback runs only while it exists, or always when
+// the caller named none.
+class CallbackContext {
+public:
+    explicit CallbackContext(QObject* context) : m_context(context), m_named(context != nullptr) {}
+    bool mayRun() const { return !m_named || m_context; }
+
+private:
+    QPointer<QObject> m_context;
+    bool m_named;
+};
 
 // Puts the id into the set or takes it out; whether the set changed.
 bool mark(QSet<QString>& ids, const QString& id, bool in) {
@@ -75,18 +88,13 @@ void AppModel::toggleFavorite(const VaultItem& item) {
 }
 
 QCoro::Task<> AppModel::saveFavorite(VaultItem changed) {
-    QPointer<AppModel> self(this);
     const QString id = changed.id;
-    std::exception_ptr failure;
-    try {
-        co_await m_vault->saveItem(std::move(changed));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    const std::optional<Outcome<SaveOutcome>> saved =
+        co_await guarded(this, m_vault->saveItem(std::move(changed)));
+    if (!saved)
         co_return;
-    if (failure)
-        show(message(failure), failureSymbol);
+    if (!saved->succeeded())
+        show(*saved->errorText(), failureSymbol);
     setSaving(id, false);
 }
 
@@ -100,24 +108,17 @@ void AppModel::moveItem(const VaultItem& item, const Vault& target, QObject* con
 
 QCoro::Task<> AppModel::runMove(VaultItem item, Vault target, QObject* context,
                                 std::function<void(const VaultItem&)> onMoved) {
-    QPointer<AppModel> self(this);
-    QPointer<QObject> guard(context);
-    const bool guarded = context != nullptr;
-    std::optional<VaultItem> moved;
-    std::exception_ptr failure;
-    try {
-        moved = co_await m_vault->moveItem(item.id, target.id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    const CallbackContext callback(context);
+    const std::optional<Outcome<VaultItem>> moved =
+        co_await guarded(this, m_vault->moveItem(item.id, target.id));
+    if (!moved)
         co_return;
-    if (moved) {
+    if (moved->succeeded()) {
         show(QStringLiteral("Moved to ") + displayName(target), QStringLiteral("arrow.right.circle.fill"));
-        if (onMoved && (!guarded || guard))
-            onMoved(*moved);
-    } else if (!isChangedElsewhere(failure)) {
-        show(message(failure), failureSymbol);
+        if (onMoved && callback.mayRun())
+            onMoved(*moved->value);
+    } else if (!moved->failedChangedElsewhere()) {
+        show(*moved->errorText(), failureSymbol);
     }
     setSaving(item.id, false);
 }
@@ -156,24 +157,17 @@ void AppModel::deleteVault(const Vault& target, QObject* context, std::function<
 QCoro::Task<> AppModel::runDeletion(QString toast, bool quietOnChangedElsewhere, QObject* context,
                                     std::function<void()> onDeleted, std::function<QCoro::Task<>()> deletion,
                                     std::function<void()> onEnded) {
-    QPointer<AppModel> self(this);
-    QPointer<QObject> guard(context);
-    const bool guarded = context != nullptr;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<> running = deletion();
-        co_await running;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    const CallbackContext callback(context);
+    QCoro::Task<> running = deletion();
+    const std::optional<Outcome<void>> deleted = co_await guarded(this, std::move(running));
+    if (!deleted)
         co_return;
-    if (!failure) {
+    if (deleted->succeeded()) {
         show(toast, deletedSymbol);
-        if (onDeleted && (!guarded || guard))
+        if (onDeleted && callback.mayRun())
             onDeleted();
-    } else if (!(quietOnChangedElsewhere && isChangedElsewhere(failure))) {
-        show(message(failure), failureSymbol);
+    } else if (!(quietOnChangedElsewhere && deleted->failedChangedElsewhere())) {
+        show(*deleted->errorText(), failureSymbol);
     }
     if (onEnded)
         onEnded();

@@ -46,6 +46,19 @@ QKeySequence deleteItem() {
     return QKeySequence(Qt::Key_Delete);
 }
 
+QList<QKeySequence> settings() {
+    return bindingsOr(QKeySequence::keyBindings(QKeySequence::Preferences),
+                      QKeySequence(Qt::CTRL | Qt::Key_Comma));
+}
+
+QList<QKeySequence> quit() {
+    return bindingsOr(QKeySequence::keyBindings(QKeySequence::Quit), QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+QList<QKeySequence> bindingsOr(const QList<QKeySequence>& bindings, const QKeySequence& fallback) {
+    return bindings.isEmpty() ? QList<QKeySequence>{fallback} : bindings;
+}
+
 QString helpText(const QString& text, const QKeySequence& shortcut) {
     return text + QStringLiteral(" (") + shortcut.toString(QKeySequence::NativeText) + QStringLiteral(")");
 }

@@ -1,11 +1,9 @@
 #include "App/model/NameSheetModel.h"
 
-#include "App/model/AppModel.h"
+#include "App/model/Operation.h"
 #include "App/model/TextTrim.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/model/VaultID.h"
-
-#include <QPointer>
 
 namespace quiventra {
 
@@ -95,22 +93,16 @@ void NameSheetModel::save() {
 }
 
 QCoro::Task<> NameSheetModel::run(QString trimmed) {
-    QPointer<NameSheetModel> self(this);
     // The save is the sheet's own copy, so it finishes even if the sheet goes away meanwhile.
     const Save save = m_save;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<> saving = save(trimmed);
-        co_await saving;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    QCoro::Task<> saving = save(trimmed);
+    const std::optional<Outcome<void>> saved = co_await guarded(this, std::move(saving));
+    if (!saved)
         co_return;
-    if (!failure || AppModel::isChangedElsewhere(failure))
+    if (saved->succeeded() || saved->failedChangedElsewhere())
         emit finished();
     else
-        setErrorText(AppModel::message(failure));
+        setErrorText(saved->errorText());
     setBusy(false);
 }
 

@@ -1,17 +1,27 @@
 #include "App/screens/ConfirmationDialog.h"
 
+#include "App/design/Appearance.h"
+#include "App/design/Glass.h"
+#include "App/design/SymbolImage.h"
 #include "App/model/AppModel.h"
 
 #include <QPushButton>
 
 namespace quiventra {
 
+namespace {
+
+constexpr double warningSymbolSize = 40;
+
+} // namespace
+
 ConfirmationDialog::ConfirmationDialog(const Texts& texts, std::function<void()> onConfirm, QWidget* parent)
     : QMessageBox(parent) {
     setWindowTitle(QStringLiteral("Quiventra"));
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    setIcon(QMessageBox::Warning);
+    showWarningSymbol();
+    connect(&Appearance::shared(), &Appearance::changed, this, &ConfirmationDialog::showWarningSymbol);
     setTextFormat(Qt::PlainText);
     setText(texts.title);
     setInformativeText(texts.message);
@@ -27,6 +37,13 @@ ConfirmationDialog::ConfirmationDialog(const Texts& texts, std::function<void()>
         if (clickedButton() == m_action && onConfirm)
             onConfirm();
     });
+}
+
+void ConfirmationDialog::showWarningSymbol() {
+    const qreal ratio = parentWidget() ? parentWidget()->devicePixelRatioF() : devicePixelRatioF();
+    setIconPixmap(QPixmap::fromImage(SymbolImage::image(QStringLiteral("exclamationmark.triangle.fill"),
+                                                        warningSymbolSize,
+                                                        Glass::current(GlassToken::warning), ratio)));
 }
 
 ConfirmationDialog* ConfirmationDialog::make(const QString& objectName, const Texts& texts,

@@ -10,8 +10,9 @@ class AppModel;
 // The one form of every question before a destructive action: a window-modal confirmation, its title
 // and message always shown as plain text (names in them are the user's, never markup), the action
 // with the destructive role ("confirm.destructive"), and "Cancel" ("confirm.cancel"; also Escape and
-// the default), which only closes it. The action runs once the user chose it; the dialog deletes
-// itself when it closes, however it closes.
+// the default), which only closes it. Its symbol is the bundled warning triangle in the scheme's
+// warning colour. The action runs once the user chose it; the dialog deletes itself when it closes,
+// however it closes.
 class ConfirmationDialog : public QMessageBox {
     Q_OBJECT
 
@@ -38,6 +39,7 @@ public:
 
 private:
     ConfirmationDialog(const Texts& texts, std::function<void()> onConfirm, QWidget* parent);
+    void showWarningSymbol();
 
     QAbstractButton* m_action;
     QAbstractButton* m_cancel;

@@ -4,7 +4,9 @@
 #include "App/design/GlassField.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassIconButton.h"
+#include "App/design/GlassPicker.h"
 #include "App/design/GlassRepaint.h"
+#include "App/design/GlassToggle.h"
 #include "App/design/SymbolImage.h"
 
 #include <QAbstractButton>
@@ -79,6 +81,21 @@ QAbstractButton* removeButton(const QString& spokenLabel) {
     auto* button = new RemoveButton;
     button->setAccessibleName(spokenLabel);
     return button;
+}
+
+void setEditable(QWidget& form, bool editable) {
+    for (QLineEdit* field : form.findChildren<QLineEdit*>())
+        field->setReadOnly(!editable);
+    for (QPlainTextEdit* field : form.findChildren<QPlainTextEdit*>())
+        field->setReadOnly(!editable);
+    for (GlassPicker* picker : form.findChildren<GlassPicker*>())
+        picker->setReadOnly(!editable);
+    for (QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
+        if (auto* toggle = qobject_cast<GlassToggle*>(button))
+            toggle->setReadOnly(!editable);
+        else if (!qobject_cast<GlassPicker*>(button->parentWidget())) // a picker's own button
+            button->setEnabled(editable);
+    }
 }
 
 } // namespace quiventra::EditorFields

@@ -5,6 +5,7 @@
 class QAbstractButton;
 class QLineEdit;
 class QPlainTextEdit;
+class QWidget;
 
 namespace quiventra {
 
@@ -32,6 +33,11 @@ void setEye(GlassIconButton& button, bool revealed, const QString& noun);
 
 // The borderless "minus.circle" button that removes a row, in the danger colour.
 QAbstractButton* removeButton(const QString& spokenLabel);
+
+// Lets the rows under `form` change their values, or makes them read-only: text stays readable and
+// selectable, pickers and toggles show their values without acting, and the rows' buttons (add,
+// remove, reveal, generate) are disabled.
+void setEditable(QWidget& form, bool editable);
 
 } // namespace EditorFields
 

@@ -31,6 +31,10 @@ namespace quiventra {
 // the network session it borrows and the reply size limits; the engine builds one per request.
 // Every operation runs off the calling thread and fails with APIError (a request body that cannot be
 // encoded passes its own failure).
+//
+// Spread over APIClient.cpp (building and sending a request), APIClientAccount.cpp,
+// APIClientDevices.cpp and APIClientRows.cpp (the endpoints), ErrorReplies.cpp (reading a refusal)
+// and RetryAfter.cpp (its Retry-After header).
 class APIClient {
 public:
     struct ResponseLimits {

@@ -6,7 +6,7 @@
 
 namespace quiventra {
 
-// The device kind sent at sign-in; this client is always macos.
+// The device kind sent at sign-in; this client is always macos (the server has no Linux kind).
 enum class DeviceType { web, extension, ios, macos, cli };
 
 namespace DeviceTypes {

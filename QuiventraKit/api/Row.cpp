@@ -11,10 +11,10 @@ Row Row::fromJSON(const JSONValue& value) {
     row.id = Wire::requiredText(o, "id");
     row.revision = Wire::requiredInteger(o, "revision");
     row.deleted = Wire::flagOr(o, "deleted", false);
-    row.data = Wire::optionalText(o, "data");
-    row.updatedAt = Wire::textOr(o, "updatedAt", {});
+    row.data = Wire::optionalUtf8(o, "data");
+    row.updatedAt = Wire::optionalUtf8(o, "updatedAt").value_or(QByteArray());
     row.vaultId = Vault::fieldFor(Wire::optionalText(o, "vaultId"));
-    row.protectedKey = Wire::optionalText(o, "protectedKey");
+    row.protectedKey = Wire::optionalUtf8(o, "protectedKey");
     return row;
 }
 
@@ -24,12 +24,12 @@ JSONValue Row::toJSON() const {
     writer.integer("revision", revision);
     writer.flag("deleted", deleted);
     if (data)
-        writer.text("data", *data);
-    writer.text("updatedAt", updatedAt);
+        writer.utf8("data", *data);
+    writer.utf8("updatedAt", updatedAt);
     if (const std::optional<QString> vault = Vault::fieldFor(vaultId))
         writer.text("vaultId", *vault);
     if (protectedKey)
-        writer.text("protectedKey", *protectedKey);
+        writer.utf8("protectedKey", *protectedKey);
     return writer.value();
 }
 

@@ -2,6 +2,7 @@
 
 #include "QuiventraKit/model/Vault.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -10,15 +11,16 @@ namespace quiventra {
 
 class JSONValue;
 
-// One encrypted server row: an item, a folder or a vault's metadata. Kept in the local cache.
+// One encrypted server row: an item, a folder or a vault's metadata. Kept in the local cache. The
+// texts that are only carried from the server to the cache file stay in the UTF-8 they came in.
 struct Row {
     QString id;
     qint64 revision = 0;
     bool deleted = false;
-    std::optional<QString> data;    // the sealed envelope
-    QString updatedAt;              // as the server writes it
+    std::optional<QByteArray> data; // the sealed envelope
+    QByteArray updatedAt;           // as the server writes it
     std::optional<QString> vaultId; // none means the default vault
-    std::optional<QString> protectedKey;
+    std::optional<QByteArray> protectedKey;
 
     // The row's vault: vaultId, or "default".
     QString vaultID() const { return vaultId.value_or(Vault::defaultID()); }

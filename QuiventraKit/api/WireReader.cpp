@@ -16,7 +16,11 @@ const JSONValue* find(const JSONObject& object, const QString& key) {
 }
 
 QString text(const JSONValue& value) {
-    if (const QString* s = value.asString())
+    return QString::fromUtf8(utf8(value));
+}
+
+QByteArray utf8(const JSONValue& value) {
+    if (const QByteArray* s = value.asUtf8())
         return *s;
     throw WireDecodingError("expected a string");
 }
@@ -55,6 +59,11 @@ QString requiredText(const JSONObject& object, const QString& key) {
 std::optional<QString> optionalText(const JSONObject& object, const QString& key) {
     const JSONValue* value = find(object, key);
     return value ? std::optional(text(*value)) : std::nullopt;
+}
+
+std::optional<QByteArray> optionalUtf8(const JSONObject& object, const QString& key) {
+    const JSONValue* value = find(object, key);
+    return value ? std::optional(utf8(*value)) : std::nullopt;
 }
 
 QString textOr(const JSONObject& object, const QString& key, const QString& fallback) {

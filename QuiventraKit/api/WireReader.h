@@ -27,6 +27,8 @@ const JSONObject& object(const JSONValue& value);
 const JSONValue* find(const JSONObject& object, const QString& key);
 
 QString text(const JSONValue& value);
+// A string as it was read, in UTF-8 (shared with the value, not copied).
+QByteArray utf8(const JSONValue& value);
 qint64 integer(const JSONValue& value);
 bool flag(const JSONValue& value);
 std::vector<const JSONValue*> elements(const JSONValue& value);
@@ -35,6 +37,7 @@ std::optional<double> number(const JSONValue& value);
 
 QString requiredText(const JSONObject& object, const QString& key);
 std::optional<QString> optionalText(const JSONObject& object, const QString& key);
+std::optional<QByteArray> optionalUtf8(const JSONObject& object, const QString& key);
 QString textOr(const JSONObject& object, const QString& key, const QString& fallback);
 qint64 requiredInteger(const JSONObject& object, const QString& key);
 std::optional<qint64> optionalInteger(const JSONObject& object, const QString& key);

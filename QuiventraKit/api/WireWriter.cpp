@@ -12,6 +12,11 @@ WireWriter& WireWriter::text(const QString& key, const QString& value) {
     return *this;
 }
 
+WireWriter& WireWriter::utf8(const QString& key, const QByteArray& value) {
+    m_object->set(key, JSONValue::fromUtf8(value));
+    return *this;
+}
+
 WireWriter& WireWriter::integer(const QString& key, qint64 value) {
     m_object->set(key, JSONValue(value));
     return *this;

@@ -17,6 +17,7 @@ public:
     WireWriter& operator=(const WireWriter&) = delete;
 
     WireWriter& text(const QString& key, const QString& value);
+    WireWriter& utf8(const QString& key, const QByteArray& value); // text already in valid UTF-8
     WireWriter& integer(const QString& key, qint64 value);
     WireWriter& flag(const QString& key, bool value);
     WireWriter& null(const QString& key);

@@ -26,14 +26,11 @@ inline std::uint32_t sextet(char16_t c) {
     return c < 128 ? table[c] : invalid;
 }
 
-} // namespace
-
-std::optional<QByteArray> decode(QStringView text) {
-    const qsizetype length = text.size();
+// The text as UTF-16 code units or as bytes.
+template <class Unit> std::optional<QByteArray> decodeUnits(const Unit* in, qsizetype length) {
     if (length % 4 == 1)
         return std::nullopt;
     QByteArray bytes(length / 4 * 3 + (length % 4 ? length % 4 - 1 : 0), Qt::Uninitialized);
-    const char16_t* in = text.utf16();
     auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
     std::uint32_t bad = 0;
     qsizetype i = 0;
@@ -63,6 +60,16 @@ std::optional<QByteArray> decode(QStringView text) {
             *out++ = std::uint8_t(group >> 8);
     }
     return bytes;
+}
+
+} // namespace
+
+std::optional<QByteArray> decode(QStringView text) {
+    return decodeUnits(text.utf16(), text.size());
+}
+
+std::optional<QByteArray> decode(QByteArrayView text) {
+    return decodeUnits(reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
 } // namespace quiventra::EnvelopeBase64

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QStringView>
 
 #include <optional>
@@ -13,5 +14,6 @@ namespace quiventra::EnvelopeBase64 {
 
 // The bytes, or nothing when the text is not canonical URL-safe base64.
 std::optional<QByteArray> decode(QStringView text);
+std::optional<QByteArray> decode(QByteArrayView text); // the text in ASCII
 
 } // namespace quiventra::EnvelopeBase64

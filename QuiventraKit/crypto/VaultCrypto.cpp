@@ -52,13 +52,17 @@ QString seal(const SecretBytes& key, QByteArrayView plaintext, QStringView ad,
     return envelopePrefix.toString() + Base64URL::encode(payload);
 }
 
-SecretBytes open(const SecretBytes& key, QStringView envelope, QStringView ad) {
-    if (key.size() != keyBytes)
-        throw CryptoError(Code::invalidKey);
-    if (!envelope.startsWith(envelopePrefix))
-        throw CryptoError(Code::invalidEnvelope);
-    // The body is ciphertext, nothing secret: the fast decoder may read it.
-    const std::optional<QByteArray> decoded = EnvelopeBase64::decode(envelope.mid(envelopePrefix.size()));
+namespace {
+
+// The envelope's body decoded, or nothing when it has no envelope's shape. The body is ciphertext,
+// nothing secret: the fast decoder may read it.
+template <class Text> std::optional<QByteArray> envelopeBody(Text envelope, Text prefix) {
+    if (!envelope.startsWith(prefix))
+        return std::nullopt;
+    return EnvelopeBase64::decode(envelope.sliced(prefix.size()));
+}
+
+SecretBytes openBody(const SecretBytes& key, const std::optional<QByteArray>& decoded, QStringView ad) {
     if (!decoded)
         throw CryptoError(Code::invalidEnvelope);
     const QByteArray& payload = *decoded;
@@ -78,6 +82,20 @@ SecretBytes open(const SecretBytes& key, QStringView envelope, QStringView ad) {
             static_cast<unsigned long long>(label.size()), in, key.data()) != 0)
         throw CryptoError(Code::decryptionFailed);
     return plaintext;
+}
+
+} // namespace
+
+SecretBytes open(const SecretBytes& key, QStringView envelope, QStringView ad) {
+    if (key.size() != keyBytes)
+        throw CryptoError(Code::invalidKey);
+    return openBody(key, envelopeBody(envelope, envelopePrefix), ad);
+}
+
+SecretBytes open(const SecretBytes& key, QByteArrayView envelope, QStringView ad) {
+    if (key.size() != keyBytes)
+        throw CryptoError(Code::invalidKey);
+    return openBody(key, envelopeBody(envelope, envelopePrefixBytes), ad);
 }
 
 SecretBytes randomBytes(qsizetype count) {

@@ -20,6 +20,7 @@ inline constexpr qsizetype nonceBytes = 24;
 inline constexpr qsizetype tagBytes = 16;
 inline constexpr char kdfContext[] = "Quivtra1"; // 8 bytes; the terminator is not part of it
 inline constexpr QStringView envelopePrefix = u"v1.";
+inline constexpr QByteArrayView envelopePrefixBytes = "v1."; // the same in ASCII
 
 struct Subkeys {
     SecretBytes authKey; // subkey 1: sent to the server in place of the password
@@ -43,6 +44,7 @@ QString seal(const SecretBytes& key, QByteArrayView plaintext, QStringView ad,
              std::optional<QByteArrayView> nonce = std::nullopt);
 // Checks the key, then the envelope's shape, then the tag: invalidKey, invalidEnvelope, decryptionFailed.
 SecretBytes open(const SecretBytes& key, QStringView envelope, QStringView ad);
+SecretBytes open(const SecretBytes& key, QByteArrayView envelope, QStringView ad); // the envelope in ASCII
 
 SecretBytes randomBytes(qsizetype count);
 quint32 randomUniform(quint32 upperBound); // below upperBound, without modulo bias; 0 for 0

@@ -10,7 +10,7 @@ namespace quiventra::KeyChecks {
 
 namespace {
 
-bool opens(const SecretBytes& key, const QString& envelope, const QString& label) {
+template <class Envelope> bool opens(const SecretBytes& key, const Envelope& envelope, const QString& label) {
     try {
         SecretBytes plaintext = VaultCrypto::open(key, envelope, label);
         plaintext.wipe();

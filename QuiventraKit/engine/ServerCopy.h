@@ -27,7 +27,7 @@ struct ServerCopy {
     static ServerCopy of(const APIError& conflict, const QString& id);
 
     // The server stores exactly this data under the id: an earlier attempt of the write arrived.
-    bool holds(const QString& data) const { return state == State::stored && row->data == data; }
+    bool holds(const QString& data) const { return state == State::stored && row->data == data.toUtf8(); }
     bool isGone() const { return state == State::deleted || state == State::missing; }
 };
 

@@ -8,6 +8,10 @@
 #include "QuiventraKit/model/Vault.h"
 #include "QuiventraKit/model/VaultItem.h"
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace quiventra::SyncMerge {
 
 namespace {
@@ -74,31 +78,63 @@ void mergeVaults(CachedVault& cache, const QList<Row>& rows, const KeyLookup& ke
     }
 }
 
+// The rows in id order, those of one id in the order they came.
+std::vector<qsizetype> idOrder(const QList<Row>& rows) {
+    std::vector<qsizetype> order(static_cast<size_t>(rows.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&rows](qsizetype a, qsizetype b) { return rows[a].id < rows[b].id; });
+    return order;
+}
+
+// The first row of the table whose id is not below `id`, found from `from`, which is not past it: a
+// few steps forward when it is near, else a search.
+CachedVault::Rows::iterator seek(CachedVault::Rows& table, CachedVault::Rows::iterator from,
+                                 const QString& id) {
+    for (int steps = 0; from != table.end() && from.key() < id; ++from)
+        if (++steps == 8)
+            return table.lowerBound(id);
+    return from;
+}
+
+// The rows are merged in id order, walking the table alongside: each row then costs a step or two
+// and an insertion at a known place, so that a first sync's merge grows with the rows alone rather
+// than with a search of an ever larger table for each.
 void mergeRows(CachedVault::Rows& table, const QList<Row>& rows, bool isItem, const KeyLookup& keyFor,
                Outcome& outcome) {
-    for (const Row& row : rows) {
-        const auto cached = table.constFind(row.id);
-        const bool exists = cached != table.constEnd();
-        if (exists && cached->revision > row.revision)
+    std::vector<qsizetype> refused; // by place in `rows`, to be listed in the order met
+    table.detach();                 // the walk's place stays valid only in a table of its own
+    auto at = table.begin();
+    for (const qsizetype index : idOrder(rows)) {
+        const Row& row = rows[index];
+        at = seek(table, at, row.id);
+        const bool exists = at != table.end() && at.key() == row.id;
+        if (exists && at->revision > row.revision)
             continue;
         if (row.deleted || !row.data) {
-            outcome.changed += table.remove(row.id);
-        } else if (exists && cached->vaultID() != row.vaultID()) {
+            if (exists) {
+                at = table.erase(at);
+                ++outcome.changed;
+            }
+        } else if (exists && at->vaultID() != row.vaultID()) {
             if (isItem)
-                outcome.refusedItemIDs.append(row.id);
+                refused.push_back(index);
         } else if (!exists) {
-            table.insert(row.id, row);
+            at = table.insert(at, row.id, row);
             ++outcome.changed;
-        } else if (cached->revision == row.revision) {
-            if (cached->data == row.data)
-                table.insert(row.id, row);
-        } else if (!isItem || isAcceptable(row, *cached, keyFor)) {
-            table.insert(row.id, row);
+        } else if (at->revision == row.revision) {
+            if (at->data == row.data)
+                *at = row;
+        } else if (!isItem || isAcceptable(row, *at, keyFor)) {
+            *at = row;
             ++outcome.changed;
         } else {
-            outcome.refusedItemIDs.append(row.id);
+            refused.push_back(index);
         }
     }
+    std::sort(refused.begin(), refused.end());
+    for (const qsizetype index : refused)
+        outcome.refusedItemIDs.append(rows[index].id);
 }
 
 } // namespace

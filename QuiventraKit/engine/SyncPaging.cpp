@@ -7,8 +7,8 @@ namespace quiventra::SyncPaging {
 
 namespace {
 
-qint64 utf8Length(const std::optional<QString>& text) {
-    return text ? text->toUtf8().size() : 0;
+qint64 utf8Length(const std::optional<QByteArray>& text) {
+    return text ? text->size() : 0;
 }
 
 APIError invalidPage(const char* message) {

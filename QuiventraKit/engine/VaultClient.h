@@ -46,6 +46,9 @@ struct ServerCopy;
 // The vault engine: the one owner of the session token, the account and vault keys, the cached
 // snapshot and the decrypted model. Lives on the GUI thread; every property notifies only when its
 // value really changes (notice and recoveryCodesRemaining notify on every assignment).
+//
+// Spread by concern over VaultClient.cpp and one VaultClient<Concern>.cpp per group of operations
+// (VaultClientSync.cpp, VaultClientItemSave.cpp, VaultClientUnlock.cpp, ...).
 class VaultClient : public QObject {
     Q_OBJECT
     Q_PROPERTY(State state READ state NOTIFY stateChanged)

@@ -89,9 +89,9 @@ QCoro::Task<VaultFolder> VaultClient::saveFolder(VaultFolder folder) {
 VaultFolder VaultClient::storeFolder(VaultFolder folder, const QString& envelope, qint64 revision) {
     folder.revision = revision;
     if (m_cache) {
-        m_cache->folders.insert(folder.id,
-                                Row{folder.id, revision, false, envelope, Timestamp::string(m_clocks.clock()),
-                                    Vault::fieldFor(folder.vaultId), std::nullopt});
+        m_cache->folders.insert(folder.id, Row{folder.id, revision, false, envelope.toUtf8(),
+                                               Timestamp::string(m_clocks.clock()).toUtf8(),
+                                               Vault::fieldFor(folder.vaultId), std::nullopt});
     }
     QList<VaultFolder> folders = m_folders;
     folders.removeIf([&folder](const VaultFolder& existing) { return existing.id == folder.id; });

@@ -35,13 +35,14 @@ QString VaultClient::seal(const VaultItem& item, const SecretBytes& key) {
 }
 
 void VaultClient::store(VaultItem item, const QString& envelope, qint64 revision, const QString& updatedAt) {
+    const QByteArray data = envelope.toUtf8(); // one copy, shared by the row and the list
     if (m_cache) {
-        m_cache->items.insert(item.id, Row{item.id, revision, false, envelope, updatedAt,
+        m_cache->items.insert(item.id, Row{item.id, revision, false, data, updatedAt.toUtf8(),
                                            Vault::fieldFor(item.vaultId), std::nullopt});
     }
     // The item takes the place a stable sort of the list with it appended would give it (ids are
     // unique, so that is the one place in item order); its searchable text is made here.
-    emitRowChanges(m_items.put(std::make_shared<const VaultItemEntry>(std::move(item), envelope)));
+    emitRowChanges(m_items.put(std::make_shared<const VaultItemEntry>(std::move(item), data)));
     saveCache();
 }
 

@@ -7,6 +7,7 @@
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/engine/VaultStorage.h"
 #include "QuiventraKit/model/Timestamp.h"
+#include "QuiventraKit/platform/FreedMemory.h"
 
 namespace quiventra {
 
@@ -65,6 +66,8 @@ QCoro::Task<SyncResult> VaultClient::sync() {
         m_cache->lastSyncAt = Timestamp::string(now);
         saveCache();
     }
+    if (changed > 0)
+        FreedMemory::returnToSystem(); // the pages as they came, merged and decrypted now
     assign(m_isSyncing, false, &VaultClient::isSyncingChanged);
     co_return SyncResult{changed, {}};
 }

@@ -6,6 +6,7 @@
 #include "QuiventraKit/engine/KeyChecks.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/platform/FreedMemory.h"
 #include "QuiventraKit/security/BiometricKeyError.h"
 #include "QuiventraKit/security/BiometricKeyStore.h"
 #include "QuiventraKit/security/SessionTokenStore.h"
@@ -97,6 +98,7 @@ void VaultClient::finishUnlock(SecretBytes key) {
     m_token = token;
     assign(m_needsSignIn, !m_configuration.offlineOnly && !token, &VaultClient::needsSignInChanged);
     decryptAll(ItemChanges::reset);
+    FreedMemory::returnToSystem(); // what the rows' read and the decryption pool left behind
     assign(m_state, State::unlocked, &VaultClient::stateChanged);
 }
 

@@ -30,7 +30,8 @@ QCoro::Task<Vault> VaultClient::renameVault(QString id, QString name) {
     if (!m_cache || !m_cache->vaults.contains(id) || !m_cache->vaults.value(id).protectedKey || !renamed)
         throw VaultError(VaultError::Code::unknownVault);
     const Row cached = m_cache->vaults.value(id);
-    const QString protectedKey = *cached.protectedKey; // the vault's key is not sealed again
+    const QString protectedKey =
+        QString::fromUtf8(*cached.protectedKey); // the vault's key is not sealed again
 
     renamed->name = trimmed;
     const QString data = VaultCrypto::seal(session.key, renamed->plaintextJSON(), AD::vaultMeta(id));

@@ -51,7 +51,7 @@ QCoro::Task<Vault> VaultClient::createVault(QString name) {
         // A conflict that holds exactly what was sent means an earlier attempt arrived.
         const ServerCopy server =
             sent.failure->isConflict() ? ServerCopy::of(*sent.failure, id) : ServerCopy();
-        if (!server.holds(data) || server.row->protectedKey != protectedKey)
+        if (!server.holds(data) || server.row->protectedKey != protectedKey.toUtf8())
             throw *sent.failure;
         revision = server.row->revision;
     }
@@ -93,8 +93,9 @@ void VaultClient::removeVaultLocally(const QString& id) {
 Vault VaultClient::storeVault(const QString& id, qint64 revision, const QString& data,
                               const QString& protectedKey) {
     if (m_cache) {
-        m_cache->vaults.insert(id, Row{id, revision, false, data, Timestamp::string(m_clocks.clock()),
-                                       std::nullopt, protectedKey});
+        m_cache->vaults.insert(id, Row{id, revision, false, data.toUtf8(),
+                                       Timestamp::string(m_clocks.clock()).toUtf8(), std::nullopt,
+                                       protectedKey.toUtf8()});
     }
     decryptAll(ItemChanges::rows);
     saveCache();

@@ -16,6 +16,8 @@ class VaultStorage;
 
 // What an engine is built with: its stores, the identity it signs in with, its network session and
 // server, and whether it may contact the server at all. Every field can be read and replaced.
+//
+// Spread over VaultConfiguration.cpp and VaultConfigurationLive.cpp (the live configurations).
 struct VaultConfiguration {
     std::shared_ptr<VaultStorage> storage;
     std::shared_ptr<BiometricKeyStore> biometrics;

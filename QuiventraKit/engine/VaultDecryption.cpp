@@ -26,7 +26,7 @@ template <typename T> bool nameThenID(const T& a, const T& b) {
     return a.id < b.id;
 }
 
-std::optional<SecretBytes> tryOpen(const SecretBytes& key, const QString& envelope, const QString& label) {
+std::optional<SecretBytes> tryOpen(const SecretBytes& key, QByteArrayView envelope, const QString& label) {
     try {
         return VaultCrypto::open(key, envelope, label);
     } catch (const CryptoError&) {

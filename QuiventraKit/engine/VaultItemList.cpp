@@ -8,13 +8,13 @@ namespace quiventra {
 
 namespace {
 
-bool sameText(const QString& a, const QString& b) {
+bool sameText(const QByteArray& a, const QByteArray& b) {
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
 
 } // namespace
 
-VaultItemEntry::VaultItemEntry(VaultItem item, QString envelope)
+VaultItemEntry::VaultItemEntry(VaultItem item, QByteArray envelope)
     : item(std::move(item)), sortKey(NameOrder::sortKey(this->item.name)), envelope(std::move(envelope)) {}
 
 bool VaultItemEntry::sortsBefore(const VaultItemEntry& other) const {

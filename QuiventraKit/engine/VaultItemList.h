@@ -17,9 +17,9 @@ namespace quiventra {
 struct VaultItemEntry {
     VaultItem item;
     QCollatorSortKey sortKey;
-    QString envelope; // the sealed row text the item came from
+    QByteArray envelope; // the sealed row text the item came from, shared with the row
 
-    VaultItemEntry(VaultItem item, QString envelope);
+    VaultItemEntry(VaultItem item, QByteArray envelope);
 
     // The list order: names by the user's locale ignoring case, equal names by id.
     bool sortsBefore(const VaultItemEntry& other) const;

@@ -4,18 +4,17 @@
 
 namespace quiventra::DocumentFields {
 
+// The documents hold decrypted text: each string taken leaves no copy of its UTF-8 behind.
 QString takeString(JSONObject& object, const QString& key, const QString& fallback) {
-    const std::optional<JSONValue> value = object.take(key);
+    std::optional<JSONValue> value = object.take(key);
     if (value && value->isString())
-        return *value->asString();
+        return *value->takeString();
     return fallback;
 }
 
 std::optional<QString> takeOptionalString(JSONObject& object, const QString& key) {
-    const std::optional<JSONValue> value = object.take(key);
-    if (value && value->isString())
-        return *value->asString();
-    return std::nullopt;
+    std::optional<JSONValue> value = object.take(key);
+    return value ? value->takeString() : std::nullopt;
 }
 
 bool takeBool(JSONObject& object, const QString& key) {
@@ -26,14 +25,14 @@ bool takeBool(JSONObject& object, const QString& key) {
 std::optional<JSONObject> takeObject(JSONObject& object, const QString& key) {
     std::optional<JSONValue> value = object.take(key);
     if (value && value->isObject())
-        return *value->asObject();
+        return std::move(*value->asObject());
     return std::nullopt;
 }
 
 JSONArray takeArray(JSONObject& object, const QString& key) {
-    const std::optional<JSONValue> value = object.take(key);
+    std::optional<JSONValue> value = object.take(key);
     if (value && value->isArray())
-        return *value->asArray();
+        return std::move(*value->asArray());
     return {};
 }
 

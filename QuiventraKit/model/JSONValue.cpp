@@ -2,6 +2,8 @@
 
 #include "QuiventraKit/model/TextEquivalence.h"
 
+#include <sodium.h>
+
 namespace quiventra {
 
 JSONValue::Kind JSONValue::kind() const noexcept {
@@ -24,9 +26,20 @@ JSONValue::Kind JSONValue::kind() const noexcept {
 }
 
 std::optional<QString> JSONValue::stringValue() const {
-    if (const QString* text = asString())
-        return *text;
+    if (const QByteArray* text = asUtf8())
+        return QString::fromUtf8(*text);
     return std::nullopt;
+}
+
+std::optional<QString> JSONValue::takeString() {
+    QByteArray* utf8 = std::get_if<QByteArray>(&m_value);
+    if (!utf8)
+        return std::nullopt;
+    QString text = QString::fromUtf8(*utf8);
+    if (!utf8->isEmpty() && utf8->isDetached())
+        sodium_memzero(utf8->data(), static_cast<size_t>(utf8->size()));
+    m_value = std::monostate();
+    return text;
 }
 
 std::optional<bool> JSONValue::boolValue() const {
@@ -78,13 +91,28 @@ bool JSONValue::operator==(const JSONValue& other) const {
     case Kind::Double:
         return std::get<double>(m_value) == std::get<double>(other.m_value);
     case Kind::String:
-        return TextEquivalence::equivalent(std::get<QString>(m_value), std::get<QString>(other.m_value));
+        return TextEquivalence::equivalentUtf8(std::get<QByteArray>(m_value),
+                                               std::get<QByteArray>(other.m_value));
     case Kind::Array:
         return std::get<JSONArray>(m_value) == std::get<JSONArray>(other.m_value);
     case Kind::Object:
         return std::get<JSONObject>(m_value) == std::get<JSONObject>(other.m_value);
     }
     return false;
+}
+
+QByteArray JSONValue::utf8Of(QStringView text) {
+    if (text.isValidUtf16())
+        return text.toUtf8();
+    QString repaired = text.toString();
+    for (qsizetype i = 0; i < repaired.size(); ++i) {
+        const QChar unit = repaired.at(i);
+        if (unit.isHighSurrogate() && i + 1 < repaired.size() && repaired.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (unit.isSurrogate())
+            repaired[i] = QChar::ReplacementCharacter;
+    }
+    return repaired.toUtf8();
 }
 
 QByteArray JSONValue::serialized() const {

@@ -19,7 +19,13 @@ template <class T>
 concept JSONInteger = std::integral<T> && !std::same_as<T, bool>;
 
 // One JSON value. Numbers that are exactly a 64-bit integer are Int, every other number Double.
-// Parsing goes through simdjson; writing is our own compact form, fixed byte for byte.
+// Strings are kept as UTF-8, the form they are read and written in: most (sealed envelopes, ids,
+// timestamps) are only carried from a reply to the cache file, and are converted to QString only
+// where they are read as text. Parsing goes through simdjson; writing is our own compact form,
+// fixed byte for byte.
+//
+// Spread over JSONValue.cpp (the value), JSONValueReader.cpp (parsing), JSONValueSkim.cpp (reading
+// the top level of a large document) and JSONValueWriter.cpp (the compact writer).
 class JSONValue {
 public:
     enum class Kind { Bool, Int, Double, String, Array, Object, Null };
@@ -38,13 +44,21 @@ public:
         m_value = static_cast<qint64>(value);
     }
     JSONValue(double value) noexcept : m_value(value) {}
-    JSONValue(QString value) : m_value(std::move(value)) {}
-    JSONValue(const char* utf8) : m_value(QString::fromUtf8(utf8)) {}
-    JSONValue(const char16_t* text) : m_value(QString::fromUtf16(text)) {}
+    // A lone surrogate, which has no UTF-8 form, becomes U+FFFD.
+    JSONValue(QStringView text) : m_value(utf8Of(text)) {}
+    JSONValue(const QString& text) : JSONValue(QStringView(text)) {}
+    JSONValue(const char* utf8) : JSONValue(QString::fromUtf8(utf8)) {}
+    JSONValue(const char16_t* text) : JSONValue(QStringView(text)) {}
     // Any other pointer would silently become a bool.
     template <class T> JSONValue(const T*) = delete;
     JSONValue(JSONArray value) : m_value(std::move(value)) {}
     JSONValue(JSONObject value) : m_value(std::move(value)) {}
+    // A string given as UTF-8, shared as it is: the caller vouches that it is valid UTF-8.
+    static JSONValue fromUtf8(QByteArray utf8) {
+        JSONValue value;
+        value.m_value = std::move(utf8);
+        return value;
+    }
 
     Kind kind() const noexcept;
     bool isNull() const noexcept { return kind() == Kind::Null; }
@@ -55,7 +69,7 @@ public:
     bool isArray() const noexcept { return kind() == Kind::Array; }
     bool isObject() const noexcept { return kind() == Kind::Object; }
 
-    // The payload when the value is of that kind, else nothing.
+    // The payload when the value is of that kind, else nothing. A string is converted from UTF-8.
     std::optional<QString> stringValue() const;
     std::optional<bool> boolValue() const;
     std::optional<qint64> intValue() const;
@@ -65,9 +79,14 @@ public:
     std::optional<JSONObject> objectValue() const;
 
     // Borrowed views of the payload (nullptr for another kind); valid while the value lives unchanged.
-    const QString* asString() const noexcept { return std::get_if<QString>(&m_value); }
+    const QByteArray* asUtf8() const noexcept { return std::get_if<QByteArray>(&m_value); }
     const JSONArray* asArray() const noexcept { return std::get_if<JSONArray>(&m_value); }
     const JSONObject* asObject() const noexcept { return std::get_if<JSONObject>(&m_value); }
+    JSONArray* asArray() noexcept { return std::get_if<JSONArray>(&m_value); }
+    JSONObject* asObject() noexcept { return std::get_if<JSONObject>(&m_value); }
+    // For documents of decrypted text: the string as text, and its UTF-8 bytes zeroed unless another
+    // value shares them; nothing for another kind. The value is null after.
+    std::optional<QString> takeString();
 
     // Same kind and equal payload. Doubles by IEEE comparison (NaN never equal, 0.0 == -0.0),
     // strings under canonical equivalence; Int 1 and Double 1.0 differ.
@@ -90,9 +109,14 @@ public:
     // Appends the compact text to a growing buffer.
     void write(QByteArray& into) const;
     static void writeString(QStringView text, QByteArray& into);
+    static void writeString(QByteArrayView utf8, QByteArray& into);
 
 private:
-    std::variant<std::monostate, bool, qint64, double, QString, JSONArray, JSONObject> m_value;
+    // The UTF-8 form of the text, with U+FFFD for each lone surrogate, as the writer has always
+    // written one.
+    static QByteArray utf8Of(QStringView text);
+
+    std::variant<std::monostate, bool, qint64, double, QByteArray, JSONArray, JSONObject> m_value;
 };
 
 struct JSONObject::Entry {

@@ -17,8 +17,9 @@
 namespace quiventra {
 
 // One conversion pass over a parsed document. Object keys repeat from row to row, so each distinct
-// key is converted and normalised once and then shared; the fields of the objects being converted
-// wait on one stack instead of a list per object.
+// key is converted and normalised once and then shared, and the order the keys of one object are
+// written in is worked out once for all objects with the same keys in the same order. The fields
+// of the objects being converted wait on one stack instead of a list per object.
 class JSONValueReader {
 public:
     JSONValue convert(simdjson::dom::element element);
@@ -35,7 +36,17 @@ private:
         simdjson::dom::element value;
     };
 
+    // The keys of an object as they came, and the positions among them of the fields kept (the last
+    // of each repeated key), in the order they are written.
+    struct Shape {
+        std::vector<qsizetype> keys;
+        std::vector<size_t> kept;
+    };
+
     qsizetype keyFor(std::string_view utf8);
+    bool isLastShape(size_t base, size_t end) const;
+    void learnShape(size_t base, size_t end);
+    const QString& canonicalOf(qsizetype key) const { return m_keys[static_cast<size_t>(key)].canonical; }
 
     std::vector<Key> m_keys;
     // Recently seen keys by a hash of their bytes: key bytes (into the parser's string buffer, which
@@ -45,7 +56,9 @@ private:
         qsizetype key = -1;
     };
     std::array<CacheSlot, 64> m_cache{};
+    Shape m_lastShape; // of the last object read
     std::vector<Pending> m_pending;
+    std::vector<size_t> m_order; // the kept fields of the objects being converted, in written order
 };
 
 namespace {
@@ -143,8 +156,10 @@ qsizetype JSONValueReader::keyFor(std::string_view utf8) {
 JSONValue JSONValueReader::convert(simdjson::dom::element element) {
     using simdjson::dom::element_type;
     switch (element.type()) {
-    case element_type::STRING:
-        return JSONValue(fromUtf8(element.get_string().value_unsafe()));
+    case element_type::STRING: {
+        const std::string_view text = element.get_string().value_unsafe(); // valid UTF-8
+        return JSONValue::fromUtf8(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    }
     case element_type::BOOL:
         return JSONValue(element.get_bool().value_unsafe());
     case element_type::INT64:
@@ -169,53 +184,79 @@ JSONValue JSONValueReader::convert(simdjson::dom::element element) {
     return JSONValue();
 }
 
+bool JSONValueReader::isLastShape(size_t base, size_t end) const {
+    const std::vector<qsizetype>& keys = m_lastShape.keys;
+    if (keys.size() != end - base)
+        return false;
+    for (size_t i = base; i < end; ++i)
+        if (m_pending[i].key != keys[i - base])
+            return false;
+    return true;
+}
+
 // Keys come out sorted by Unicode scalar values of their canonical form. Keys that repeat
 // (also under canonical equivalence) end up adjacent; the last value wins.
-JSONObject JSONValueReader::convertObject(simdjson::dom::object object) {
-    // This object's fields are m_pending[base...]; converting a value pushes the fields of the
-    // objects inside it above them, so they are read by position, never by reference.
-    const size_t base = m_pending.size();
+void JSONValueReader::learnShape(size_t base, size_t end) {
+    std::vector<qsizetype>& keys = m_lastShape.keys;
+    std::vector<size_t>& kept = m_lastShape.kept;
+    keys.clear();
+    kept.clear();
     bool sorted = true;
-    for (const simdjson::dom::key_value_pair field : object) {
-        const qsizetype key = keyFor(field.key);
-        if (sorted && m_pending.size() > base &&
-            TextEquivalence::compareScalars(m_keys[static_cast<size_t>(m_pending.back().key)].canonical,
-                                            m_keys[static_cast<size_t>(key)].canonical) >= 0)
-            sorted = false;
-        m_pending.push_back(Pending{key, field.value});
-    }
-    const auto canonicalOf = [this](size_t i) -> const QString& {
-        return m_keys[static_cast<size_t>(m_pending[i].key)].canonical;
-    };
-    if (!sorted) {
-        const auto first = m_pending.begin() + static_cast<std::ptrdiff_t>(base);
-        const auto before = [this](const Pending& a, const Pending& b) {
-            return a.key != b.key &&
-                   TextEquivalence::compareScalars(m_keys[static_cast<size_t>(a.key)].canonical,
-                                                   m_keys[static_cast<size_t>(b.key)].canonical) < 0;
-        };
-        // Objects are mostly small: an insertion sort is stable without the buffer stable_sort takes.
-        if (m_pending.end() - first <= 16) {
-            for (auto next = first + 1; next < m_pending.end(); ++next)
-                for (auto at = next; at > first && before(*at, *(at - 1)); --at)
-                    std::iter_swap(at, at - 1);
-        } else {
-            std::stable_sort(first, m_pending.end(), before);
-        }
-    }
-
-    const size_t end = m_pending.size();
-    JSONObject result;
-    result.m_entries.reserve(end - base);
     for (size_t i = base; i < end; ++i) {
-        if (i + 1 < end && canonicalOf(i + 1) == canonicalOf(i))
+        const qsizetype key = m_pending[i].key;
+        if (sorted && !keys.empty() &&
+            TextEquivalence::compareScalars(canonicalOf(keys.back()), canonicalOf(key)) >= 0)
+            sorted = false;
+        keys.push_back(key);
+        kept.push_back(i - base);
+    }
+    if (sorted)
+        return;
+    const auto before = [this, &keys](size_t a, size_t b) {
+        return keys[a] != keys[b] &&
+               TextEquivalence::compareScalars(canonicalOf(keys[a]), canonicalOf(keys[b])) < 0;
+    };
+    // Objects are mostly small: an insertion sort is stable without the buffer stable_sort takes.
+    if (kept.size() <= 16) {
+        for (auto next = kept.begin() + 1; next < kept.end(); ++next)
+            for (auto at = next; at > kept.begin() && before(*at, *(at - 1)); --at)
+                std::iter_swap(at, at - 1);
+    } else {
+        std::stable_sort(kept.begin(), kept.end(), before);
+    }
+    size_t written = 0;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (i + 1 < kept.size() && canonicalOf(keys[kept[i + 1]]) == canonicalOf(keys[kept[i]]))
             continue;
-        const Pending field = m_pending[i];
+        kept[written++] = kept[i];
+    }
+    kept.resize(written);
+}
+
+JSONObject JSONValueReader::convertObject(simdjson::dom::object object) {
+    // This object's fields are m_pending[base...] and its order m_order[orderBase...]; converting a
+    // value pushes the fields of the objects inside it above them, so both are read by position,
+    // never by reference.
+    const size_t base = m_pending.size();
+    for (const simdjson::dom::key_value_pair field : object)
+        m_pending.push_back(Pending{keyFor(field.key), field.value});
+    const size_t end = m_pending.size();
+    if (!isLastShape(base, end))
+        learnShape(base, end);
+    const size_t orderBase = m_order.size();
+    m_order.insert(m_order.end(), m_lastShape.kept.begin(), m_lastShape.kept.end());
+    const size_t orderEnd = m_order.size();
+
+    JSONObject result;
+    result.m_entries.reserve(orderEnd - orderBase);
+    for (size_t i = orderBase; i < orderEnd; ++i) {
+        const Pending field = m_pending[base + m_order[i]];
         JSONValue value = convert(field.value);
         const Key& key = m_keys[static_cast<size_t>(field.key)];
         result.m_entries.push_back(JSONObject::Entry{key.text, key.entryCanonical, std::move(value)});
     }
     m_pending.resize(base);
+    m_order.resize(orderBase);
     result.rebuildIndex();
     return result;
 }

@@ -82,15 +82,20 @@ void writeDouble(double value, QByteArray& into) {
     writeInt(absExponent, into);
 }
 
+// The escape of an ASCII character that JSON text may not hold as it is: 2 bytes ("\\n") or 6
+// ("\\u001f"); 0 for a character written as it is.
+int escapeLength(char16_t unit) {
+    if (unit == u'"' || unit == u'\\' || unit == u'\b' || unit == u'\f' || unit == u'\n' || unit == u'\r' ||
+        unit == u'\t')
+        return 2;
+    return unit < 0x20 ? 6 : 0;
+}
+
 // Output bytes of one UTF-16 unit at p (a surrogate pair counts as one 4-byte unit).
 int escapedLength(const char16_t* p, const char16_t* end) {
     const char16_t unit = *p;
-    if (unit < 0x80) {
-        if (unit == u'"' || unit == u'\\' || unit == u'\b' || unit == u'\f' || unit == u'\n' ||
-            unit == u'\r' || unit == u'\t')
-            return 2;
-        return unit < 0x20 ? 6 : 1;
-    }
+    if (unit < 0x80)
+        return std::max(escapeLength(unit), 1);
     if (unit < 0x800)
         return 2;
     if (QChar::isHighSurrogate(unit) && p + 1 < end && QChar::isLowSurrogate(p[1]))
@@ -110,6 +115,40 @@ char* putUtf8(char32_t scalar, char* out) {
         *out++ = static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
     }
     *out++ = static_cast<char>(0x80 | (scalar & 0x3F));
+    return out;
+}
+
+char* putEscaped(char16_t unit, char* out) {
+    char escaped = 0;
+    switch (unit) {
+    case u'"':
+        escaped = '"';
+        break;
+    case u'\\':
+        escaped = '\\';
+        break;
+    case u'\b':
+        escaped = 'b';
+        break;
+    case u'\f':
+        escaped = 'f';
+        break;
+    case u'\n':
+        escaped = 'n';
+        break;
+    case u'\r':
+        escaped = 'r';
+        break;
+    case u'\t':
+        escaped = 't';
+        break;
+    default: {
+        const char control[6] = {'\\', 'u', '0', '0', hexDigits[unit >> 4], hexDigits[unit & 0xF]};
+        return std::copy(control, control + 6, out);
+    }
+    }
+    *out++ = '\\';
+    *out++ = escaped;
     return out;
 }
 
@@ -141,42 +180,38 @@ void JSONValue::writeString(QStringView text, QByteArray& into) {
             else if (QChar::isSurrogate(unit))
                 scalar = 0xFFFD; // a lone surrogate has no UTF-8 form
             out = putUtf8(scalar, out);
-            continue;
+        } else if (escapeLength(unit) == 0) {
+            *out++ = static_cast<char>(unit);
+        } else {
+            out = putEscaped(unit, out);
         }
-        char escaped = 0;
-        switch (unit) {
-        case u'"':
-            escaped = '"';
-            break;
-        case u'\\':
-            escaped = '\\';
-            break;
-        case u'\b':
-            escaped = 'b';
-            break;
-        case u'\f':
-            escaped = 'f';
-            break;
-        case u'\n':
-            escaped = 'n';
-            break;
-        case u'\r':
-            escaped = 'r';
-            break;
-        case u'\t':
-            escaped = 't';
-            break;
-        default:
-            if (unit >= 0x20) {
-                *out++ = static_cast<char>(unit);
-                continue;
-            }
-            const char control[6] = {'\\', 'u', '0', '0', hexDigits[unit >> 4], hexDigits[unit & 0xF]};
-            out = std::copy(control, control + 6, out);
-            continue;
+    }
+    *out = '"';
+}
+
+// The same bytes from text already in UTF-8; text that needs no escape (a sealed envelope, an id)
+// is copied whole.
+void JSONValue::writeString(QByteArrayView utf8, QByteArray& into) {
+    const auto needsEscape = [](unsigned char c) {
+        return c < 0x20 || c == '"' || c == '\\';
+    };
+    qsizetype length = 2 + utf8.size();
+    for (const char c : utf8)
+        if (needsEscape(static_cast<unsigned char>(c)))
+            length += escapeLength(static_cast<unsigned char>(c)) - 1;
+    const qsizetype start = into.size();
+    into.resize(start + length);
+    char* out = into.data() + start;
+    *out++ = '"';
+    if (length == 2 + utf8.size()) {
+        out = std::copy(utf8.begin(), utf8.end(), out);
+    } else {
+        for (const char c : utf8) {
+            if (needsEscape(static_cast<unsigned char>(c)))
+                out = putEscaped(static_cast<unsigned char>(c), out);
+            else
+                *out++ = c;
         }
-        *out++ = '\\';
-        *out++ = escaped;
     }
     *out = '"';
 }
@@ -199,7 +234,7 @@ void JSONValue::write(QByteArray& into) const {
         writeDouble(std::get<double>(m_value), into);
         break;
     case Kind::String:
-        writeString(std::get<QString>(m_value), into);
+        writeString(QByteArrayView(std::get<QByteArray>(m_value)), into);
         break;
     case Kind::Array: {
         into.append('[');

@@ -14,9 +14,9 @@ LoginData LoginData::fromJSON(JSONObject json) {
     LoginData login;
     login.username = takeString(json, QStringLiteral("username"));
     login.password = takeString(json, QStringLiteral("password"));
-    for (const JSONValue& uri : takeArray(json, QStringLiteral("uris")))
-        if (const QString* text = uri.asString())
-            login.uris.append(*text);
+    for (JSONValue& uri : takeArray(json, QStringLiteral("uris")))
+        if (std::optional<QString> text = uri.takeString())
+            login.uris.append(std::move(*text));
     login.totp = takeOptionalString(json, QStringLiteral("totp"));
     login.extras = std::move(json);
     return login;

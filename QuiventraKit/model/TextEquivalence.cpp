@@ -13,6 +13,14 @@ bool isTriviallyCanonical(QStringView text) {
     return true;
 }
 
+// U+0300 is 0xCC 0x80 in UTF-8: no byte from 0xCC up means no character from U+0300 up.
+bool isTriviallyCanonical(QByteArrayView utf8) {
+    for (const char byte : utf8)
+        if (static_cast<unsigned char>(byte) >= 0xCC)
+            return false;
+    return true;
+}
+
 // Maps a UTF-16 code unit so that plain unit order becomes scalar-value order: surrogates move
 // above U+FFFF's units.
 char32_t scalarOrderKey(char16_t unit) {
@@ -37,6 +45,14 @@ bool equivalent(const QString& a, const QString& b) {
     if (isTriviallyCanonical(a) && isTriviallyCanonical(b))
         return false;
     return canonical(a) == canonical(b);
+}
+
+bool equivalentUtf8(QByteArrayView a, QByteArrayView b) {
+    if (a == b)
+        return true;
+    if (isTriviallyCanonical(a) && isTriviallyCanonical(b))
+        return false;
+    return canonical(QString::fromUtf8(a)) == canonical(QString::fromUtf8(b));
 }
 
 int compareScalars(QStringView a, QStringView b) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -14,6 +15,8 @@ QString canonical(const QString& text);
 
 // Whether both texts are canonically equivalent.
 bool equivalent(const QString& a, const QString& b);
+// The same for texts in valid UTF-8, compared as bytes unless one may need normalising.
+bool equivalentUtf8(QByteArrayView a, QByteArrayView b);
 
 // Orders texts by their Unicode scalar values (not by UTF-16 code units, which put U+E000..U+FFFF
 // after the surrogate pairs). Negative, zero or positive like strcmp.

@@ -21,6 +21,8 @@ namespace quiventra {
 // One vault item. Its content travels as a plaintext JSON document; id, revision and vault come
 // from the server row that carries it and are not part of the document. Keys the document holds
 // that this client does not know stay in `extras` (here and in every part) and are written back.
+//
+// Spread over VaultItem.cpp and VaultItemDocument.cpp (reading and writing its plaintext document).
 struct VaultItem {
     QString id;
     std::optional<qint64> revision; // nothing until stored on the server

@@ -23,12 +23,12 @@ VaultItem VaultItem::fromPlaintext(const QString& id, std::optional<qint64> revi
         item.card = CardData::fromJSON(std::move(*card));
     if (auto identity = takeObject(json, QStringLiteral("identity")))
         item.identity = IdentityData::fromJSON(std::move(*identity));
-    for (const JSONValue& field : takeArray(json, QStringLiteral("fields")))
-        if (const JSONObject* object = field.asObject())
-            item.fields.append(CustomField::fromJSON(*object));
-    for (const JSONValue& entry : takeArray(json, QStringLiteral("passwordHistory")))
-        if (const JSONObject* object = entry.asObject())
-            item.passwordHistory.append(PasswordHistoryEntry::fromJSON(*object));
+    for (JSONValue& field : takeArray(json, QStringLiteral("fields")))
+        if (JSONObject* object = field.asObject())
+            item.fields.append(CustomField::fromJSON(std::move(*object)));
+    for (JSONValue& entry : takeArray(json, QStringLiteral("passwordHistory")))
+        if (JSONObject* object = entry.asObject())
+            item.passwordHistory.append(PasswordHistoryEntry::fromJSON(std::move(*object)));
     item.createdAt = takeString(json, QStringLiteral("createdAt"));
     item.updatedAt = takeString(json, QStringLiteral("updatedAt"));
     item.extras = std::move(json);

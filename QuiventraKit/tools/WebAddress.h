@@ -7,6 +7,8 @@ namespace quiventra {
 
 // A web address in canonical form, as saved on a login or requested by a page. IP addresses and
 // localhost names match only by host and port; domain names match by host or by site.
+//
+// Spread over WebAddress.cpp (parsing) and WebAddressHost.cpp (the canonical host).
 struct WebAddress {
     enum class Scheme { http, https };
 

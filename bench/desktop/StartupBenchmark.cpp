@@ -1,11 +1,13 @@
 // What a user waits for at start: a new process of the desktop program over a local cache of
 // 10,000 items (about 1 KiB each) until its main window is first painted, locked; and from an unlock
 // with the master password (key derivation included) until the vault is first painted, with the
-// resident memory of the process then. Each iteration is a fresh process: this executable started
-// again as the program (StartupChild). The cache names a server where nothing listens, so no sync
-// takes part. The locked window needs only the cache's head; its rows are read on a worker from the
-// start, and the unlock, begun at once after the first paint here, waits for what is left of that
-// read. Goals: first paint within 300 ms, resident memory after the unlock within 150 MB.
+// resident memory of the process then; and the memory each item adds, from the same unlock over a
+// cache of 1,000 items. Each iteration is a fresh process: this executable started again as the
+// program (StartupChild). The cache names a server where nothing listens, so no sync takes part.
+// The locked window needs only the cache's head; its rows are read on a worker from the start, and
+// the unlock, begun at once after the first paint here, waits for what is left of that read.
+// Goals: first paint within 150 ms, resident memory after the unlock within 125 MB, at most 6 KB
+// of memory per item.
 #include "StartupChild.h"
 
 #include "QuiventraKit/crypto/AD.h"
@@ -23,36 +25,43 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <vector>
 
 using namespace quiventra;
 
 namespace {
 
 constexpr int itemCount = 10000;
-constexpr double firstPaintGoalMs = 300;
-constexpr double residentGoalMB = 150;
+constexpr int smallItemCount = 1000; // the other cache, for the memory each item adds
+constexpr double firstPaintGoalMs = 150;
+constexpr double residentGoalMB = 125;
+constexpr double perItemGoalKB = 6;
 
 // A home of its own for the program: settings, cache and runtime folder, and the cache itself.
 struct ProgramHome {
     QTemporaryDir root;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
-    ProgramHome() {
+    explicit ProgramHome(int items) {
         for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
             const QString dir = root.filePath(QString::fromLatin1(name));
             QDir().mkpath(dir);
             QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            qputenv(name, dir.toLocal8Bit());
+            environment.insert(QString::fromLatin1(name), dir);
+            qputenv(name, dir.toLocal8Bit()); // where the cache below is written
         }
         // Without a display the program paints into memory, as it would on screen.
         if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         FileVaultStorage(VaultPaths::cacheDirectory(VaultPaths::appGroup), VaultPaths::privateDirectory())
-            .save(makeCache());
+            .save(makeCache(items));
     }
 
-    static CachedVault makeCache() {
+    static CachedVault makeCache(int items) {
         const QByteArray salt(16, 's');
         const SecretBytes vaultKey = VaultCrypto::generateVaultKey();
         const VaultCrypto::Subkeys keys = VaultCrypto::deriveSubkeys(VaultCrypto::deriveMasterKey(
@@ -67,24 +76,25 @@ struct ProgramHome {
         // Port 9 of this computer: refused at once, so the program works offline.
         CachedVault cache(QStringLiteral("http://127.0.0.1:9"), account);
         const QDateTime now = QDateTime::fromSecsSinceEpoch(1'700'000'000);
-        for (int i = 0; i < itemCount; ++i) {
+        for (int i = 0; i < items; ++i) {
             VaultItem item(ItemType::login, QStringLiteral("Item %1").arg(i), VaultID::newID(), now);
             item.notes = QString(900, QLatin1Char('n'));
-            cache.items.insert(item.id,
-                               Row{item.id, i + 1, false,
-                                   VaultCrypto::seal(vaultKey, item.plaintextJSON(), AD::item(item.id)),
-                                   QStringLiteral("2024-01-01T00:00:00.000Z"), std::nullopt, std::nullopt});
+            cache.items.insert(
+                item.id, Row{item.id, i + 1, false,
+                             VaultCrypto::seal(vaultKey, item.plaintextJSON(), AD::item(item.id)).toUtf8(),
+                             "2024-01-01T00:00:00.000Z", std::nullopt, std::nullopt});
         }
-        cache.revision = itemCount;
+        cache.revision = items;
         cache.lastSyncAt = QStringLiteral("2024-01-01T00:00:00.000Z");
         cache.sealedSession = KeyChecks::sealSession(QStringLiteral("bench-token"), vaultKey, account.id);
         return cache;
     }
 };
 
-ProgramHome& home() {
-    static ProgramHome made;
-    return made;
+ProgramHome& home(int items = itemCount) {
+    static ProgramHome large(itemCount);
+    static ProgramHome small(smallItemCount);
+    return items == itemCount ? large : small;
 }
 
 // One run of the program; its lines as it wrote them, and the time until its first line.
@@ -94,10 +104,10 @@ struct Run {
     bool ok = false;
 };
 
-Run runProgram(const char* mode, int expectedLines) {
-    home();
+Run runProgram(const char* mode, int expectedLines, int items = itemCount) {
     Run run;
     QProcess program;
+    program.setProcessEnvironment(home(items).environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
@@ -126,8 +136,14 @@ void report(const char* figure, double value, double goal, const char* unit) {
               << (value <= goal ? "met" : "missed") << ")\n";
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
 void BM_ColdStartToLockedWindow(benchmark::State& state) {
-    double total = 0;
+    std::vector<double> firstPaints;
     for (auto _ : state) {
         const Run run = runProgram("--locked", 1);
         if (!run.ok) {
@@ -135,31 +151,48 @@ void BM_ColdStartToLockedWindow(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(run.firstLineMs / 1000);
-        total += run.firstLineMs;
+        firstPaints.push_back(run.firstLineMs);
     }
-    report("first painted window, locked, 10,000 items", total / double(state.iterations()), firstPaintGoalMs,
+    report("first painted window, locked, 10,000 items (median)", median(firstPaints), firstPaintGoalMs,
            "ms");
 }
 BENCHMARK(BM_ColdStartToLockedWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
+// An unlock and its first painted vault: the time and the resident memory then.
+struct Unlocked {
+    double ms = -1;
+    double residentMB = -1;
+};
+
+std::optional<Unlocked> unlockProgram(int items) {
+    const Run run = runProgram("--unlock", 3, items);
+    const Unlocked unlocked{valueOf(run.lines, "unlocked"), valueOf(run.lines, "rss_kb") / 1024};
+    if (!run.ok || unlocked.ms < 0 || unlocked.residentMB < 0)
+        return std::nullopt;
+    return unlocked;
+}
+
+// Timed: the unlock of 10,000 items. Each iteration also unlocks the cache of 1,000 items, and the
+// memory each item adds is the difference of the two resident sizes over the 9,000 items between.
 void BM_UnlockToFirstPaintedVault(benchmark::State& state) {
-    double unlockTotal = 0, residentTotal = 0;
+    std::vector<double> unlockMs, residentMB, perItemKB;
     for (auto _ : state) {
-        const Run run = runProgram("--unlock", 3);
-        const double unlockMs = valueOf(run.lines, "unlocked");
-        const double residentKB = valueOf(run.lines, "rss_kb");
-        if (!run.ok || unlockMs < 0 || residentKB < 0) {
+        const std::optional<Unlocked> large = unlockProgram(itemCount);
+        const std::optional<Unlocked> small = unlockProgram(smallItemCount);
+        if (!large || !small) {
             state.SkipWithError("the program did not paint its unlocked vault");
             return;
         }
-        state.SetIterationTime(unlockMs / 1000);
-        unlockTotal += unlockMs;
-        residentTotal += residentKB / 1024;
+        state.SetIterationTime(large->ms / 1000);
+        unlockMs.push_back(large->ms);
+        residentMB.push_back(large->residentMB);
+        perItemKB.push_back((large->residentMB - small->residentMB) * 1024 / (itemCount - smallItemCount));
     }
-    const double runs = double(state.iterations());
-    state.counters["rss_MB"] = residentTotal / runs;
-    std::cout << "unlock to first painted vault, 10,000 items: " << unlockTotal / runs << " ms\n";
-    report("resident memory after unlocking 10,000 items", residentTotal / runs, residentGoalMB, "MB");
+    state.counters["rss_MB"] = median(residentMB);
+    state.counters["per_item_KB"] = median(perItemKB);
+    std::cout << "unlock to first painted vault, 10,000 items (median): " << median(unlockMs) << " ms\n";
+    report("resident memory after unlocking 10,000 items (median)", median(residentMB), residentGoalMB, "MB");
+    report("memory per item after unlock (median)", median(perItemKB), perItemGoalKB, "KB");
 }
 BENCHMARK(BM_UnlockToFirstPaintedVault)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

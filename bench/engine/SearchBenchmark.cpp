@@ -91,7 +91,7 @@ const QList<VaultItem>& plainItems(int count) {
 OrderedItems madeEngineItems(int count) {
     VaultItemList::Entries entries;
     for (const VaultItem& item : plainItems(count))
-        entries.append(std::make_shared<const VaultItemEntry>(item, QString()));
+        entries.append(std::make_shared<const VaultItemEntry>(item, QByteArray()));
     std::sort(
         entries.begin(), entries.end(),
         [](const VaultItemList::Entry& a, const VaultItemList::Entry& b) { return a->sortsBefore(*b); });

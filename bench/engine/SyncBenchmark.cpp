@@ -1,12 +1,17 @@
 // The engine against the local server with a vault of 10,000 items of about 1 KiB: a first full sync
-// (20 pages) with decryption, decrypting the cache beside bare XChaCha20-Poly1305 opens of the same
-// envelopes, and an unlock beside a bare Argon2id hash with the account's settings.
+// (20 pages) with decryption beside a bare libcurl fetch of the same pages on one kept-alive
+// connection (goal: at most twice as long); decrypting the cache beside bare XChaCha20-Poly1305
+// opens of the same envelopes, and an unlock beside a bare Argon2id hash with the account's
+// settings. One download holds at most VaultLimits::maxRows (10,000) rows, so a vault of 50,000
+// items cannot be synced at once; the merge at 50,000 rows is in bench_engine.
 #include "BenchAccount.h"
 
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 #include <sodium.h>
 
 #include <chrono>
+#include <iostream>
 #include <stdexcept>
 
 namespace quiventra {
@@ -25,14 +30,17 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// One account on one server for the whole run, filled once.
+constexpr double syncGoalRatio = 2;
+
+// One account on a server of its own for the whole run, filled once.
 struct Fixture : BenchAccount {
+    int items;
     QList<std::pair<QString, QString>> sealedItems; // id and envelope
 
-    Fixture() {
+    explicit Fixture(int items) : items(items) {
         const APIClient client = api();
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        for (int i = 0; i < itemCount; ++i) {
+        for (int i = 0; i < items; ++i) {
             const VaultItem item = benchItem(i, now);
             const QString envelope = VaultCrypto::seal(vaultKey, item.plaintextJSON(), AD::item(item.id));
             awaitTask(client.putItem(token, item.id, envelope, std::nullopt));
@@ -48,9 +56,70 @@ struct Fixture : BenchAccount {
     }
 
     static Fixture& shared() {
-        static Fixture fixture;
+        static Fixture fixture(itemCount);
         return fixture;
     }
+};
+
+size_t appendTo(char* data, size_t size, size_t count, void* buffer) {
+    static_cast<QByteArray*>(buffer)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+// The pages of a first full sync fetched with libcurl alone, one after the other on one kept-alive
+// connection, as the engine asks for them: nothing is decoded but the cursor of the next page.
+class BareFetch {
+public:
+    explicit BareFetch(const Fixture& fixture)
+        : m_curl(curl_easy_init()), m_authorization(("Authorization: Bearer " + fixture.token).toUtf8()),
+          m_base(fixture.url.toString().toUtf8() + "/api/v1/sync?since="),
+          m_limit("&limit=" + QByteArray::number(APIClient::syncPageLimit)) {
+        m_headers = curl_slist_append(nullptr, m_authorization.constData());
+        curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &appendTo);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &m_body);
+        for (qint64 cursor = 0;;) { // the cursors, read once outside the timed fetches
+            m_cursors.append(cursor);
+            const JSONObject page = JSONValue::parseObject(get(cursor));
+            if (!page.boolValue("hasMore").value_or(false))
+                break;
+            cursor = page.intValue("revision").value_or(0);
+        }
+    }
+    ~BareFetch() {
+        curl_slist_free_all(m_headers);
+        curl_easy_cleanup(m_curl);
+    }
+    BareFetch(const BareFetch&) = delete;
+    BareFetch& operator=(const BareFetch&) = delete;
+
+    // Seconds for every page.
+    double fetchAll() {
+        const auto start = Clock::now();
+        for (const qint64 cursor : m_cursors)
+            benchmark::DoNotOptimize(get(cursor).size());
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+private:
+    const QByteArray& get(qint64 cursor) {
+        m_body.clear();
+        const QByteArray url = m_base + QByteArray::number(cursor) + m_limit;
+        curl_easy_setopt(m_curl, CURLOPT_URL, url.constData());
+        long status = 0;
+        if (curl_easy_perform(m_curl) != CURLE_OK ||
+            curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200)
+            throw std::runtime_error("a bare sync page failed");
+        return m_body;
+    }
+
+    CURL* m_curl;
+    curl_slist* m_headers = nullptr;
+    QByteArray m_authorization;
+    QByteArray m_base;
+    QByteArray m_limit;
+    QByteArray m_body;
+    QList<qint64> m_cursors;
 };
 
 // An unlocked engine whose cache holds the whole synced vault.
@@ -83,19 +152,31 @@ double bareOpens(const QList<std::pair<QString, QString>>& sealedItems, const Se
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Timed: the engine's sync. The bare fetch of the same pages runs in every iteration too.
 void BM_FirstFullSync(benchmark::State& state) {
     const Fixture& fixture = Fixture::shared();
+    BareFetch bareFetch(fixture);
+    double ours = 0, bare = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         auto engine = fixture.signedInEngine(std::make_shared<MemoryVaultStorage>());
         awaitTask(engine->unlock(fixture.password));
-        state.ResumeTiming();
+        const auto start = Clock::now();
         const SyncResult result = awaitTask(engine->sync());
-        if (engine->items().size() != itemCount)
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (engine->items().size() != fixture.items)
             state.SkipWithError("the sync did not bring every item");
         benchmark::DoNotOptimize(result);
+        state.SetIterationTime(seconds);
+        ours += seconds;
+        bare += bareFetch.fetchAll();
     }
-    state.counters["items"] = itemCount;
+    const double runs = double(state.iterations());
+    const double ratio = ours / bare;
+    state.counters["items"] = fixture.items;
+    state.counters["bare_fetch_ms"] = bare / runs * 1000;
+    state.counters["ratio"] = ratio;
+    std::cout << "first full sync / bare libcurl fetch, " << fixture.items << " items: " << ratio << " (goal "
+              << syncGoalRatio << ", " << (ratio <= syncGoalRatio ? "met" : "missed") << ")\n";
 }
 
 void BM_DecryptAllBesideBareOpens(benchmark::State& state) {
@@ -140,6 +221,6 @@ void BM_UnlockBesideBareArgon2id(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_FirstFullSync)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstFullSync)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_DecryptAllBesideBareOpens)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_UnlockBesideBareArgon2id)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

@@ -1,6 +1,6 @@
 // Reading sync pages: one shaped like the largest the server may send (34 MiB, 10,000 rows of sealed
 // text) and a typical page of 500 rows; our parse and conversion beside simdjson's bare parse of the
-// same bytes, and the writer.
+// same bytes (goal: at most twice as long), and the writer.
 #include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/model/JSONValue.h"
 
@@ -8,6 +8,7 @@
 #include <simdjson.h>
 
 #include <chrono>
+#include <iostream>
 #include <random>
 
 using namespace quiventra;
@@ -41,6 +42,8 @@ QByteArray makeSyncPage(int rowCount, qsizetype sealedBytes) {
 }
 
 enum Page { largest, typical };
+
+constexpr double goalRatio = 2;
 
 const QByteArray& syncPage(int which) {
     // 10,000 rows filling 34 MiB; 500 rows of about 1 KB, as a vault of ordinary items arrives.
@@ -81,8 +84,12 @@ void BM_SyncPageParseAndConvert(benchmark::State& state) {
     const double iterations = static_cast<double>(state.iterations());
     state.counters["simdjson_ms"] = bare / iterations * 1000;
     state.counters["ours_ms"] = ours / iterations * 1000;
-    state.counters["ratio"] = bare > 0 ? ours / bare : 0;
+    const double ratio = bare > 0 ? ours / bare : 0;
+    state.counters["ratio"] = ratio;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * page.size());
+    std::cout << "JSON parse and convert / warm simdjson parse, "
+              << (state.range(0) == largest ? "34 MiB" : "500-row") << " page: " << ratio << " (goal "
+              << goalRatio << ", " << (ratio <= goalRatio ? "met" : "missed") << ")\n";
 }
 // Pinned: figures over a few runs of the large page swing.
 BENCHMARK(BM_SyncPageParseAndConvert)

@@ -62,8 +62,8 @@ struct Fixture : BenchAccount {
         for (int i = 0; i < itemCount; ++i) {
             const VaultItem item = listItem(i, now);
             const QString envelope = VaultCrypto::seal(vaultKey, item.plaintextJSON(), AD::item(item.id));
-            cache.items.insert(
-                item.id, Row{item.id, i + 1, false, envelope, item.updatedAt, std::nullopt, std::nullopt});
+            cache.items.insert(item.id, Row{item.id, i + 1, false, envelope.toUtf8(), item.updatedAt.toUtf8(),
+                                            std::nullopt, std::nullopt});
         }
         storage->save(cache);
         AppModel::Environment environment;

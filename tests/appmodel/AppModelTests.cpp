@@ -1,5 +1,7 @@
 #include "AppModelFixture.h"
 
+#include "tests/support/FailureCode.h"
+
 #include "QuiventraKit/engine/VaultError.h"
 
 using namespace quiventra;
@@ -13,6 +15,7 @@ using AutoLock = AppModelTest;
 using QuietSync = AppModelTest;
 using SyncNow = AppModelTest;
 using BiometricOffer = AppModelTest;
+using ServerAddress = AppModelTest;
 
 } // namespace
 
@@ -31,6 +34,50 @@ TEST_F(AppModelStart, BuildsTheEngineForTheStoredAddressAndStartsTheTick) {
     EXPECT_TRUE(app->autoBiometricsAllowed());
     EXPECT_TRUE(app->savingItemIDs().isEmpty());
     EXPECT_EQ(timers.pendingCount(), 1u);
+}
+
+TEST_F(ServerAddress, ASetAddressMovesTheEngineAndIsStoredWhileAPreviewMovesOnlyTheEngine) {
+    awaitTask(app->logOut());
+    ASSERT_EQ(vault().state(), State::loggedOut);
+    const QUrl stored = app->settings().serverURL();
+    const QUrl typed("http://localhost:9001");
+    const QUrl saved("https://vault.example.com/team/");
+
+    app->previewServerURL(typed);
+    EXPECT_EQ(vault().serverURL(), typed);
+    EXPECT_EQ(app->settings().serverURL(), stored);
+    EXPECT_FALSE(defaults.contains("serverURL"));
+
+    app->setServerURL(saved);
+    EXPECT_EQ(vault().serverURL(), saved);
+    EXPECT_EQ(app->settings().serverURL(), saved);
+
+    // An address the engine refuses changes neither, in both calls.
+    for (const bool preview : {false, true}) {
+        const auto refused = [&] {
+            const QUrl plainHTTP("http://vault.example.com");
+            preview ? app->previewServerURL(plainHTTP) : app->setServerURL(plainHTTP);
+        };
+        EXPECT_EQ(failureCode<VaultError>(refused), VaultError::Code::invalidServerURL) << preview;
+        EXPECT_EQ(vault().serverURL(), saved);
+        EXPECT_EQ(app->settings().serverURL(), saved);
+    }
+
+    // The next start builds its engine for the stored address, not for a preview.
+    app->previewServerURL(typed);
+    app.reset();
+    app = makeApp();
+    EXPECT_EQ(builtFor, saved);
+}
+
+TEST_F(ServerAddress, NothingMovesWhileAnAccountIsSignedIn) {
+    ASSERT_NE(vault().state(), State::loggedOut);
+    const QUrl engineURL = vault().serverURL();
+    const QUrl other("https://other.example.com");
+    EXPECT_EQ(failureCode<VaultError>([&] { app->setServerURL(other); }), VaultError::Code::notLoggedIn);
+    EXPECT_EQ(failureCode<VaultError>([&] { app->previewServerURL(other); }), VaultError::Code::notLoggedIn);
+    EXPECT_EQ(vault().serverURL(), engineURL);
+    EXPECT_FALSE(defaults.contains("serverURL"));
 }
 
 TEST_F(AutoLock, TheTickLocksAtTheIdleLimitAndNotATenthBefore) {

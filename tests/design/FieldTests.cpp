@@ -71,5 +71,28 @@ TEST_F(FocusWindow, TheHaloFollowsTheRealKeyboardFocus) {
     EXPECT_TRUE(test::colorsNear(outsideEdge(second, image), halo, 2));
 }
 
+// Qt draws no placeholder in a centred field with the focus; a glass field shows it whenever it is
+// empty. Left of the middle, where the caret never is, the placeholder's ink differs from none.
+TEST_F(FocusWindow, ACentredFieldShowsItsPlaceholderWhileFocusedAndEmpty) {
+    first->setAlignment(Qt::AlignCenter);
+    first->setPlaceholderText("1234-5678");
+    first->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(first->hasFocus());
+    const auto leftHalf = [&] {
+        const QImage image = test::Gallery::render(window, ColorScheme::light, Qt::white);
+        const QRect field = first->geometry();
+        return image.copy(field.left(), field.top(), field.width() / 2 - 4, field.height());
+    };
+    const QImage withPlaceholder = leftHalf();
+    test::Gallery::shoot(window, "field-centred-placeholder", ColorScheme::light, Qt::white);
+    first->setPlaceholderText(QString());
+    EXPECT_NE(leftHalf(), withPlaceholder);
+    first->setPlaceholderText("1234-5678");
+    first->setText("1");
+    first->clear();
+    EXPECT_EQ(leftHalf(), withPlaceholder);
+}
+
 } // namespace
 } // namespace quiventra

@@ -2,11 +2,14 @@
 #include "App/design/GlassButton.h"
 #include "App/design/GlassField.h"
 #include "App/design/GlassNavRow.h"
+#include "App/design/GlassPicker.h"
 #include "App/design/GlassSegmented.h"
 #include "App/design/GlassSheetBar.h"
 #include "App/design/GlassToggle.h"
 #include "tests/design/GlassTestSupport.h"
 
+#include <QAbstractButton>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -86,6 +89,39 @@ TEST(GlassToggleTests, OnlyTheSwitchTogglesNotTheLabel) {
     toggle.setEnabled(false);
     QTest::mouseClick(&toggle, Qt::LeftButton, {}, toggle.switchRect().center().toPoint());
     EXPECT_TRUE(toggle.isChecked());
+}
+
+TEST(GlassToggleTests, AReadOnlyToggleKeepsItsStateAndLookAgainstClicksAndKeys) {
+    GlassToggle toggle("Favorite");
+    toggle.resize(360, 24);
+    QSignalSpy toggled(&toggle, &QAbstractButton::toggled);
+    const QImage before = test::Gallery::render(toggle, ColorScheme::light);
+    toggle.setReadOnly(true);
+    QTest::mouseClick(&toggle, Qt::LeftButton, {}, toggle.switchRect().center().toPoint());
+    QTest::keyClick(&toggle, Qt::Key_Space);
+    EXPECT_FALSE(toggle.isChecked());
+    EXPECT_EQ(toggled.count(), 0);
+    EXPECT_EQ(test::Gallery::render(toggle, ColorScheme::light), before); // not greyed
+    toggle.setReadOnly(false);
+    QTest::keyClick(&toggle, Qt::Key_Space);
+    EXPECT_TRUE(toggle.isChecked());
+}
+
+TEST(GlassPickerTests, AReadOnlyPickerShowsItsChoiceAndNeitherOpensNorChooses) {
+    GlassPicker picker("Folder");
+    picker.setOptions({{QVariant(), "None"}, {"f1", "Travel"}});
+    picker.setSelection("f1");
+    picker.resize(360, 32);
+    QSignalSpy selected(&picker, &GlassPicker::selected);
+    picker.setReadOnly(true);
+    QTest::mouseClick(picker.button(), Qt::LeftButton);
+    EXPECT_FALSE(picker.menu()->isVisible());
+    picker.menu()->actions().at(0)->trigger();
+    EXPECT_EQ(selected.count(), 0);
+    EXPECT_EQ(picker.selectedTitle(), "Travel");
+    picker.setReadOnly(false);
+    picker.menu()->actions().at(0)->trigger();
+    EXPECT_EQ(selected.count(), 1);
 }
 
 TEST(GlassToggleTests, TheSwitchLookFollowsStateContrastAndEnabled) {

@@ -1,6 +1,7 @@
 #include "tests/design/GlassTestSupport.h"
 
 #include "App/design/GlassFonts.h"
+#include "App/design/GlassStyle.h"
 #include "App/design/GlassTransition.h"
 #include "App/design/VexoTheme.h"
 
@@ -22,6 +23,7 @@ public:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
         GlassFonts::registerFonts();
+        GlassStyle::install(glassTimers());
         // Every change of look completes at once, so renders show the state they are given.
         GlassTransition::setMotionEnabled(false);
         Appearance::shared().setValues({});
@@ -36,6 +38,11 @@ private:
     ::testing::AddGlobalTestEnvironment(new DesignTestSetup);
 
 } // namespace
+
+ManualTimerSource& glassTimers() {
+    static ManualTimerSource timers;
+    return timers;
+}
 
 ScopedAppearance::ScopedAppearance(Appearance::Values values) : m_saved(Appearance::shared().values()) {
     Appearance::shared().setValues(values);

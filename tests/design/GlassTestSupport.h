@@ -3,6 +3,7 @@
 #include "App/design/Appearance.h"
 #include "App/design/ColorScheme.h"
 #include "QuiventraKit/tools/TrimColor.h"
+#include "tests/security/ManualTimerSource.h"
 
 #include <QColor>
 #include <QImage>
@@ -14,9 +15,12 @@ class QWidget;
 
 // Shared by every test program that draws glass widgets. Linking it gives the program, before any
 // test runs, user settings in a private folder (so the shared theme never touches the real ones), the
-// bundled fonts, a fixed light appearance without contrast, transparency changes or compositor, and
-// no motion: every change of look is complete at once.
+// bundled fonts, the glass style over manual timers, a fixed light appearance without contrast,
+// transparency changes or compositor, and no motion: every change of look is complete at once.
 namespace quiventra::test {
+
+// The timers of the glass style (scroll bars hide on them), moved on by the tests.
+ManualTimerSource& glassTimers();
 
 // Sets the shared appearance for one scope and puts the previous values back at its end.
 class ScopedAppearance {

@@ -5,11 +5,13 @@
 #include "App/design/GlassField.h"
 #include "App/design/GlassIconChip.h"
 #include "App/design/GlassLoadingRow.h"
+#include "App/design/GlassSectionLabel.h"
 #include "App/design/GlassText.h"
 #include "App/design/InputField.h"
 #include "tests/design/GlassTestSupport.h"
 #include "tests/design/WidgetSheet.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QSvgRenderer>
@@ -104,6 +106,17 @@ TEST(LoadingRow, StretchesAcrossItsContainerAndReadsAsItsText) {
     EXPECT_EQ(row->width(), 480);
     EXPECT_EQ(row->accessibleName(), "Loading devices…");
     EXPECT_GE(row->sizeHint().height(), 16 + 2 * 8);
+}
+
+TEST(SectionLabel, ShowsItsTextUpperCasedAndIsAnnouncedAsAHeadingNamedByTheTextAsGiven) {
+    GlassSectionLabel label("general");
+    const QFontMetricsF metrics(label.font());
+    EXPECT_EQ(label.sizeHint().width(), std::ceil(metrics.horizontalAdvance("GENERAL")));
+    EXPECT_NEAR(label.font().letterSpacing(), 1.6, 1 / 64.0);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&label);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Heading);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "general");
 }
 
 TEST(BrandMarkLookTests, ScalesTheCornerAndTheWideShadowButNotTheRim) {

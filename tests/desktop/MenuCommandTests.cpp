@@ -288,6 +288,23 @@ TEST_F(MenuCommands, ShortcutsReadAsThisDesktopWritesThem) {
     EXPECT_EQ(CommandShortcuts::newFolder().toString(QKeySequence::NativeText), "Ctrl+Shift+N");
 }
 
+// Platform themes differ (qt6ct gives Quit no key, most give Settings none): the platform's keys
+// where it has some, else Ctrl+Q and Ctrl+, as on the desktops that name them.
+TEST_F(MenuCommands, QuitAndSettingsKeepAKeyWhereThePlatformGivesNone) {
+    const QKeySequence ctrlQ(Qt::CTRL | Qt::Key_Q), ctrlComma(Qt::CTRL | Qt::Key_Comma);
+    EXPECT_EQ(CommandShortcuts::bindingsOr({}, ctrlQ), QList<QKeySequence>{ctrlQ});
+    const QKeySequence altF4(Qt::ALT | Qt::Key_F4);
+    EXPECT_EQ(CommandShortcuts::bindingsOr({altF4}, ctrlQ), QList<QKeySequence>{altF4});
+    EXPECT_EQ(command("quit")->shortcuts(), CommandShortcuts::quit());
+    EXPECT_EQ(command("settings")->shortcuts(), CommandShortcuts::settings());
+    if (QKeySequence::keyBindings(QKeySequence::Preferences).isEmpty())
+        EXPECT_EQ(command("settings")->shortcut(), ctrlComma);
+    if (QKeySequence::keyBindings(QKeySequence::Quit).isEmpty())
+        EXPECT_EQ(command("quit")->shortcut(), ctrlQ);
+    EXPECT_FALSE(command("quit")->shortcut().isEmpty());
+    EXPECT_FALSE(command("settings")->shortcut().isEmpty());
+}
+
 TEST(NewItemMenu, OffersTheFourKindsInOrderAndHandsOverTheChoice) {
     QMenu menu;
     QList<ItemType> chosen;

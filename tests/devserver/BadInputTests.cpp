@@ -87,7 +87,7 @@ TEST(DevServerBadInput, IsRefusedWithAClearErrorAndStoresNothing) {
         {"test rows: data as a number", "POST", "/__test/rows",
          R"({"email":"bad@example.org","kind":"item","data":5})"},
         {"test limits: row size as text", "POST", "/__test/limits", R"({"rowBytes":"big"})"},
-        {"test limits: no time for headers", "POST", "/__test/limits", R"({"headerTimeoutMs":0})"},
+        {"test limits: no time for a request", "POST", "/__test/limits", R"({"requestTimeoutMs":0})"},
         {"test limits: no idle time", "POST", "/__test/limits", R"({"keepAliveTimeoutMs":0})"},
         {"test clock: past the year 9999", "POST", "/__test/clock", R"({"advanceSeconds":9223372036854775})"},
         {"test clock: before 1970", "POST", "/__test/clock", R"({"advanceSeconds":-4000000000})"},

@@ -1,3 +1,4 @@
+#include "tests/devserver/RawConnection.h"
 #include "tests/devserver/ServerClient.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,26 @@ TEST(DevServerHooks, RequestLogNumbersTheConnections) {
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0]["connection"], log[1]["connection"]);
     EXPECT_NE(log[1]["connection"], log[2]["connection"]);
+}
+
+// The log keeps the last 10,000 requests, so a long run does not fill the server's memory.
+TEST(DevServerHooks, RequestLogKeepsTheLastTenThousand) {
+    DevServerProcess server;
+    constexpr int sent = 10005;
+    for (int first = 0; first < sent; first += 100) { // pipelined, 100 a connection, as many as it serves
+        const int end = std::min(first + 100, sent);
+        std::string batch;
+        for (int i = first; i < end; ++i)
+            batch += "GET /health?n=" + std::to_string(i) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        RawConnection connection(server.port());
+        ASSERT_TRUE(connection.sendAll(batch));
+        for (int i = first; i < end; ++i)
+            ASSERT_TRUE(connection.reply(std::chrono::seconds(30)));
+    }
+    const json log = json::parse(server.requestLog())["requests"];
+    ASSERT_EQ(log.size(), 10000u);
+    EXPECT_EQ(log.front()["query"]["n"], "5");
+    EXPECT_EQ(log.back()["query"]["n"], std::to_string(sent - 1));
 }
 
 TEST(DevServerHooks, RequestLogShowsWhatWasSent) {

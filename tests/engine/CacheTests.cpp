@@ -100,6 +100,23 @@ TEST(FileVaultStorage, RoundTripsThroughTwoFiles) {
     EXPECT_EQ(storage.load(), bare);
 }
 
+// The fixture was written by an earlier version: rows of every kind, ids whose UTF-16 order is not
+// their scalar order, a decomposed id and a row text that needs escapes. Read and saved again, it
+// comes out byte for byte as it was, through the full read and the store alike.
+TEST(FileVaultStorage, WritesACacheFileOfAnEarlierVersionBackByteForByte) {
+    const QByteArray before = fixture("cache-written-before.json");
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(CachedVault::fromJSON(before).toJSON().serialized(), before);
+
+    QTemporaryDir temp;
+    FileVaultStorage storage(temp.path());
+    writeFile(storage.cachePath(), before);
+    const std::optional<CachedVault> read = storage.load();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->items.size(), 6);
+    storage.save(*read);
+    EXPECT_EQ(contents(storage.cachePath()), before);
+}
 TEST(FileVaultStorage, FilesAre0600InA0700DirectoryAndNoTemporaryFileStays) {
     QTemporaryDir temp;
     const QString directory = temp.path() + "/data/Quiventra";

@@ -80,7 +80,7 @@ protected:
                          {"deleted", row.deleted},
                          {"updatedAt", "2030-01-01T00:00:00.000Z"}};
         if (row.data)
-            json.insert("data", *row.data);
+            json.insert("data", QString::fromUtf8(*row.data));
         if (row.vaultId)
             json.insert("vaultId", *row.vaultId);
         return json;

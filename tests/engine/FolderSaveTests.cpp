@@ -58,8 +58,10 @@ TEST_F(FolderSave, CreatesAndRenamesInNameOrderAndTheOtherDeviceSeesIt) {
 TEST_F(FolderSave, AStoredFolderStaysInItsCachedVault) {
     const QString teamID = newID();
     const Row team = vaultRow(teamID, "Team", keys.vaultKey, keyOf('t'), 0);
-    insertRow(
-        {{"kind", "vault"}, {"id", teamID}, {"data", *team.data}, {"protectedKey", *team.protectedKey}});
+    insertRow({{"kind", "vault"},
+               {"id", teamID},
+               {"data", QString::fromUtf8(*team.data)},
+               {"protectedKey", QString::fromUtf8(*team.protectedKey)}});
     awaitTask(vault->sync());
 
     const VaultFolder inTeam = saved("Shared", teamID);

@@ -51,7 +51,7 @@ TEST_F(ItemLookupTest, LookupsAndSearchReadTheDecryptedModel) {
     const QString folderID = newID();
     insertRow({{"kind", "folder"},
                {"id", folderID},
-               {"data", *folderRow(folderID, "Work", keys.vaultKey, 0).data}});
+               {"data", QString::fromUtf8(*folderRow(folderID, "Work", keys.vaultKey, 0).data)}});
 
     auto locked = engine();
     EXPECT_FALSE(locked->item(shop.id));

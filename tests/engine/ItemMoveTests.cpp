@@ -21,8 +21,10 @@ protected:
         SignedInAccount::SetUp();
         other = signIn();
         const Row work = vaultRow(workID, "Work", keys.vaultKey, workKey, 0);
-        insertRow(
-            {{"kind", "vault"}, {"id", workID}, {"data", *work.data}, {"protectedKey", *work.protectedKey}});
+        insertRow({{"kind", "vault"},
+                   {"id", workID},
+                   {"data", QString::fromUtf8(*work.data)},
+                   {"protectedKey", QString::fromUtf8(*work.protectedKey)}});
     }
 
     VaultItem storedItem(const QString& name) {
@@ -52,7 +54,7 @@ TEST_F(ItemMoveTest, MovesIntoAnotherVaultAndBackAsFreshCopies) {
     const QString folderID = newID();
     insertRow({{"kind", "folder"},
                {"id", folderID},
-               {"data", *folderRow(folderID, "Bills", keys.vaultKey, 0).data}});
+               {"data", QString::fromUtf8(*folderRow(folderID, "Bills", keys.vaultKey, 0).data)}});
     VaultItem source = loginItem("Bank", "2024-02-01T00:00:00.000Z");
     source.favorite = true;
     source.folderId = folderID;

@@ -55,7 +55,7 @@ private:
 VaultItemList::Entry entryNamed(const QString& name, const QString& id, qint64 revision = 1) {
     VaultItem item(ItemType::login, name, id, QDateTime::fromSecsSinceEpoch(0));
     item.revision = revision;
-    return std::make_shared<const VaultItemEntry>(std::move(item), QStringLiteral("v1.%1").arg(revision));
+    return std::make_shared<const VaultItemEntry>(std::move(item), "v1." + QByteArray::number(revision));
 }
 
 // Applies row changes to a copy as a list model would.

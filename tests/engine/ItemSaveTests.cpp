@@ -76,7 +76,9 @@ TEST_F(ItemSave, ANewItemAndItsEditAreStampedStoredSortedAndSaved) {
 TEST_F(ItemSave, ANewItemUnderAKnownIdIsRefusedAndNothingIsSent) {
     // One id only in the cache (its row does not open here), one also in the model.
     const VaultItem unreadable = loginItem("Unreadable");
-    insertRow({{"kind", "item"}, {"id", unreadable.id}, {"data", *itemRow(unreadable, keyOf('x'), 0).data}});
+    insertRow({{"kind", "item"},
+               {"id", unreadable.id},
+               {"data", QString::fromUtf8(*itemRow(unreadable, keyOf('x'), 0).data)}});
     const VaultItem known = loginItem("Known");
     putItem(token, known);
     auto vault = unlockedEngine(storage);
@@ -164,21 +166,21 @@ TEST_F(ItemSave, ASaveKeepsTheStoredVaultAndDropsAFolderOfAnotherVault) {
     const Row vaultRowOfWork = vaultRow(work, "Work", keys.vaultKey, workKey, 0);
     insertRow({{"kind", "vault"},
                {"id", work},
-               {"data", *vaultRowOfWork.data},
-               {"protectedKey", *vaultRowOfWork.protectedKey}});
+               {"data", QString::fromUtf8(*vaultRowOfWork.data)},
+               {"protectedKey", QString::fromUtf8(*vaultRowOfWork.protectedKey)}});
     const QString homeFolder = newID(), workFolder = newID();
     insertRow({{"kind", "folder"},
                {"id", homeFolder},
-               {"data", *folderRow(homeFolder, "Home", keys.vaultKey, 0).data}});
+               {"data", QString::fromUtf8(*folderRow(homeFolder, "Home", keys.vaultKey, 0).data)}});
     insertRow({{"kind", "folder"},
                {"id", workFolder},
                {"vaultId", work},
-               {"data", *folderRow(workFolder, "Projects", workKey, 0, work).data}});
+               {"data", QString::fromUtf8(*folderRow(workFolder, "Projects", workKey, 0, work).data)}});
     const VaultItem inWork = loginItem("Laptop");
     insertRow({{"kind", "item"},
                {"id", inWork.id},
                {"vaultId", work},
-               {"data", *itemRow(inWork, workKey, 0, work).data}});
+               {"data", QString::fromUtf8(*itemRow(inWork, workKey, 0, work).data)}});
     auto vault = unlockedEngine(storage);
     ASSERT_EQ(vault->folders().size(), 2);
     ASSERT_EQ(find(*vault, inWork.id)->vaultId, work);

@@ -27,9 +27,13 @@ CachedVault emptyCache() {
     return CachedVault("https://vault.example.com", account);
 }
 
+std::optional<QByteArray> utf8(const std::optional<QString>& text) {
+    return text ? std::optional(text->toUtf8()) : std::nullopt;
+}
+
 Row row(const QString& id, std::optional<QString> data, std::optional<QString> vaultId = std::nullopt,
         std::optional<QString> protectedKey = std::nullopt) {
-    return Row{id, 1, false, std::move(data), "", std::move(vaultId), std::move(protectedKey)};
+    return Row{id, 1, false, utf8(data), "", std::move(vaultId), utf8(protectedKey)};
 }
 
 } // namespace

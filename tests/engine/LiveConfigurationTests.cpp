@@ -39,7 +39,8 @@ TEST_F(LiveConfiguration, KeepsBothFilesInThePrivateDirectoryWithNewStoresEachTi
     const VaultClient::Configuration second = VaultClient::Configuration::live(server);
     EXPECT_FALSE(first.offlineOnly);
     EXPECT_EQ(first.serverURL, server);
-    EXPECT_EQ(first.deviceName, "Quiventra on Mac");
+    EXPECT_EQ(first.deviceName, "Quiventra on Linux");
+    EXPECT_EQ(first.deviceType, DeviceType::macos);
     EXPECT_NE(first.session, second.session);
     EXPECT_NE(first.storage, second.storage);
     EXPECT_NE(first.tokens, second.tokens);

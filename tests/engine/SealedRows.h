@@ -35,7 +35,7 @@ inline Row itemRow(const VaultItem& item, const SecretBytes& key, qint64 revisio
                    const QString& vaultID = "default") {
     const std::optional<QString> vault = vaultField(vaultID);
     return Row{item.id,     revision,
-               false,       VaultCrypto::seal(key, item.plaintextJSON(), AD::item(item.id, vault)),
+               false,       VaultCrypto::seal(key, item.plaintextJSON(), AD::item(item.id, vault)).toUtf8(),
                "",          vault,
                std::nullopt};
 }
@@ -44,9 +44,10 @@ inline Row folderRow(const QString& id, const QString& name, const SecretBytes& 
                      const QString& vaultID = "default") {
     const std::optional<QString> vault = vaultField(vaultID);
     const VaultFolder folder(name, id);
-    return Row{
-        id, revision, false,       VaultCrypto::seal(key, folder.plaintextJSON(), AD::folder(id, vault)),
-        "", vault,    std::nullopt};
+    return Row{id,          revision,
+               false,       VaultCrypto::seal(key, folder.plaintextJSON(), AD::folder(id, vault)).toUtf8(),
+               "",          vault,
+               std::nullopt};
 }
 
 // A vault row whose own key `vaultKey` is sealed under the account key.
@@ -56,10 +57,10 @@ inline Row vaultRow(const QString& id, const QString& name, const SecretBytes& a
     return Row{id,
                revision,
                false,
-               VaultCrypto::seal(accountKey, vault.plaintextJSON(), AD::vaultMeta(id)),
+               VaultCrypto::seal(accountKey, vault.plaintextJSON(), AD::vaultMeta(id)).toUtf8(),
                "",
                std::nullopt,
-               VaultCrypto::seal(accountKey, vaultKey.view(), AD::vault(id))};
+               VaultCrypto::seal(accountKey, vaultKey.view(), AD::vault(id)).toUtf8()};
 }
 
 inline Row tombstone(const QString& id, qint64 revision, std::optional<QString> vaultId = std::nullopt) {

@@ -32,7 +32,7 @@ QList<VaultItem> fixtureItems() {
 VaultItemList engineList(const QList<VaultItem>& items) {
     VaultItemList::Entries entries;
     for (const VaultItem& item : items)
-        entries.append(std::make_shared<const VaultItemEntry>(item, QString()));
+        entries.append(std::make_shared<const VaultItemEntry>(item, QByteArray()));
     return VaultItemList(std::move(entries));
 }
 

@@ -10,7 +10,7 @@ using State = ServerCopy::State;
 
 namespace {
 
-Row serverRow(const QString& id, std::optional<QString> data, bool deleted = false) {
+Row serverRow(const QString& id, std::optional<QByteArray> data, bool deleted = false) {
     Row row;
     row.id = id;
     row.revision = 7;

@@ -132,7 +132,9 @@ protected:
             .toInteger();
     }
     qint64 insertItem(const VaultItem& item, std::optional<qint64> revision = std::nullopt) {
-        QJsonObject spec{{"kind", "item"}, {"id", item.id}, {"data", *itemRow(item, keys.vaultKey, 0).data}};
+        QJsonObject spec{{"kind", "item"},
+                         {"id", item.id},
+                         {"data", QString::fromUtf8(*itemRow(item, keys.vaultKey, 0).data)}};
         if (revision)
             spec.insert("revision", *revision);
         return insertRow(spec);

@@ -65,7 +65,7 @@ TEST_F(SyncMergeTest, NewerItemRowsAreTakenOnlyWhenReadableAndNotOlderInside) {
         Row mine = cachedItem(item, 3);
         if (c.cachedUpdatedAt.isEmpty())
             cache.items[item.id].data =
-                VaultCrypto::seal(keyOf('x'), item.plaintextJSON(), AD::item(item.id));
+                VaultCrypto::seal(keyOf('x'), item.plaintextJSON(), AD::item(item.id)).toUtf8();
         item.updatedAt = c.serverUpdatedAt;
         const SecretBytes otherKey = keyOf('x');
         Row theirs = itemRow(item, c.serverUpdatedAt.isEmpty() ? otherKey : accountKey, 4);

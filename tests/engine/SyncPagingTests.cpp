@@ -25,9 +25,9 @@ void ensureApplication() {
 Row sizedRow(qint64 dataBytes, qint64 keyBytes = 0, QChar fill = 'x') {
     Row row;
     row.id = "r";
-    row.data = QString(dataBytes, fill);
+    row.data = QString(dataBytes, fill).toUtf8();
     if (keyBytes > 0)
-        row.protectedKey = QString(keyBytes, 'k');
+        row.protectedKey = QByteArray(keyBytes, 'k');
     return row;
 }
 

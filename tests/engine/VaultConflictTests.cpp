@@ -110,9 +110,12 @@ TEST_F(VaultRenameTest, AVaultThatKeepsChangingTakesTheServersRowOnlyWhenItsKeyO
             json(Row{id, cached.revision, false, "v1.other", "", std::nullopt, cached.protectedKey}));
         Row theirs = vaultRow(id, "Theirs", keys.vaultKey, ownKey, 0);
         if (!keyOpens)
-            theirs.protectedKey = VaultCrypto::seal(keys.vaultKey, QByteArray(16, 'k'), AD::vault(id));
-        insertRow(
-            {{"kind", "vault"}, {"id", id}, {"data", *theirs.data}, {"protectedKey", *theirs.protectedKey}});
+            theirs.protectedKey =
+                VaultCrypto::seal(keys.vaultKey, QByteArray(16, 'k'), AD::vault(id)).toUtf8();
+        insertRow({{"kind", "vault"},
+                   {"id", id},
+                   {"data", QString::fromUtf8(*theirs.data)},
+                   {"protectedKey", QString::fromUtf8(*theirs.protectedKey)}});
         server.clearRequestLog();
 
         EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(mine->renameVault(id, "Mine")); }),

@@ -67,7 +67,7 @@ TEST_F(VaultDecryptionTest, RowsThatDoNotOpenAreCountedAndSkippedRowsAreNot) {
     wrongLabel.id = newID();
     put(cache.items, wrongLabel);
     Row notADocument = itemRow(loginItem("x"), accountKey, 4);
-    notADocument.data = VaultCrypto::seal(accountKey, "[1,2]", AD::item(notADocument.id));
+    notADocument.data = VaultCrypto::seal(accountKey, "[1,2]", AD::item(notADocument.id)).toUtf8();
     put(cache.items, notADocument);
     put(cache.items, itemRow(loginItem("Unknown vault"), familyKey, 5, family));
 

@@ -65,6 +65,15 @@ protected:
             eventually([&] { return vault().items().size() == itemsAfter && listedItems() == itemsAfter; }));
     }
 
+    // A row of the Devices tab is read as its name, then its details.
+    static bool showsDeviceNamed(QWidget& settings, const QString& name) {
+        for (QWidget* row : settings.findChildren<QWidget*>())
+            if (row->objectName().startsWith(QLatin1String("devices.row.")) && row->isVisible() &&
+                row->accessibleName().startsWith(name + QStringLiteral(", ")))
+                return true;
+        return false;
+    }
+
     void unlockWithPassword() {
         ASSERT_TRUE(eventually([&] { return shown("unlock.password"); }));
         type("unlock.password", password);
@@ -180,6 +189,8 @@ TEST_F(MainRoad, ANewUserSignsUpConfirmsAddsFindsCopiesLocksAndUnlocks) {
         const QByteArray content = QByteArray("settings.") + tab;
         click(button.constData());
         EXPECT_TRUE(eventually([&] { return shown(content.constData()); })) << tab;
+        if (qstrcmp(tab, "devices") == 0) // this computer, under the name it signed in with
+            EXPECT_TRUE(eventually([&] { return showsDeviceNamed(settings, "Quiventra on Linux"); }));
         shoot(&settings, QStringLiteral("settings-") + QLatin1String(tab));
     }
     settings.close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QtWarningLog.h"
 #include "tests/design/GlassTestSupport.h"
 #include "tests/security/ManualTimerSource.h"
 #include "tests/support/DevServerProcess.h"
@@ -35,9 +36,11 @@ struct ClipboardSeen {
 // Drives the program as a user does, through its real windows: the program of main.cpp with the
 // live engine over the home the test's main() made, its settings in that home, the system clipboard
 // with its clear on a timer the test moves, and no system event sources. Widgets are found by their
-// names in every window; shots go to <build>/screens/ in dark and light.
+// names in every window; shots go to <build>/screens/ in dark and light. A test fails on any warning
+// Qt printed while it ran.
 class ProgramDriver : public ::testing::Test {
 protected:
+    QtWarningLog warnings;
     QSettings defaults{
         QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("Quiventra.conf")),
         QSettings::IniFormat};
@@ -47,7 +50,11 @@ protected:
     ManualTimerSource timers;
     std::unique_ptr<QuiventraMacApp> program;
 
-    void TearDown() override { quit(); }
+    void TearDown() override {
+        quit();
+        const QStringList printed = warnings.take();
+        EXPECT_TRUE(printed.isEmpty()) << "Qt printed:\n" << printed.join(u'\n').toStdString();
+    }
 
     void start() {
         AppModel::Environment environment;

@@ -143,11 +143,13 @@ void DevServerProcess::start() {
         throw std::runtime_error("unexpected start line from the dev server: " + output);
 }
 
-void DevServerProcess::stop() {
+DevServerProcess::Ending DevServerProcess::stop() {
+    Ending ending;
     if (pid_ > 0) {
+        const auto start = std::chrono::steady_clock::now();
         kill(pid_, SIGTERM);
         int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = start + std::chrono::seconds(10);
         while (waitpid(pid_, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
                 kill(pid_, SIGKILL);
@@ -156,9 +158,12 @@ void DevServerProcess::stop() {
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        ending.took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        ending.clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         pid_ = -1;
         // A server that failed (a sanitizer report, a crash) shows its log, as a test would not see it.
-        if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        if (!ending.clean)
             std::fprintf(stderr, "quiventra-devserver ended abnormally (status %d); its log:\n%s\n", status,
                          log().c_str());
     }
@@ -166,6 +171,7 @@ void DevServerProcess::stop() {
         close(stdoutFd_);
         stdoutFd_ = -1;
     }
+    return ending;
 }
 
 void DevServerProcess::restart() {

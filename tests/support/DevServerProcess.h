@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,9 +43,17 @@ public:
     // Everything the server wrote to its log (stderr) so far, e-mail codes included.
     std::string log() const;
 
+    // How the server ended when stopped: how long after SIGTERM, and whether by itself with status 0.
+    struct Ending {
+        std::chrono::milliseconds took{0};
+        bool clean = true;
+    };
+
     // Stops the server and starts it again on the same data file (the port may change).
     void restart();
-    void stop();
+    // Sends SIGTERM and waits for the server to end, killing it after 10 s; nothing when not running.
+    Ending stop();
+    int pid() const { return pid_; }
 
     // Plain HTTP to any path of the server; body is sent as application/json when not empty.
     Reply request(const std::string& method, const std::string& path, const std::string& body = {},

@@ -26,6 +26,10 @@ class AppModel;
 // Every co_await of a run is followed by a check that the model (and so its screen) still exists;
 // what concerns the whole app (the signed-in engine) is done before that check, since signing in
 // itself makes the root view replace the screen.
+//
+// Spread over three files: AuthModel.cpp (the form's state and hand-overs), AuthModelSubmit.cpp (the
+// sign-in or sign-up and its error table) and AuthModelPolicy.cpp (the server address and its
+// sign-up policy).
 class AuthModel : public QObject {
     Q_OBJECT
 

@@ -3,9 +3,8 @@
 #include "App/screens/auth/AuthModel.h"
 
 #include "App/model/AppModel.h"
+#include "App/model/Operation.h"
 #include "QuiventraKit/engine/VaultClient.h"
-
-#include <QPointer>
 
 namespace quiventra {
 
@@ -41,7 +40,7 @@ void AuthModel::continuePolicyLoad(int run) {
     if (vault.state() != VaultClient::State::loggedOut || m_confirmation || m_busy)
         return;
     try {
-        vault.setServerURL(*m_policyKey);
+        m_app.previewServerURL(*m_policyKey);
     } catch (...) {
         return;
     }
@@ -49,17 +48,11 @@ void AuthModel::continuePolicyLoad(int run) {
 }
 
 QCoro::Task<> AuthModel::loadPolicy(int run) {
-    QPointer<AuthModel> self(this);
-    std::optional<SignupPolicy> loaded;
-    try {
-        QCoro::Task<SignupPolicy> asking = m_app.vault().signupPolicy();
-        loaded = co_await asking;
-    } catch (...) {
-        // A server that cannot tell is treated as an open one; nothing is shown.
-    }
-    if (!self || run != m_policyRun)
+    const std::optional<Outcome<SignupPolicy>> loaded = co_await guarded(this, m_app.vault().signupPolicy());
+    if (!loaded || run != m_policyRun)
         co_return;
-    policyLoaded(loaded);
+    // A server that cannot tell is treated as an open one; nothing is shown.
+    policyLoaded(loaded->value);
 }
 
 void AuthModel::policyLoaded(std::optional<SignupPolicy> policy) {

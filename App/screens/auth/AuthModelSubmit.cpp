@@ -4,13 +4,12 @@
 
 #include "App/design/GraphemeClusters.h"
 #include "App/model/AppModel.h"
+#include "App/model/Operation.h"
 #include "QuiventraKit/api/APIError.h"
 #include "QuiventraKit/engine/ServerAddress.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/model/Normalize.h"
-
-#include <QPointer>
 
 namespace quiventra {
 
@@ -18,6 +17,30 @@ namespace {
 
 bool isUnlocked(const VaultClient& vault) {
     return vault.state() == VaultClient::State::unlocked;
+}
+
+// The app moves to the server, then the account is made there; a vault that opened at once is told to
+// the app. All of it runs also when the screen went away meanwhile (signing in replaces it).
+QCoro::Task<RegisterResult> createAccount(AppModel& app, AuthModel::Account account, QUrl server,
+                                          QString email, QString password, std::optional<QString> invite) {
+    app.setServerURL(server);
+    QCoro::Task<RegisterResult> registering =
+        account.registerAccount(std::move(email), std::move(password), std::move(invite));
+    const RegisterResult result = co_await registering;
+    if (!result.emailVerificationRequired && isUnlocked(app.vault()))
+        app.didUnlock(true);
+    co_return result;
+}
+
+// The app moves to the server, then signs in there and is told of the vault that opened; also when
+// the screen went away meanwhile.
+QCoro::Task<> signInAccount(AppModel& app, AuthModel::Account account, QUrl server, QString email,
+                            QString password, std::optional<QString> code) {
+    app.setServerURL(server);
+    QCoro::Task<> signingIn = account.login(std::move(email), std::move(password), std::move(code));
+    co_await signingIn;
+    if (isUnlocked(app.vault()))
+        app.didUnlock(true);
 }
 
 } // namespace
@@ -56,48 +79,35 @@ void AuthModel::submit() {
 }
 
 QCoro::Task<> AuthModel::signIn(QUrl server, bool creating) {
-    QPointer<AuthModel> self(this);
-    AppModel& app = m_app;
-    VaultClient& vault = app.vault();
-    std::exception_ptr failure;
-    try {
-        vault.setServerURL(server);
-        app.settings().setServerURL(server);
-        if (creating) {
-            const std::optional<QString> invite = needsInvite() ? std::optional(m_inviteCode) : std::nullopt;
-            QCoro::Task<RegisterResult> registering = m_account.registerAccount(m_email, m_password, invite);
-            const RegisterResult result = co_await registering;
-            if (!result.emailVerificationRequired && isUnlocked(vault))
-                app.didUnlock(true);
-            if (!self)
-                co_return;
-            if (!result.emailVerificationRequired) {
-                clearSecrets();
-            } else if (vault.pendingVerification()) {
-                clearSecrets();
-                setError(std::nullopt);
-                showConfirmation();
-            } else {
-                // Nothing to confirm against: the user signs in to get a new code.
-                setError(VaultError(VaultError::Code::noPendingVerification).errorDescription());
-            }
-        } else {
-            const std::optional<QString> code = m_needsCode ? std::optional(m_code) : std::nullopt;
-            QCoro::Task<> signingIn = m_account.login(m_email, m_password, code);
-            co_await signingIn;
-            if (isUnlocked(vault))
-                app.didUnlock(true);
-            if (!self)
-                co_return;
+    if (creating) {
+        const std::optional<QString> invite = needsInvite() ? std::optional(m_inviteCode) : std::nullopt;
+        const std::optional<Outcome<RegisterResult>> created =
+            co_await guarded(this, createAccount(m_app, m_account, server, m_email, m_password, invite));
+        if (!created)
+            co_return;
+        if (!created->succeeded()) {
+            failed(created->failure, true);
+        } else if (!created->value->emailVerificationRequired) {
             clearSecrets();
+        } else if (m_app.vault().pendingVerification()) {
+            clearSecrets();
+            setError(std::nullopt);
+            showConfirmation();
+        } else {
+            // Nothing to confirm against: the user signs in to get a new code.
+            setError(VaultError(VaultError::Code::noPendingVerification).errorDescription());
         }
-    } catch (...) {
-        failure = std::current_exception();
+    } else {
+        const std::optional<QString> code = m_needsCode ? std::optional(m_code) : std::nullopt;
+        const std::optional<Outcome<void>> signedIn =
+            co_await guarded(this, signInAccount(m_app, m_account, server, m_email, m_password, code));
+        if (!signedIn)
+            co_return;
+        if (signedIn->succeeded())
+            clearSecrets();
+        else
+            failed(signedIn->failure, false);
     }
-    if (!self)
-        co_return;
-    if (failure)
-        failed(failure, creating);
     assign(m_busy, false);
 }
 

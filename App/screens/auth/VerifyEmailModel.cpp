@@ -1,6 +1,7 @@
 #include "App/screens/auth/VerifyEmailModel.h"
 
 #include "App/model/AppModel.h"
+#include "App/model/Operation.h"
 #include "QuiventraKit/engine/InputRules.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/engine/VaultError.h"
@@ -40,6 +41,14 @@ std::optional<QString> signInFailure(const std::exception_ptr& error) {
     } catch (...) {
     }
     return std::nullopt;
+}
+
+// The code is checked, and what follows a confirmation runs, also when the screen went away meanwhile
+// (the confirmation signs in, and the root view moves on).
+QCoro::Task<> confirm(VaultClient& vault, QString code, std::function<void()> onVerified) {
+    QCoro::Task<> verifying = vault.verifyEmail(std::move(code));
+    co_await verifying;
+    onVerified();
 }
 
 } // namespace
@@ -151,34 +160,25 @@ void VerifyEmailModel::expire() {
 }
 
 QCoro::Task<> VerifyEmailModel::runVerify(QString complete) {
-    QPointer<VerifyEmailModel> self(this);
-    const std::function<void()> onVerified = m_handlers.onVerified;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<> verifying = m_app.vault().verifyEmail(complete);
-        co_await verifying;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
-        if (self)
-            assign(m_busy, Busy::none);
-        onVerified();
+    const std::optional<Outcome<void>> verified =
+        co_await guarded(this, confirm(m_app.vault(), std::move(complete), m_handlers.onVerified));
+    if (!verified)
+        co_return;
+    if (verified->succeeded()) {
+        assign(m_busy, Busy::none);
         co_return;
     }
-    if (!self)
-        co_return;
-    if (const std::optional<QString> message = signInFailure(failure)) {
+    if (const std::optional<QString> message = signInFailure(verified->failure)) {
         assign(m_busy, Busy::none);
         m_handlers.onSignInFailed(*message); // the screen leaves: nothing of it is touched after this
         co_return;
     }
-    if (endsConfirmation(failure)) {
+    if (endsConfirmation(verified->failure)) {
         expire();
         co_return;
     }
     m_busy = Busy::none;
-    m_errorText = AppModel::message(failure);
+    m_errorText = verified->errorText();
     m_code.clear();
     emit changed();
     emit focusRequested();
@@ -195,28 +195,23 @@ void VerifyEmailModel::resend() {
 }
 
 QCoro::Task<> VerifyEmailModel::runResend() {
-    QPointer<VerifyEmailModel> self(this);
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<PendingVerification> asking = m_app.vault().resendVerificationEmail();
-        co_await asking; // the engine keeps the new waiting time, which restarts the countdown
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    // The engine keeps the new waiting time, which restarts the countdown.
+    const std::optional<Outcome<PendingVerification>> sent =
+        co_await guarded(this, m_app.vault().resendVerificationEmail());
+    if (!sent)
         co_return;
-    if (!failure) {
+    if (sent->succeeded()) {
         m_infoText = QStringLiteral("We sent a new code to %1. Earlier codes no longer work.").arg(m_email);
         m_code.clear();
         m_lastSubmitted.clear();
         m_busy = Busy::none;
         emit changed();
         emit focusRequested();
-    } else if (endsConfirmation(failure)) {
+    } else if (endsConfirmation(sent->failure)) {
         expire();
     } else {
         // The code typed so far stays.
-        m_errorText = AppModel::message(failure);
+        m_errorText = sent->errorText();
         m_busy = Busy::none;
         emit changed();
     }

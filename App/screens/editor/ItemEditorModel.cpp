@@ -1,10 +1,25 @@
 #include "App/screens/editor/ItemEditorModel.h"
 
 #include "App/model/AppModel.h"
+#include "App/model/Operation.h"
 #include "App/model/VaultDisplayName.h"
 #include "App/screens/editor/ItemDraftTidy.h"
 
 namespace quiventra {
+
+namespace {
+
+// The save runs to its end in the engine even if the sheet goes meanwhile; its toast still shows.
+QCoro::Task<SaveOutcome> saveAndTell(QPointer<AppModel> app, bool isNew, VaultItem item) {
+    QCoro::Task<SaveOutcome> saving = app->vault().saveItem(std::move(item));
+    const SaveOutcome outcome = co_await saving;
+    if (app && !outcome.conflict)
+        app->show(isNew ? QStringLiteral("Item added") : QStringLiteral("Changes saved"),
+                  QStringLiteral("checkmark.circle.fill"));
+    co_return outcome;
+}
+
+} // namespace
 
 ItemEditorModel::ItemEditorModel(AppModel& app, const EditorRequest& request, SavedHandler onSaved,
                                  QObject* parent)
@@ -47,6 +62,10 @@ int ItemEditorModel::notesMinimumHeight() const {
 }
 
 void ItemEditorModel::edit(const std::function<void(VaultItem&)>& change) {
+    if (!isEditable()) {
+        emit draftChanged();
+        return;
+    }
     const VaultItem before = m_draft;
     change(m_draft);
     if (!(m_draft == before))
@@ -124,32 +143,18 @@ void ItemEditorModel::save() {
 }
 
 QCoro::Task<> ItemEditorModel::store(VaultItem tidied) {
-    // The save runs to its end in the engine even if the sheet goes meanwhile; its toast still shows.
     QPointer<ItemEditorModel> self(this);
-    QPointer<AppModel> app(&m_app);
-    const bool isNew = m_isNew;
-    std::optional<SaveOutcome> outcome;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<SaveOutcome> saving = m_app.vault().saveItem(std::move(tidied));
-        outcome = co_await saving;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!app)
+    const std::optional<Outcome<SaveOutcome>> saved =
+        co_await guarded(this, saveAndTell(&m_app, m_isNew, std::move(tidied)));
+    if (!saved)
         co_return;
-    if (outcome && !outcome->conflict)
-        app->show(isNew ? QStringLiteral("Item added") : QStringLiteral("Changes saved"),
-                  QStringLiteral("checkmark.circle.fill"));
-    if (!self)
-        co_return;
-    if (failure) {
-        setErrorText(AppModel::message(failure));
+    if (!saved->succeeded()) {
+        setErrorText(saved->errorText());
         setSaving(false);
         co_return;
     }
     if (m_onSaved)
-        m_onSaved(outcome->item);
+        m_onSaved(saved->value->item);
     if (!self)
         co_return;
     emit finished();

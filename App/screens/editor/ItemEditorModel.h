@@ -18,7 +18,11 @@ class AppModel;
 // with the part of its kind present), the bindings every section edits it through, what the name
 // section offers, and the save. Each binding writes a whole part back, so the first edit of an absent
 // part creates it and the keys this client does not know ride along. Nothing reaches the engine
-// before save(); a failure never changes the draft. Main thread only.
+// before save(); a failure never changes the draft. While a save runs the draft is not editable:
+// what the sheet shows is what gets stored. Main thread only.
+//
+// Spread over two files: ItemEditorModel.cpp (the draft, the name section and the save) and
+// ItemEditorParts.cpp (the bindings to the parts of the draft's kind and to its custom fields).
 class ItemEditorModel : public QObject {
     Q_OBJECT
 
@@ -37,6 +41,8 @@ public:
     bool isNew() const { return m_isNew; }
     const VaultItem& draft() const { return m_draft; }
     bool saving() const { return m_saving; }
+    // Whether the sections may change the draft: not while a save runs (savingChanged tells).
+    bool isEditable() const { return !m_saving; }
     const std::optional<QString>& errorText() const { return m_errorText; }
     bool showPassword() const { return m_showPassword; }
     bool showGenerator() const { return m_showGenerator; }
@@ -108,7 +114,8 @@ signals:
     void finished();
 
 private:
-    // Applies a change to the draft and tells the sections when it changed anything.
+    // Applies a change to the draft and tells the sections when it changed anything; while the draft
+    // is not editable, changes nothing and has the sections show the draft again.
     void edit(const std::function<void(VaultItem&)>& change);
     QCoro::Task<> store(VaultItem tidied);
     void setSaving(bool saving);

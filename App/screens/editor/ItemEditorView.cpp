@@ -70,14 +70,14 @@ ItemEditorView::ItemEditorView(AppModel& model, EditorRequest request, SheetMake
     setMinimumSize(minimumWidth, minimumHeight);
     resize(idealWidth, idealHeight);
 
-    auto* form = new GlassForm(true);
+    m_form = new GlassForm(true);
     m_nameSection = new EditorNameSection(*m_model);
-    form->addSection(m_nameSection);
-    addTypeSections(*form);
-    form->addSection(notesSection(*m_model));
-    form->addSection(new CustomFieldsSection(*m_model));
+    m_form->addSection(m_nameSection);
+    addTypeSections(*m_form);
+    m_form->addSection(notesSection(*m_model));
+    m_form->addSection(new CustomFieldsSection(*m_model));
     m_errorSection = errorSection(m_errorText);
-    form->addSection(m_errorSection);
+    m_form->addSection(m_errorSection);
 
     GlassSheetBar::Options options;
     options.title = m_model->title();
@@ -90,7 +90,7 @@ ItemEditorView::ItemEditorView(AppModel& model, EditorRequest request, SheetMake
     options.onConfirm = [this] {
         m_model->save();
     };
-    m_bar = new GlassSheetBar(std::move(options), form, this);
+    m_bar = new GlassSheetBar(std::move(options), m_form, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_bar);
@@ -127,9 +127,14 @@ void ItemEditorView::refresh() {
     const bool saving = m_model->saving();
     m_bar->setCancelDisabled(saving);
     m_bar->setConfirmDisabled(saving);
+    EditorFields::setEditable(*m_form, m_model->isEditable());
     const std::optional<QString>& error = m_model->errorText();
     m_errorText->setText(error.value_or(QString()));
+    // At the end of the column, where the sheet's default size does not reach: brought into view.
+    const bool appears = error && m_errorSection->isHidden();
     m_errorSection->setVisible(error.has_value());
+    if (appears)
+        m_form->ensureVisible(m_errorSection);
 }
 
 void ItemEditorView::reject() {

@@ -21,7 +21,8 @@ class ItemEditorModel;
 // through the engine. Presented by a SheetSlot; closes itself after a successful save, after handing
 // the stored item to `onSaved`. Return saves unless a multi-line field takes it; Escape cancels.
 // Nothing closes it while it saves, except the vault leaving the unlocked state, which closes it (and
-// the generator over it) at once. Deletes itself when it closes, and the draft with it.
+// the generator over it) at once; meanwhile its rows are read-only, so what it shows is what gets
+// stored. Deletes itself when it closes, and the draft with it.
 class ItemEditorView : public QDialog {
     Q_OBJECT
 
@@ -51,6 +52,7 @@ private:
 
     AppModel& m_app;
     ItemEditorModel* m_model;
+    GlassForm* m_form;
     GlassSheetBar* m_bar;
     EditorNameSection* m_nameSection;
     GlassSection* m_errorSection;

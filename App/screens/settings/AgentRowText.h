@@ -12,7 +12,8 @@ namespace quiventra {
 
 class VaultClient;
 
-// What a row of the agent list and its revoke confirmation say. `now` is the moment the row is drawn.
+// What a row of the agent list and its revoke confirmation say, and whether the row offers a revoke.
+// `now` is the moment the row is drawn.
 struct AgentRowText {
     struct Badge {
         QString text;
@@ -35,6 +36,8 @@ struct AgentRowText {
     // vault's name or "Untitled Vault", and "A vault not on this device" for one the engine lacks.
     static QStringList vaultNames(const AgentSummary& agent, const VaultClient& engine);
 
+    // Every agent but a revoked one offers its revoke, an expired one too.
+    static bool isRevocable(const AgentSummary& agent) { return !agent.revoked; }
     static QString revokeTitle(const AgentSummary& agent);
     static QString revokeMessage();
 };

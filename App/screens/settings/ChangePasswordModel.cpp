@@ -2,6 +2,7 @@
 
 #include "App/design/GraphemeClusters.h"
 #include "App/model/AppModel.h"
+#include "App/model/Operation.h"
 #include "QuiventraKit/model/TextEquivalence.h"
 #include "QuiventraKit/tools/PasswordGenerator.h"
 
@@ -67,37 +68,26 @@ void ChangePasswordModel::submit() {
     m_errorText = problem(m_new, m_confirm);
     if (!m_errorText) {
         m_busy = true;
-        runChange(this, m_epoch, m_current, m_new);
+        runChange(m_epoch, m_current, m_new);
     }
     emit changed();
 }
 
-QCoro::Task<> ChangePasswordModel::runChange(QPointer<ChangePasswordModel> self, qint64 epoch,
-                                             QString current, QString newPassword) {
-    AppModel& app = m_app;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<> change = app.vault().changePassword(current, newPassword);
-        co_await change;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    current.clear();
-    newPassword.clear();
-    const bool isCurrent = self && self->m_epoch == epoch;
-    if (isCurrent && !failure) {
+QCoro::Task<> ChangePasswordModel::runChange(qint64 epoch, QString current, QString newPassword) {
+    // Told also when the pane went away meanwhile: the password has changed all the same.
+    QCoro::Task<> change =
+        withToast(m_app, m_app.vault().changePassword(std::move(current), std::move(newPassword)),
+                  QStringLiteral("Master password changed"), QStringLiteral("checkmark.circle.fill"));
+    const std::optional<Outcome<void>> done = co_await guarded(this, std::move(change));
+    if (!done || m_epoch != epoch)
+        co_return;
+    if (done->succeeded()) {
         // The pane stays where it is, emptied: it is part of the settings window, not a sheet.
         m_current.clear();
         m_new.clear();
         m_confirm.clear();
     }
-    // Told also when the pane went away meanwhile: the password has changed all the same.
-    if (!failure)
-        app.show(QStringLiteral("Master password changed"), QStringLiteral("checkmark.circle.fill"));
-    if (!isCurrent)
-        co_return;
-    if (failure)
-        m_errorText = AppModel::message(failure);
+    m_errorText = done->errorText();
     m_busy = false;
     emit changed();
 }

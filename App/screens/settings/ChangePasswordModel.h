@@ -4,7 +4,6 @@
 
 #include <QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <exception>
 #include <optional>
 
@@ -52,8 +51,7 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> runChange(QPointer<ChangePasswordModel> self, qint64 epoch, QString current,
-                            QString newPassword);
+    QCoro::Task<> runChange(qint64 epoch, QString current, QString newPassword);
     void dropSecrets();
 
     AppModel& m_app;

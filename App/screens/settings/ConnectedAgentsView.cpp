@@ -54,7 +54,7 @@ void ConnectedAgentsView::showEvent(QShowEvent* event) {
 ConnectedAgentsView::Shown ConnectedAgentsView::wanted() const {
     Shown shown{m_model->display(), {}, {}};
     if (shown.display == ConnectedAgentsModel::Display::list) {
-        shown.agents = m_model->agents();
+        shown.agents = m_model->entries();
         for (const AgentSummary& agent : shown.agents)
             shown.vaultNames.append(AgentRowText::vaultNames(agent, m_app.vault()));
     }
@@ -67,8 +67,9 @@ void ConnectedAgentsView::refresh() {
     if (shown != m_shown)
         rebuildMain(shown);
     for (GlassButton* revoke : m_main->findChildren<GlassButton*>(QStringLiteral("agents.revoke"))) {
-        revoke->setEnabled(m_model->canRevoke());
-        revoke->setBusy(m_model->revokingID() == revoke->property("agentID").toString());
+        const QString agentID = revoke->property("agentID").toString();
+        revoke->setEnabled(m_model->canRevoke(agentID));
+        revoke->setBusy(m_model->isRevoking(agentID));
     }
     m_refresh->setBusy(m_model->loading());
     m_refresh->setEnabled(m_model->canRefresh());
@@ -122,7 +123,7 @@ void ConnectedAgentsView::rebuildMain(const Shown& shown) {
 QWidget* ConnectedAgentsView::agentSection(const AgentSummary& agent, const QStringList& vaultNames) {
     auto* section = new GlassSection(QString());
     section->addRow(new AgentRow(agent, vaultNames, QDateTime::currentDateTimeUtc()));
-    if (ConnectedAgentsModel::isRevocable(agent)) {
+    if (AgentRowText::isRevocable(agent)) {
         auto* revoke = GlassButton::formButton(QStringLiteral("Revoke Access"), true);
         revoke->setObjectName(QStringLiteral("agents.revoke"));
         revoke->setSystemImage(QStringLiteral("xmark.circle"));
@@ -134,7 +135,7 @@ QWidget* ConnectedAgentsView::agentSection(const AgentSummary& agent, const QStr
 }
 
 void ConnectedAgentsView::askToRevoke(const AgentSummary& agent) {
-    if (m_revokeQuestion || !m_model->canRevoke())
+    if (m_revokeQuestion || !m_model->canRevoke(agent.id))
         return;
     // Acts on the agent it was opened for, whatever the list shows by the time it closes.
     m_revokeQuestion = ConfirmationDialog::open(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/screens/settings/ConnectedAgentsModel.h"
+#include "App/screens/settings/RemoteEntriesModel.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,8 +1,24 @@
 #include "App/screens/settings/DeleteAccountModel.h"
 
 #include "App/model/AppModel.h"
+#include "App/model/Operation.h"
+
+#include <QPointer>
 
 namespace quiventra {
+
+namespace {
+
+// The deletion, and biometric unlock and its offer forgotten after it, also when the sheet went away
+// meanwhile.
+QCoro::Task<> deleteAndForget(QPointer<AppModel> app, QString password) {
+    QCoro::Task<> deleting = app->vault().deleteAccount(std::move(password));
+    co_await deleting;
+    if (app)
+        app->resetBiometricOffer();
+}
+
+} // namespace
 
 DeleteAccountModel::DeleteAccountModel(AppModel& app, QObject* parent) : QObject(parent), m_app(app) {}
 
@@ -23,22 +39,14 @@ void DeleteAccountModel::submit() {
     m_busy = true;
     m_errorText.reset();
     emit changed();
-    run(&m_app, this, m_password);
+    run(m_password);
 }
 
-QCoro::Task<> DeleteAccountModel::run(QPointer<AppModel> app, QPointer<DeleteAccountModel> model,
-                                      QString password) {
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<> deleting = app->vault().deleteAccount(std::move(password));
-        co_await deleting;
-    } catch (...) {
-        failure = AppModel::message(std::current_exception());
-    }
-    if (!failure && app)
-        app->resetBiometricOffer();
-    if (model)
-        model->finish(std::move(failure));
+QCoro::Task<> DeleteAccountModel::run(QString password) {
+    const std::optional<Outcome<void>> deleted =
+        co_await guarded(this, deleteAndForget(&m_app, std::move(password)));
+    if (deleted)
+        finish(deleted->errorText());
 }
 
 void DeleteAccountModel::finish(std::optional<QString> errorText) {

@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <optional>
 
@@ -35,7 +34,7 @@ signals:
     void changed();
 
 private:
-    static QCoro::Task<> run(QPointer<AppModel> app, QPointer<DeleteAccountModel> model, QString password);
+    QCoro::Task<> run(QString password);
     void finish(std::optional<QString> errorText);
 
     AppModel& m_app;

@@ -6,8 +6,8 @@
 #include "App/design/GlassSection.h"
 #include "App/screens/settings/BorderlessButton.h"
 #include "App/screens/settings/DeviceRow.h"
-#include "App/screens/settings/DevicesModel.h"
 #include "App/screens/settings/ErrorSection.h"
+#include "App/screens/settings/RemoteEntriesModel.h"
 
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -46,15 +46,15 @@ void DevicesView::refresh() {
     rebuildDevices();
     for (DeviceRow* row : m_devices->findChildren<DeviceRow*>())
         if (BorderlessButton* signOut = row->signOutButton())
-            signOut->setEnabled(!m_model->isSigningOut(row->device().id));
+            signOut->setEnabled(m_model->canRevoke(row->device().id));
     m_refresh->setBusy(m_model->loading());
     m_refresh->setEnabled(!m_model->loading());
 }
 
 void DevicesView::rebuildDevices() {
-    if (m_devices && m_shownDevices == m_model->devices() && m_shownLoadingRow == m_model->showsLoadingRow())
+    if (m_devices && m_shownDevices == m_model->entries() && m_shownLoadingRow == m_model->showsLoadingRow())
         return;
-    m_shownDevices = m_model->devices();
+    m_shownDevices = m_model->entries();
     m_shownLoadingRow = m_model->showsLoadingRow();
     delete m_devices;
     m_devices = new GlassSection(QString());
@@ -65,7 +65,7 @@ void DevicesView::rebuildDevices() {
     }
     for (const Device& device : m_shownDevices) {
         auto* row = new DeviceRow(device);
-        connect(row, &DeviceRow::signOutRequested, m_model, &DevicesModel::signOut);
+        connect(row, &DeviceRow::signOutRequested, m_model, &DevicesModel::revoke);
         m_devices->addRow(row);
     }
     m_devices->setFooterText(QStringLiteral("Signing a device out ends its session. It will need your master "

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuiventraKit/api/Device.h"
+#include "App/screens/settings/RemoteEntriesModel.h"
 
 #include <QList>
 #include <QWidget>
@@ -8,7 +8,6 @@
 namespace quiventra {
 
 class AppModel;
-class DevicesModel;
 class ErrorSection;
 class GlassButton;
 class GlassForm;

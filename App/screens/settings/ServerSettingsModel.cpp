@@ -32,13 +32,12 @@ void ServerSettingsModel::save() {
         return;
     }
     try {
-        m_app.vault().setServerURL(*url);
+        m_app.setServerURL(*url);
     } catch (const std::exception& error) {
         m_message = AppModel::message(error);
         emit changed();
         return;
     }
-    m_app.settings().setServerURL(*url);
     m_text = url->toString();
     m_message = QStringLiteral("Saved.");
     emit changed();

@@ -3,6 +3,7 @@
 #include "App/design/GraphemeClusters.h"
 #include "App/model/AppModel.h"
 #include "App/model/NameSheetModel.h"
+#include "App/model/Operation.h"
 
 namespace quiventra {
 
@@ -75,77 +76,60 @@ TwoFactorModel::Start TwoFactorModel::startOperation() {
     return {this, m_epoch};
 }
 
-void TwoFactorModel::finishOperation(const std::exception_ptr& failure) {
-    if (failure)
-        m_errorText = AppModel::message(failure);
+void TwoFactorModel::finishOperation(const OperationOutcome& outcome) {
+    if (!outcome.succeeded())
+        m_errorText = outcome.errorText();
     m_busy = false;
     emit changed();
 }
 
 QCoro::Task<> TwoFactorModel::runBegin(Start start) {
-    VaultClient& vault = m_app.vault();
-    std::optional<TwoFactorSetup> setup;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<TwoFactorSetup> request = vault.setupTwoFactor();
-        setup = co_await request;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!start.isCurrent())
+    std::optional<Outcome<TwoFactorSetup>> begun = co_await guarded(this, m_app.vault().setupTwoFactor());
+    if (!begun || !start.isCurrent())
         co_return;
-    if (setup)
-        m_setup = std::move(setup);
-    finishOperation(failure);
+    if (begun->value)
+        m_setup = std::move(begun->value);
+    finishOperation(*begun);
+}
+
+QCoro::Task<QStringList> TwoFactorModel::enableForAccount(AppModel& app, Start start,
+                                                          std::optional<QString> account, QString code,
+                                                          QString password) {
+    QCoro::Task<QStringList> request = app.vault().enableTwoFactor(std::move(code), std::move(password));
+    QStringList codes = co_await request;
+    if (!start.isCurrent() && account)
+        app.recoveryCodesReminder().remember(*account);
+    co_return codes;
 }
 
 QCoro::Task<> TwoFactorModel::runEnable(Start start, QString code, QString password) {
-    AppModel& app = m_app;
     const std::optional<QString> account = accountID();
-    std::optional<QStringList> codes;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<QStringList> request = app.vault().enableTwoFactor(code, password);
-        codes = co_await request;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    password.clear();
-    if (!start.isCurrent()) {
-        // Two-factor is on, but nobody will see these codes.
-        if (codes && account)
-            app.recoveryCodesReminder().remember(*account);
+    std::optional<Outcome<QStringList>> enabled =
+        co_await guarded(this, enableForAccount(m_app, start, account, std::move(code), std::move(password)));
+    if (!enabled || !start.isCurrent())
         co_return;
-    }
-    if (codes) {
-        m_recoveryCodes = std::move(codes);
+    if (enabled->value) {
+        m_recoveryCodes = std::move(enabled->value);
         m_codesAccountID = account.value_or(QString());
         m_setup.reset();
         m_code.clear();
         m_password.clear();
     }
-    finishOperation(failure);
+    finishOperation(*enabled);
 }
 
 QCoro::Task<> TwoFactorModel::runDisable(Start start, QString password, QString code) {
-    AppModel& app = m_app;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<> request = app.vault().disableTwoFactor(password, code);
-        co_await request;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    password.clear();
-    if (!failure)
-        app.show(QStringLiteral("Two-factor turned off"), QStringLiteral("lock.open.fill"));
-    if (!start.isCurrent())
+    QCoro::Task<> request =
+        withToast(m_app, m_app.vault().disableTwoFactor(std::move(password), std::move(code)),
+                  QStringLiteral("Two-factor turned off"), QStringLiteral("lock.open.fill"));
+    const std::optional<Outcome<void>> disabled = co_await guarded(this, std::move(request));
+    if (!disabled || !start.isCurrent())
         co_return;
-    if (!failure) {
+    if (disabled->succeeded()) {
         m_password.clear();
         m_code.clear();
     }
-    finishOperation(failure);
+    finishOperation(*disabled);
 }
 
 QString TwoFactorModel::allCodes() const {

@@ -12,6 +12,7 @@
 namespace quiventra {
 
 class AppModel;
+struct OperationOutcome;
 
 // The state and rules of the two-factor pane: which of its four screens shows, when its buttons are
 // enabled, and its three operations, one at a time, each failure shown in `errorText` until the next
@@ -82,9 +83,14 @@ private:
     };
 
     Start startOperation();
-    void finishOperation(const std::exception_ptr& failure);
+    void finishOperation(const OperationOutcome& outcome);
     QCoro::Task<> runBegin(Start start);
     QCoro::Task<> runEnable(Start start, QString code, QString password);
+    // Two-factor goes on for the account; codes nobody will see, the pane having gone or dropped its
+    // secrets meanwhile, are handed to the reminder.
+    static QCoro::Task<QStringList> enableForAccount(AppModel& app, Start start,
+                                                     std::optional<QString> account, QString code,
+                                                     QString password);
     QCoro::Task<> runDisable(Start start, QString password, QString code);
     void dropSecrets();
     // Hands unconfirmed codes to the reminder.

@@ -2,6 +2,7 @@
 
 #include "App/model/AppModel.h"
 #include "App/model/BiometryLabel.h"
+#include "App/model/Operation.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/security/BiometricKeyError.h"
 
@@ -19,6 +20,13 @@ bool isCancelled(const std::exception_ptr& error) {
     } catch (...) {
         return false;
     }
+}
+
+// The unlock, and the app told of the vault it opened, also when the screen went away meanwhile.
+QCoro::Task<> unlockAndTell(AppModel& app, QCoro::Task<> unlocking, bool withPassword) {
+    co_await unlocking;
+    if (app.vault().state() == VaultClient::State::unlocked)
+        app.didUnlock(withPassword);
 }
 
 } // namespace
@@ -76,22 +84,13 @@ void UnlockModel::unlock() {
 }
 
 QCoro::Task<> UnlockModel::runUnlock(QString password) {
-    QPointer<UnlockModel> self(this);
-    AppModel& app = m_app;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<> unlocking = app.vault().unlock(std::move(password));
-        co_await unlocking;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure && app.vault().state() == VaultClient::State::unlocked)
-        app.didUnlock(true);
-    if (!self)
+    const std::optional<Outcome<void>> unlocked =
+        co_await guarded(this, unlockAndTell(m_app, m_app.vault().unlock(std::move(password)), true));
+    if (!unlocked)
         co_return;
     // Typed once, gone either way.
     m_password.clear();
-    finish(failure ? std::optional(AppModel::message(failure)) : std::nullopt, bool(failure));
+    finish(unlocked->errorText(), !unlocked->succeeded());
 }
 
 QCoro::Task<> UnlockModel::unlockWithBiometrics() {
@@ -100,25 +99,16 @@ QCoro::Task<> UnlockModel::unlockWithBiometrics() {
     m_busy = true;
     m_errorText.reset();
     emit changed();
-    QPointer<UnlockModel> self(this);
-    AppModel& app = m_app;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<> unlocking = app.vault().unlockWithBiometrics(biometricReason());
-        co_await unlocking;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure && app.vault().state() == VaultClient::State::unlocked)
-        app.didUnlock(false);
-    if (!self)
+    const std::optional<Outcome<void>> unlocked = co_await guarded(
+        this, unlockAndTell(m_app, m_app.vault().unlockWithBiometrics(biometricReason()), false));
+    if (!unlocked)
         co_return;
-    if (!failure)
+    if (unlocked->succeeded())
         finish(std::nullopt, false);
-    else if (isCancelled(failure))
+    else if (isCancelled(unlocked->failure))
         finish(std::nullopt, true); // the user dismissed the prompt: nothing to say
     else
-        finish(AppModel::message(failure), true);
+        finish(unlocked->errorText(), true);
 }
 
 void UnlockModel::appear(bool sceneActive) {

@@ -39,6 +39,8 @@ ItemListView::ItemListView(AppModel& app, MacState& state, ItemListModel& model,
     // The view picks a row of its own when the selected one goes; the window state's selection holds.
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &ItemListView::syncSelection);
     connect(&m_model, &QAbstractItemModel::rowsRemoved, this, &ItemListView::syncSelection);
+    // A list made after an unlock marks the selection the window state kept across the lock.
+    syncSelection();
 }
 
 void ItemListView::syncSelection() {

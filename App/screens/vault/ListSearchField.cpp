@@ -7,8 +7,6 @@
 #include "App/design/SymbolView.h"
 #include "App/model/CommandShortcuts.h"
 
-#include <QGraphicsOpacityEffect>
-
 #include <cmath>
 
 namespace quiventra {
@@ -37,9 +35,9 @@ ListSearchField::ListSearchField(QWidget* parent)
     m_clear->setCursor(Qt::ArrowCursor);
     m_clear->setFocusPolicy(Qt::NoFocus);
     connect(m_clear, &QAbstractButton::clicked, this, &QLineEdit::clear);
-    auto* faded = new QGraphicsOpacityEffect(m_hint);
-    faded->setOpacity(0.7);
-    m_hint->setGraphicsEffect(faded);
+    // Faded by its own painting: a graphics effect here would nest inside the one the root view fades
+    // whole screens with, which Qt cannot paint.
+    m_hint->setOpacity(0.7);
     m_hint->setAccessibleName(QString());
     m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_symbol->setAttribute(Qt::WA_TransparentForMouseEvents);

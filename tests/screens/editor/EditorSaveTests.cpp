@@ -1,6 +1,11 @@
 #include "tests/screens/editor/EditorFixture.h"
 
+#include "App/design/GlassForm.h"
+#include "App/design/GlassToggle.h"
 #include "App/screens/EditorRow.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace quiventra;
 using namespace quiventra::test;
@@ -166,6 +171,74 @@ TEST_F(EditorSaving, WhileASaveRunsNothingClosesTheSheetButALockAndAFailureKeeps
     // The engine's request still ends before the server goes.
     QTest::qWait(400);
     EXPECT_TRUE(saved.isEmpty());
+}
+
+TEST_F(EditorSaving, WhileASaveRunsTheRowsAreReadOnlyAndWhatTheSheetShowedIsStored) {
+    QPointer<ItemEditorView> editor = open(newItem(ItemType::login, "Router"), true);
+    GlassField* password = field(editor, "editor.password");
+    auto* notes = find<GlassTextEditor>(editor, "editor.notes");
+    GlassToggle* favorite = nullptr;
+    for (GlassToggle* toggle : editor->findChildren<GlassToggle*>())
+        if (toggle->text() == "Favorite")
+            favorite = toggle;
+    ASSERT_TRUE(favorite);
+    type(password, "first-pass");
+    type(notes, "Shelf 3");
+    server.scriptReply(
+        R"({"method": "PUT", "pathPrefix": "/api/v1/items/", "mode": "handle", "delayMs": 300})");
+    QTest::mouseClick(button(editor, "editor.save"), Qt::LeftButton);
+    ASSERT_TRUE(editor->model().saving());
+    EXPECT_FALSE(editor->model().isEditable());
+
+    type(password, "typed-meanwhile");
+    type(notes, "typed meanwhile");
+    QTest::keyClick(notes, Qt::Key_Backspace);
+    QTest::mouseClick(favorite, Qt::LeftButton, {}, favorite->switchRect().center().toPoint());
+    QTest::mouseClick(find<QAbstractButton>(editor, "editor.addUri"), Qt::LeftButton);
+    EXPECT_EQ(password->text(), "first-pass");
+    EXPECT_EQ(notes->toPlainText(), "Shelf 3");
+    EXPECT_FALSE(favorite->isChecked());
+    EXPECT_FALSE(editor->findChild<QWidget*>("editor.uri.0"));
+    // Read-only, not disabled: what is there can still be selected and copied.
+    EXPECT_TRUE(password->isEnabled());
+    EXPECT_TRUE(password->isReadOnly());
+    EXPECT_TRUE(notes->isEnabled());
+    EXPECT_TRUE(notes->textCursor().hasSelection());
+
+    ASSERT_TRUE(eventually([&] { return !editor; }));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].login->password, "first-pass");
+    EXPECT_EQ(saved[0].notes, "Shelf 3");
+    EXPECT_FALSE(saved[0].favorite);
+    EXPECT_TRUE(saved[0].login->uris.isEmpty());
+    EXPECT_EQ(engineItem(saved[0].id)->notes, "Shelf 3");
+}
+
+// The error row ends the column, below what the sheet shows at its default size.
+TEST_F(EditorSaving, AFailedSaveBringsItsErrorRowIntoViewAndTheRowsAreEditableAgain) {
+    QPointer<ItemEditorView> editor = open(newItem(ItemType::login, "Router"), true);
+    QTest::mouseClick(button(editor, "editor.addUri"), Qt::LeftButton);
+    type(field(editor, "editor.uri.0"), "https://router.example");
+    QScrollArea* scroll = editor->findChild<GlassForm*>()->scrollArea();
+    ASSERT_EQ(scroll->verticalScrollBar()->value(), 0);
+    server.scriptReply(R"({"method": "PUT", "pathPrefix": "/api/v1/items/", "status": 500,
+        "body": {"error": {"code": "internal", "message": "The vault store is unavailable."}}})");
+    save(editor);
+    EXPECT_EQ(errorShown(editor), "The vault store is unavailable.");
+    auto* error = editor->findChild<GlassText*>("editor.error");
+    const auto inView = [&] {
+        const QRect shown(error->mapTo(scroll->viewport(), QPoint(0, 0)), error->size());
+        return scroll->viewport()->rect().contains(shown);
+    };
+    EXPECT_TRUE(eventually(inView));
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+
+    GlassField* password = field(editor, "editor.password");
+    EXPECT_FALSE(password->isReadOnly());
+    EXPECT_TRUE(find<QAbstractButton>(editor, "editor.addUri")->isEnabled());
+    type(password, "after");
+    EXPECT_EQ(editor->model().draft().login->password, "after");
+    EXPECT_EQ(editor->model().draft().login->uris, QStringList{"https://router.example"});
 }
 
 TEST_F(EditorSaving, AConflictClosesTheSheetQuietlyAndHandsOverTheKeptCopy) {

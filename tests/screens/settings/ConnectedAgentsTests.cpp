@@ -8,8 +8,8 @@
 #include "App/design/GlassText.h"
 #include "App/screens/settings/AgentRow.h"
 #include "App/screens/settings/CapsuleBadge.h"
-#include "App/screens/settings/ConnectedAgentsModel.h"
 #include "App/screens/settings/ConnectedAgentsView.h"
+#include "App/screens/settings/RemoteEntriesModel.h"
 
 #include <QThreadPool>
 
@@ -165,7 +165,7 @@ TEST_F(AgentsPane, RevokingAsksFirstThenTellsByAToastAndShowsTheReloadedList) {
     EXPECT_FALSE(revokeButtonOf(*pane, other)->isBusy());
     for (GlassButton* button : revokeButtons(*pane))
         EXPECT_FALSE(button->isEnabled());
-    ASSERT_TRUE(eventually([&] { return !pane->model().revokingID(); }));
+    ASSERT_TRUE(eventually([&] { return !pane->model().isRevoking(helper); }));
     EXPECT_EQ(toastText(), "Access revoked");
     EXPECT_EQ(app->toast()->systemImage, "xmark.circle.fill");
     EXPECT_EQ(requestsTo(server, "DELETE", "/api/v1/agents/")[0]["path"].toString(),
@@ -182,7 +182,7 @@ TEST_F(AgentsPane, AFailedRevokeKeepsTheListAndItsButton) {
     const qsizetype lists = listRequests();
     revokeButtonOf(*pane, helper)->click();
     answer(question(*pane, "agents.revokeQuestion"), "Revoke Access");
-    ASSERT_TRUE(eventually([&] { return !pane->model().revokingID(); }));
+    ASSERT_TRUE(eventually([&] { return !pane->model().isRevoking(helper); }));
     EXPECT_EQ(errorShown(*pane), "The request was refused.");
     EXPECT_EQ(listRequests(), lists);
     EXPECT_EQ(rowsShown(*pane).size(), 1);
@@ -237,7 +237,7 @@ TEST_F(AgentsPane, TheReloadAfterARevokeIsNeverSkippedAndALateOlderReplyIsDroppe
 
     revokeButtonOf(*pane, helper)->click();
     answer(question(*pane, "agents.revokeQuestion"), "Revoke Access");
-    ASSERT_TRUE(eventually([&] { return !pane->model().revokingID(); }));
+    ASSERT_TRUE(eventually([&] { return !pane->model().isRevoking(helper); }));
     EXPECT_EQ(listRequests(), before + 2); // reloaded although a load was running
     ASSERT_TRUE(eventually([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
     QCoreApplication::processEvents();

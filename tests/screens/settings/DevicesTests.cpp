@@ -9,8 +9,8 @@
 #include "App/screens/settings/CapsuleBadge.h"
 #include "App/screens/settings/DeviceRow.h"
 #include "App/screens/settings/DeviceRowText.h"
-#include "App/screens/settings/DevicesModel.h"
 #include "App/screens/settings/DevicesView.h"
+#include "App/screens/settings/RemoteEntriesModel.h"
 #include "QuiventraKit/engine/VaultError.h"
 
 #include <QThreadPool>
@@ -138,7 +138,7 @@ TEST_F(DevicesPane, SignOutIsSentOnceWhileItRunsAndTheListReloadsAfterEverySucce
     other->signOutButton()->click();
     EXPECT_FALSE(other->signOutButton()->isEnabled());
     other->signOutButton()->click();
-    pane->model().signOut(device);
+    pane->model().revoke(device);
     ASSERT_TRUE(eventually([&] { return listRequests() == listsBefore + 1 && !pane->model().loading(); }));
     EXPECT_EQ(signOutRequests(), 1);
     EXPECT_EQ(requestsTo(server, "DELETE", "/api/v1/devices/")[0]["path"].toString(),

@@ -1,6 +1,7 @@
 #include "tests/screens/vault/MainWindowFixture.h"
 #include "tests/support/MessageBoxes.h"
 
+#include "App/design/Glass.h"
 #include "App/design/GlassEmptyState.h"
 #include "App/design/GlassText.h"
 #include "App/screens/vault/ItemDetailView.h"
@@ -125,7 +126,15 @@ TEST_F(DetailColumnTests, TheDetailsDeleteAsksThroughTheMainViewAndShowsAMarkupN
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     EXPECT_EQ(box->text(), "Delete \u201C<b>Bank</b> &amp; <img src=x>\u201D?");
     EXPECT_EQ(box->informativeText(), "This removes it from every device. It cannot be undone.");
-    Gallery::shoot(*box, "screens-detail-delete-confirmation", ColorScheme::light);
+    // The bundled warning symbol, in each scheme's warning colour, stands in for the platform's icon.
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        Gallery::shoot(*box, "screens-detail-delete-confirmation", scheme);
+        const ScopedAppearance appearance(scheme);
+        const QImage symbol = box->iconPixmap().toImage();
+        ASSERT_FALSE(symbol.isNull());
+        const QColor fill = symbol.pixelColor(int(symbol.width() * 0.3), int(symbol.height() * 0.75));
+        EXPECT_TRUE(colorsNear(fill, Glass::current(GlassToken::warning), 8)) << describe(fill).toStdString();
+    }
     answer(box, "Cancel");
     EXPECT_FALSE(state->itemPendingDelete());
     EXPECT_TRUE(vault().item(marked.id));

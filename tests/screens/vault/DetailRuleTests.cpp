@@ -34,7 +34,7 @@ VaultItem item(ItemType type, const QString& name, const QString& vaultID = "def
 VaultItemList listOf(const QList<VaultItem>& items) {
     VaultItemList list;
     for (const VaultItem& each : items)
-        list.append(std::make_shared<const VaultItemEntry>(each, QString()));
+        list.append(std::make_shared<const VaultItemEntry>(each, QByteArray()));
     return list;
 }
 

@@ -4,9 +4,12 @@
 #include "App/screens/NameSheet.h"
 #include "App/screens/editor/ItemEditorView.h"
 #include "App/screens/vault/ItemListColumn.h"
+#include "App/screens/vault/ItemListModel.h"
+#include "App/screens/vault/ItemListView.h"
 #include "App/screens/vault/VaultDetail.h"
 #include "App/screens/vault/VaultSidebar.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -30,6 +33,17 @@ protected:
             << toastText().value_or("no toast").toStdString();
     }
     std::unique_ptr<VaultClient> otherDevice() { return unlockedEngine(secondDeviceStorage()); }
+
+    // The ids of the rows the list marks as selected.
+    QStringList markedInList() const {
+        QStringList ids;
+        for (const QModelIndex& index : view->itemList()->view()->selectionModel()->selectedIndexes())
+            ids.append(index.data(ItemListModel::ItemIDRole).toString());
+        return ids;
+    }
+    QString detailName() const {
+        return find<QLabel>("detail.name") ? find<QLabel>("detail.name")->text() : "";
+    }
 };
 
 } // namespace
@@ -48,6 +62,26 @@ TEST_F(MainViewTests, TheColumnsSitSideBySideAndOnlyTheDetailGrows) {
     EXPECT_EQ(main.navigationTitle(), "Quiventra");
     state->setSelectedItemID(storedLogin("Mail").id);
     EXPECT_EQ(main.navigationTitle(), "All Items");
+}
+
+// The root view makes a new main view at every unlock; the selection outlives the lock in the window
+// state, and the new list marks the item the new detail shows.
+TEST_F(MainViewTests, AfterALockAndAnUnlockTheListMarksTheItemTheDetailShows) {
+    storedLogin("Bank");
+    const VaultItem mail = storedLogin("Mail");
+    showMainView();
+    state->setSelectedItemID(mail.id);
+    EXPECT_EQ(markedInList(), QStringList{mail.id});
+    app->lock();
+    settleEvents();
+    EXPECT_TRUE(markedInList().isEmpty());
+    view.reset();
+
+    unlockApp();
+    showMainView();
+    EXPECT_EQ(state->selectedItemID(), mail.id);
+    EXPECT_EQ(detailName(), "Mail");
+    EXPECT_EQ(markedInList(), QStringList{mail.id});
 }
 
 TEST_F(MainViewTests, ADeletedItemLeavesTheSelectionOnlyWhenItWasSelected) {

@@ -1,0 +1,128 @@
+#include "App/design/GlassStyle.h"
+
+#include "App/design/GlassPaint.h"
+#include "App/design/GlassScrollBarFader.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
+
+namespace quiventra {
+
+namespace {
+
+const QStyleOptionSlider* scrollBarOption(QStyle::ComplexControl control, const QStyleOptionComplex* option) {
+    return control == QStyle::CC_ScrollBar ? qstyleoption_cast<const QStyleOptionSlider*>(option) : nullptr;
+}
+
+QRectF knobTrack(const QStyleOptionSlider& bar) {
+    return GlassScrollBarStyle::knobTrack(bar.rect, bar.orientation, bar.minimum, bar.maximum, bar.pageStep,
+                                          bar.sliderPosition);
+}
+
+} // namespace
+
+void GlassStyle::install(TimerSource& timers) {
+    if (qobject_cast<GlassStyle*>(QApplication::style()))
+        return;
+    QApplication::setStyle(new GlassStyle(QStyleFactory::create(QApplication::style()->name()), timers));
+}
+
+int GlassStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+    switch (metric) {
+    case PM_ScrollBarExtent:
+    case PM_ScrollView_ScrollBarOverlap: // the bar lies over the content's edge
+        return GlassScrollBarStyle::extent;
+    case PM_ScrollBarSliderMin:
+        return GlassScrollBarStyle::minimumKnobLength;
+    case PM_ScrollView_ScrollBarSpacing:
+        return 0;
+    default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+}
+
+// The whole bar is the groove; the pages lie before and after the knob; there are no arrows.
+QRect GlassStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                                 const QWidget* widget) const {
+    const QStyleOptionSlider* bar = scrollBarOption(control, option);
+    if (!bar)
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    const QRect knob = knobTrack(*bar).toRect();
+    const bool vertical = bar->orientation == Qt::Vertical;
+    const QRect& all = bar->rect;
+    switch (part) {
+    case SC_ScrollBarGroove:
+        return all;
+    case SC_ScrollBarSlider:
+        return knob;
+    case SC_ScrollBarSubPage:
+        return vertical ? QRect(all.left(), all.top(), all.width(), knob.top() - all.top())
+                        : QRect(all.left(), all.top(), knob.left() - all.left(), all.height());
+    case SC_ScrollBarAddPage:
+        return vertical ? QRect(all.left(), knob.bottom() + 1, all.width(), all.bottom() - knob.bottom())
+                        : QRect(knob.right() + 1, all.top(), all.right() - knob.right(), all.height());
+    default:
+        return {};
+    }
+}
+
+QStyle::SubControl GlassStyle::hitTestComplexControl(ComplexControl control,
+                                                     const QStyleOptionComplex* option,
+                                                     const QPoint& position, const QWidget* widget) const {
+    const QStyleOptionSlider* bar = scrollBarOption(control, option);
+    if (!bar)
+        return QProxyStyle::hitTestComplexControl(control, option, position, widget);
+    if (!bar->rect.contains(position) || bar->maximum <= bar->minimum)
+        return SC_None;
+    for (const SubControl part : {SC_ScrollBarSlider, SC_ScrollBarSubPage, SC_ScrollBarAddPage})
+        if (subControlRect(control, option, part, widget).contains(position))
+            return part;
+    return SC_ScrollBarGroove;
+}
+
+void GlassStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                    QPainter* painter, const QWidget* widget) const {
+    const QStyleOptionSlider* bar = scrollBarOption(control, option);
+    if (!bar) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    if (bar->maximum <= bar->minimum)
+        return;
+    const GlassScrollBarFader* fader = GlassScrollBarFader::of(widget);
+    const GlassScrollBarLook look =
+        fader ? fader->currentLook()
+              : GlassScrollBarStyle::resolve({true, bool(bar->state & State_MouseOver), false},
+                                             GlassEnvironment::current());
+    if (look.knob.alpha() == 0)
+        return;
+    const QRectF knob = GlassScrollBarStyle::knobShape(knobTrack(*bar), bar->orientation, look.thickness);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillPath(GlassPaint::capsule(knob), look.knob);
+    painter->restore();
+}
+
+void GlassStyle::polish(QWidget* widget) {
+    QProxyStyle::polish(widget);
+    auto* bar = qobject_cast<QScrollBar*>(widget);
+    if (!bar || GlassScrollBarFader::of(bar))
+        return;
+    // Drawn over the content, which shows around and through the knob.
+    bar->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    bar->setAttribute(Qt::WA_Hover);
+    new GlassScrollBarFader(bar, m_timers);
+}
+
+void GlassStyle::unpolish(QWidget* widget) {
+    if (auto* bar = qobject_cast<QScrollBar*>(widget)) {
+        delete GlassScrollBarFader::of(bar);
+        bar->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    QProxyStyle::unpolish(widget);
+}
+
+} // namespace quiventra

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <exception>
+#include <optional>
+#include <type_traits>
+
+namespace quiventra {
+
+class AppModel;
+
+// What every outcome of an operation has, whatever its value: the error it failed with, and the text
+// to show for it.
+struct OperationOutcome {
+    // What the operation threw; none when it succeeded.
+    std::exception_ptr failure;
+
+    bool succeeded() const { return !failure; }
+    // The error's own user text, else a general one (AppModel::message); none when it succeeded.
+    std::optional<QString> errorText() const;
+    // It failed because another device changed the object first, which the engine's notice explains.
+    bool failedChangedElsewhere() const;
+};
+
+// What an operation a screen or the app model started ended with: its value, or its failure.
+template <typename T> struct Outcome : OperationOutcome {
+    // None when it failed.
+    std::optional<T> value;
+};
+template <> struct Outcome<void> : OperationOutcome {};
+
+// Awaits an operation for the object that started it: its outcome, or none when `guard` went away
+// while it ran, so that the caller returns without touching it. The task always runs to its end, and
+// nothing it throws escapes. What must happen even when the guard is gone (a toast, telling the app
+// model of an unlock) belongs in the task itself. For example:
+//
+//     const std::optional<Outcome<SaveOutcome>> saved = co_await guarded(this, vault.saveItem(item));
+//     if (!saved)
+//         co_return; // the screen went away meanwhile
+//     if (!saved->succeeded())
+//         setErrorText(saved->errorText());
+template <typename T>
+QCoro::Task<std::optional<Outcome<T>>> guarded(const QObject* guard, QCoro::Task<T> task) {
+    const QPointer<const QObject> alive(guard);
+    Outcome<T> outcome;
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await task;
+        else
+            outcome.value.emplace(co_await task);
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    if (!alive)
+        co_return std::nullopt;
+    co_return outcome;
+}
+
+// The operation, then its toast once it went through, shown also when the screen that started it
+// went away meanwhile.
+QCoro::Task<> withToast(AppModel& app, QCoro::Task<> operation, QString text, QString systemImage);
+
+} // namespace quiventra
