@@ -403,8 +403,9 @@ public:
     std::optional<VaultItem> item(const QString& id) const;
     std::optional<VaultFolder> folder(const std::optional<QString>& id) const;
     // The items holding every word of the query in their searched fields, in list order. Reads the
-    // searchable text kept with each item; the result shares the list's entries.
+    // search texts the engine keeps of its list; the result shares the list's entries.
     VaultItemList search(const QString& query) const;
+    // The same test on any list, making each item's searchable text as it goes: for a few items.
     static VaultItemList filter(const VaultItemList& items, const QString& query);
     static QList<VaultItem> filter(const QList<VaultItem>& items, const QString& query);
     // The logins saved for a web page: exact-host matches first, then same-site ones.

@@ -1,6 +1,5 @@
 #include "QuiventraKit/engine/VaultItemList.h"
 
-#include "QuiventraKit/engine/ItemSearch.h"
 #include "QuiventraKit/engine/NameOrder.h"
 
 #include <algorithm>
@@ -16,8 +15,7 @@ bool sameText(const QByteArray& a, const QByteArray& b) {
 } // namespace
 
 VaultItemEntry::VaultItemEntry(VaultItem item, QByteArray envelope)
-    : item(std::move(item)), searchText(ItemSearch::searchableUtf8(this->item)),
-      sortKey(NameOrder::sortKey(this->item.name)), envelope(std::move(envelope)) {}
+    : item(std::move(item)), sortKey(NameOrder::sortKey(this->item.name)), envelope(std::move(envelope)) {}
 
 bool VaultItemEntry::sortsBefore(const VaultItemEntry& other) const {
     const int order = sortKey.compare(other.sortKey);

@@ -11,11 +11,11 @@
 
 namespace quiventra {
 
-// One item of the engine's model with what the list keeps beside it: its searchable text and its
-// sort key, made once when the item is decrypted or stored, and the envelope it was read from.
+// One item of the engine's model with what the list keeps beside it: its sort key, made once when
+// the item is decrypted or stored, and the envelope it was read from. (The engine keeps the search
+// texts of its list apart, end to end in list order: OrderedItems.)
 struct VaultItemEntry {
     VaultItem item;
-    QByteArray searchText; // ItemSearch::searchableText of the item, in UTF-8
     QCollatorSortKey sortKey;
     QByteArray envelope; // the sealed row text the item came from, shared with the row
 
