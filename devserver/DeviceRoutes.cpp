@@ -7,12 +7,14 @@
 
 namespace devserver {
 
+// Devices and agents are listed in the order they were made: rows made within one millisecond of
+// the clock keep their insertion order (rowid), not the order of their random ids.
 void addDeviceRoutes(Router& router) {
     router.get("/api/v1/devices", [](Call& call) -> nlohmann::json {
         const Session session = Sessions::require(call);
         Statement s(call.state.db,
                     "SELECT id, device_name, device_type, created_at, last_seen_at FROM sessions "
-                    "WHERE account_id = ? AND kind = ? ORDER BY created_at, id");
+                    "WHERE account_id = ? AND kind = ? ORDER BY created_at, rowid");
         s.bind(1, session.accountId).bind(2, std::string(Sessions::signedIn));
         nlohmann::json devices = nlohmann::json::array();
         while (s.step())
@@ -39,7 +41,7 @@ void addDeviceRoutes(Router& router) {
         const Session session = Sessions::require(call);
         Statement s(call.state.db,
                     "SELECT id, name, permission, expires_at, vault_ids, created_at, last_used_at, "
-                    "revoked FROM agents WHERE account_id = ? ORDER BY created_at, id");
+                    "revoked FROM agents WHERE account_id = ? ORDER BY created_at, rowid");
         s.bind(1, session.accountId);
         nlohmann::json agents = nlohmann::json::array();
         while (s.step()) {

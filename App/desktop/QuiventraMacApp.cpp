@@ -69,6 +69,7 @@ QuiventraMacApp::~QuiventraMacApp() {
 }
 
 void QuiventraMacApp::showMainWindow() {
+    m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
     m_mainWindow->show();
     m_mainWindow->raise();
     m_mainWindow->activateWindow();

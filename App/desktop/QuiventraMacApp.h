@@ -37,7 +37,8 @@ public:
     // None where no tray host runs.
     MenuBarExtra* menuBarExtra() const { return m_menuBarExtra.get(); }
 
-    // Brings the main window back (from the tray or the settings window).
+    // Brings the main window back, un-minimised and in front (from the tray, the settings window or
+    // a later start of the program).
     void showMainWindow();
 
 private:

@@ -1,4 +1,6 @@
+#include "App/desktop/ProgramInstance.h"
 #include "App/desktop/QuiventraMacApp.h"
+#include "QuiventraKit/platform/VaultPaths.h"
 
 #include <QApplication>
 
@@ -7,6 +9,14 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Quiventra"));
     QApplication::setApplicationName(QStringLiteral("Quiventra"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quiventra"));
+    // A program already running on this data folder shows its window instead; this start goes
+    // before it builds an engine or touches the cache.
+    const std::unique_ptr<quiventra::ProgramInstance> instance =
+        quiventra::ProgramInstance::claim(quiventra::VaultPaths::privateDirectory());
+    if (!instance)
+        return 0;
     quiventra::QuiventraMacApp app;
+    QObject::connect(instance.get(), &quiventra::ProgramInstance::showRequested, &application,
+                     [&app] { app.showMainWindow(); });
     return QApplication::exec();
 }

@@ -1,11 +1,10 @@
 #include "QuiventraKit/engine/ItemSearch.h"
 
-#include "QuiventraKit/model/Wipe.h"
-
-#include <QVarLengthArray>
+#include "QuiventraKit/crypto/VaultCrypto.h"
 
 #include <algorithm>
 #include <cstring>
+#include <sodium.h>
 #include <utility>
 
 namespace quiventra::ItemSearch {
@@ -26,11 +25,8 @@ QStringList words(const QString& query) {
     return words;
 }
 
-namespace {
-
-// The searched fields, in their order.
-QStringList searchedFields(const VaultItem& item) {
-    QStringList fields{item.name, item.notes};
+QStringList fieldsBesideNotes(const VaultItem& item) {
+    QStringList fields{item.name};
     if (item.login) {
         fields.append(item.login->username);
         fields.append(item.login->uris);
@@ -44,29 +40,69 @@ QStringList searchedFields(const VaultItem& item) {
     return fields;
 }
 
-bool isAscii(const QString& text) {
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+namespace {
+
+// The searched fields, in their order.
+QStringList searchedFields(const VaultItem& item) {
+    QStringList fields = fieldsBesideNotes(item);
+    fields.insert(1, item.notes);
+    return fields;
 }
 
-// Appends ASCII text lower-cased byte by byte, as toLower() would.
-void appendLoweredAscii(QByteArray& out, const QString& field) {
-    const qsizetype start = out.size();
-    out.resize(start + field.size());
-    char* to = out.data() + start;
+// The field lower-cased in UTF-8 when it is not all ASCII; the caller wipes it.
+QByteArray loweredUnicode(const QString& field) {
+    QString lowered = field.toLower();
+    QByteArray utf8 = lowered.toUtf8();
+    if (!lowered.isEmpty())
+        sodium_memzero(lowered.data(), size_t(lowered.size()) * sizeof(QChar));
+    return utf8;
+}
+
+} // namespace
+
+bool isASCII(const QString& field) {
+    return std::all_of(field.cbegin(), field.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+qsizetype loweredSize(const QString& field) {
+    if (isASCII(field))
+        return field.size();
+    QByteArray utf8 = loweredUnicode(field);
+    const qsizetype size = utf8.size();
+    VaultCrypto::wipe(utf8);
+    return size;
+}
+
+// ASCII text is lower-cased byte by byte, as toLower() would.
+char* writeLowered(const QString& field, char* to) {
+    if (!isASCII(field)) {
+        QByteArray utf8 = loweredUnicode(field);
+        to = std::copy(utf8.cbegin(), utf8.cend(), to);
+        VaultCrypto::wipe(utf8);
+        return to;
+    }
     for (const QChar c : field) {
         const char16_t unit = c.unicode();
         *to++ = char(unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit);
     }
+    return to;
 }
 
-// The lower-cased UTF-8 form of a field that is not all ASCII; the text lowered on the way is
-// decrypted content and is zeroed as it goes.
-QByteArray loweredUtf8(const QString& field) {
-    const Wipe::OnExit<QString> lowered(field.toLower());
-    return lowered->toUtf8();
+qsizetype loweredSize(const QStringList& fields) {
+    qsizetype size = std::max<qsizetype>(fields.size() - 1, 0);
+    for (const QString& field : fields)
+        size += loweredSize(field);
+    return size;
 }
 
-} // namespace
+char* writeLowered(const QStringList& fields, char* to) {
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            *to++ = '\n';
+        to = writeLowered(fields[i], to);
+    }
+    return to;
+}
 
 QString searchableText(const VaultItem& item) {
     return searchedFields(item).join(u'\n').toLower();
@@ -74,30 +110,8 @@ QString searchableText(const VaultItem& item) {
 
 QByteArray searchableUtf8(const VaultItem& item) {
     const QStringList fields = searchedFields(item);
-    // Kept with every item: one buffer of the exact size, not one grown step by step, so it also
-    // leaves no earlier copy behind. Fields beyond ASCII are lowered first to learn their size.
-    QVarLengthArray<QByteArray, 16> lowered(fields.size());
-    qsizetype size = fields.size();
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (isAscii(fields[i])) {
-            size += fields[i].size();
-        } else {
-            lowered[i] = loweredUtf8(fields[i]);
-            size += lowered[i].size();
-        }
-    }
-    QByteArray text;
-    text.reserve(size);
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            text.append('\n');
-        if (lowered[i].isNull()) {
-            appendLoweredAscii(text, fields[i]);
-        } else {
-            text.append(lowered[i]);
-            Wipe::release(lowered[i]);
-        }
-    }
+    QByteArray text(loweredSize(fields), Qt::Uninitialized);
+    writeLowered(fields, text.data());
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "QuiventraKit/engine/OrderedItems.h"
 
+#include "QuiventraKit/engine/ItemSearch.h"
+
 #include <algorithm>
 
 namespace quiventra {
@@ -39,14 +41,18 @@ OrderedItems::RowChanges OrderedItems::put(VaultItemList::Entry entry) {
         const qsizetype to = placeFor(*entry);
         m_list.insert(to, entry);
         if (from == to) {
+            m_texts.replace(to, entry->item);
             changes.append({RowChange::Kind::changed, int(to), id});
         } else {
+            m_texts.remove(from);
+            m_texts.insert(to, entry->item);
             changes.append({RowChange::Kind::removed, int(from), id});
             changes.append({RowChange::Kind::inserted, int(to), id});
         }
     } else {
         const qsizetype to = placeFor(*entry);
         m_list.insert(to, entry);
+        m_texts.insert(to, entry->item);
         changes.append({RowChange::Kind::inserted, int(to), id});
     }
     m_index.insert(id, std::move(entry));
@@ -59,6 +65,7 @@ OrderedItems::RowChanges OrderedItems::remove(const QString& id) {
         return {};
     const qsizetype row = rowOf(*old);
     m_list.removeAt(row);
+    m_texts.remove(row);
     m_index.remove(id);
     return {{RowChange::Kind::removed, int(row), id}};
 }
@@ -69,6 +76,7 @@ std::optional<OrderedItems::RowChanges> OrderedItems::replace(VaultItemList sort
     RowChanges changes;
     const VaultItemList::Entries& before = m_list.entries();
     VaultItemList::Entries after = sorted.entries();
+    QList<qsizetype> previousRows(after.size(), -1); // the row in `before` of an entry kept
     qsizetype i = 0, j = 0;
     bool tooMany = false;
     const auto note = [&](RowChange::Kind kind, qsizetype row, const QString& id) {
@@ -85,10 +93,12 @@ std::optional<OrderedItems::RowChanges> OrderedItems::replace(VaultItemList sort
             note(RowChange::Kind::inserted, j, after[j]->item.id);
             ++j;
         } else {
-            if (before[i]->sameAs(*after[j]))
+            if (before[i]->sameAs(*after[j])) {
                 after[j] = before[i];
-            else
+                previousRows[j] = i;
+            } else {
                 note(RowChange::Kind::changed, j, after[j]->item.id);
+            }
             ++i;
             ++j;
         }
@@ -100,9 +110,24 @@ std::optional<OrderedItems::RowChanges> OrderedItems::replace(VaultItemList sort
     for (const VaultItemList::Entry& entry : after)
         m_index.insert(entry->item.id, entry);
     m_list = VaultItemList(std::move(after));
+    m_texts = m_texts.rebuilt(m_list, previousRows);
     if (tooMany)
         return std::nullopt;
     return changes;
+}
+
+VaultItemList OrderedItems::search(const QString& query) const {
+    const QStringList words = ItemSearch::words(query);
+    if (words.isEmpty())
+        return m_list;
+    const QList<qsizetype> rows = m_texts.rowsMatching(ItemSearchIndex::Query(words), m_list);
+    if (rows.size() == m_list.size())
+        return m_list; // shares the list instead of copying every entry
+    VaultItemList::Entries kept;
+    kept.reserve(rows.size());
+    for (const qsizetype row : rows)
+        kept.append(m_list.entryAt(row));
+    return VaultItemList(std::move(kept));
 }
 
 } // namespace quiventra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuiventraKit/engine/ItemSearchIndex.h"
 #include "QuiventraKit/engine/VaultItemList.h"
 
 #include <QHash>
@@ -10,10 +11,11 @@
 
 namespace quiventra {
 
-// The engine's item list in list order, with an index by id. Every change returns the row changes
-// that lead from the list before to the list after it, in the order a list model applies them:
-// positions of insertions and changes are those of the list after the whole change, positions of
-// removals those of the list as the earlier changes of the same call left it.
+// The engine's item list in list order, with an index by id and the search texts of its rows.
+// Every change returns the row changes that lead from the list before to the list after it, in the
+// order a list model applies them: positions of insertions and changes are those of the list after
+// the whole change, positions of removals those of the list as the earlier changes of the same call
+// left it. The search texts follow each change row for row.
 class OrderedItems {
 public:
     struct RowChange {
@@ -39,6 +41,10 @@ public:
     // empty list of changes when no entry differs.
     std::optional<RowChanges> replace(VaultItemList sorted, qsizetype maxRowChanges);
 
+    // The items whose searchable text holds every word of the query (ItemSearch), in list order;
+    // the whole list when the query has no words.
+    VaultItemList search(const QString& query) const;
+
 private:
     // The row of the entry, found by its order; -1 when it is not in the list.
     qsizetype rowOf(const VaultItemEntry& entry) const;
@@ -46,6 +52,7 @@ private:
 
     VaultItemList m_list;
     QHash<QString, VaultItemList::Entry> m_index;
+    ItemSearchIndex m_texts; // row for row with m_list
 };
 
 } // namespace quiventra

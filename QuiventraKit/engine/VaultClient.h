@@ -285,8 +285,9 @@ private:
     // Drops a pending e-mail confirmation (its keys zeroed) and returns its token.
     std::optional<QString> takeVerification();
 
-    // Unlocking, decrypting the cache, sync paging and merging.
-    void finishUnlock(SecretBytes key);
+    // Unlocking, decrypting the cache, sync paging and merging. Takes the key opened since the
+    // generation was read; waits for the token store when the sealed session gives no token.
+    QCoro::Task<> finishUnlock(SecretBytes key, qint64 generation);
     // How a rebuild of the item list reaches observers: one reset (unlock, sync), or row by row
     // (the engine's own writes, which change few rows; many changed rows still come as a reset).
     enum class ItemChanges { reset, rows };
@@ -338,6 +339,11 @@ private:
     SecretBytes m_vaultKey; // empty: absent
     std::map<QString, SecretBytes> m_vaultKeys;
     std::optional<QString> m_token;
+    // The removal of the biometric key begun by the last clearing of local data.
+    QFuture<void> m_biometricKeyRemoval;
+    // The session's token while the cache is there, across locks, only to end the session at a
+    // logout: the store may not have kept it, and its sealed copy needs the vault key.
+    std::optional<QString> m_signOutToken;
     qint64 m_generation = 0;
     RequestBackoff m_backoff;
     std::shared_ptr<VerificationSession> m_verification; // shared: operations hold the one they began with
@@ -370,8 +376,6 @@ private:
     QCoro::Task<> completeLogin(QString email, const SecretBytes& authKey, const SecretBytes& kek,
                                 std::optional<QString> totpCode, KdfParams expectedKdf, QString expectedSalt,
                                 bool emailSent);
-    // Offers the token to the token store; the snapshot never keeps it in clear.
-    void rememberSessionToken(const QString& token, const QString& accountID);
     // Replaces any pending confirmation with one for the challenge; the old token, if any.
     std::optional<QString> beginVerification(const QString& token, qint64 resendAfterSeconds,
                                              const QString& email, const SecretBytes& authKey,
@@ -399,8 +403,9 @@ public:
     std::optional<VaultItem> item(const QString& id) const;
     std::optional<VaultFolder> folder(const std::optional<QString>& id) const;
     // The items holding every word of the query in their searched fields, in list order. Reads the
-    // searchable text kept with each item; the result shares the list's entries.
+    // search texts the engine keeps of its list; the result shares the list's entries.
     VaultItemList search(const QString& query) const;
+    // The same test on any list, making each item's searchable text as it goes: for a few items.
     static VaultItemList filter(const VaultItemList& items, const QString& query);
     static QList<VaultItem> filter(const QList<VaultItem>& items, const QString& query);
     // The logins saved for a web page: exact-host matches first, then same-site ones.

@@ -29,6 +29,15 @@ QCoro::Task<BiometricSupport> askInBackground(std::shared_ptr<BiometricKeyStore>
 
 } // namespace
 
+QCoro::Task<bool> hasKeyInBackground(std::shared_ptr<BiometricKeyStore> store, QString accountID) {
+    QFuture<bool> asking = QtConcurrent::run([store, accountID] { return store->hasKey(accountID); });
+    co_return co_await queuedResult(std::move(asking));
+}
+
+QFuture<void> removeKeyInBackground(std::shared_ptr<BiometricKeyStore> store, QString accountID) {
+    return QtConcurrent::run([store, accountID] { store->remove(accountID); });
+}
+
 bool VaultClient::canOfferBiometricUnlock() const {
     return m_biometricAvailability.isAvailable() && m_canStoreBiometricKeys;
 }

@@ -10,7 +10,6 @@
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/engine/VaultStorage.h"
-#include "QuiventraKit/security/BiometricKeyStore.h"
 #include "QuiventraKit/security/SessionTokenStore.h"
 
 namespace quiventra {
@@ -61,17 +60,32 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
     }
     if (vaultKey.size() != VaultCrypto::keyBytes)
         throw VaultError(VaultError::Code::inconsistentServerData);
+    const QString sealedSession = KeyChecks::sealSession(signedIn.token, vaultKey, signedIn.account.id);
+
+    // The keyring may ask the user, or never answer, before it keeps the token; the engine waits
+    // without holding its thread. A token the store refused lives on in memory and in the sealed
+    // session, from which unlocking recovers it.
+    QCoro::Task<bool> keeping =
+        whileAlive(this, m_configuration.tokens->save(signedIn.token, signedIn.account.id));
+    co_await keeping;
+    QCoro::Task<bool> asking =
+        whileAlive(this, hasKeyInBackground(m_configuration.biometrics, signedIn.account.id));
+    const bool hasBiometricKey = co_await asking;
+    if (m_state != State::loggedOut) {
+        signOutQuietly(client, signedIn.token);
+        throw VaultError(VaultError::Code::notLoggedIn);
+    }
 
     // A completed sign-in ends any pending confirmation.
     const std::optional<QString> oldVerification = takeVerification();
     CachedVault snapshot(m_serverURL.toString(), signedIn.account);
-    snapshot.sealedSession = KeyChecks::sealSession(signedIn.token, vaultKey, signedIn.account.id);
-    m_cache = std::move(snapshot);
-    rememberSessionToken(signedIn.token, signedIn.account.id);
+    snapshot.sealedSession = sealedSession;
+    m_cache = std::move(snapshot); // the token never in clear
 
     assign(m_account, std::optional<Account>(signedIn.account), &VaultClient::accountChanged);
     m_vaultKey = std::move(vaultKey);
     m_token = signedIn.token;
+    m_signOutToken = signedIn.token;
     assign(m_needsSignIn, false, &VaultClient::needsSignInChanged);
     assign(m_signedOutMessage, std::nullopt, &VaultClient::signedOutMessageChanged);
     assign(m_suspiciousItemIDs, QStringList(), &VaultClient::suspiciousItemIDsChanged);
@@ -80,8 +94,7 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
     assign(m_vaults, QList<Vault>{Vault::defaultVault()}, &VaultClient::vaultsChanged);
     assign(m_unreadableCount, 0, &VaultClient::unreadableCountChanged);
     assign(m_lastSyncAt, std::nullopt, &VaultClient::lastSyncAtChanged);
-    assign(m_isBiometricUnlockEnabled, m_configuration.biometrics->hasKey(signedIn.account.id),
-           &VaultClient::isBiometricUnlockEnabledChanged);
+    assign(m_isBiometricUnlockEnabled, hasBiometricKey, &VaultClient::isBiometricUnlockEnabledChanged);
     std::optional<int> lowCodes;
     if (signedIn.recoveryCodesRemaining && *signedIn.recoveryCodesRemaining <= recoveryCodeWarningThreshold)
         lowCodes = int(*signedIn.recoveryCodesRemaining);
@@ -101,14 +114,6 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
     } catch (...) {
         // The sign-in stands whatever the first sync meets.
     }
-}
-
-void VaultClient::rememberSessionToken(const QString& token, const QString& accountID) {
-    // A token the store refuses lives on in memory and in the sealed session only: the snapshot
-    // never keeps it in clear.
-    m_configuration.tokens->save(token, accountID);
-    if (m_cache)
-        m_cache->sessionToken.reset();
 }
 
 std::optional<QString> VaultClient::beginVerification(const QString& token, qint64 resendAfterSeconds,

@@ -6,14 +6,18 @@
 #include "QuiventraKit/api/APIError.h"
 
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
 namespace quiventra {
+
+class BiometricKeyStore;
 
 // Thrown into an engine operation whose engine was destroyed while the operation waited: it unwinds
 // the operation's frames without touching the engine. Deliberately no std::exception, so that no
@@ -74,6 +78,11 @@ template <typename T> QCoro::Task<Attempt<T>> attempt(QCoro::Task<T> request) {
 
 // Signs a token out on the client's server; the outcome, failure included, is ignored.
 QCoro::Task<> signOutQuietly(APIClient client, QString token);
+
+// The biometric store's calls that may wait on the keyring, made on a worker thread so that the
+// engine's thread goes on meanwhile.
+QCoro::Task<bool> hasKeyInBackground(std::shared_ptr<BiometricKeyStore> store, QString accountID);
+QFuture<void> removeKeyInBackground(std::shared_ptr<BiometricKeyStore> store, QString accountID);
 
 // Runs `request` (which makes its own client from the engine) and, when it fails for want of a
 // network, runs it once more at once. Any other failure, or a second one, is thrown.

@@ -2,8 +2,9 @@
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultStorage.h"
-#include "QuiventraKit/security/BiometricKeyStore.h"
 #include "QuiventraKit/security/SessionTokenStore.h"
+
+#include <QCoroFuture>
 
 namespace quiventra {
 
@@ -27,20 +28,29 @@ QCoro::Task<> VaultClient::logout() {
         lock();
         co_return;
     }
-    std::optional<QString> token = m_token;
+    std::optional<QString> token = m_token ? m_token : m_signOutToken;
     if (!token && m_cache) {
-        token = m_configuration.tokens->load(m_cache->account.id);
-        if (!token)
+        // The keyring may ask the user first; the engine is logged out once it answered.
+        QCoro::Task<std::optional<QString>> loading =
+            whileAlive(this, m_configuration.tokens->load(m_cache->account.id));
+        try {
+            token = co_await loading;
+        } catch (const EngineGone&) {
+            co_return; // nothing left to log out
+        }
+        if (!token && m_cache)
             token = m_cache->sessionToken;
     }
     const std::optional<QString> verificationToken = takeVerification();
     const APIClient client = serverClient();
     clearLocalData();
+    const QFuture<void> keyRemoval = m_biometricKeyRemoval;
     // Logged out from here on; the server is told afterwards, and its answer does not matter.
     if (token)
         co_await signOutQuietly(client, *token);
     if (verificationToken)
         co_await signOutQuietly(client, *verificationToken);
+    co_await keyRemoval;
 }
 
 void VaultClient::wipeMemory() {
@@ -77,8 +87,9 @@ void VaultClient::clearLocalData() {
     abandonFullRead(); // its snapshot is about to be cleared, and the store is free for it
     forgetSessionToken();
     if (m_cache)
-        m_configuration.biometrics->remove(m_cache->account.id);
+        m_biometricKeyRemoval = removeKeyInBackground(m_configuration.biometrics, m_cache->account.id);
     wipeMemory();
+    m_signOutToken.reset();
     m_cache.reset();
     assign(m_account, std::nullopt, &VaultClient::accountChanged);
     assign(m_lastSyncAt, std::nullopt, &VaultClient::lastSyncAtChanged);
@@ -96,6 +107,7 @@ void VaultClient::clearLocalData() {
 void VaultClient::forgetSessionToken() {
     if (!m_cache)
         return;
+    // Not waited for: the keyring finishes the removal on its own.
     m_configuration.tokens->remove(m_cache->account.id);
     m_cache->sessionToken.reset();
 }

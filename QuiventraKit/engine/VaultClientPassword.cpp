@@ -10,6 +10,7 @@
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultError.h"
 
+#include <QCoroFuture>
 #include <algorithm>
 
 namespace quiventra {
@@ -74,6 +75,8 @@ QCoro::Task<> VaultClient::deleteAccount(QString password) {
     });
     co_await request;
     clearLocalData();
+    const QFuture<void> keyRemoval = m_biometricKeyRemoval;
+    co_await keyRemoval;
 }
 
 QCoro::Task<VaultCrypto::Subkeys> VaultClient::provePassword(QString password, const ActiveSession& session) {

@@ -1,5 +1,6 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
+#include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/engine/ItemSearch.h"
 #include "QuiventraKit/tools/URLMatching.h"
 
@@ -23,8 +24,9 @@ std::optional<VaultFolder> VaultClient::folder(const std::optional<QString>& id)
     return std::nullopt;
 }
 
+// filter(items(), query), read from the search texts the engine keeps of its list.
 VaultItemList VaultClient::search(const QString& query) const {
-    return filter(items(), query);
+    return m_items.search(query);
 }
 
 VaultItemList VaultClient::filter(const VaultItemList& items, const QString& query) {
@@ -34,8 +36,10 @@ VaultItemList VaultClient::filter(const VaultItemList& items, const QString& que
     const QByteArrayList utf8 = ItemSearch::utf8Words(words);
     VaultItemList::Entries kept;
     for (const VaultItemList::Entry& entry : items.entries()) {
-        if (ItemSearch::matches(entry->searchText, utf8))
+        QByteArray text = ItemSearch::searchableUtf8(entry->item);
+        if (ItemSearch::matches(text, utf8))
             kept.append(entry);
+        VaultCrypto::wipe(text);
     }
     return VaultItemList(std::move(kept));
 }

@@ -11,6 +11,8 @@
 #include "QuiventraKit/security/BiometricKeyStore.h"
 #include "QuiventraKit/security/SessionTokenStore.h"
 
+#include <QCoroFuture>
+
 // Every key below lives in a SecretBytes, which zeroes itself however the operation ends.
 
 namespace quiventra {
@@ -49,7 +51,8 @@ QCoro::Task<> VaultClient::unlock(QString password) {
     // Sign-in accepts only a 32-byte account key; a shorter or longer one cannot be this account's.
     if (vaultKey.size() != VaultCrypto::keyBytes)
         throw VaultError(VaultError::Code::wrongPassword);
-    finishUnlock(std::move(vaultKey));
+    QCoro::Task<> finishing = finishUnlock(std::move(vaultKey), generation);
+    co_await finishing;
 }
 
 QCoro::Task<> VaultClient::unlockWithBiometrics(QString reason) {
@@ -78,31 +81,40 @@ QCoro::Task<> VaultClient::unlockWithBiometrics(QString reason) {
 
     if (key.size() != VaultCrypto::keyBytes || !KeyChecks::keyOpensVault(key, snapshot)) {
         key.wipe();
-        store->remove(accountID);
+        const QFuture<void> removal = removeKeyInBackground(store, accountID);
         assign(m_isBiometricUnlockEnabled, false, &VaultClient::isBiometricUnlockEnabledChanged);
+        co_await removal;
         throw BiometricKeyError(BiometricKeyError::Code::notFound);
     }
-    finishUnlock(std::move(key));
+    QCoro::Task<> finishing = finishUnlock(std::move(key), generation);
+    co_await finishing;
 }
 
-void VaultClient::finishUnlock(SecretBytes key) {
+QCoro::Task<> VaultClient::finishUnlock(SecretBytes key, qint64 generation) {
     if (!m_cache)
-        return;
-    m_vaultKey = std::move(key);
-
+        co_return;
     std::optional<QString> token;
     if (!m_configuration.offlineOnly) {
-        const QString& accountID = m_cache->account.id;
+        const QString accountID = m_cache->account.id;
         if (m_cache->sealedSession)
-            token = KeyChecks::openSession(*m_cache->sealedSession, m_vaultKey, accountID);
-        if (!token)
-            token = m_configuration.tokens->load(accountID);
+            token = KeyChecks::openSession(*m_cache->sealedSession, key, accountID);
+        if (!token) {
+            // The keyring may ask the user first; the engine stays locked while it waits.
+            QCoro::Task<std::optional<QString>> loading =
+                whileAlive(this, m_configuration.tokens->load(accountID));
+            token = co_await loading;
+            if (m_state != State::locked || !unchangedSince(generation) || !m_cache)
+                throw VaultError(VaultError::Code::notLoggedIn);
+        }
         // A cache written by an earlier version may still hold the token in clear; storage never
         // writes it back.
         if (!token)
             token = m_cache->sessionToken;
     }
+    m_vaultKey = std::move(key);
     m_token = token;
+    if (token)
+        m_signOutToken = token;
     assign(m_needsSignIn, !m_configuration.offlineOnly && !token, &VaultClient::needsSignInChanged);
     decryptAll(ItemChanges::reset);
     FreedMemory::returnToSystem(); // what the rows' read and the decryption pool left behind

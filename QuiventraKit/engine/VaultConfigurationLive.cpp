@@ -25,7 +25,9 @@
 namespace quiventra {
 
 std::shared_ptr<Keychain> Keychain::secretService() {
-    static const std::shared_ptr<Keychain> shared = std::make_shared<SecretServiceKeychain>();
+    // Never destroyed: a keyring call still waiting on a prompt when the program ends answers
+    // nobody, after the objects that waited for it are gone.
+    static const std::shared_ptr<Keychain> shared(new SecretServiceKeychain, [](Keychain*) {});
     return shared;
 }
 

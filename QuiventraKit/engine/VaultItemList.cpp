@@ -1,8 +1,6 @@
 #include "QuiventraKit/engine/VaultItemList.h"
 
-#include "QuiventraKit/engine/ItemSearch.h"
 #include "QuiventraKit/engine/NameOrder.h"
-#include "QuiventraKit/model/Wipe.h"
 
 #include <algorithm>
 
@@ -17,16 +15,10 @@ bool sameText(const QByteArray& a, const QByteArray& b) {
 } // namespace
 
 VaultItemEntry::VaultItemEntry(VaultItem item, QByteArray envelope)
-    : item(std::move(item)), searchText(ItemSearch::searchableUtf8(this->item)),
-      sortKey(NameOrder::sortKey(this->item.name)), envelope(std::move(envelope)) {}
-
-VaultItemEntry::~VaultItemEntry() {
-    Wipe::release(searchText);
-}
+    : item(std::move(item)), sortKey(NameOrder::sortKey(this->item.name)), envelope(std::move(envelope)) {}
 
 void VaultItemEntry::zeroInPlace() const noexcept {
     item.zeroContentInPlace();
-    Wipe::inPlace(searchText);
 }
 
 bool VaultItemEntry::sortsBefore(const VaultItemEntry& other) const {

@@ -11,22 +11,19 @@
 
 namespace quiventra {
 
-// One item of the engine's model with what the list keeps beside it: its searchable text and its
-// sort key, made once when the item is decrypted or stored, and the envelope it was read from.
+// One item of the engine's model with what the list keeps beside it: its sort key, made once when
+// the item is decrypted or stored, and the envelope it was read from. (The engine keeps the search
+// texts of its list apart, end to end in list order: OrderedItems.)
 struct VaultItemEntry {
     VaultItem item;
-    QByteArray searchText; // ItemSearch::searchableText of the item, in UTF-8
     QCollatorSortKey sortKey;
     QByteArray envelope; // the sealed row text the item came from, shared with the row
 
     VaultItemEntry(VaultItem item, QByteArray envelope);
     VaultItemEntry(const VaultItemEntry&) = delete;
     VaultItemEntry& operator=(const VaultItemEntry&) = delete;
-    // The item wipes its texts as it goes (VaultItem's destructor); the search text is zeroed too.
-    ~VaultItemEntry();
-
-    // Zeroes the item's content and the search text in place, for every holder (Wipe::inPlace): for
-    // the decrypted model as the vault locks.
+    // Zeroes the item's content in place, for every holder (Wipe::inPlace): for the decrypted model
+    // as the vault locks. The item wipes its texts as it goes (VaultItem's destructor).
     void zeroInPlace() const noexcept;
 
     // The list order: names by the user's locale ignoring case, equal names by id.

@@ -1,221 +1,265 @@
-// The keyring on libsecret. This file includes no Qt header: libsecret's and GLib's headers use the
-// identifier `signals`, which Qt defines as a macro.
+// The keyring on libsecret's asynchronous calls. This file includes no Qt header: libsecret's and
+// GLib's headers use the identifier `signals`, which Qt defines as a macro.
+//
+// Every call runs on the loop's own thread, whose main context is the thread-default there, so that
+// libsecret's callbacks, its prompts' signals and the calls' deadlines all come back to that one
+// thread: each call is answered once, there, by whichever comes first of its outcome and its
+// deadline. A call stuck in a prompt is only a pending callback; the loop goes on serving others.
+// Each call opens a service proxy of its own in this context, so that everything GDBus ties to a
+// context is this one's, and ends here.
 
 #include "QuiventraKit/platform/SecretServiceKeychain.h"
 
-#include <libsecret/secret.h>
+#include "QuiventraKit/platform/SecretServiceItems.h"
+
+#include <set>
+#include <thread>
 
 namespace quiventra {
-namespace {
 
-const SecretSchema& schema() {
-    static const SecretSchema s = {
-        "com.morvanex.quiventra.GenericPassword",
-        SECRET_SCHEMA_NONE,
-        {
-            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"group", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"accessible", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-        },
-        0,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
+using namespace SecretServiceItems;
+
+class SecretServiceKeychain::Loop {
+public:
+    enum class Operation { find, copyData, add, remove };
+
+    struct Call {
+        Operation operation = Operation::find;
+        Query query;
+        bool allowInteraction = false;
+        DataSink sink;
+        SecretValue* value = nullptr; // what add stores
+        Accessibility accessibility = Accessibility::whenUnlockedThisDeviceOnly;
+        Reply reply;
+
+        Loop* loop = nullptr;
+        GCancellable* cancellable = g_cancellable_new();
+        GSource* deadline = nullptr;
+        SecretService* service = nullptr;
+        bool answered = false;
+
+        ~Call() {
+            if (value)
+                secret_value_unref(value);
+            if (service)
+                g_object_unref(service);
+            if (deadline)
+                g_source_unref(deadline);
+            g_object_unref(cancellable);
+        }
     };
-    return s;
-}
+    using CallRef = std::shared_ptr<Call>;
 
-// Owners of GLib values, so that every path releases them.
-struct ErrorHolder {
-    GError* error = nullptr;
-    ~ErrorHolder() { g_clear_error(&error); }
-};
-
-struct Attributes {
-    GHashTable* table = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
-    explicit Attributes(const Keychain::Query& query) {
-        insert("service", query.service);
-        insert("account", query.account);
-        if (query.group)
-            insert("group", *query.group);
+    explicit Loop(std::chrono::milliseconds timeout) : m_timeout(timeout) {
+        m_thread = std::thread([this] {
+            g_main_context_push_thread_default(m_context);
+            g_main_loop_run(m_loop);
+            // What GDBus still frees from this context, such as the data of ended signal
+            // subscriptions and name watches of prompts.
+            while (g_main_context_iteration(m_context, FALSE)) {
+            }
+            g_main_context_pop_thread_default(m_context);
+        });
     }
-    ~Attributes() { g_hash_table_unref(table); }
-    void insert(const char* key, const std::string& value) {
-        g_hash_table_insert(table, g_strdup(key), g_strndup(value.data(), value.size()));
+
+    ~Loop() {
+        g_main_context_invoke_full(m_context, G_PRIORITY_DEFAULT, shutDown, this, nullptr);
+        m_thread.join();
+        g_main_loop_unref(m_loop);
+        g_main_context_unref(m_context);
     }
-};
 
-struct ItemList {
-    GList* items = nullptr;
-    ~ItemList() { g_list_free_full(items, g_object_unref); }
-};
-
-struct ServiceHolder {
-    SecretService* service = nullptr;
-    ~ServiceHolder() {
-        if (service)
-            g_object_unref(service);
+    static CallRef call(Operation operation, const Query& query, Reply reply) {
+        auto made = std::make_shared<Call>();
+        made->operation = operation;
+        made->query = query;
+        made->reply = std::move(reply);
+        return made;
     }
-};
 
-// A failure to reach the service at all stands for the missing entitlement: no keyring answers.
-Keychain::Status statusOf(const GError* error) {
-    if (error->domain == G_DBUS_ERROR) {
-        switch (error->code) {
-        case G_DBUS_ERROR_SERVICE_UNKNOWN:
-        case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
-        case G_DBUS_ERROR_NO_SERVER:
-        case G_DBUS_ERROR_DISCONNECTED:
-        case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
-        case G_DBUS_ERROR_SPAWN_FORK_FAILED:
-        case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
-        case G_DBUS_ERROR_SPAWN_CHILD_SIGNALED:
-        case G_DBUS_ERROR_SPAWN_FAILED:
-        case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
-        case G_DBUS_ERROR_SPAWN_SERVICE_INVALID:
-        case G_DBUS_ERROR_FILE_NOT_FOUND:
-            return Keychain::missingEntitlement;
-        case G_DBUS_ERROR_ACCESS_DENIED:
-        case G_DBUS_ERROR_AUTH_FAILED:
-            return Keychain::authFailed;
+    // From any thread: the call begins on the loop's thread.
+    void start(CallRef call) {
+        call->loop = this;
+        g_main_context_invoke_full(m_context, G_PRIORITY_DEFAULT, begin, hold(call), drop);
+    }
+
+private:
+    // A call held by a GLib callback's data.
+    static gpointer hold(const CallRef& call) { return new CallRef(call); }
+    static CallRef take(gpointer data) {
+        std::unique_ptr<CallRef> held(static_cast<CallRef*>(data));
+        return std::move(*held);
+    }
+    static void drop(gpointer data) { delete static_cast<CallRef*>(data); }
+
+    struct Error {
+        GError* error = nullptr;
+        ~Error() { g_clear_error(&error); }
+    };
+
+    static gboolean begin(gpointer data) {
+        const CallRef call = *static_cast<CallRef*>(data);
+        Loop& loop = *call->loop;
+        loop.m_waiting.insert(call);
+        call->deadline = g_timeout_source_new(guint(loop.m_timeout.count()));
+        g_source_set_callback(call->deadline, onDeadline, hold(call), drop);
+        g_source_attach(call->deadline, loop.m_context);
+        // A service proxy of the call's own, rather than libsecret's shared one: it follows
+        // whichever keyring owns the name now, and it ends on this thread with the call.
+        secret_service_open(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, call->cancellable, onService,
+                            hold(call));
+        return G_SOURCE_REMOVE;
+    }
+
+    static void answer(const CallRef& call, Status status) {
+        if (call->answered)
+            return;
+        call->answered = true;
+        g_source_destroy(call->deadline);
+        call->loop->m_waiting.erase(call);
+        const Reply reply = std::move(call->reply);
+        call->sink = nullptr;
+        reply(status);
+    }
+
+    // Unanswered in time: as if no keyring were there. libsecret dismisses a prompt it waits on;
+    // the keyring may ignore that too.
+    static gboolean onDeadline(gpointer data) {
+        const CallRef call = *static_cast<CallRef*>(data);
+        answer(call, missingEntitlement);
+        g_cancellable_cancel(call->cancellable);
+        return G_SOURCE_REMOVE;
+    }
+
+    static gboolean shutDown(gpointer data) {
+        Loop& loop = *static_cast<Loop*>(data);
+        const std::set<CallRef> waiting = loop.m_waiting;
+        for (const CallRef& call : waiting) {
+            answer(call, missingEntitlement);
+            g_cancellable_cancel(call->cancellable);
+        }
+        g_main_loop_quit(loop.m_loop);
+        return G_SOURCE_REMOVE;
+    }
+
+    static void onService(GObject*, GAsyncResult* result, gpointer data) {
+        const CallRef call = take(data);
+        Error e;
+        call->service = secret_service_open_finish(result, &e.error);
+        if (call->answered)
+            return;
+        if (!call->service)
+            return answer(call, missingEntitlement);
+        GHashTable* lookup = attributes(call->query);
+        if (call->operation == Operation::remove) {
+            secret_service_clear(call->service, &schema(), lookup, call->cancellable, onCleared, hold(call));
+        } else {
+            secret_service_search(call->service, &schema(), lookup, searchFlags(*call), call->cancellable,
+                                  onSearched, hold(call));
+        }
+        g_hash_table_unref(lookup);
+    }
+
+    static SecretSearchFlags searchFlags(const Call& call) {
+        switch (call.operation) {
+        case Operation::copyData:
+            return SecretSearchFlags(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
+        case Operation::find:
+            if (call.allowInteraction)
+                return SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
+            return SECRET_SEARCH_ALL;
         default:
-            return Keychain::internalComponent;
+            return SECRET_SEARCH_ALL;
         }
     }
-    if (error->domain == G_IO_ERROR) {
-        switch (error->code) {
-        case G_IO_ERROR_CANCELLED:
-            return Keychain::userCanceled;
-        case G_IO_ERROR_CLOSED:
-        case G_IO_ERROR_NOT_FOUND:
-        case G_IO_ERROR_CONNECTION_REFUSED:
-        case G_IO_ERROR_CONNECTION_CLOSED:
-            return Keychain::missingEntitlement;
+
+    static void onSearched(GObject*, GAsyncResult* result, gpointer data) {
+        const CallRef call = take(data);
+        Error e;
+        GList* items = secret_service_search_finish(call->service, result, &e.error);
+        const std::unique_ptr<GList, void (*)(GList*)> owned(
+            items, [](GList* list) { g_list_free_full(list, g_object_unref); });
+        if (call->answered)
+            return;
+        if (e.error)
+            return answer(call, statusOf(e.error));
+        switch (call->operation) {
+        case Operation::find:
+            return answer(call, foundStatus(items, call->allowInteraction));
+        case Operation::add:
+            if (items)
+                return answer(call, duplicateItem); // locked or not
+            return store(call);
         default:
-            return Keychain::internalComponent;
+            return answer(call, readSecret(items, call->sink));
         }
     }
-    if (error->domain == SECRET_ERROR) {
-        switch (error->code) {
-        case SECRET_ERROR_IS_LOCKED:
-            return Keychain::interactionNotAllowed;
-        case SECRET_ERROR_NO_SUCH_OBJECT:
-            return Keychain::itemNotFound;
-        default:
-            return Keychain::internalComponent;
-        }
+
+    static void store(const CallRef& call) {
+        GHashTable* stored = attributes(call->query, call->accessibility);
+        secret_service_store(call->service, &schema(), stored, SECRET_COLLECTION_DEFAULT,
+                             label(call->query).c_str(), call->value, call->cancellable, onStored,
+                             hold(call));
+        g_hash_table_unref(stored);
     }
-    return Keychain::internalComponent;
-}
 
-const char* accessibilityName(Keychain::Accessibility accessibility) {
-    switch (accessibility) {
-    case Keychain::Accessibility::whenUnlockedThisDeviceOnly:
-        return "whenUnlockedThisDeviceOnly";
-    case Keychain::Accessibility::afterFirstUnlockThisDeviceOnly:
-        return "afterFirstUnlockThisDeviceOnly";
+    static void onStored(GObject*, GAsyncResult* result, gpointer data) {
+        const CallRef call = take(data);
+        Error e;
+        const gboolean stored = secret_service_store_finish(call->service, result, &e.error);
+        if (call->answered)
+            return;
+        if (e.error)
+            return answer(call, statusOf(e.error));
+        answer(call, stored ? success : internalComponent);
     }
-    return "whenUnlockedThisDeviceOnly";
-}
 
-Keychain::Status connect(ServiceHolder& holder) {
-    ErrorHolder e;
-    holder.service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &e.error);
-    return holder.service ? Keychain::success : Keychain::missingEntitlement;
-}
-
-Keychain::Status search(const Keychain::Query& query, SecretSearchFlags flags, ItemList& list) {
-    ServiceHolder holder;
-    if (const Keychain::Status status = connect(holder); status != Keychain::success)
-        return status;
-    Attributes attributes(query);
-    ErrorHolder e;
-    list.items =
-        secret_service_search_sync(holder.service, &schema(), attributes.table, flags, nullptr, &e.error);
-    if (e.error)
-        return statusOf(e.error);
-    return list.items ? Keychain::success : Keychain::itemNotFound;
-}
-
-} // namespace
-
-Keychain::Status SecretServiceKeychain::find(const Query& query, bool allowInteraction) {
-    ItemList list;
-    const SecretSearchFlags flags =
-        allowInteraction ? SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK) : SECRET_SEARCH_ALL;
-    if (const Status status = search(query, flags, list); status != success)
-        return status;
-    for (GList* it = list.items; it; it = it->next) {
-        if (!secret_item_get_locked(SECRET_ITEM(it->data)))
-            return success;
+    static void onCleared(GObject*, GAsyncResult* result, gpointer data) {
+        const CallRef call = take(data);
+        Error e;
+        const gboolean removed = secret_service_clear_finish(call->service, result, &e.error);
+        if (call->answered)
+            return;
+        if (e.error)
+            return answer(call, statusOf(e.error));
+        answer(call, removed ? success : itemNotFound);
     }
-    // Only locked items: without interaction that is the keyring's refusal; with it, the user
-    // dismissed the unlock prompt.
-    return allowInteraction ? userCanceled : interactionNotAllowed;
+
+    GMainContext* m_context = g_main_context_new();
+    GMainLoop* m_loop = g_main_loop_new(m_context, FALSE);
+    std::chrono::milliseconds m_timeout;
+    std::set<CallRef> m_waiting; // the loop's thread only
+    std::thread m_thread;
+};
+
+SecretServiceKeychain::SecretServiceKeychain(std::chrono::milliseconds answerTimeout)
+    : m_loop(std::make_unique<Loop>(answerTimeout)) {}
+
+SecretServiceKeychain::~SecretServiceKeychain() = default;
+
+void SecretServiceKeychain::findAsync(const Query& query, bool allowInteraction, Reply reply) {
+    Loop::CallRef call = Loop::call(Loop::Operation::find, query, std::move(reply));
+    call->allowInteraction = allowInteraction;
+    m_loop->start(std::move(call));
 }
 
-Keychain::Status SecretServiceKeychain::copyData(const Query& query, const DataSink& sink) {
-    ItemList list;
-    const auto flags = SecretSearchFlags(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
-    if (const Status status = search(query, flags, list); status != success)
-        return status;
-    SecretItem* item = SECRET_ITEM(list.items->data);
-    if (secret_item_get_locked(item))
-        return userCanceled;
-    SecretValue* value = secret_item_get_secret(item);
-    if (!value)
-        return internalComponent;
-    gsize length = 0;
-    const gchar* bytes = secret_value_get(value, &length);
-    sink(reinterpret_cast<const unsigned char*>(bytes), length);
-    secret_value_unref(value);
-    return success;
+void SecretServiceKeychain::copyDataAsync(const Query& query, DataSink sink, Reply reply) {
+    Loop::CallRef call = Loop::call(Loop::Operation::copyData, query, std::move(reply));
+    call->sink = std::move(sink);
+    m_loop->start(std::move(call));
 }
 
-Keychain::Status SecretServiceKeychain::add(const Query& query, const unsigned char* data, std::size_t size,
-                                            Accessibility accessibility) {
-    const Status existing = find(query, false);
-    if (existing == success || existing == interactionNotAllowed)
-        return duplicateItem;
-    if (existing != itemNotFound)
-        return existing;
-    Attributes attributes(query);
-    attributes.insert("accessible", accessibilityName(accessibility));
-    std::string label = "Quiventra " + query.service + " (" + query.account + ")";
-    SecretValue* value =
+void SecretServiceKeychain::addAsync(const Query& query, const unsigned char* data, std::size_t size,
+                                     Accessibility accessibility, Reply reply) {
+    Loop::CallRef call = Loop::call(Loop::Operation::add, query, std::move(reply));
+    call->value =
         secret_value_new(reinterpret_cast<const gchar*>(data), gssize(size), "application/octet-stream");
-    ServiceHolder holder;
-    ErrorHolder e;
-    if (const Status status = connect(holder); status != success) {
-        secret_value_unref(value);
-        return status;
-    }
-    const gboolean stored =
-        secret_service_store_sync(holder.service, &schema(), attributes.table, SECRET_COLLECTION_DEFAULT,
-                                  label.c_str(), value, nullptr, &e.error);
-    secret_value_unref(value);
-    if (e.error)
-        return statusOf(e.error);
-    return stored ? success : internalComponent;
+    call->accessibility = accessibility;
+    m_loop->start(std::move(call));
 }
 
-Keychain::Status SecretServiceKeychain::remove(const Query& query) {
-    ServiceHolder holder;
-    if (const Status status = connect(holder); status != success)
-        return status;
-    Attributes attributes(query);
-    ErrorHolder e;
-    const gboolean removed =
-        secret_service_clear_sync(holder.service, &schema(), attributes.table, nullptr, &e.error);
-    if (e.error)
-        return statusOf(e.error);
-    return removed ? success : itemNotFound;
+void SecretServiceKeychain::removeAsync(const Query& query, Reply reply) {
+    m_loop->start(Loop::call(Loop::Operation::remove, query, std::move(reply)));
 }
 
 } // namespace quiventra

@@ -44,19 +44,34 @@ public:
 
     // Receives the secret while the keyring's own (zeroing) buffer still holds it.
     using DataSink = std::function<void(const unsigned char* data, std::size_t size)>;
+    // Receives the status that ends an operation.
+    using Reply = std::function<void(Status)>;
 
     virtual ~Keychain() = default;
 
+    // Each operation starts at once and returns; reply is called exactly once, from a thread of the
+    // keyring's (never before the operation could run), and nothing is called after it. A keyring
+    // that asks the user (to create or unlock a collection) answers when the user does.
+
     // Whether a matching item exists, without reading its secret. With interaction disallowed,
     // an item of a locked keyring answers interactionNotAllowed and no unlock prompt is shown.
-    virtual Status find(const Query& query, bool allowInteraction) = 0;
-    // Reads the secret of the first matching item (may ask the user to unlock the keyring).
-    virtual Status copyData(const Query& query, const DataSink& sink) = 0;
-    // Adds an item; duplicateItem when a matching one exists already.
-    virtual Status add(const Query& query, const unsigned char* data, std::size_t size,
-                       Accessibility accessibility) = 0;
+    virtual void findAsync(const Query& query, bool allowInteraction, Reply reply) = 0;
+    // Reads the secret of the first matching item (may ask the user to unlock the keyring); the
+    // sink runs just before a success is answered, on the same thread.
+    virtual void copyDataAsync(const Query& query, DataSink sink, Reply reply) = 0;
+    // Adds an item; duplicateItem when a matching one exists already. The bytes are copied before
+    // the call returns.
+    virtual void addAsync(const Query& query, const unsigned char* data, std::size_t size,
+                          Accessibility accessibility, Reply reply) = 0;
     // Deletes every matching item; itemNotFound when there was none.
-    virtual Status remove(const Query& query) = 0;
+    virtual void removeAsync(const Query& query, Reply reply) = 0;
+
+    // The same operations, waiting for the answer on the calling thread: for worker threads only,
+    // never the GUI thread, which must keep painting while the keyring asks.
+    Status find(const Query& query, bool allowInteraction);
+    Status copyData(const Query& query, const DataSink& sink);
+    Status add(const Query& query, const unsigned char* data, std::size_t size, Accessibility accessibility);
+    Status remove(const Query& query);
 
     // The user's Secret Service (platform/SecretServiceKeychain), one for the process. Made by the
     // live configuration (engine/VaultConfigurationLive.cpp), the one place that builds live

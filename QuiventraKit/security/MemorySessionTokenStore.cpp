@@ -4,23 +4,24 @@
 
 namespace quiventra {
 
-std::optional<QString> MemorySessionTokenStore::load(const QString& account) const {
+QCoro::Task<std::optional<QString>> MemorySessionTokenStore::load(QString account) const {
     QMutexLocker locker(&m_lock);
     const auto it = m_tokens.constFind(account);
     if (it == m_tokens.constEnd())
-        return std::nullopt;
-    return *it;
+        co_return std::nullopt;
+    co_return *it;
 }
 
-bool MemorySessionTokenStore::save(const QString& token, const QString& account) {
+QCoro::Task<bool> MemorySessionTokenStore::save(QString token, QString account) {
     QMutexLocker locker(&m_lock);
     m_tokens.insert(account, token);
-    return true;
+    co_return true;
 }
 
-void MemorySessionTokenStore::remove(const QString& account) {
+QCoro::Task<> MemorySessionTokenStore::remove(QString account) {
     QMutexLocker locker(&m_lock);
     m_tokens.remove(account);
+    co_return;
 }
 
 } // namespace quiventra

@@ -7,12 +7,13 @@
 
 namespace quiventra {
 
-// Tokens in memory, shared by whoever holds the store; safe to use from any thread.
+// Tokens in memory, shared by whoever holds the store; safe to use from any thread. Every
+// answer is ready when the call returns.
 class MemorySessionTokenStore final : public SessionTokenStore {
 public:
-    std::optional<QString> load(const QString& account) const override;
-    bool save(const QString& token, const QString& account) override;
-    void remove(const QString& account) override;
+    QCoro::Task<std::optional<QString>> load(QString account) const override;
+    QCoro::Task<bool> save(QString token, QString account) override;
+    QCoro::Task<> remove(QString account) override;
 
 private:
     mutable QMutex m_lock;
@@ -22,9 +23,9 @@ private:
 // The feature switched off: nothing is kept.
 class UnavailableSessionTokenStore final : public SessionTokenStore {
 public:
-    std::optional<QString> load(const QString&) const override { return std::nullopt; }
-    bool save(const QString&, const QString&) override { return false; }
-    void remove(const QString&) override {}
+    QCoro::Task<std::optional<QString>> load(QString) const override { co_return std::nullopt; }
+    QCoro::Task<bool> save(QString, QString) override { co_return false; }
+    QCoro::Task<> remove(QString) override { co_return; }
 };
 
 } // namespace quiventra

@@ -132,11 +132,9 @@ void SealOpenVsBareAead(benchmark::State& state) {
         openRatios.push_back(open / bareOpen);
         ours += seal + open;
     }
-    const double sealRatio = bench::median(sealRatios);
-    state.counters["seal_ratio"] = sealRatio;
     state.counters["open_ratio"] = bench::median(openRatios);
     state.counters["envelopes_per_s"] = benchmark::Counter(2.0 * envelopeCount * state.iterations() / ours);
-    bench::reportGoal("seal / bare AEAD, 2 KiB, median", sealRatio, sealGoal);
+    bench::reportGoal(state, "seal_ratio", bench::median(sealRatios), sealGoal);
 }
 BENCHMARK(SealOpenVsBareAead)->Unit(benchmark::kMillisecond)->Iterations(9);
 

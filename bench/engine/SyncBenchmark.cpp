@@ -175,12 +175,9 @@ void BM_FirstFullSync(benchmark::State& state) {
         bare += bareFetch.fetchAll();
     }
     const double runs = double(state.iterations());
-    const double ratio = ours / bare;
     state.counters["items"] = fixture.items;
     state.counters["bare_fetch_ms"] = bare / runs * 1000;
-    state.counters["ratio"] = ratio;
-    std::cout << "first full sync / bare libcurl fetch, " << fixture.items << " items: " << ratio << " (goal "
-              << syncGoalRatio << ", " << (ratio <= syncGoalRatio ? "met" : "missed") << ")\n";
+    reportGoal(state, "ratio", ours / bare, syncGoalRatio);
 }
 
 void BM_DecryptAllBesideBareOpens(benchmark::State& state) {
@@ -235,11 +232,9 @@ void BM_UnlockBesideBareArgon2id(benchmark::State& state) {
         bares.push_back(bareSeconds);
         state.SetIterationTime(seconds);
     }
-    const double ratio = median(ratios);
-    state.counters["ratio"] = ratio;
-    std::cout << "unlock, " << fixture.items << " items, median: " << median(unlocks) * 1000
-              << " ms; bare Argon2id: " << median(bares) * 1000 << " ms\n";
-    reportGoal("unlock / bare Argon2id of the same settings, 10,000 items, median", ratio, unlockGoalRatio);
+    state.counters["unlock_ms"] = median(unlocks) * 1000;
+    state.counters["bare_ms"] = median(bares) * 1000;
+    reportGoal(state, "ratio", median(ratios), unlockGoalRatio);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // to the redrawn list, and painting the rows in view. The list is the real column (model, view and
 // row delegate) in a window of the main window's smallest size, drawn off screen; every figure ends
 // with the list repainted, so the view's layout of the new rows is included.
+#include "bench/BenchGoal.h"
 #include "bench/engine/BenchAccount.h"
 #include "tests/security/ManualTimerSource.h"
 
@@ -127,7 +128,8 @@ void BM_FilterSwitch(benchmark::State& run) {
 }
 
 // One character typed or erased in the search box, from the field's text to the redrawn list. The
-// narrow pair lists 11 and 111 items, the broad one every item and all but one.
+// narrow pair ("item 12", "item 123") lists 299 and 20 items, the broad one every item. Goal for the
+// narrow pair: a median within 4 ms.
 void BM_SearchKeystroke(benchmark::State& run) {
     Fixture& fixture = Fixture::shared();
     fixture.state.setFilter(VaultFilter::all());
@@ -136,22 +138,31 @@ void BM_SearchKeystroke(benchmark::State& run) {
     const QString longer = broad ? QStringLiteral("item") : QStringLiteral("item 123");
     fixture.state.setSearch(shorter);
     bool typed = false;
+    StepTimes times;
     for (auto _ : run) {
         typed = !typed;
-        fixture.list->searchField()->setText(typed ? longer : shorter);
-        fixture.redraw();
+        times.time([&] {
+            fixture.list->searchField()->setText(typed ? longer : shorter);
+            fixture.redraw();
+        });
     }
     run.counters["rows"] = double(fixture.list->model().rowCount());
+    if (!broad)
+        reportGoal(run, "median_ms", times.median(), 4);
     fixture.state.setSearch(QString());
 }
 
 // The engine's search alone for the longer query of each pair: the share of a keystroke that is not
-// the list's.
+// the list's. Goal for the two-word query: a median within 1 ms.
 void BM_EngineSearch(benchmark::State& run) {
     Fixture& fixture = Fixture::shared();
-    const QString query = run.range(0) ? QStringLiteral("item") : QStringLiteral("item 123");
+    const bool broad = run.range(0) != 0;
+    const QString query = broad ? QStringLiteral("item") : QStringLiteral("item 123");
+    StepTimes times;
     for (auto _ : run)
-        benchmark::DoNotOptimize(fixture.app->vault().search(query).size());
+        times.time([&] { benchmark::DoNotOptimize(fixture.app->vault().search(query).size()); });
+    if (!broad)
+        reportGoal(run, "median_ms", times.median(), 1);
 }
 
 // The rows in view of the full list, painted again (as a scroll or a hover asks for).

@@ -24,7 +24,7 @@ TEST_F(AccountDeletionTest, LeavesNoCacheTokenOrBiometricKeyAndTheAccountIsGone)
     awaitTask(vault->login(email, keys.password)); // keeps the session in the token store
     vault->enableBiometricUnlock();
     const std::shared_ptr<SessionTokenStore> tokens = vault->configuration().tokens;
-    ASSERT_TRUE(tokens->load(account.id));
+    ASSERT_TRUE(awaitTask(tokens->load(account.id)));
     ASSERT_TRUE(biometrics->hasKey(account.id));
 
     EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(vault->deleteAccount("not it")); }),
@@ -40,7 +40,7 @@ TEST_F(AccountDeletionTest, LeavesNoCacheTokenOrBiometricKeyAndTheAccountIsGone)
     EXPECT_EQ(vault->state(), VaultClient::State::loggedOut);
     EXPECT_FALSE(vault->account());
     EXPECT_FALSE(deviceStorage->load());
-    EXPECT_FALSE(tokens->load(account.id));
+    EXPECT_FALSE(awaitTask(tokens->load(account.id)));
     EXPECT_FALSE(biometrics->hasKey(account.id));
     EXPECT_FALSE(vault->isBiometricUnlockEnabled());
     EXPECT_THROW(signedInDevice(keys.password), APIError);

@@ -66,7 +66,7 @@ TEST_F(LiveConfiguration, TheFillingConfigurationIsOfflineWithoutSessionMaterial
     EXPECT_EQ(configuration.serverURL, VaultClient::defaultServerURL());
     // The build's default, https or local.
     EXPECT_TRUE(ServerAddress::isAllowedServerURL(configuration.serverURL));
-    EXPECT_FALSE(configuration.tokens->save("token", "acc-1"));
+    EXPECT_FALSE(awaitTask(configuration.tokens->save("token", "acc-1")));
     const auto* storage = dynamic_cast<const FileVaultStorage*>(configuration.storage.get());
     ASSERT_NE(storage, nullptr);
     EXPECT_EQ(storage->directory(), privateDirectory());

@@ -1,5 +1,6 @@
 #include "tests/support/QtPrinters.h"
 
+#include "QuiventraKit/engine/OrderedItems.h"
 #include "QuiventraKit/engine/VaultClient.h"
 
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace quiventra;
 
@@ -25,12 +28,23 @@ QList<VaultItem> fixtureItems() {
     return items;
 }
 
-// The same items as the engine's list holds them, with the search text made once per item.
+// The same items as entries of the engine's list, in the given order.
 VaultItemList engineList(const QList<VaultItem>& items) {
     VaultItemList::Entries entries;
     for (const VaultItem& item : items)
         entries.append(std::make_shared<const VaultItemEntry>(item, QByteArray()));
     return VaultItemList(std::move(entries));
+}
+
+// The items as the engine keeps them: in list order, with the search texts of its rows.
+OrderedItems orderedItems(const QList<VaultItem>& items) {
+    VaultItemList::Entries entries = engineList(items).entries();
+    std::sort(
+        entries.begin(), entries.end(),
+        [](const VaultItemList::Entry& a, const VaultItemList::Entry& b) { return a->sortsBefore(*b); });
+    OrderedItems ordered;
+    ordered.replace(VaultItemList(std::move(entries)), 0);
+    return ordered;
 }
 
 template <typename Items> QStringList ids(const Items& items) {
@@ -71,6 +85,10 @@ TEST_P(SearchTest, KeepsTheItemsHoldingEveryWordInListOrder) {
     EXPECT_EQ(ids(VaultClient::filter(items, QString::fromUtf8(GetParam().query))), GetParam().expected);
     EXPECT_EQ(ids(VaultClient::filter(engineList(items), QString::fromUtf8(GetParam().query))),
               GetParam().expected);
+    // The engine's search over its own texts keeps the same items, in its list's order.
+    const OrderedItems ordered = orderedItems(items);
+    EXPECT_EQ(ids(ordered.search(QString::fromUtf8(GetParam().query))),
+              ids(VaultClient::filter(ordered.list(), QString::fromUtf8(GetParam().query))));
 }
 
 INSTANTIATE_TEST_SUITE_P(

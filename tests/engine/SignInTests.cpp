@@ -106,7 +106,7 @@ TEST(SignUp, EndsUnlockedWithAFreshSealedSnapshotAndTheTokenOutOfIt) {
     EXPECT_FALSE(client.recoveryCodesRemaining());
     EXPECT_FALSE(client.pendingVerification());
 
-    const std::optional<QString> token = f.tokens->load(accountID);
+    const std::optional<QString> token = await(f.tokens->load(accountID));
     ASSERT_TRUE(token);
     const CachedVault snapshot = storedSnapshot(f);
     EXPECT_EQ(snapshot.account, *client.account());
@@ -219,7 +219,7 @@ TEST(SignIn, TwoFactorCodesRecoveryCodesAndTheLowCodesCount) {
     SignInFixture f;
     VaultClient& client = f.client();
     await(client.registerAccount(email, f.password, std::nullopt));
-    const QString token = *f.tokens->load(client.account()->id);
+    const QString token = *await(f.tokens->load(client.account()->id));
     const APIClient api = f.api();
     const TwoFactorSetup setup = await(api.twoFactorSetup(token));
     const VaultCrypto::Subkeys keys = await(KeyChecks::derive(f.password, *client.account()));
@@ -364,12 +364,12 @@ TEST(SignIn, ATokenTheStoreRefusesStaysInMemoryAndSealedButNeverInClear) {
     // Refuses every token, remembering what it was offered.
     class RefusingStore : public SessionTokenStore {
     public:
-        std::optional<QString> load(const QString&) const override { return std::nullopt; }
-        bool save(const QString& token, const QString&) override {
+        QCoro::Task<std::optional<QString>> load(QString) const override { co_return std::nullopt; }
+        QCoro::Task<bool> save(QString token, QString) override {
             offered = token;
-            return false;
+            co_return false;
         }
-        void remove(const QString&) override {}
+        QCoro::Task<> remove(QString) override { co_return; }
         QString offered;
     };
     SignInFixture f;

@@ -54,6 +54,8 @@ protected:
     std::shared_ptr<MemoryVaultStorage> storage = std::make_shared<MemoryVaultStorage>();
     std::shared_ptr<MemoryBiometricKeyStore> biometrics =
         std::make_shared<MemoryBiometricKeyStore>(BiometricAvailability::available(BiometricKind::touchID));
+    // Set before an engine is made: the token store of its configuration, else one in memory each.
+    std::shared_ptr<SessionTokenStore> tokens;
     QString email = QStringLiteral("ann@example.com");
     Account account;
     QString token;
@@ -102,6 +104,8 @@ protected:
         VaultClient::Configuration configuration(std::move(deviceStorage), biometrics, "Test device",
                                                  DeviceType::macos, network, url);
         configuration.offlineOnly = offlineOnly;
+        if (tokens)
+            configuration.tokens = tokens;
         return std::make_unique<VaultClient>(std::move(configuration), std::move(clocks));
     }
 

@@ -76,7 +76,7 @@ TEST_F(UnlockTest, TheTokenComesFromTheSealedSessionThenTheStoreThenAnOldPlainFi
                                                  network, url);
         configuration.offlineOnly = c.offline;
         if (c.stored)
-            configuration.tokens->save(*c.stored, account.id);
+            awaitTask(configuration.tokens->save(*c.stored, account.id));
         VaultClient vault(std::move(configuration));
         unlock(vault);
         EXPECT_EQ(vault.needsSignIn(), c.needsSignIn) << c.name;

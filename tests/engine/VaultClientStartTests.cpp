@@ -173,7 +173,7 @@ TEST(VaultClientLogout, ClearsEverythingLocalEvenWithoutANetwork) {
     Fixture fixture(storage);
     fixture.biometrics->store(SecretBytes::copyOf(QByteArray(32, 'k')), "acc-1");
     VaultClient::Configuration configuration = fixture.configuration();
-    configuration.tokens->save("stored-token", "acc-1");
+    awaitTask(configuration.tokens->save("stored-token", "acc-1"));
     const std::shared_ptr<SessionTokenStore> tokens = configuration.tokens;
 
     VaultClient client(std::move(configuration));
@@ -187,7 +187,7 @@ TEST(VaultClientLogout, ClearsEverythingLocalEvenWithoutANetwork) {
     EXPECT_EQ(client.lastSyncAt(), std::nullopt);
     EXPECT_FALSE(client.isBiometricUnlockEnabled());
     EXPECT_FALSE(fixture.biometrics->hasKey("acc-1"));
-    EXPECT_EQ(tokens->load("acc-1"), std::nullopt);
+    EXPECT_EQ(awaitTask(tokens->load("acc-1")), std::nullopt);
     EXPECT_EQ(storage->load(), std::nullopt);
     // Kept: the notice and the server in use.
     EXPECT_EQ(client.notice(), QString("A notice"));

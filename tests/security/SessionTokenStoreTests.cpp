@@ -1,10 +1,12 @@
 #include "QuiventraKit/security/KeychainSessionTokenStore.h"
 #include "QuiventraKit/security/MemorySessionTokenStore.h"
+#include "tests/support/AwaitTask.h"
 #include "tests/support/GnomeKeyring.h"
 
 #include <gtest/gtest.h>
 
 using namespace quiventra;
+using quiventra::test::awaitTask;
 using quiventra::test::GnomeKeyring;
 
 namespace {
@@ -49,44 +51,44 @@ protected:
 };
 
 TEST_F(KeychainSessionTokenStoreKeyringTest, SavesReplacesLoadsAndRemovesPerAccount) {
-    EXPECT_EQ(store.load("alice"), std::nullopt);
-    EXPECT_TRUE(store.save("first", "alice"));
-    EXPECT_TRUE(store.save("sëcond", "alice"));
-    EXPECT_TRUE(store.save("bobs", "bob"));
-    EXPECT_EQ(store.load("alice"), QString("sëcond"));
-    EXPECT_EQ(store.load("bob"), QString("bobs"));
+    EXPECT_EQ(awaitTask(store.load("alice")), std::nullopt);
+    EXPECT_TRUE(awaitTask(store.save("first", "alice")));
+    EXPECT_TRUE(awaitTask(store.save("sëcond", "alice")));
+    EXPECT_TRUE(awaitTask(store.save("bobs", "bob")));
+    EXPECT_EQ(awaitTask(store.load("alice")), QString("sëcond"));
+    EXPECT_EQ(awaitTask(store.load("bob")), QString("bobs"));
 
-    store.remove("alice");
-    EXPECT_EQ(store.load("alice"), std::nullopt);
-    EXPECT_EQ(store.load("bob"), QString("bobs"));
-    EXPECT_TRUE(store.save("", "carol"));
-    EXPECT_EQ(store.load("carol"), QString(""));
+    awaitTask(store.remove("alice"));
+    EXPECT_EQ(awaitTask(store.load("alice")), std::nullopt);
+    EXPECT_EQ(awaitTask(store.load("bob")), QString("bobs"));
+    EXPECT_TRUE(awaitTask(store.save("", "carol")));
+    EXPECT_EQ(awaitTask(store.load("carol")), QString(""));
 }
 
 TEST_F(KeychainSessionTokenStoreKeyringTest, InvalidUtf8LoadsAsNothing) {
     putToken(privateGroup, "alice", QByteArray("\xff\xfe"));
-    EXPECT_EQ(store.load("alice"), std::nullopt);
+    EXPECT_EQ(awaitTask(store.load("alice")), std::nullopt);
 }
 
 TEST_F(KeychainSessionTokenStoreKeyringTest, SharedGroupTokenIsNeverReadAndGoesOnSaveOrRemove) {
     putToken(sharedGroup, "alice", "legacy");
-    EXPECT_EQ(store.load("alice"), std::nullopt);
-    EXPECT_TRUE(store.save("fresh", "alice"));
+    EXPECT_EQ(awaitTask(store.load("alice")), std::nullopt);
+    EXPECT_TRUE(awaitTask(store.save("fresh", "alice")));
     EXPECT_FALSE(hasToken(sharedGroup, "alice"));
-    EXPECT_EQ(store.load("alice"), QString("fresh"));
+    EXPECT_EQ(awaitTask(store.load("alice")), QString("fresh"));
 
     putToken(sharedGroup, "bob", "legacy");
-    store.remove("bob");
+    awaitTask(store.remove("bob"));
     EXPECT_FALSE(hasToken(sharedGroup, "bob"));
 }
 
 TEST_F(KeychainSessionTokenStoreKeyringTest, PrivateGroupEqualToTheSharedOneIsUsedAsIs) {
     KeychainSessionTokenStore same(KeychainSessionTokenStore::defaultService, sharedGroup,
                                    Keychain::secretService(), mainBundle);
-    ASSERT_TRUE(same.save("kept", "alice"));
-    EXPECT_EQ(same.load("alice"), QString("kept")) << "its own item is not taken for a legacy one";
-    ASSERT_TRUE(same.save("again", "alice"));
-    EXPECT_EQ(same.load("alice"), QString("again"));
+    ASSERT_TRUE(awaitTask(same.save("kept", "alice")));
+    EXPECT_EQ(awaitTask(same.load("alice")), QString("kept")) << "its own item is not taken for a legacy one";
+    ASSERT_TRUE(awaitTask(same.save("again", "alice")));
+    EXPECT_EQ(awaitTask(same.load("alice")), QString("again"));
 }
 
 TEST_F(KeychainSessionTokenStoreKeyringTest, WithoutPrivateGroupOnlyTheSharedCopyIsTouched) {
@@ -94,13 +96,13 @@ TEST_F(KeychainSessionTokenStoreKeyringTest, WithoutPrivateGroupOnlyTheSharedCop
                                   Keychain::secretService(), mainBundle);
     putToken(privateGroup, "alice", "private");
     putToken(sharedGroup, "alice", "legacy");
-    EXPECT_EQ(off.load("alice"), std::nullopt);
-    EXPECT_FALSE(off.save("new", "alice"));
+    EXPECT_EQ(awaitTask(off.load("alice")), std::nullopt);
+    EXPECT_FALSE(awaitTask(off.save("new", "alice")));
     EXPECT_FALSE(hasToken(sharedGroup, "alice"));
     EXPECT_TRUE(hasToken(privateGroup, "alice"));
 
     putToken(sharedGroup, "alice", "legacy");
-    off.remove("alice");
+    awaitTask(off.remove("alice"));
     EXPECT_FALSE(hasToken(sharedGroup, "alice"));
     EXPECT_TRUE(hasToken(privateGroup, "alice"));
 }
@@ -109,28 +111,28 @@ TEST(KeychainSessionTokenStoreNoServiceTest, RefusesQuietly) {
     GnomeKeyring busOnly(false);
     KeychainSessionTokenStore store(KeychainSessionTokenStore::defaultService, privateGroup,
                                     Keychain::secretService(), mainBundle);
-    EXPECT_FALSE(store.save("token", "alice"));
-    EXPECT_EQ(store.load("alice"), std::nullopt);
-    store.remove("alice");
+    EXPECT_FALSE(awaitTask(store.save("token", "alice")));
+    EXPECT_EQ(awaitTask(store.load("alice")), std::nullopt);
+    awaitTask(store.remove("alice"));
 }
 
 TEST(MemorySessionTokenStoreTest, KeepsTokensPerAccount) {
     MemorySessionTokenStore store;
-    EXPECT_TRUE(store.save("", "alice"));
-    EXPECT_EQ(store.load("alice"), QString(""));
-    EXPECT_TRUE(store.save("t2", "alice"));
-    EXPECT_TRUE(store.save("b", "bob"));
-    EXPECT_EQ(store.load("alice"), QString("t2"));
-    store.remove("alice");
-    EXPECT_EQ(store.load("alice"), std::nullopt);
-    EXPECT_EQ(store.load("bob"), QString("b"));
+    EXPECT_TRUE(awaitTask(store.save("", "alice")));
+    EXPECT_EQ(awaitTask(store.load("alice")), QString(""));
+    EXPECT_TRUE(awaitTask(store.save("t2", "alice")));
+    EXPECT_TRUE(awaitTask(store.save("b", "bob")));
+    EXPECT_EQ(awaitTask(store.load("alice")), QString("t2"));
+    awaitTask(store.remove("alice"));
+    EXPECT_EQ(awaitTask(store.load("alice")), std::nullopt);
+    EXPECT_EQ(awaitTask(store.load("bob")), QString("b"));
 }
 
 TEST(UnavailableSessionTokenStoreTest, KeepsNothing) {
     UnavailableSessionTokenStore store;
-    EXPECT_FALSE(store.save("token", "alice"));
-    EXPECT_EQ(store.load("alice"), std::nullopt);
-    store.remove("alice");
+    EXPECT_FALSE(awaitTask(store.save("token", "alice")));
+    EXPECT_EQ(awaitTask(store.load("alice")), std::nullopt);
+    awaitTask(store.remove("alice"));
 }
 
 } // namespace

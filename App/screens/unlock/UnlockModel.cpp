@@ -29,6 +29,12 @@ QCoro::Task<> unlockAndTell(AppModel& app, QCoro::Task<> unlocking, bool withPas
         app.didUnlock(withPassword);
 }
 
+// The log-out, then biometric unlock and its offer forgotten, also when the screen went away meanwhile.
+QCoro::Task<> logoutAndForget(AppModel& app) {
+    co_await app.vault().logout();
+    app.resetBiometricOffer();
+}
+
 } // namespace
 
 UnlockModel::UnlockModel(AppModel& app, QObject* parent) : QObject(parent), m_app(app) {}
@@ -74,13 +80,18 @@ void UnlockModel::finish(std::optional<QString> error, bool focus) {
         emit focusRequested();
 }
 
-void UnlockModel::unlock() {
-    if (!canUnlock())
-        return;
+bool UnlockModel::begin() {
+    if (m_busy)
+        return false;
     m_busy = true;
     m_errorText.reset();
     emit changed();
-    runUnlock(m_password);
+    return true;
+}
+
+void UnlockModel::unlock() {
+    if (canUnlock() && begin())
+        runUnlock(m_password);
 }
 
 QCoro::Task<> UnlockModel::runUnlock(QString password) {
@@ -94,11 +105,8 @@ QCoro::Task<> UnlockModel::runUnlock(QString password) {
 }
 
 QCoro::Task<> UnlockModel::unlockWithBiometrics() {
-    if (m_busy)
+    if (!begin())
         co_return;
-    m_busy = true;
-    m_errorText.reset();
-    emit changed();
     const std::optional<Outcome<void>> unlocked = co_await guarded(
         this, unlockAndTell(m_app, m_app.vault().unlockWithBiometrics(biometricReason()), false));
     if (!unlocked)
@@ -143,10 +151,11 @@ QCoro::Task<> UnlockModel::offerBiometricsIfAppropriate() {
 }
 
 QCoro::Task<> UnlockModel::logout() {
-    AppModel& app = m_app;
-    QCoro::Task<> loggingOut = app.vault().logout();
-    co_await loggingOut;
-    app.resetBiometricOffer();
+    // Busy while the keyring may ask for the token that signs the session out.
+    if (!begin())
+        co_return;
+    if (co_await guarded(this, logoutAndForget(m_app)))
+        finish(std::nullopt, false);
 }
 
 } // namespace quiventra

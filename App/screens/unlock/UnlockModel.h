@@ -44,7 +44,8 @@ public:
     // The window became active or inactive; becoming active may bring the automatic prompt.
     void setSceneActive(bool active);
     QCoro::Task<> offerBiometricsIfAppropriate();
-    // Clears the device's data, then forgets biometric unlock and its offer. Never fails.
+    // Clears the device's data, then forgets biometric unlock and its offer; busy meanwhile, nothing
+    // while busy. Never fails.
     QCoro::Task<> logout();
 
 signals:
@@ -52,6 +53,8 @@ signals:
     void focusRequested();
 
 private:
+    // Turns busy for an operation, its error line cleared; false while one runs already.
+    bool begin();
     void finish(std::optional<QString> error, bool focus);
     QCoro::Task<> runUnlock(QString password);
 

@@ -30,13 +30,13 @@ UnlockView::UnlockView(AppModel& app, QWidget* parent)
     fill->addWidget(page);
     page->addLayout(makeHeader());
     page->addWidget(makeForm());
-    auto* logout = new PlainTextButton(QStringLiteral("Log Out"),
-                                       GlassFonts::sans(TextStyle::subheadline, FontWeight::medium),
-                                       GlassToken::dangerText);
-    logout->setObjectName(QStringLiteral("unlock.logout"));
-    page->addWidget(logout, Qt::AlignHCenter);
+    m_logout = new PlainTextButton(QStringLiteral("Log Out"),
+                                   GlassFonts::sans(TextStyle::subheadline, FontWeight::medium),
+                                   GlassToken::dangerText);
+    m_logout->setObjectName(QStringLiteral("unlock.logout"));
+    page->addWidget(m_logout, Qt::AlignHCenter);
 
-    connect(logout, &QAbstractButton::clicked, this, &UnlockView::confirmLogout);
+    connect(m_logout, &QAbstractButton::clicked, this, &UnlockView::confirmLogout);
     connect(m_model, &UnlockModel::changed, this, &UnlockView::refresh);
     connect(m_model, &UnlockModel::focusRequested, this, [this] { m_password->setFocus(); });
     VaultClient& vault = app.vault();
@@ -108,6 +108,7 @@ void UnlockView::refresh() {
     m_unlock->setBusy(model.busy());
     m_biometrics->setVisible(model.offersBiometrics());
     m_biometrics->setEnabled(!model.busy());
+    m_logout->setEnabled(!model.busy());
 }
 
 void UnlockView::confirmLogout() {

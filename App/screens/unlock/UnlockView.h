@@ -14,6 +14,7 @@ class GlassButton;
 class GlassField;
 class GlassText;
 class NoticeRow;
+class PlainTextButton;
 class UnlockModel;
 
 // The screen of a locked vault: the master password, the biometric unlock when it is turned on and
@@ -49,6 +50,7 @@ private:
     NoticeRow* m_error;
     GlassButton* m_unlock;
     GlassButton* m_biometrics;
+    PlainTextButton* m_logout;
     QPointer<ConfirmationDialog> m_confirmation;
     bool m_appeared = false;
 };

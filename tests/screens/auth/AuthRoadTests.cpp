@@ -1,10 +1,11 @@
 // The sign-in screen driven through its widgets against the local server: sign-up under each sign-up
-// policy, sign-in with a two-factor code, the hand-over to the e-mail confirmation and back, the
-// signed-out notice; and the whole road of a new user from no account to the open vault in the real
-// main window. Each screen state is also rendered in dark and light under <build>/gallery.
+// policy, sign-in with a two-factor code and while the keyring asks, the hand-over to the e-mail
+// confirmation and back, the signed-out notice; and the whole road of a new user from no account to the open
+// vault in the real main window. Each screen state is also rendered in dark and light under <build>/gallery.
 #include "tests/design/GlassTestSupport.h"
 #include "tests/screens/ScreenFixture.h"
 
+#include "App/design/GlassButton.h"
 #include "App/design/GlassSegmented.h"
 #include "App/design/GlassText.h"
 #include "App/desktop/MainWindow.h"
@@ -13,7 +14,10 @@
 #include "App/screens/NoticeRow.h"
 #include "App/screens/auth/AuthView.h"
 #include "App/screens/auth/VerifyEmailView.h"
+#include "QuiventraKit/platform/SecretServiceKeychain.h"
+#include "QuiventraKit/security/KeychainSessionTokenStore.h"
 #include "QuiventraKit/tools/TOTP.h"
+#include "tests/support/PromptingKeyring.h"
 
 using namespace quiventra;
 using namespace quiventra::test;
@@ -56,6 +60,20 @@ protected:
     }
     bool unlocked() const { return vault().state() == VaultClient::State::unlocked; }
     bool appDidUnlock() const { return app->autoLock().lastActivity() == now; }
+};
+
+// The sign-in while the keyring asks: its prompt stays up until the test dismisses it, long before
+// the store's deadline.
+class AuthKeyringTest : public AuthRoadTest {
+protected:
+    PromptingKeyring keyring{PromptingKeyring::Prompt::neverCompletes};
+
+    void SetUp() override {
+        tokens = std::make_shared<KeychainSessionTokenStore>(
+            KeychainSessionTokenStore::defaultService, QStringLiteral("team.private"),
+            std::make_shared<SecretServiceKeychain>(std::chrono::minutes(10)), InfoDictionary());
+        AuthRoadTest::SetUp();
+    }
 };
 
 } // namespace
@@ -174,6 +192,22 @@ TEST_F(AuthRoadTest, ASignInWithTwoFactorAsksForTheCodeAndSendsIt) {
     pressReturn("auth.code");
     ASSERT_TRUE(eventually([&] { return unlocked() && !shown("auth.code"); }));
     EXPECT_EQ(text("auth.code"), "");
+}
+
+TEST_F(AuthKeyringTest, TheScreenStaysBusyAndAnswersWhileTheKeyringAsks) {
+    showScreen();
+    type("auth.email", email);
+    type("auth.password", keys.password);
+    pressReturn("auth.password");
+    // This thread's event loop runs on while the keyring asks, and the screen paints itself busy.
+    ASSERT_TRUE(eventually([&] { return keyring.prompts() > 0; }));
+    EXPECT_TRUE(find<GlassButton>("auth.submit")->isBusy());
+    EXPECT_FALSE(unlocked());
+    shoot("auth-keyring-asks");
+
+    keyring.dismissPrompts(); // the keyring keeps nothing: the sign-in goes on without it
+    ASSERT_TRUE(eventually([&] { return unlocked() && !find<GlassButton>("auth.submit")->isBusy(); }));
+    EXPECT_FALSE(vault().needsSignIn());
 }
 
 TEST_F(AuthRoadTest, AnUnconfirmedAccountIsHandedToTheConfirmationAndBack) {

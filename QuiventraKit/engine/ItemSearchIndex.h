@@ -1,0 +1,62 @@
+#pragma once
+
+#include "QuiventraKit/engine/ByteMarks.h"
+#include "QuiventraKit/engine/SearchTextRows.h"
+#include "QuiventraKit/engine/VaultItemList.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+namespace quiventra {
+
+// The search texts of the engine's item list, row for row in list order: the searched fields but
+// the notes, lower-cased and joined with line feeds, end to end in one buffer, and the marks of each
+// row's notes (ByteMarks). A search reads the short fields of every row in one pass and a row's
+// notes only for a word its fields lack and its marks allow, which keeps it to a few bytes a row.
+// Notes are read where the item holds them, lower-cased as they are read, unless they are not all
+// ASCII: those are kept lower-cased in a third buffer. Every byte is zeroed when it is released.
+class ItemSearchIndex {
+public:
+    // The words of a query (ItemSearch::words), prepared for a search.
+    class Query {
+    public:
+        explicit Query(const QStringList& words);
+
+    private:
+        friend class ItemSearchIndex;
+        struct Word {
+            QByteArray utf8;
+            ByteMarks marks;
+        };
+        QList<Word> m_words; // the longest first: most often the one a row lacks
+    };
+
+    ItemSearchIndex() = default;
+    // The texts of every item of the list.
+    explicit ItemSearchIndex(const VaultItemList& items);
+
+    qsizetype rowCount() const noexcept { return m_fields.rowCount(); }
+
+    void insert(qsizetype row, const VaultItem& item);
+    void replace(qsizetype row, const VaultItem& item);
+    void remove(qsizetype row);
+    // The texts of `items`, whose row r holds the item of this index's row previousRows[r] (copied),
+    // or a new one where that is -1 (made from the item). Many rows are made on the thread pool.
+    ItemSearchIndex rebuilt(const VaultItemList& items, const QList<qsizetype>& previousRows) const;
+
+    // The rows whose texts hold every word of the query, in row order. `items` is the list this
+    // index follows, whose notes it reads.
+    QList<qsizetype> rowsMatching(const Query& query, const VaultItemList& items) const;
+
+private:
+    bool holds(qsizetype row, const Query& query, const VaultItemList& items) const;
+    void write(qsizetype row, const VaultItem& item);
+    void copyRow(qsizetype row, const ItemSearchIndex& from, qsizetype fromRow);
+
+    SearchTextRows m_fields; // the searched fields but the notes
+    SearchTextRows m_notes;  // the notes lower-cased where they are not all ASCII, else nothing
+    WipedBuffer m_marks;     // ByteMarks::size bytes a row, the marks of its notes
+};
+
+} // namespace quiventra
