@@ -22,7 +22,7 @@ VaultItemList::Entry entry(const QString& name, const QString& id, const QString
     item.notes = notes;
     if (item.login)
         item.login->username = username;
-    return std::make_shared<const VaultItemEntry>(std::move(item), QStringLiteral("v1.%1").arg(revision));
+    return std::make_shared<const VaultItemEntry>(std::move(item), "v1." + QByteArray::number(revision));
 }
 
 QStringList ids(const VaultItemList& items) {
