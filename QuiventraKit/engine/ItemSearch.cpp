@@ -1,10 +1,9 @@
 #include "QuiventraKit/engine/ItemSearch.h"
 
-#include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/model/Wipe.h"
 
 #include <algorithm>
 #include <cstring>
-#include <sodium.h>
 #include <utility>
 
 namespace quiventra::ItemSearch {
@@ -51,11 +50,8 @@ QStringList searchedFields(const VaultItem& item) {
 
 // The field lower-cased in UTF-8 when it is not all ASCII; the caller wipes it.
 QByteArray loweredUnicode(const QString& field) {
-    QString lowered = field.toLower();
-    QByteArray utf8 = lowered.toUtf8();
-    if (!lowered.isEmpty())
-        sodium_memzero(lowered.data(), size_t(lowered.size()) * sizeof(QChar));
-    return utf8;
+    const Wipe::OnExit<QString> lowered(field.toLower());
+    return lowered->toUtf8();
 }
 
 } // namespace
@@ -69,7 +65,7 @@ qsizetype loweredSize(const QString& field) {
         return field.size();
     QByteArray utf8 = loweredUnicode(field);
     const qsizetype size = utf8.size();
-    VaultCrypto::wipe(utf8);
+    Wipe::release(utf8);
     return size;
 }
 
@@ -78,7 +74,7 @@ char* writeLowered(const QString& field, char* to) {
     if (!isASCII(field)) {
         QByteArray utf8 = loweredUnicode(field);
         to = std::copy(utf8.cbegin(), utf8.cend(), to);
-        VaultCrypto::wipe(utf8);
+        Wipe::release(utf8);
         return to;
     }
     for (const QChar c : field) {

@@ -1,7 +1,7 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
-#include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/engine/ItemSearch.h"
+#include "QuiventraKit/model/Wipe.h"
 #include "QuiventraKit/tools/URLMatching.h"
 
 // Lookups in the decrypted model, the free-text search of the item lists and the logins of a page.
@@ -39,7 +39,7 @@ VaultItemList VaultClient::filter(const VaultItemList& items, const QString& que
         QByteArray text = ItemSearch::searchableUtf8(entry->item);
         if (ItemSearch::matches(text, utf8))
             kept.append(entry);
-        VaultCrypto::wipe(text);
+        Wipe::release(text);
     }
     return VaultItemList(std::move(kept));
 }

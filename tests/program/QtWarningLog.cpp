@@ -16,7 +16,12 @@ struct AllowedMessage {
     const char* reason;
 };
 
-constexpr std::array<AllowedMessage, 0> allowedMessages{};
+// Only the offscreen platform (the lock-memory test's) prints these: it has no window manager to
+// raise a window or take its size hints. On X, where the main road runs, neither is printed.
+constexpr std::array<AllowedMessage, 2> allowedMessages{{
+    {"default", "This plugin does not support raise()", "offscreen platform: no window manager"},
+    {"default", "This plugin does not support propagateSizeHints()", "offscreen platform: no window manager"},
+}};
 
 std::atomic<QtWarningLog*> current{nullptr};
 
