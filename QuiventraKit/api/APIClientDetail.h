@@ -51,7 +51,7 @@ template <typename T, typename Reader> T APIClient::decodeReply(const Reply& rep
     try {
         if (reply.body.isEmpty()) // no JSON; also keeps a null buffer away from the parser
             throw WireDecodingError("empty body");
-        return read(JSONValue::parse(reply.body));
+        return read(JSONValue::parseShared(reply.body));
     } catch (...) {
         throw APIError(reply.status, "invalid_response", "The server sent something unexpected.");
     }

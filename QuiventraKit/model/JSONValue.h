@@ -95,6 +95,9 @@ public:
 
     // Parses UTF-8 JSON text; a top-level scalar is accepted. Throws JSONCodingError(invalidJSON).
     static JSONValue parse(QByteArrayView bytes);
+    // As parse(), but strings without escapes share the buffer of `bytes` (see ByteSlices) instead
+    // of being copied: for replies whose texts are carried on, never for decrypted documents.
+    static JSONValue parseShared(const QByteArray& bytes);
     // Parses a document that must be an object: JSONCodingError(invalidJSON) or (notAnObject).
     static JSONObject parseObject(QByteArrayView bytes);
     // As parse(), but the members of a top-level object named in `skipped` (canonical forms) whose

@@ -15,7 +15,16 @@ namespace quiventra {
 // change the result) and otherwise needs the whole text copied into a padded buffer first. Reading
 // on within the page of the last byte cannot fault, so that copy is needed only when the padding
 // would cross into the next page. 4 KiB is the smallest page size of the platforms we run on.
+// AddressSanitizer reports any read past an allocation, so its builds always copy.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUIVENTRA_ADDRESS_SANITIZER
+#endif
+#endif
 inline bool paddingReadable(QByteArrayView bytes) {
+#ifdef QUIVENTRA_ADDRESS_SANITIZER
+    return false;
+#endif
     constexpr std::uintptr_t pageSize = 4096;
     const auto last =
         reinterpret_cast<std::uintptr_t>(bytes.data()) + static_cast<std::uintptr_t>(bytes.size()) - 1;

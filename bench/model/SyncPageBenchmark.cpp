@@ -1,6 +1,7 @@
 // Reading sync pages: one shaped like the largest the server may send (34 MiB, 10,000 rows of sealed
-// text) and a typical page of 500 rows; our parse and conversion beside simdjson's bare parse of the
-// same bytes (goal: at most twice as long), and the writer.
+// text) and a typical page of 500 rows; our parse and conversion as a reply is read (its strings
+// sharing the reply's buffer) beside simdjson's bare parse of the same bytes (goal: at most twice as
+// long), and the writer.
 #include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/model/JSONValue.h"
 
@@ -64,11 +65,11 @@ void BM_SyncPageParseAndConvert(benchmark::State& state) {
     simdjson::dom::element warm;
     if (bareParser.parse(padded).get(warm)) // both sides warm from the first timed run
         state.SkipWithError("simdjson rejected the page");
-    benchmark::DoNotOptimize(JSONValue::parse(page));
+    benchmark::DoNotOptimize(JSONValue::parseShared(page));
     double ours = 0, bare = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        JSONValue value = JSONValue::parse(page);
+        JSONValue value = JSONValue::parseShared(page);
         benchmark::DoNotOptimize(value);
         ours += secondsSince(start);
 

@@ -70,6 +70,9 @@ TEST(JSONValue, NumbersBecomeIntegersWhenExactAndAreWrittenInTheirShortestForm) 
         {"-1e300", JSONValue::Kind::Double, "-1e+300"},
         {"4503599627370495.5", JSONValue::Kind::Double, "4503599627370495.5"},
         {"0.1", JSONValue::Kind::Double, "0.1"},
+        // More digits than a double holds, and an exponent too long for 64 bits.
+        {"-0.512345678901234501236980", JSONValue::Kind::Double, "-0.5123456789012345"},
+        {"[1e-92233720368547075809]", JSONValue::Kind::Array, "[0]"},
     };
     for (const NumberCase& c : cases) {
         const JSONValue value = JSONValue::parse(c.input);
@@ -129,7 +132,9 @@ TEST(JSONValue, TopLevelScalarsParseAndBrokenTextFails) {
     EXPECT_TRUE(JSONValue::parse(" null ").isNull());
     EXPECT_EQ(JSONValue::parse("true").boolValue(), true);
 
-    for (const char* input : {"", " ", "{\"a\":", "[1,2]x", "tru", "{a:1}", "[1,]", "01", "\"\xff\"", "'a'"})
+    for (const char* input :
+         {"", " ", "{\"a\":", "[1,2]x", "tru", "{a:1}", "[1,]", "01", "\"\xff\"", "'a'", "[\"a\"b]",
+          "{\"a\" 1}", "[1 2]", "{\"a\":1,}", "[1e400]", "\"\\ud800\"", "1 2"})
         EXPECT_EQ(parseFailure(input), JSONCodingError::Code::invalidJSON) << input;
 
     // Nesting far beyond any document is refused, not recursed into.
@@ -202,6 +207,31 @@ TEST(JSONValue, ManyRowsOfRepeatingKeysReadAsTheirText) {
     EXPECT_EQ(rows[1].asObject()->keys(), (QStringList{QStringLiteral("caf\u00e9"), "id", "key1", "nested"}));
     EXPECT_EQ(rows[299].serialized(), QByteArray(R"({"caf)") + QStringLiteral("\u00e9").toUtf8() +
                                           R"(":299,"id":"r299","key8":299,"nested":{"key8":[{"id":299}]}})");
+}
+
+// A reply's strings share its buffer: they read as parse() reads them, and stay as they were read
+// when the reply's own bytes change or go.
+TEST(JSONValue, SharedStringsReadAsCopiesAndOutliveTheirText) {
+    const char* documents[] = {
+        R"({"id":"r1","data":"v1.abc","k\"ey":"v\"al\n","n":[1,-2.5,null,true]})",
+        R"(["a","",{"b":"c"}])",
+        "\"top\"",
+        "7",
+    };
+    for (const char* document : documents) {
+        QByteArray text(document);
+        const JSONValue shared = JSONValue::parseShared(text);
+        const QByteArray expected = JSONValue::parse(document).serialized();
+        EXPECT_EQ(shared.serialized(), expected) << document;
+        text.fill('x');
+        EXPECT_EQ(shared.serialized(), expected) << document;
+        text = QByteArray();
+        EXPECT_EQ(shared.serialized(), expected) << document;
+        // Text without a buffer of its own is read by copies.
+        EXPECT_EQ(JSONValue::parseShared(QByteArray::fromRawData(document, qsizetype(std::strlen(document))))
+                      .serialized(),
+                  expected);
+    }
 }
 
 TEST(JSONValue, ParseObjectRequiresAnObject) {
