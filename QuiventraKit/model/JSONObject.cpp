@@ -65,7 +65,7 @@ void JSONObject::rebuildIndex() {
 void JSONObject::appendNew(QString key, QString canonicalKey, JSONValue value) {
     if (canonicalKey == key)
         canonicalKey = QString();
-    m_entries.push_back(Entry{std::move(key), std::move(canonicalKey), std::move(value)});
+    m_entries.emplace_back(std::move(key), std::move(canonicalKey), std::move(value));
     if (!m_index.isEmpty())
         m_index.insert(m_entries.back().canonical(), count() - 1);
     else if (count() > indexThreshold)

@@ -127,6 +127,9 @@ private:
 };
 
 struct JSONObject::Entry {
+    Entry(QString key, QString canonicalKey, JSONValue&& value)
+        : key(std::move(key)), canonicalKey(std::move(canonicalKey)), value(std::move(value)) {}
+
     QString key;
     QString canonicalKey; // null when the key is already canonical, as nearly every key is
     JSONValue value;

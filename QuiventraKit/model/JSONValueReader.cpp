@@ -39,7 +39,8 @@ private:
     struct Key {
         QString text;
         QString canonical;
-        QString entryCanonical; // as JSONObject::Entry keeps it: null when the same as text
+        QString entryCanonical;  // as JSONObject::Entry keeps it: null when the same as text
+        std::string_view inText; // its bytes in the text, which outlives this pass; none if escaped
     };
     struct Pending {
         qsizetype key; // into m_keys
@@ -58,8 +59,8 @@ private:
     JSONArray readArray(ondemand::array array, int depth);
     JSONObject readObject(ondemand::object object, int depth);
     QByteArray unescaped(ondemand::raw_json_string raw, std::string_view quoted) const;
-    qsizetype keyFor(ondemand::raw_json_string raw);
-    qsizetype addKey(std::string_view utf8);
+    qsizetype keyFor(ondemand::raw_json_string raw, size_t field);
+    qsizetype addKey(std::string_view utf8, std::string_view inText);
     bool isLastShape(size_t base, size_t end) const;
     void learnShape(size_t base, size_t end);
     const QString& canonicalOf(qsizetype key) const { return m_keys[static_cast<size_t>(key)].canonical; }
@@ -324,17 +325,26 @@ JSONArray JSONValueReader::readArray(ondemand::array array, int depth) {
     return values;
 }
 
-qsizetype JSONValueReader::addKey(std::string_view utf8) {
+qsizetype JSONValueReader::addKey(std::string_view utf8, std::string_view inText) {
     QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     QString canonical = TextEquivalence::canonical(text);
     QString entryCanonical = canonical == text ? QString() : canonical;
-    m_keys.push_back(Key{std::move(text), std::move(canonical), std::move(entryCanonical)});
+    m_keys.push_back(Key{std::move(text), std::move(canonical), std::move(entryCanonical), inText});
     return static_cast<qsizetype>(m_keys.size()) - 1;
 }
 
-qsizetype JSONValueReader::keyFor(ondemand::raw_json_string raw) {
-    // A key without escapes runs from after its opening quote to the next quote.
+// The key of the object's `field`th field. Objects mostly repeat the keys of the one before, so the
+// key at the same place in the last object is tried first: the same bytes followed by a quote.
+qsizetype JSONValueReader::keyFor(ondemand::raw_json_string raw, size_t field) {
     const char* const begin = reinterpret_cast<const char*>(raw.raw());
+    if (field < m_lastShape.keys.size()) {
+        const qsizetype likely = m_lastShape.keys[field];
+        const std::string_view bytes = m_keys[static_cast<size_t>(likely)].inText;
+        if (bytes.data() && static_cast<size_t>(m_end - begin) > bytes.size() && begin[bytes.size()] == '"' &&
+            std::memcmp(begin, bytes.data(), bytes.size()) == 0)
+            return likely;
+    }
+    // A key without escapes runs from after its opening quote to the next quote.
     const auto* quote = static_cast<const char*>(std::memchr(begin, '"', static_cast<size_t>(m_end - begin)));
     if (!quote)
         invalid();
@@ -345,7 +355,8 @@ qsizetype JSONValueReader::keyFor(ondemand::raw_json_string raw) {
         if (!close)
             invalid();
         QByteArray text = unescaped(raw, std::string_view(begin - 1, static_cast<size_t>(close - begin) + 2));
-        const qsizetype key = addKey(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+        const qsizetype key =
+            addKey(std::string_view(text.constData(), static_cast<size_t>(text.size())), std::string_view());
         Wipe::release(text);
         return key;
     }
@@ -356,7 +367,7 @@ qsizetype JSONValueReader::keyFor(ondemand::raw_json_string raw) {
     CacheSlot& slot = m_cache[hash % m_cache.size()];
     if (slot.key >= 0 && slot.utf8 == utf8)
         return slot.key;
-    slot = CacheSlot{utf8, addKey(utf8)};
+    slot = CacheSlot{utf8, addKey(utf8, utf8)};
     return slot.key;
 }
 
@@ -419,7 +430,7 @@ JSONObject JSONValueReader::readObject(ondemand::object object, int depth) {
             invalid();
         ondemand::field field;
         check(std::move(member).get(field));
-        const qsizetype key = keyFor(field.key());
+        const qsizetype key = keyFor(field.key(), m_pending.size() - base);
         JSONValue value = readValue(field.value(), depth + 1);
         m_pending.push_back(Pending{key, std::move(value)});
     }
@@ -435,7 +446,7 @@ JSONObject JSONValueReader::readObject(ondemand::object object, int depth) {
     for (size_t i = orderBase; i < orderEnd; ++i) {
         Pending& field = m_pending[base + m_order[i]];
         const Key& key = m_keys[static_cast<size_t>(field.key)];
-        result.m_entries.push_back(JSONObject::Entry{key.text, key.entryCanonical, std::move(field.value)});
+        result.m_entries.emplace_back(key.text, key.entryCanonical, std::move(field.value));
     }
     m_pending.resize(base);
     m_order.resize(orderBase);

@@ -73,6 +73,9 @@ TEST(JSONValue, NumbersBecomeIntegersWhenExactAndAreWrittenInTheirShortestForm) 
         // More digits than a double holds, and an exponent too long for 64 bits.
         {"-0.512345678901234501236980", JSONValue::Kind::Double, "-0.5123456789012345"},
         {"[1e-92233720368547075809]", JSONValue::Kind::Array, "[0]"},
+        // An integer beyond 64 bits leaves the exact integers beside it as they are.
+        {"[1234567890123456789,100000000000000000000]", JSONValue::Kind::Array,
+         "[1234567890123456789,1e+20]"},
     };
     for (const NumberCase& c : cases) {
         const JSONValue value = JSONValue::parse(c.input);
