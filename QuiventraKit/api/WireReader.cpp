@@ -10,8 +10,8 @@ const JSONObject& object(const JSONValue& value) {
     throw WireDecodingError("expected an object");
 }
 
-const JSONValue* find(const JSONObject& object, const QString& key) {
-    const JSONValue* value = object.value(key);
+const JSONValue* find(const JSONObject& object, WireKey key) {
+    const JSONValue* value = key.in(object);
     return value && !value->isNull() ? value : nullptr;
 }
 
@@ -52,43 +52,43 @@ std::optional<double> number(const JSONValue& value) {
     return value.numberValue();
 }
 
-QString requiredText(const JSONObject& object, const QString& key) {
+QString requiredText(const JSONObject& object, WireKey key) {
     return requiredRecord<QString>(object, key, &text);
 }
 
-std::optional<QString> optionalText(const JSONObject& object, const QString& key) {
+std::optional<QString> optionalText(const JSONObject& object, WireKey key) {
     const JSONValue* value = find(object, key);
     return value ? std::optional(text(*value)) : std::nullopt;
 }
 
-std::optional<QByteArray> optionalUtf8(const JSONObject& object, const QString& key) {
+std::optional<QByteArray> optionalUtf8(const JSONObject& object, WireKey key) {
     const JSONValue* value = find(object, key);
     return value ? std::optional(utf8(*value)) : std::nullopt;
 }
 
-QString textOr(const JSONObject& object, const QString& key, const QString& fallback) {
+QString textOr(const JSONObject& object, WireKey key, const QString& fallback) {
     return optionalText(object, key).value_or(fallback);
 }
 
-qint64 requiredInteger(const JSONObject& object, const QString& key) {
+qint64 requiredInteger(const JSONObject& object, WireKey key) {
     return requiredRecord<qint64>(object, key, &integer);
 }
 
-std::optional<qint64> optionalInteger(const JSONObject& object, const QString& key) {
+std::optional<qint64> optionalInteger(const JSONObject& object, WireKey key) {
     const JSONValue* value = find(object, key);
     return value ? std::optional(integer(*value)) : std::nullopt;
 }
 
-bool requiredFlag(const JSONObject& object, const QString& key) {
+bool requiredFlag(const JSONObject& object, WireKey key) {
     return requiredRecord<bool>(object, key, &flag);
 }
 
-bool flagOr(const JSONObject& object, const QString& key, bool fallback) {
+bool flagOr(const JSONObject& object, WireKey key, bool fallback) {
     const JSONValue* value = find(object, key);
     return value ? flag(*value) : fallback;
 }
 
-std::optional<double> tolerantNumber(const JSONObject& object, const QString& key) {
+std::optional<double> tolerantNumber(const JSONObject& object, WireKey key) {
     const JSONValue* value = find(object, key);
     return value ? value->numberValue() : std::nullopt;
 }

@@ -37,9 +37,9 @@ QCoro::Task<SyncResponse> fetchAll(qint64 since, Limits limits, PageSource page,
                 totalBytes += size;
             }
         }
-        merged.items.append(received.items);
-        merged.folders.append(received.folders);
-        merged.vaults.append(received.vaults);
+        merged.items.append(std::move(received.items));
+        merged.folders.append(std::move(received.folders));
+        merged.vaults.append(std::move(received.vaults));
         const qint64 rowCount = merged.items.size() + merged.folders.size() + merged.vaults.size();
         if (rowCount > limits.maxRows || totalBytes > limits.maxTotalBytes)
             throw VaultError(VaultError::Code::syncTooLarge);

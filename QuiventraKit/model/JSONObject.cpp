@@ -7,6 +7,17 @@ namespace quiventra {
 namespace {
 // Objects up to this size are searched linearly; larger ones keep a hash index.
 constexpr qsizetype indexThreshold = 16;
+
+// Whether the text is the ASCII key, compared in place: lookups by name compare many keys each.
+bool isAsciiKey(const QString& text, QLatin1StringView key) {
+    if (text.size() != key.size())
+        return false;
+    const QChar* const units = text.constData();
+    for (qsizetype i = 0; i < key.size(); ++i)
+        if (units[i].unicode() != key[i].unicode())
+            return false;
+    return true;
+}
 } // namespace
 
 JSONObject::JSONObject() = default;
@@ -75,6 +86,15 @@ void JSONObject::appendNew(QString key, QString canonicalKey, JSONValue value) {
 const JSONValue* JSONObject::value(const QString& key) const {
     const qsizetype i = indexOf(TextEquivalence::canonical(key));
     return i < 0 ? nullptr : &m_entries[static_cast<size_t>(i)].value;
+}
+
+const JSONValue* JSONObject::value(QLatin1StringView asciiKey) const {
+    if (!m_index.isEmpty())
+        return value(QString(asciiKey));
+    for (const Entry& entry : m_entries)
+        if (isAsciiKey(entry.canonical(), asciiKey))
+            return &entry.value;
+    return nullptr;
 }
 
 std::optional<JSONValue> JSONObject::operator[](const QString& key) const {

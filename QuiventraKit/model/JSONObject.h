@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QLatin1StringView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,8 @@ public:
 
     // The member's value, or nullptr when absent. The pointer is valid until the object changes.
     const JSONValue* value(const QString& key) const;
+    // The same for a key in ASCII, which is canonical as it stands: found without converting it.
+    const JSONValue* value(QLatin1StringView asciiKey) const;
     std::optional<JSONValue> operator[](const QString& key) const;
 
     // Kind-checked reads: nothing when the key is absent or holds another kind.
