@@ -6,6 +6,7 @@
 #include "QuiventraKit/model/ByteSlices.h"
 #include "QuiventraKit/model/JSONCodingError.h"
 #include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/KeptNames.h"
 #include "QuiventraKit/model/SimdjsonPadding.h"
 #include "QuiventraKit/model/TextEquivalence.h"
 #include "QuiventraKit/model/Wipe.h"
@@ -84,10 +85,6 @@ private:
 namespace {
 
 constexpr double two63 = 9223372036854775808.0;
-// Documents up to this size use a parser of the thread's own, kept for the next one; larger ones a
-// parser of their own whose index (as large as the document, four times over) goes once it is read,
-// so that a large document read once (the whole cache, a first sync's pages) leaves no memory behind.
-constexpr size_t sharedParserLimit = 1 << 20;
 // Containers with members nest at most this deep, as simdjson's own limit for documents.
 constexpr int maxDepth = static_cast<int>(simdjson::DEFAULT_MAX_DEPTH);
 
@@ -174,11 +171,10 @@ JSONValue readScalarText(QByteArrayView bytes) {
 // padding is not readable is copied first: into a QByteArray when its strings are to share the
 // buffer they lie in, else into a buffer zeroed as it goes, as the text may be a decrypted document.
 JSONValue readText(QByteArrayView bytes, const QByteArray* owner) {
-    thread_local ondemand::parser sharedParser;
-    std::optional<ondemand::parser> ownParser;
-    ondemand::parser* parser = &sharedParser;
-    if (static_cast<size_t>(bytes.size()) > sharedParserLimit)
-        parser = &ownParser.emplace();
+    // Every document of a thread is read by the thread's one parser, whose buffers grow to the
+    // largest document yet and are kept: fresh memory costs a page fault on each page touched, and
+    // only the index is touched (four bytes for each token of the text), never the string buffer.
+    thread_local ondemand::parser parser;
     // An empty text is no JSON; simdjson must not be handed its null data pointer either.
     if (bytes.isEmpty())
         invalid();
@@ -201,10 +197,10 @@ JSONValue readText(QByteArrayView bytes, const QByteArray* owner) {
     const std::optional<ByteSlices> slices = owner ? std::optional<ByteSlices>(*owner) : std::nullopt;
     ondemand::document document;
     check(parser
-              ->iterate(text.data(), static_cast<size_t>(text.size()),
-                        static_cast<size_t>(text.size()) + simdjson::SIMDJSON_PADDING)
+              .iterate(text.data(), static_cast<size_t>(text.size()),
+                       static_cast<size_t>(text.size()) + simdjson::SIMDJSON_PADDING)
               .get(document));
-    JSONValueReader reader(*parser, text, slices ? &*slices : nullptr);
+    JSONValueReader reader(parser, text, slices ? &*slices : nullptr);
     std::optional<JSONValue> result = reader.readContainer(document);
     if (!result)
         return readScalarText(bytes);
@@ -326,7 +322,10 @@ JSONArray JSONValueReader::readArray(ondemand::array array, int depth) {
 }
 
 qsizetype JSONValueReader::addKey(std::string_view utf8, std::string_view inText) {
-    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    // A reply's names are the server's few, and are kept; a decrypted document's stay its own.
+    QString text = m_shared ? KeptNames::text(utf8) : QString();
+    if (text.isNull())
+        text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     QString canonical = TextEquivalence::canonical(text);
     QString entryCanonical = canonical == text ? QString() : canonical;
     m_keys.push_back(Key{std::move(text), std::move(canonical), std::move(entryCanonical), inText});
