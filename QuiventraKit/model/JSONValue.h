@@ -24,8 +24,9 @@ concept JSONInteger = std::integral<T> && !std::same_as<T, bool>;
 // where they are read as text. Parsing goes through simdjson; writing is our own compact form,
 // fixed byte for byte.
 //
-// Spread over JSONValue.cpp (the value), JSONValueReader.cpp (parsing), JSONValueSkim.cpp (reading
-// the top level of a large document) and JSONValueWriter.cpp (the compact writer).
+// Spread over JSONValue.cpp (the value), JSONValueParse.cpp (parsing, through JSONValueReader),
+// JSONValueSkim.cpp (reading the top level of a large document) and JSONValueWriter.cpp (the compact
+// writer).
 class JSONValue {
 public:
     enum class Kind { Bool, Int, Double, String, Array, Object, Null };
