@@ -58,11 +58,13 @@ JSONValue readText(QByteArrayView bytes, const QByteArray* owner) {
     const Wipe::OnExit<std::string> padded(std::move(copy));
     const QByteArrayView text = padded->empty() ? bytes : QByteArrayView(padded->data(), bytes.size());
     const std::optional<ByteSlices> slices = owner ? std::optional<ByteSlices>(*owner) : std::nullopt;
+    // The reader refuses nesting past maxDepth itself; simdjson's own check, in its debug builds,
+    // would stop at its limit before the reader has read that far.
+    const auto size = static_cast<size_t>(text.size());
+    if (parser.capacity() < size || parser.max_depth() != maxDepth + 2)
+        check(parser.allocate(size, maxDepth + 2));
     ondemand::document document;
-    check(parser
-              .iterate(text.data(), static_cast<size_t>(text.size()),
-                       static_cast<size_t>(text.size()) + simdjson::SIMDJSON_PADDING)
-              .get(document));
+    check(parser.iterate(text.data(), size, size + simdjson::SIMDJSON_PADDING).get(document));
     JSONValueReader reader(parser, text, slices ? &*slices : nullptr);
     std::optional<JSONValue> result = reader.readContainer(document);
     if (!result)
