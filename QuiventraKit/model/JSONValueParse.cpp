@@ -4,6 +4,7 @@
 #include "QuiventraKit/model/SimdjsonPadding.h"
 #include "QuiventraKit/model/Wipe.h"
 
+#include <optional>
 #include <string>
 
 namespace quiventra {
@@ -11,6 +12,9 @@ namespace quiventra {
 using namespace JSONReading;
 
 namespace {
+
+// The size beyond which a document that is no reply is read by a parser of its own.
+constexpr qsizetype onceLimit = 1 << 20;
 
 JSONValue readText(QByteArrayView bytes, const QByteArray* owner);
 
@@ -34,10 +38,14 @@ JSONValue readScalarText(QByteArrayView bytes) {
 // padding is not readable is copied first: into a QByteArray when its strings are to share the
 // buffer they lie in, else into a buffer zeroed as it goes, as the text may be a decrypted document.
 JSONValue readText(QByteArrayView bytes, const QByteArray* owner) {
-    // Every document of a thread is read by the thread's one parser, whose buffers grow to the
-    // largest document yet and are kept: fresh memory costs a page fault on each page touched, and
-    // only the index is touched (four bytes for each token of the text), never the string buffer.
-    thread_local ondemand::parser parser;
+    // Replies come page after page and are read by the thread's kept parser, however large: its
+    // buffers would cost a page fault on each page touched if made afresh, and only its index is
+    // touched (four bytes for each token of the text), never its string buffer. Any other document
+    // larger than a reply page (the whole cache) comes once and is read by a parser of its own that
+    // goes with it, so that it leaves no memory behind.
+    thread_local ondemand::parser keptParser;
+    std::optional<ondemand::parser> ownParser;
+    ondemand::parser& parser = owner || bytes.size() <= onceLimit ? keptParser : ownParser.emplace();
     // An empty text is no JSON; simdjson must not be handed its null data pointer either.
     if (bytes.isEmpty())
         invalid();
