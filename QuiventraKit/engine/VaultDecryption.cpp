@@ -6,6 +6,7 @@
 #include "QuiventraKit/model/JSONCodingError.h"
 
 #include "QuiventraKit/engine/NameOrder.h"
+#include "QuiventraKit/engine/PoolSort.h"
 #include "QuiventraKit/model/Vault.h"
 
 #include <QHash>
@@ -119,34 +120,6 @@ ItemRead readItem(const Row& row, const SecretBytes& accountKey,
     return {std::make_shared<const VaultItemEntry>(std::move(item), *row.data), false};
 }
 
-// Puts the entries in list order on the thread pool: runs of the list are sorted at once, then
-// merged pairwise, each round's merges at once, so the calling thread waits for a fraction of what
-// sorting the whole list takes. Ids are unique, so the order is total and the same as one sort's.
-void sortOnPool(VaultItemList::Entries& entries) {
-    const auto before = [](const VaultItemList::Entry& a, const VaultItemList::Entry& b) {
-        return a->sortsBefore(*b);
-    };
-    constexpr qsizetype smallestRun = 512;
-    const qsizetype count = entries.size();
-    const qsizetype runs =
-        std::clamp<qsizetype>(count / smallestRun, 1, QThreadPool::globalInstance()->maxThreadCount());
-    VaultItemList::Entry* const first = entries.data();
-    const auto bound = [&](qsizetype run) {
-        return first + count * std::min(run, runs) / runs;
-    };
-    std::vector<qsizetype> starts(static_cast<size_t>(runs));
-    std::iota(starts.begin(), starts.end(), qsizetype(0));
-    QtConcurrent::blockingMap(starts, [&](qsizetype run) { std::sort(bound(run), bound(run + 1), before); });
-    for (qsizetype width = 1; width < runs; width *= 2) {
-        std::vector<qsizetype> merges;
-        for (qsizetype run = 0; run + width < runs; run += 2 * width)
-            merges.push_back(run);
-        QtConcurrent::blockingMap(merges, [&](qsizetype run) {
-            std::inplace_merge(bound(run), bound(run + width), bound(run + 2 * width), before);
-        });
-    }
-}
-
 void readItems(const CachedVault& cache, const SecretBytes& accountKey, bool offlineOnly, Model& model) {
     std::vector<const Row*> rows;
     rows.reserve(size_t(cache.items.size()));
@@ -170,7 +143,9 @@ void readItems(const CachedVault& cache, const SecretBytes& accountKey, bool off
         else if (read.entry)
             entries.append(std::move(read.entry));
     }
-    sortOnPool(entries);
+    PoolSort::sort(entries, [](const VaultItemList::Entry& a, const VaultItemList::Entry& b) {
+        return a->sortsBefore(*b);
+    });
     model.items = VaultItemList(std::move(entries));
 }
 
