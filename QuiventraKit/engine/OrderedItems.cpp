@@ -70,13 +70,14 @@ OrderedItems::RowChanges OrderedItems::remove(const QString& id) {
     return {{RowChange::Kind::removed, int(row), id}};
 }
 
-std::optional<OrderedItems::RowChanges> OrderedItems::replace(VaultItemList sorted, qsizetype maxRowChanges) {
+std::optional<OrderedItems::RowChanges> OrderedItems::replace(VaultItemList sorted, ItemSearchIndex texts,
+                                                              qsizetype maxRowChanges) {
     // One walk over both lists in list order; `j` is also the row in the list being transformed,
-    // whose first `j` entries are already those of the new list. Unchanged items keep their entry.
+    // whose first `j` entries are already those of the new list. Unchanged items keep their entry
+    // (whose texts are those given for the new one).
     RowChanges changes;
     const VaultItemList::Entries& before = m_list.entries();
     VaultItemList::Entries after = sorted.entries();
-    QList<qsizetype> previousRows(after.size(), -1); // the row in `before` of an entry kept
     qsizetype i = 0, j = 0;
     bool tooMany = false;
     const auto note = [&](RowChange::Kind kind, qsizetype row, const QString& id) {
@@ -95,7 +96,6 @@ std::optional<OrderedItems::RowChanges> OrderedItems::replace(VaultItemList sort
         } else {
             if (before[i]->sameAs(*after[j])) {
                 after[j] = before[i];
-                previousRows[j] = i;
             } else {
                 note(RowChange::Kind::changed, j, after[j]->item.id);
             }
@@ -110,7 +110,7 @@ std::optional<OrderedItems::RowChanges> OrderedItems::replace(VaultItemList sort
     for (const VaultItemList::Entry& entry : after)
         m_index.insert(entry->item.id, entry);
     m_list = VaultItemList(std::move(after));
-    m_texts = m_texts.rebuilt(m_list, previousRows);
+    m_texts = std::move(texts);
     if (tooMany)
         return std::nullopt;
     return changes;

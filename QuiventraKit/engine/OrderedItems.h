@@ -36,10 +36,10 @@ public:
     RowChanges put(VaultItemList::Entry entry);
     // Removes the item of that id; nothing when there is none.
     RowChanges remove(const QString& id);
-    // Replaces the whole list with one already in list order. Gives the row changes when there are
-    // at most `maxRowChanges` of them, nothing when the list changed more (observers reset); an
-    // empty list of changes when no entry differs.
-    std::optional<RowChanges> replace(VaultItemList sorted, qsizetype maxRowChanges);
+    // Replaces the whole list with one already in list order and its search texts, row for row.
+    // Gives the row changes when there are at most `maxRowChanges` of them, nothing when the list
+    // changed more (observers reset); an empty list of changes when no entry differs.
+    std::optional<RowChanges> replace(VaultItemList sorted, ItemSearchIndex texts, qsizetype maxRowChanges);
 
     // The items whose searchable text holds every word of the query (ItemSearch), in list order;
     // the whole list when the query has no words.

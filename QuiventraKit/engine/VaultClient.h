@@ -294,8 +294,8 @@ private:
     static constexpr qsizetype maxRowSignals = 64;
     // Rebuilds vault keys, vaults, items and folders from the cache; never fails.
     void decryptAll(ItemChanges changes);
-    // Replaces the item list in list order and tells observers as asked.
-    void publishItems(VaultItemList items, ItemChanges changes);
+    // Replaces the item list in list order, with its search texts, and tells observers as asked.
+    void publishItems(VaultItemList items, ItemSearchIndex texts, ItemChanges changes);
     // Emits the row signals, then itemsChanged when there was any.
     void emitRowChanges(const OrderedItems::RowChanges& changes);
     QCoro::Task<SyncResponse> fetchPages(const ActiveSession& session, qint64 since);

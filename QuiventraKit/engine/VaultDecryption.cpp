@@ -13,7 +13,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
-#include <numeric>
+#include <utility>
 #include <vector>
 
 namespace quiventra::VaultDecryption {
@@ -89,6 +89,7 @@ FolderVaults folderVaults(const Model& model) {
 // One item row, read on a worker thread from inputs no one changes meanwhile.
 struct ItemRead {
     VaultItemList::Entry entry; // nothing when the row is skipped or unreadable
+    ItemSearchIndex::Row texts; // the entry's, made while its item is at hand
     bool unreadable = false;
 };
 
@@ -98,12 +99,12 @@ ItemRead readItem(const Row& row, const SecretBytes& accountKey,
     const std::optional<SecretBytes> plaintext =
         openRow(row, AD::item(row.id, row.vaultId), accountKey, vaultKeys);
     if (!plaintext)
-        return {nullptr, true};
+        return {nullptr, {}, true};
     VaultItem item;
     try {
         item = VaultItem::fromPlaintext(row.id, row.revision, plaintext->view());
     } catch (const JSONCodingError&) {
-        return {nullptr, true};
+        return {nullptr, {}, true};
     }
     item.vaultId = row.vaultID();
     if (item.folderId) {
@@ -117,7 +118,9 @@ ItemRead readItem(const Row& row, const SecretBytes& accountKey,
             return {};
         item = std::move(*minimized);
     }
-    return {std::make_shared<const VaultItemEntry>(std::move(item), *row.data), false};
+    auto entry = std::make_shared<const VaultItemEntry>(std::move(item), *row.data);
+    ItemSearchIndex::Row texts(entry->item);
+    return {std::move(entry), std::move(texts), false};
 }
 
 void readItems(const CachedVault& cache, const SecretBytes& accountKey, bool offlineOnly, Model& model) {
@@ -128,25 +131,41 @@ void readItems(const CachedVault& cache, const SecretBytes& accountKey, bool off
             rows.push_back(&row);
     }
     const FolderVaults vaultOfFolder = folderVaults(model);
-    std::vector<ItemRead> reads(rows.size());
-    std::vector<size_t> indices(rows.size());
-    std::iota(indices.begin(), indices.end(), size_t(0));
-    QtConcurrent::blockingMap(indices, [&](size_t i) {
-        reads[i] = readItem(*rows[i], accountKey, model.vaultKeys, vaultOfFolder, offlineOnly);
+    // The rows in blocks, each block's reads kept where its worker put them: the calling thread
+    // touches no large fresh block of memory, which costs most on the critical path.
+    constexpr size_t block = 64;
+    std::vector<std::vector<ItemRead>> blocks((rows.size() + block - 1) / block);
+    QtConcurrent::blockingMap(blocks, [&](std::vector<ItemRead>& reads) {
+        const size_t first = size_t(&reads - blocks.data()) * block;
+        const size_t end = std::min(first + block, rows.size());
+        reads.reserve(end - first);
+        for (size_t i = first; i < end; ++i)
+            reads.push_back(readItem(*rows[i], accountKey, model.vaultKeys, vaultOfFolder, offlineOnly));
     });
 
-    VaultItemList::Entries entries;
-    entries.reserve(qsizetype(reads.size()));
-    for (ItemRead& read : reads) {
-        if (read.unreadable)
-            ++model.unreadable;
-        else if (read.entry)
-            entries.append(std::move(read.entry));
+    // Ids are unique, so the list order is total.
+    using Placed = std::pair<const VaultItemEntry*, ItemRead*>;
+    std::vector<Placed> placed;
+    placed.reserve(rows.size());
+    for (std::vector<ItemRead>& reads : blocks) {
+        for (ItemRead& read : reads) {
+            if (read.unreadable)
+                ++model.unreadable;
+            else if (read.entry)
+                placed.emplace_back(read.entry.get(), &read);
+        }
     }
-    PoolSort::sort(entries, [](const VaultItemList::Entry& a, const VaultItemList::Entry& b) {
-        return a->sortsBefore(*b);
-    });
+    PoolSort::sort(placed, [](const Placed& a, const Placed& b) { return a.first->sortsBefore(*b.first); });
+    VaultItemList::Entries entries;
+    QList<const ItemSearchIndex::Row*> texts;
+    entries.reserve(qsizetype(placed.size()));
+    texts.reserve(qsizetype(placed.size()));
+    for (const auto& [entry, read] : placed) {
+        entries.append(std::move(read->entry));
+        texts.append(&read->texts);
+    }
     model.items = VaultItemList(std::move(entries));
+    model.texts = ItemSearchIndex(texts);
 }
 
 void readFolders(const CachedVault& cache, const SecretBytes& accountKey, Model& model) {

@@ -2,6 +2,7 @@
 
 #include "QuiventraKit/crypto/SecretBytes.h"
 #include "QuiventraKit/engine/CachedVault.h"
+#include "QuiventraKit/engine/ItemSearchIndex.h"
 #include "QuiventraKit/engine/VaultItemList.h"
 #include "QuiventraKit/model/Vault.h"
 #include "QuiventraKit/model/VaultFolder.h"
@@ -17,7 +18,8 @@ namespace quiventra::VaultDecryption {
 struct Model {
     std::map<QString, SecretBytes> vaultKeys; // the keys of the vaults other than the default one
     QList<Vault> vaults;                      // the default vault first, then the others in order
-    VaultItemList items;                      // in list order, each with its searchable text
+    VaultItemList items;                      // in list order
+    ItemSearchIndex texts;                    // the search texts of the items, row for row
     QList<VaultFolder> folders;
     qint64 unreadable = 0; // rows whose key, envelope or document could not be read
 };
