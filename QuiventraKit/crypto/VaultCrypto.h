@@ -45,6 +45,11 @@ QString seal(const SecretBytes& key, QByteArrayView plaintext, QStringView ad,
 // Checks the key, then the envelope's shape, then the tag: invalidKey, invalidEnvelope, decryptionFailed.
 SecretBytes open(const SecretBytes& key, QStringView envelope, QStringView ad);
 SecretBytes open(const SecretBytes& key, QByteArrayView envelope, QStringView ad); // the envelope in ASCII
+// The same in two steps, so that the first can be taken before the key is at hand: the envelope's
+// body decoded (nonce, ciphertext and tag; nothing secret), or nothing when the text has no
+// envelope's shape; then that body opened under the label in UTF-8, with open()'s other checks.
+std::optional<QByteArray> envelopeBody(QByteArrayView envelope);
+SecretBytes openBody(const SecretBytes& key, QByteArrayView body, QByteArrayView ad);
 
 SecretBytes randomBytes(qsizetype count);
 quint32 randomUniform(quint32 upperBound); // below upperBound, without modulo bias; 0 for 0

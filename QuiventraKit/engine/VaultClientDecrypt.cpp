@@ -4,7 +4,7 @@
 
 namespace quiventra {
 
-void VaultClient::decryptAll(ItemChanges changes) {
+void VaultClient::decryptAll(ItemChanges changes, SealedItems sealed) {
     if (!m_cache || m_vaultKey.isEmpty()) {
         publishItems({}, {}, changes);
         assign(m_folders, QList<VaultFolder>(), &VaultClient::foldersChanged);
@@ -13,7 +13,7 @@ void VaultClient::decryptAll(ItemChanges changes) {
         return;
     }
     VaultDecryption::Model model =
-        VaultDecryption::decrypt(*m_cache, m_vaultKey, m_configuration.offlineOnly);
+        VaultDecryption::decrypt(*m_cache, m_vaultKey, m_configuration.offlineOnly, std::move(sealed));
     wipeVaultKeys();
     m_vaultKeys = std::move(model.vaultKeys);
     publishItems(std::move(model.items), std::move(model.texts), changes);

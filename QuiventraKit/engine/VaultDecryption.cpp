@@ -93,16 +93,19 @@ struct ItemRead {
     bool unreadable = false;
 };
 
-ItemRead readItem(const Row& row, const SecretBytes& accountKey,
+ItemRead readItem(const SealedItems::Item& sealed, const SecretBytes& accountKey,
                   const std::map<QString, SecretBytes>& vaultKeys, const FolderVaults& vaultOfFolder,
                   bool offlineOnly) {
-    const std::optional<SecretBytes> plaintext =
-        openRow(row, AD::item(row.id, row.vaultId), accountKey, vaultKeys);
-    if (!plaintext)
+    const Row& row = *sealed.row;
+    const SecretBytes* key = keyOf(row.vaultID(), accountKey, vaultKeys);
+    if (!key || !sealed.body)
         return {nullptr, {}, true};
     VaultItem item;
     try {
-        item = VaultItem::fromPlaintext(row.id, row.revision, plaintext->view());
+        const SecretBytes plaintext = VaultCrypto::openBody(*key, *sealed.body, sealed.label);
+        item = VaultItem::fromPlaintext(row.id, row.revision, plaintext.view());
+    } catch (const CryptoError&) {
+        return {nullptr, {}, true};
     } catch (const JSONCodingError&) {
         return {nullptr, {}, true};
     }
@@ -123,13 +126,11 @@ ItemRead readItem(const Row& row, const SecretBytes& accountKey,
     return {std::move(entry), std::move(texts), false};
 }
 
-void readItems(const CachedVault& cache, const SecretBytes& accountKey, bool offlineOnly, Model& model) {
-    std::vector<const Row*> rows;
-    rows.reserve(size_t(cache.items.size()));
-    for (const Row& row : cache.items) {
-        if (!row.deleted && row.data)
-            rows.push_back(&row);
-    }
+void readItems(const CachedVault& cache, SealedItems sealed, const SecretBytes& accountKey, bool offlineOnly,
+               Model& model) {
+    if (!sealed.isOf(cache.items))
+        sealed = SealedItems(cache.items);
+    std::vector<SealedItems::Item>& rows = sealed.items();
     const FolderVaults vaultOfFolder = folderVaults(model);
     // The rows in blocks, each block's reads kept where its worker put them: the calling thread
     // touches no large fresh block of memory, which costs most on the critical path.
@@ -139,8 +140,11 @@ void readItems(const CachedVault& cache, const SecretBytes& accountKey, bool off
         const size_t first = size_t(&reads - blocks.data()) * block;
         const size_t end = std::min(first + block, rows.size());
         reads.reserve(end - first);
-        for (size_t i = first; i < end; ++i)
-            reads.push_back(readItem(*rows[i], accountKey, model.vaultKeys, vaultOfFolder, offlineOnly));
+        for (size_t i = first; i < end; ++i) {
+            // The row's body goes as soon as the row is read, on the worker that read it.
+            const SealedItems::Item row = std::move(rows[i]);
+            reads.push_back(readItem(row, accountKey, model.vaultKeys, vaultOfFolder, offlineOnly));
+        }
     });
 
     // Ids are unique, so the list order is total.
@@ -191,13 +195,13 @@ void readFolders(const CachedVault& cache, const SecretBytes& accountKey, Model&
 
 } // namespace
 
-Model decrypt(const CachedVault& cache, const SecretBytes& accountKey, bool offlineOnly) {
+Model decrypt(const CachedVault& cache, const SecretBytes& accountKey, bool offlineOnly, SealedItems sealed) {
     Model model;
     readVaults(cache, accountKey, model);
     // Folders first: an item's folder reference is checked against them as the item is read.
     if (!offlineOnly)
         readFolders(cache, accountKey, model);
-    readItems(cache, accountKey, offlineOnly, model);
+    readItems(cache, std::move(sealed), accountKey, offlineOnly, model);
     std::sort(model.folders.begin(), model.folders.end(), &folderOrder);
     std::sort(model.vaults.begin(), model.vaults.end(), &vaultOrder);
     model.vaults.prepend(Vault::defaultVault());

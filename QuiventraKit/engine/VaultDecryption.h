@@ -3,6 +3,7 @@
 #include "QuiventraKit/crypto/SecretBytes.h"
 #include "QuiventraKit/engine/CachedVault.h"
 #include "QuiventraKit/engine/ItemSearchIndex.h"
+#include "QuiventraKit/engine/SealedItems.h"
 #include "QuiventraKit/engine/VaultItemList.h"
 #include "QuiventraKit/model/Vault.h"
 #include "QuiventraKit/model/VaultFolder.h"
@@ -27,8 +28,10 @@ struct Model {
 // Never fails: a row that cannot be read is counted in `unreadable` (a vault whose name alone is
 // unreadable is listed without a name). In the offline configuration only login items remain,
 // minimised for filling, and folders are not read. Item rows are opened on the thread pool (each
-// row alone); the call returns when all are done.
-Model decrypt(const CachedVault& cache, const SecretBytes& accountKey, bool offlineOnly);
+// row alone), from `sealed` when it holds the cache's item rows, else from the rows made ready
+// here; the call returns when all are done.
+Model decrypt(const CachedVault& cache, const SecretBytes& accountKey, bool offlineOnly,
+              SealedItems sealed = SealedItems());
 
 // The list order: names by the user's locale, ignoring letter case; equal names by id.
 bool itemOrder(const VaultItem& a, const VaultItem& b);
