@@ -1,7 +1,9 @@
 #include "QuiventraKit/engine/ByteMarks.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace quiventra {
 
@@ -13,44 +15,55 @@ constexpr bool isSpace(unsigned byte) {
     return byte == ' ' || (byte >= '\t' && byte <= '\r');
 }
 
-constexpr std::array<unsigned char, 256> spaces = [] {
-    std::array<unsigned char, 256> table{};
-    for (unsigned byte = 0; byte < table.size(); ++byte)
-        table[byte] = isSpace(byte);
-    return table;
+// The bit of a byte or a pair of bytes (0x10000 | first << 8 | second) among the 256.
+constexpr unsigned slotOf(unsigned feature) {
+    return (feature * 0x9E3779B1u) >> 24;
+}
+
+// The slot of each byte and of each pair of bytes (first << 8 | second), worked out once: the spare
+// slot 256 where a byte is white space, which marks nothing.
+constexpr unsigned spare = 256;
+
+constexpr std::array<std::uint16_t, 256> byteSlots = [] {
+    std::array<std::uint16_t, 256> slot{};
+    for (unsigned byte = 0; byte < slot.size(); ++byte)
+        slot[byte] = std::uint16_t(isSpace(byte) ? spare : slotOf(byte));
+    return slot;
 }();
 
-// The bit of a byte or a pair of bytes (0x10000 | first << 8 | second) among the 256.
-unsigned slotOf(unsigned feature) {
-    return (feature * 0x9E3779B1u) >> 24;
+const std::array<std::uint16_t, 1 << 16>& pairSlots() {
+    static const auto table = [] {
+        auto slot = std::make_unique<std::array<std::uint16_t, 1 << 16>>();
+        for (unsigned pair = 0; pair < slot->size(); ++pair)
+            (*slot)[pair] =
+                std::uint16_t(isSpace(pair >> 8) || isSpace(pair & 0xFF) ? spare : slotOf(0x10000u | pair));
+        return slot;
+    }();
+    return *table;
 }
 
 } // namespace
 
 template <typename ByteAt> ByteMarks ByteMarks::gathered(qsizetype size, const ByteAt& byteAt) {
     // One byte per mark first: plain stores, which a long text makes at full speed, where setting
-    // bits in place would wait on each earlier update of the same word. The loop takes no branch on
-    // the text: a pair with white space in it is marked past the 256 that count, and each byte is
-    // only noted, to be marked once afterwards.
-    std::array<unsigned char, 512> pairs{};
-    std::array<unsigned char, 256> bytes{};
+    // bits in place would wait on each earlier update of the same word. The loop takes no branch
+    // and works out no slot: a table gives each byte's and each pair's. The bytes are then packed
+    // into bits eight at a time.
+    const std::array<std::uint16_t, 1 << 16>& slotOfPair = pairSlots();
+    std::array<unsigned char, spare + 1> seen{};
     unsigned previous = ' ';
-    unsigned previousSpace = 1;
     for (qsizetype i = 0; i < size; ++i) {
         const unsigned byte = byteAt(i);
-        const unsigned space = spaces[byte];
-        bytes[byte] = 1;
-        pairs[slotOf(0x10000u | previous << 8 | byte) + ((space | previousSpace) << 8)] = 1;
+        seen[byteSlots[byte]] = 1;
+        seen[slotOfPair[previous << 8 | byte]] = 1;
         previous = byte;
-        previousSpace = space;
-    }
-    for (unsigned byte = 0; byte < bytes.size(); ++byte) {
-        if (bytes[byte] && !spaces[byte])
-            pairs[slotOf(byte)] = 1;
     }
     ByteMarks marks;
-    for (size_t bit = 0; bit < 256; ++bit)
-        marks.m_bits[bit / 64] |= quint64(pairs[bit]) << (bit % 64);
+    for (size_t bit = 0; bit < spare; bit += 8) {
+        quint64 eight;
+        std::memcpy(&eight, seen.data() + bit, sizeof eight);
+        marks.m_bits[bit / 64] |= ((eight * 0x0102040810204080u) >> 56) << (bit % 64); // byte i to bit i
+    }
     return marks;
 }
 
