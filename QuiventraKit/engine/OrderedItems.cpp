@@ -3,6 +3,7 @@
 #include "QuiventraKit/engine/ItemSearch.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quiventra {
 
@@ -75,29 +76,30 @@ std::optional<OrderedItems::RowChanges> OrderedItems::replace(VaultItemList sort
     // One walk over both lists in list order; `j` is also the row in the list being transformed,
     // whose first `j` entries are already those of the new list. Unchanged items keep their entry
     // (whose texts are those given for the new one).
+    // The new entries are taken, not shared, so that keeping an old one copies no list.
     RowChanges changes;
     const VaultItemList::Entries& before = m_list.entries();
-    VaultItemList::Entries after = sorted.entries();
+    VaultItemList::Entries after = std::exchange(sorted, VaultItemList()).entries();
     qsizetype i = 0, j = 0;
     bool tooMany = false;
-    const auto note = [&](RowChange::Kind kind, qsizetype row, const QString& id) {
+    const auto note = [&](RowChange::Kind kind, qsizetype row, const VaultItemList::Entry& entry) {
         if (changes.size() >= maxRowChanges)
             tooMany = true;
         else
-            changes.append({kind, int(row), id});
+            changes.append({kind, int(row), entry->item.id});
     };
     while (i < before.size() || j < after.size()) {
         if (j == after.size() || (i < before.size() && entrySortsBefore(before[i], after[j]))) {
-            note(RowChange::Kind::removed, j, before[i]->item.id);
+            note(RowChange::Kind::removed, j, before[i]);
             ++i;
         } else if (i == before.size() || entrySortsBefore(after[j], before[i])) {
-            note(RowChange::Kind::inserted, j, after[j]->item.id);
+            note(RowChange::Kind::inserted, j, after[j]);
             ++j;
         } else {
             if (before[i]->sameAs(*after[j])) {
                 after[j] = before[i];
             } else {
-                note(RowChange::Kind::changed, j, after[j]->item.id);
+                note(RowChange::Kind::changed, j, after[j]);
             }
             ++i;
             ++j;
