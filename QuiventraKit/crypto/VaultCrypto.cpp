@@ -58,12 +58,12 @@ QString seal(const SecretBytes& key, QByteArrayView plaintext, QStringView ad,
 
 namespace {
 
-// The envelope's body decoded, or nothing when it has no envelope's shape. The body is ciphertext,
-// nothing secret: the fast decoder may read it.
-template <class Text> std::optional<QByteArray> decodedBody(Text envelope, Text prefix) {
+// The envelope's base64 text, or nothing when it lacks the prefix. The body is ciphertext, nothing
+// secret: the fast decoder may read it.
+template <class Text> std::optional<Text> bodyText(Text envelope, Text prefix) {
     if (!envelope.startsWith(prefix))
         return std::nullopt;
-    return EnvelopeBase64::decode(envelope.sliced(prefix.size()));
+    return envelope.sliced(prefix.size());
 }
 
 SecretBytes openDecoded(const SecretBytes& key, const std::optional<QByteArray>& body, QStringView ad) {
@@ -77,15 +77,23 @@ SecretBytes openDecoded(const SecretBytes& key, const std::optional<QByteArray>&
 } // namespace
 
 SecretBytes open(const SecretBytes& key, QStringView envelope, QStringView ad) {
-    return openDecoded(key, decodedBody(envelope, envelopePrefix), ad);
+    const std::optional<QStringView> text = bodyText(envelope, envelopePrefix);
+    return openDecoded(key, text ? EnvelopeBase64::decode(*text) : std::nullopt, ad);
 }
 
 SecretBytes open(const SecretBytes& key, QByteArrayView envelope, QStringView ad) {
-    return openDecoded(key, envelopeBody(envelope), ad);
+    const std::optional<QByteArrayView> text = bodyText(envelope, envelopePrefixBytes);
+    return openDecoded(key, text ? EnvelopeBase64::decode(*text) : std::nullopt, ad);
 }
 
-std::optional<QByteArray> envelopeBody(QByteArrayView envelope) {
-    return decodedBody(envelope, envelopePrefixBytes);
+qsizetype envelopeBodySize(QByteArrayView envelope) {
+    const std::optional<QByteArrayView> text = bodyText(envelope, envelopePrefixBytes);
+    return text ? EnvelopeBase64::decodedSize(text->size()) : -1;
+}
+
+bool decodeEnvelopeBody(QByteArrayView envelope, char* out) {
+    const std::optional<QByteArrayView> text = bodyText(envelope, envelopePrefixBytes);
+    return text && EnvelopeBase64::decode(*text, out);
 }
 
 SecretBytes openBody(const SecretBytes& key, QByteArrayView body, QByteArrayView ad) {

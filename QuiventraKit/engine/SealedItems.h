@@ -3,6 +3,7 @@
 #include "QuiventraKit/engine/CachedVault.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <optional>
 #include <vector>
@@ -16,22 +17,31 @@ class SealedItems {
 public:
     struct Item {
         const Row* row = nullptr;
-        std::optional<QByteArray> body; // nothing when the envelope has no envelope's shape
+        std::optional<QByteArrayView> body; // nothing when the envelope has no envelope's shape
         QByteArray label;
     };
+    // The rows a block at a time, each block's bodies end to end in a buffer of its own: the worker
+    // that opens a block lets it go in one piece. Every block but the last holds blockRows rows.
+    struct Block {
+        std::vector<Item> items;
+        QByteArray bodies;
+    };
+    static constexpr size_t blockRows = 64;
 
     SealedItems() = default;
-    // Made in blocks on the thread pool.
+    // The blocks are made at once on the thread pool.
     explicit SealedItems(const CachedVault::Rows& items);
 
     // Whether these are the rows `items` holds: the same rows, shared and unchanged since.
     bool isOf(const CachedVault::Rows& items) const { return m_rows.isSharedWith(items); }
-    // In row order; the decryption takes each item as it opens it.
-    std::vector<Item>& items() noexcept { return m_items; }
+    size_t rowCount() const noexcept { return m_rowCount; }
+    // In row order.
+    std::vector<Block>& blocks() noexcept { return m_blocks; }
 
 private:
     CachedVault::Rows m_rows; // shared with the snapshot, keeping the rows the items point at
-    std::vector<Item> m_items;
+    std::vector<Block> m_blocks;
+    size_t m_rowCount = 0;
 };
 
 } // namespace quiventra

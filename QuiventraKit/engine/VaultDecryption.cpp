@@ -5,12 +5,11 @@
 #include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/model/JSONCodingError.h"
 
+#include "QuiventraKit/engine/ItemReading.h"
 #include "QuiventraKit/engine/NameOrder.h"
-#include "QuiventraKit/engine/PoolSort.h"
 #include "QuiventraKit/model/Vault.h"
 
 #include <QHash>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <utility>
@@ -87,15 +86,9 @@ FolderVaults folderVaults(const Model& model) {
 }
 
 // One item row, read on a worker thread from inputs no one changes meanwhile.
-struct ItemRead {
-    VaultItemList::Entry entry; // nothing when the row is skipped or unreadable
-    ItemSearchIndex::Row texts; // the entry's, made while its item is at hand
-    bool unreadable = false;
-};
-
-ItemRead readItem(const SealedItems::Item& sealed, const SecretBytes& accountKey,
-                  const std::map<QString, SecretBytes>& vaultKeys, const FolderVaults& vaultOfFolder,
-                  bool offlineOnly) {
+ItemReading::Read readItem(const SealedItems::Item& sealed, const SecretBytes& accountKey,
+                           const std::map<QString, SecretBytes>& vaultKeys, const FolderVaults& vaultOfFolder,
+                           bool offlineOnly) {
     const Row& row = *sealed.row;
     const SecretBytes* key = keyOf(row.vaultID(), accountKey, vaultKeys);
     if (!key || !sealed.body)
@@ -130,46 +123,13 @@ void readItems(const CachedVault& cache, SealedItems sealed, const SecretBytes& 
                Model& model) {
     if (!sealed.isOf(cache.items))
         sealed = SealedItems(cache.items);
-    std::vector<SealedItems::Item>& rows = sealed.items();
     const FolderVaults vaultOfFolder = folderVaults(model);
-    // The rows in blocks, each block's reads kept where its worker put them: the calling thread
-    // touches no large fresh block of memory, which costs most on the critical path.
-    constexpr size_t block = 64;
-    std::vector<std::vector<ItemRead>> blocks((rows.size() + block - 1) / block);
-    QtConcurrent::blockingMap(blocks, [&](std::vector<ItemRead>& reads) {
-        const size_t first = size_t(&reads - blocks.data()) * block;
-        const size_t end = std::min(first + block, rows.size());
-        reads.reserve(end - first);
-        for (size_t i = first; i < end; ++i) {
-            // The row's body goes as soon as the row is read, on the worker that read it.
-            const SealedItems::Item row = std::move(rows[i]);
-            reads.push_back(readItem(row, accountKey, model.vaultKeys, vaultOfFolder, offlineOnly));
-        }
+    ItemReading::Items items = ItemReading::readAll(sealed, [&](const SealedItems::Item& item) {
+        return readItem(item, accountKey, model.vaultKeys, vaultOfFolder, offlineOnly);
     });
-
-    // Ids are unique, so the list order is total.
-    using Placed = std::pair<const VaultItemEntry*, ItemRead*>;
-    std::vector<Placed> placed;
-    placed.reserve(rows.size());
-    for (std::vector<ItemRead>& reads : blocks) {
-        for (ItemRead& read : reads) {
-            if (read.unreadable)
-                ++model.unreadable;
-            else if (read.entry)
-                placed.emplace_back(read.entry.get(), &read);
-        }
-    }
-    PoolSort::sort(placed, [](const Placed& a, const Placed& b) { return a.first->sortsBefore(*b.first); });
-    VaultItemList::Entries entries;
-    QList<const ItemSearchIndex::Row*> texts;
-    entries.reserve(qsizetype(placed.size()));
-    texts.reserve(qsizetype(placed.size()));
-    for (const auto& [entry, read] : placed) {
-        entries.append(std::move(read->entry));
-        texts.append(&read->texts);
-    }
-    model.items = VaultItemList(std::move(entries));
-    model.texts = ItemSearchIndex(texts);
+    model.items = std::move(items.list);
+    model.texts = std::move(items.texts);
+    model.unreadable += items.unreadable;
 }
 
 void readFolders(const CachedVault& cache, const SecretBytes& accountKey, Model& model) {

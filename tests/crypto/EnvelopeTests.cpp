@@ -126,11 +126,12 @@ TEST(Envelope, OpenReportsEachFaultAsItsOwnCase) {
             << c.what << " in ASCII";
     }
     EXPECT_EQ(toByteArray(VaultCrypto::open(bytesOf(keyBytes), good, label)), QByteArray("payload"));
-    const std::optional<QByteArray> decoded = VaultCrypto::envelopeBody(good.toUtf8());
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(toByteArray(VaultCrypto::openBody(bytesOf(keyBytes), *decoded, label.toUtf8())),
+    const QByteArray ascii = good.toUtf8();
+    QByteArray decoded(VaultCrypto::envelopeBodySize(ascii), Qt::Uninitialized);
+    ASSERT_TRUE(VaultCrypto::decodeEnvelopeBody(ascii, decoded.data()));
+    EXPECT_EQ(toByteArray(VaultCrypto::openBody(bytesOf(keyBytes), decoded, label.toUtf8())),
               QByteArray("payload"));
-    EXPECT_EQ(VaultCrypto::envelopeBody("v2." + body.toUtf8()), std::nullopt);
+    EXPECT_EQ(VaultCrypto::envelopeBodySize("v2." + body.toUtf8()), -1);
 }
 
 TEST(Labels, HaveTheirFixedFormsAndKeepTheDefaultVaultShort) {

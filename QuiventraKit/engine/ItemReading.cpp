@@ -1,0 +1,54 @@
+#include "QuiventraKit/engine/ItemReading.h"
+
+#include "QuiventraKit/engine/PoolSort.h"
+#include "QuiventraKit/engine/PoolWork.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <atomic>
+#include <utility>
+#include <vector>
+
+namespace quiventra::ItemReading {
+
+Items readAll(SealedItems& sealed, const ReadRow& read) {
+    std::vector<SealedItems::Block>& blocks = sealed.blocks();
+    std::vector<std::vector<Read>> reads(blocks.size()); // each block's, where its worker put them
+    // Row by row, the entry and the read it came with, to be put in order; nothing where a row gave none.
+    using Placed = std::pair<const VaultItemEntry*, Read*>;
+    std::vector<Placed> placed(sealed.rowCount());
+    std::atomic<qint64> unreadable = 0;
+    QtConcurrent::blockingMap(blocks, [&](SealedItems::Block& block) {
+        const size_t number = size_t(&block - blocks.data());
+        std::vector<Read>& out = reads[number];
+        out.reserve(block.items.size());
+        for (const SealedItems::Item& item : block.items)
+            out.push_back(read(item));
+        block = {}; // its bodies go on this worker, in one piece
+        for (size_t i = 0; i < out.size(); ++i) {
+            unreadable += out[i].unreadable;
+            if (out[i].entry)
+                placed[number * SealedItems::blockRows + i] = {out[i].entry.get(), &out[i]};
+        }
+    });
+    std::erase_if(placed, [](const Placed& place) { return !place.first; });
+    PoolSort::sort(placed, [](const Placed& a, const Placed& b) { return a.first->sortsBefore(*b.first); });
+
+    const qsizetype count = qsizetype(placed.size());
+    VaultItemList::Entries entries(count);
+    QList<const ItemSearchIndex::Row*> texts(count);
+    VaultItemList::Entry* const entryAt = entries.data();
+    const ItemSearchIndex::Row** const textsAt = texts.data();
+    PoolWork::inBlocks(count, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i) {
+            entryAt[i] = std::move(placed[size_t(i)].second->entry);
+            textsAt[i] = &placed[size_t(i)].second->texts;
+        }
+    });
+    Items items{VaultItemList(std::move(entries)), ItemSearchIndex(texts), unreadable};
+    // The reads' own copies of the texts go on the pool, many at once, not one by one here.
+    QtConcurrent::blockingMap(reads, [](std::vector<Read>& blockReads) { blockReads = {}; });
+    return items;
+}
+
+} // namespace quiventra::ItemReading
