@@ -4,6 +4,7 @@
 #include "QuiventraKit/engine/PoolWork.h"
 
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 #include <utility>
@@ -32,7 +33,20 @@ Items readAll(SealedItems& sealed, const ReadRow& read) {
         }
     });
     std::erase_if(placed, [](const Placed& place) { return !place.first; });
+    // The index by id needs no order: one worker makes it from the reads while the others sort.
+    QFuture<OrderedItems::Index> indexing = QtConcurrent::run([&reads, count = placed.size()] {
+        OrderedItems::Index index;
+        index.reserve(qsizetype(count));
+        for (const std::vector<Read>& blockReads : reads) {
+            for (const Read& read : blockReads) {
+                if (read.entry)
+                    index.insert(read.entry->item.id, read.entry);
+            }
+        }
+        return index;
+    });
     PoolSort::sort(placed, [](const Placed& a, const Placed& b) { return a.first->sortsBefore(*b.first); });
+    OrderedItems::Index index = indexing.result();
 
     const qsizetype count = qsizetype(placed.size());
     VaultItemList::Entries entries(count);
@@ -45,7 +59,7 @@ Items readAll(SealedItems& sealed, const ReadRow& read) {
             textsAt[i] = &placed[size_t(i)].second->texts;
         }
     });
-    Items items{VaultItemList(std::move(entries)), ItemSearchIndex(texts), unreadable};
+    Items items{VaultItemList(std::move(entries)), ItemSearchIndex(texts), std::move(index), unreadable};
     // The reads' own copies of the texts go on the pool, many at once, not one by one here.
     QtConcurrent::blockingMap(reads, [](std::vector<Read>& blockReads) { blockReads = {}; });
     return items;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuiventraKit/engine/ItemSearchIndex.h"
+#include "QuiventraKit/engine/OrderedItems.h"
 #include "QuiventraKit/engine/SealedItems.h"
 #include "QuiventraKit/engine/VaultItemList.h"
 
@@ -22,6 +23,7 @@ using ReadRow = std::function<Read(const SealedItems::Item&)>;
 struct Items {
     VaultItemList list; // in list order; ids are unique, so the order is total
     ItemSearchIndex texts;
+    OrderedItems::Index index; // made on the pool while the list was sorted
     qint64 unreadable = 0;
 };
 

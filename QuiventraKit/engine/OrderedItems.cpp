@@ -72,7 +72,7 @@ OrderedItems::RowChanges OrderedItems::remove(const QString& id) {
 }
 
 std::optional<OrderedItems::RowChanges> OrderedItems::replace(VaultItemList sorted, ItemSearchIndex texts,
-                                                              qsizetype maxRowChanges) {
+                                                              qsizetype maxRowChanges, Index index) {
     // One walk over both lists in list order; `j` is also the row in the list being transformed,
     // whose first `j` entries are already those of the new list. Unchanged items keep their entry
     // (whose texts are those given for the new one).
@@ -98,6 +98,8 @@ std::optional<OrderedItems::RowChanges> OrderedItems::replace(VaultItemList sort
         } else {
             if (before[i]->sameAs(*after[j])) {
                 after[j] = before[i];
+                if (!index.isEmpty())
+                    index[before[i]->item.id] = before[i];
             } else {
                 note(RowChange::Kind::changed, j, after[j]);
             }
@@ -107,10 +109,12 @@ std::optional<OrderedItems::RowChanges> OrderedItems::replace(VaultItemList sort
     }
     if (changes.isEmpty() && !tooMany)
         return changes; // the same items: the old list stays
-    m_index.clear();
-    m_index.reserve(after.size());
-    for (const VaultItemList::Entry& entry : after)
-        m_index.insert(entry->item.id, entry);
+    if (index.isEmpty()) {
+        index.reserve(after.size());
+        for (const VaultItemList::Entry& entry : after)
+            index.insert(entry->item.id, entry);
+    }
+    m_index = std::move(index);
     m_list = VaultItemList(std::move(after));
     m_texts = std::move(texts);
     if (tooMany)

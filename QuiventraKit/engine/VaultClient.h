@@ -297,8 +297,10 @@ private:
     // Rebuilds vault keys, vaults, items and folders from the cache, with its item rows from
     // `sealed` when they were made ready before; never fails.
     void decryptAll(ItemChanges changes, SealedItems sealed = SealedItems());
-    // Replaces the item list in list order, with its search texts, and tells observers as asked.
-    void publishItems(VaultItemList items, ItemSearchIndex texts, ItemChanges changes);
+    // Replaces the item list in list order, with its search texts and, made beforehand, its index
+    // (OrderedItems::replace), and tells observers as asked.
+    void publishItems(VaultItemList items, ItemSearchIndex texts, ItemChanges changes,
+                      OrderedItems::Index index = OrderedItems::Index());
     // Emits the row signals, then itemsChanged when there was any.
     void emitRowChanges(const OrderedItems::RowChanges& changes);
     QCoro::Task<SyncResponse> fetchPages(const ActiveSession& session, qint64 since);

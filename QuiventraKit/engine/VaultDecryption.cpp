@@ -129,6 +129,7 @@ void readItems(const CachedVault& cache, SealedItems sealed, const SecretBytes& 
     });
     model.items = std::move(items.list);
     model.texts = std::move(items.texts);
+    model.index = std::move(items.index);
     model.unreadable += items.unreadable;
 }
 

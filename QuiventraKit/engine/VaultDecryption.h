@@ -3,6 +3,7 @@
 #include "QuiventraKit/crypto/SecretBytes.h"
 #include "QuiventraKit/engine/CachedVault.h"
 #include "QuiventraKit/engine/ItemSearchIndex.h"
+#include "QuiventraKit/engine/OrderedItems.h"
 #include "QuiventraKit/engine/SealedItems.h"
 #include "QuiventraKit/engine/VaultItemList.h"
 #include "QuiventraKit/model/Vault.h"
@@ -21,6 +22,7 @@ struct Model {
     QList<Vault> vaults;                      // the default vault first, then the others in order
     VaultItemList items;                      // in list order
     ItemSearchIndex texts;                    // the search texts of the items, row for row
+    OrderedItems::Index index;                // the items by id
     QList<VaultFolder> folders;
     qint64 unreadable = 0; // rows whose key, envelope or document could not be read
 };

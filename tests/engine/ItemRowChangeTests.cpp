@@ -149,6 +149,19 @@ TEST(OrderedItems, AReplacementOfManyRowsOrOfNoneReportsSo) {
     again[4] = entryNamed("item 4", "id-4", 2);
     EXPECT_EQ(replace(again, 1),
               (OrderedItems::RowChanges{{OrderedItems::RowChange::Kind::changed, 4, "id-4"}}));
+    EXPECT_EQ(items.list().entries()[3], entries[3]); // kept, the changed one taken
+    EXPECT_EQ(items.list().entries()[4], again[4]);
+
+    // An index made beforehand from the new entries ends up with the entries the list keeps.
+    again[4] = entryNamed("item 4", "id-4", 3);
+    OrderedItems::Index index;
+    for (const VaultItemList::Entry& entry : again)
+        index.insert(entry->item.id, entry);
+    EXPECT_EQ(items.replace(VaultItemList(again), ItemSearchIndex(VaultItemList(again)), 1, index),
+              (OrderedItems::RowChanges{{OrderedItems::RowChange::Kind::changed, 4, "id-4"}}));
+    for (qsizetype row = 0; row < items.list().size(); ++row)
+        EXPECT_EQ(items.find(QStringLiteral("id-%1").arg(row)), items.list().entryAt(row).get()) << row;
+    EXPECT_EQ(items.find("id-3"), entries[3].get());
 }
 
 TEST_F(ItemRowChanges, SavesAndDeletesComeRowByRowBeforeOneItemsChanged) {
