@@ -4,15 +4,15 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
-#include <cstdint>
 #include <numeric>
 #include <utility>
 #include <vector>
 
-// Sorting many values on the global thread pool with the calling thread taking part: a sample
-// sort. Splitters taken from an even sample part the values into buckets, a few for each thread;
-// each bucket is then filled and sorted at once with the others. Every value is compared with a
-// few splitters and the values of its own bucket only, and no step waits on one thread's share.
+// Sorting many values on the global thread pool: a sample sort. Splitters taken from an even
+// sample part the values into buckets, a few for each thread. Two steps, each on every thread at
+// once: each block of values is parted into its share of every bucket; then each bucket gathers
+// its shares and is sorted. Every value is compared with a few splitters and the values of its own
+// bucket only, and no step waits on one thread's share of the whole.
 namespace quiventra::PoolSort {
 
 // Sorts `values` (a std::vector or a QList of values that can be made empty) by `before`; under a
@@ -36,43 +36,31 @@ template <typename Values, typename Before> void sort(Values& values, const Befo
         splitters[b - 1] = splitters[b * oversampling];
     splitters.resize(buckets - 1);
 
-    // The values in blocks, one a bucket: each value's bucket and the counts each block gives each
-    // bucket, then where each block's share of each bucket goes.
+    // Block by block, the block's share of each bucket.
     const size_t blocks = buckets;
-    const auto blockStart = [&](size_t block) {
-        return block * count / blocks;
-    };
-    std::vector<std::uint32_t> bucketOf(count);
-    std::vector<size_t> places(blocks * buckets);
-    std::vector<size_t> blockNumbers(blocks);
-    std::iota(blockNumbers.begin(), blockNumbers.end(), size_t(0));
-    QtConcurrent::blockingMap(blockNumbers, [&](size_t block) {
-        for (size_t i = blockStart(block); i < blockStart(block + 1); ++i) {
-            const auto found = std::upper_bound(splitters.cbegin(), splitters.cend(), values[i], before);
-            bucketOf[i] = std::uint32_t(found - splitters.cbegin());
-            ++places[block * buckets + bucketOf[i]];
+    std::vector<std::vector<std::vector<T>>> shares(blocks, std::vector<std::vector<T>>(buckets));
+    std::vector<size_t> numbers(blocks);
+    std::iota(numbers.begin(), numbers.end(), size_t(0));
+    const auto first = values.begin();
+    QtConcurrent::blockingMap(numbers, [&](size_t block) {
+        for (auto value = first + block * count / blocks; value != first + (block + 1) * count / blocks;
+             ++value) {
+            const auto found = std::upper_bound(splitters.cbegin(), splitters.cend(), *value, before);
+            shares[block][size_t(found - splitters.cbegin())].push_back(std::move(*value));
         }
     });
     std::vector<size_t> bucketStarts(buckets + 1);
-    size_t place = 0;
     for (size_t bucket = 0; bucket < buckets; ++bucket) {
-        bucketStarts[bucket] = place;
+        bucketStarts[bucket + 1] = bucketStarts[bucket];
         for (size_t block = 0; block < blocks; ++block)
-            place += std::exchange(places[block * buckets + bucket], place);
+            bucketStarts[bucket + 1] += shares[block][bucket].size();
     }
-    bucketStarts[buckets] = count;
-
-    Values sorted(count);
-    QtConcurrent::blockingMap(blockNumbers, [&](size_t block) {
-        for (size_t i = blockStart(block); i < blockStart(block + 1); ++i)
-            sorted[places[block * buckets + bucketOf[i]]++] = std::move(values[i]);
+    QtConcurrent::blockingMap(numbers, [&](size_t bucket) {
+        auto at = first + bucketStarts[bucket];
+        for (size_t block = 0; block < blocks; ++block)
+            at = std::move(shares[block][bucket].begin(), shares[block][bucket].end(), at);
+        std::sort(first + bucketStarts[bucket], at, before);
     });
-    std::vector<size_t> bucketNumbers(buckets);
-    std::iota(bucketNumbers.begin(), bucketNumbers.end(), size_t(0));
-    QtConcurrent::blockingMap(bucketNumbers, [&](size_t bucket) {
-        std::sort(sorted.begin() + bucketStarts[bucket], sorted.begin() + bucketStarts[bucket + 1], before);
-    });
-    values = std::move(sorted);
 }
 
 } // namespace quiventra::PoolSort
