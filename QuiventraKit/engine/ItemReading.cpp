@@ -50,19 +50,17 @@ Items readAll(SealedItems& sealed, const ReadRow& read) {
 
     const qsizetype count = qsizetype(placed.size());
     VaultItemList::Entries entries(count);
-    QList<const ItemSearchIndex::Row*> texts(count);
+    QList<ItemSearchIndex::Row*> texts(count);
     VaultItemList::Entry* const entryAt = entries.data();
-    const ItemSearchIndex::Row** const textsAt = texts.data();
+    ItemSearchIndex::Row** const textsAt = texts.data();
     PoolWork::inBlocks(count, [&](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i) {
             entryAt[i] = std::move(placed[size_t(i)].second->entry);
             textsAt[i] = &placed[size_t(i)].second->texts;
         }
     });
-    Items items{VaultItemList(std::move(entries)), ItemSearchIndex(texts), std::move(index), unreadable};
-    // The reads' own copies of the texts go on the pool, many at once, not one by one here.
-    QtConcurrent::blockingMap(reads, [](std::vector<Read>& blockReads) { blockReads = {}; });
-    return items;
+    // The reads' copies of the texts go as the index takes them, on the pool, not one by one here.
+    return {VaultItemList(std::move(entries)), ItemSearchIndex(texts), std::move(index), unreadable};
 }
 
 } // namespace quiventra::ItemReading

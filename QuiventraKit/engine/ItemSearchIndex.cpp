@@ -32,7 +32,7 @@ ItemSearchIndex::Row::Row(const VaultItem& item) {
     }
 }
 
-ItemSearchIndex::ItemSearchIndex(const QList<const Row*>& rows) {
+ItemSearchIndex::ItemSearchIndex(const QList<Row*>& rows) {
     const qsizetype count = rows.size();
     QList<qsizetype> fieldLengths(count), notesLengths(count);
     for (qsizetype row = 0; row < count; ++row) {
@@ -43,8 +43,10 @@ ItemSearchIndex::ItemSearchIndex(const QList<const Row*>& rows) {
     m_notes = SearchTextRows(notesLengths);
     m_marks = WipedBuffer(count * ByteMarks::size);
     PoolWork::inBlocks(count, [&](qsizetype begin, qsizetype end) {
-        for (qsizetype row = begin; row < end; ++row)
+        for (qsizetype row = begin; row < end; ++row) {
             write(row, *rows[row]);
+            *rows[row] = Row();
+        }
     });
 }
 
@@ -54,9 +56,9 @@ ItemSearchIndex::ItemSearchIndex(const VaultItemList& items) {
         for (qsizetype row = begin; row < end; ++row)
             rows[static_cast<size_t>(row)] = Row(items[row]);
     });
-    QList<const Row*> texts;
+    QList<Row*> texts;
     texts.reserve(items.size());
-    for (const Row& row : rows)
+    for (Row& row : rows)
         texts.append(&row);
     *this = ItemSearchIndex(texts);
 }

@@ -47,8 +47,9 @@ public:
     };
 
     ItemSearchIndex() = default;
-    // Row r holds the texts rows[r]; many rows are copied on the thread pool.
-    explicit ItemSearchIndex(const QList<const Row*>& rows);
+    // Row r holds the texts rows[r], which are taken: each goes once copied, on the thread that
+    // copied it. Many rows are copied on the thread pool.
+    explicit ItemSearchIndex(const QList<Row*>& rows);
     // The texts of every item of the list, made on the thread pool when there are many.
     explicit ItemSearchIndex(const VaultItemList& items);
 
