@@ -26,11 +26,13 @@ Items readAll(SealedItems& sealed, const ReadRow& read) {
         for (const SealedItems::Item& item : block.items)
             out.push_back(read(item));
         block = {}; // its bodies go on this worker, in one piece
+        qint64 unreadableHere = 0;
         for (size_t i = 0; i < out.size(); ++i) {
-            unreadable += out[i].unreadable;
+            unreadableHere += out[i].unreadable;
             if (out[i].entry)
                 placed[number * SealedItems::blockRows + i] = {out[i].entry.get(), &out[i]};
         }
+        unreadable += unreadableHere;
     });
     std::erase_if(placed, [](const Placed& place) { return !place.first; });
     // The index by id needs no order: one worker makes it from the reads while the others sort.

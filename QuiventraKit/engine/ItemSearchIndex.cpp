@@ -33,12 +33,17 @@ ItemSearchIndex::Row::Row(const VaultItem& item) {
 }
 
 ItemSearchIndex::ItemSearchIndex(const QList<Row*>& rows) {
+    // The rows lie where their workers made them: even their sizes are read on the pool.
     const qsizetype count = rows.size();
     QList<qsizetype> fieldLengths(count), notesLengths(count);
-    for (qsizetype row = 0; row < count; ++row) {
-        fieldLengths[row] = rows[row]->m_fields.size();
-        notesLengths[row] = rows[row]->m_notes.size();
-    }
+    qsizetype* const fieldLength = fieldLengths.data();
+    qsizetype* const notesLength = notesLengths.data();
+    PoolWork::inBlocks(count, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype row = begin; row < end; ++row) {
+            fieldLength[row] = rows[row]->m_fields.size();
+            notesLength[row] = rows[row]->m_notes.size();
+        }
+    });
     m_fields = SearchTextRows(fieldLengths);
     m_notes = SearchTextRows(notesLengths);
     m_marks = WipedBuffer(count * ByteMarks::size);
