@@ -25,7 +25,7 @@ Items readAll(SealedItems& sealed, const ReadRow& read) {
         out.reserve(block.items.size());
         for (const SealedItems::Item& item : block.items)
             out.push_back(read(item));
-        block = {}; // its bodies go on this worker, in one piece
+        block = {}; // its bodies go on this worker, all at once
         qint64 unreadableHere = 0;
         for (size_t i = 0; i < out.size(); ++i) {
             unreadableHere += out[i].unreadable;

@@ -9,9 +9,9 @@
 #include <vector>
 
 // Sorting many values on the global thread pool: a sample sort. Splitters taken from an even
-// sample part the values into buckets, a few for each thread. Two steps, each on every thread at
-// once: each block of values is parted into its share of every bucket; then each bucket gathers
-// its shares and is sorted. Every value is compared with a few splitters and the values of its own
+// sample split the values into buckets, a few for each thread. Two steps, each on every thread at
+// once: the values of each block are shared out among the buckets; then each bucket gathers its
+// shares and is sorted. Every value is compared with a few splitters and the values of its own
 // bucket only, and no step waits on one thread's share of the whole.
 namespace quiventra::PoolSort {
 

@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-// Work over many rows shared between the global thread pool and the calling thread, which takes
-// part and returns when every row is done.
+// Work over many rows on the global thread pool; the calling thread returns when every row is done.
 namespace quiventra::PoolWork {
 
 // Runs work(begin, end) over the rows [0, count) in blocks of `block` rows; a count of one block or

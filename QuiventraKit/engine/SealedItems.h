@@ -21,7 +21,7 @@ public:
         QByteArray label;
     };
     // The rows a block at a time, each block's bodies end to end in a buffer of its own: the worker
-    // that opens a block lets it go in one piece. Every block but the last holds blockRows rows.
+    // that opens a block lets it go at once. Every block but the last holds blockRows rows.
     struct Block {
         std::vector<Item> items;
         QByteArray bodies;
