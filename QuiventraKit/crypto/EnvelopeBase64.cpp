@@ -27,12 +27,8 @@ inline std::uint32_t sextet(char16_t c) {
     return c < 128 ? table[c] : invalid;
 }
 
-// The text as UTF-16 code units or as bytes.
-template <class Unit> std::optional<QByteArray> decodeUnits(const Unit* in, qsizetype length) {
-    if (length % 4 == 1)
-        return std::nullopt;
-    QByteArray bytes(length / 4 * 3 + (length % 4 ? length % 4 - 1 : 0), Qt::Uninitialized);
-    auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
+// The text as UTF-16 code units or as bytes, into room for decodedSize(length) bytes.
+template <class Unit> bool decodeUnits(const Unit* in, qsizetype length, std::uint8_t* out) {
     std::uint32_t bad = 0;
     qsizetype i = 0;
     for (; i + 4 <= length; i += 4) {
@@ -45,21 +41,31 @@ template <class Unit> std::optional<QByteArray> decodeUnits(const Unit* in, qsiz
         *out++ = std::uint8_t(group);
     }
     if (bad & 0xC0)
-        return std::nullopt; // an `invalid` value has the two high bits set
+        return false; // an `invalid` value has the two high bits set
     const qsizetype rest = length - i;
     if (rest > 0) {
         const std::uint32_t a = sextet(in[i]), b = sextet(in[i + 1]);
         const std::uint32_t c = rest == 3 ? sextet(in[i + 2]) : 0;
         if ((a | b | c) & 0xC0)
-            return std::nullopt;
+            return false;
         const std::uint32_t group = a << 18 | b << 12 | c << 6;
         // The bits no byte uses must be zero, so that each byte string has one text.
         if (rest == 2 ? (group & 0xFFFF) != 0 : (group & 0xFF) != 0)
-            return std::nullopt;
+            return false;
         *out++ = std::uint8_t(group >> 16);
         if (rest == 3)
             *out++ = std::uint8_t(group >> 8);
     }
+    return true;
+}
+
+template <class Unit> std::optional<QByteArray> decodedUnits(const Unit* in, qsizetype length) {
+    const qsizetype size = decodedSize(length);
+    if (size < 0)
+        return std::nullopt;
+    QByteArray bytes(size, Qt::Uninitialized);
+    if (!decodeUnits(in, length, reinterpret_cast<std::uint8_t*>(bytes.data())))
+        return std::nullopt;
     return bytes;
 }
 
@@ -89,12 +95,21 @@ QString encode(QStringView prefix, QByteArrayView bytes) {
     return text;
 }
 
+qsizetype decodedSize(qsizetype length) {
+    return length % 4 == 1 ? -1 : length / 4 * 3 + (length % 4 ? length % 4 - 1 : 0);
+}
+
 std::optional<QByteArray> decode(QStringView text) {
-    return decodeUnits(text.utf16(), text.size());
+    return decodedUnits(text.utf16(), text.size());
 }
 
 std::optional<QByteArray> decode(QByteArrayView text) {
-    return decodeUnits(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    return decodedUnits(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+bool decode(QByteArrayView text, char* out) {
+    return decodedSize(text.size()) >= 0 && decodeUnits(reinterpret_cast<const unsigned char*>(text.data()),
+                                                        text.size(), reinterpret_cast<std::uint8_t*>(out));
 }
 
 } // namespace quiventra::EnvelopeBase64

@@ -19,5 +19,9 @@ QString encode(QStringView prefix, QByteArrayView bytes);
 // The bytes, or nothing when the text is not canonical URL-safe base64.
 std::optional<QByteArray> decode(QStringView text);
 std::optional<QByteArray> decode(QByteArrayView text); // the text in ASCII
+// The same into `out`, which has room for decodedSize(text.size()) bytes: whether it was canonical.
+bool decode(QByteArrayView text, char* out);
+// How many bytes a text of `length` characters decodes to; -1 when no canonical text has that length.
+qsizetype decodedSize(qsizetype length);
 
 } // namespace quiventra::EnvelopeBase64

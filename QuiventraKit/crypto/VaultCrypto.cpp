@@ -58,48 +58,62 @@ QString seal(const SecretBytes& key, QByteArrayView plaintext, QStringView ad,
 
 namespace {
 
-// The envelope's body decoded, or nothing when it has no envelope's shape. The body is ciphertext,
-// nothing secret: the fast decoder may read it.
-template <class Text> std::optional<QByteArray> envelopeBody(Text envelope, Text prefix) {
+// The envelope's base64 text, or nothing when it lacks the prefix. The body is ciphertext, nothing
+// secret: the fast decoder may read it.
+template <class Text> std::optional<Text> bodyText(Text envelope, Text prefix) {
     if (!envelope.startsWith(prefix))
         return std::nullopt;
-    return EnvelopeBase64::decode(envelope.sliced(prefix.size()));
+    return envelope.sliced(prefix.size());
 }
 
-SecretBytes openBody(const SecretBytes& key, const std::optional<QByteArray>& decoded, QStringView ad) {
-    if (!decoded)
+SecretBytes openDecoded(const SecretBytes& key, const std::optional<QByteArray>& body, QStringView ad) {
+    if (key.size() != keyBytes)
+        throw CryptoError(Code::invalidKey);
+    if (!body)
         throw CryptoError(Code::invalidEnvelope);
-    const QByteArray& payload = *decoded;
-    if (payload.size() < minimumPayload)
-        throw CryptoError(Code::invalidEnvelope);
-    Sodium::ensureInitialized();
-
-    const auto* in = bytes(payload);
-    const QByteArray label = ad.toUtf8();
-    // Decrypted straight into the result, which zeroes itself if it never leaves here.
-    SecretBytes plaintext(payload.size() - minimumPayload);
-    unsigned char spare = 0; // libsodium wants somewhere to write even for an empty plaintext
-    unsigned long long written = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
-            plaintext.isEmpty() ? &spare : plaintext.data(), &written, nullptr, in + nonceBytes,
-            static_cast<unsigned long long>(payload.size() - nonceBytes), bytes(label),
-            static_cast<unsigned long long>(label.size()), in, key.data()) != 0)
-        throw CryptoError(Code::decryptionFailed);
-    return plaintext;
+    return openBody(key, *body, ad.toUtf8());
 }
 
 } // namespace
 
 SecretBytes open(const SecretBytes& key, QStringView envelope, QStringView ad) {
-    if (key.size() != keyBytes)
-        throw CryptoError(Code::invalidKey);
-    return openBody(key, envelopeBody(envelope, envelopePrefix), ad);
+    const std::optional<QStringView> text = bodyText(envelope, envelopePrefix);
+    return openDecoded(key, text ? EnvelopeBase64::decode(*text) : std::nullopt, ad);
 }
 
 SecretBytes open(const SecretBytes& key, QByteArrayView envelope, QStringView ad) {
+    const std::optional<QByteArrayView> text = bodyText(envelope, envelopePrefixBytes);
+    return openDecoded(key, text ? EnvelopeBase64::decode(*text) : std::nullopt, ad);
+}
+
+qsizetype envelopeBodySize(QByteArrayView envelope) {
+    const std::optional<QByteArrayView> text = bodyText(envelope, envelopePrefixBytes);
+    return text ? EnvelopeBase64::decodedSize(text->size()) : -1;
+}
+
+bool decodeEnvelopeBody(QByteArrayView envelope, char* out) {
+    const std::optional<QByteArrayView> text = bodyText(envelope, envelopePrefixBytes);
+    return text && EnvelopeBase64::decode(*text, out);
+}
+
+SecretBytes openBody(const SecretBytes& key, QByteArrayView body, QByteArrayView ad) {
     if (key.size() != keyBytes)
         throw CryptoError(Code::invalidKey);
-    return openBody(key, envelopeBody(envelope, envelopePrefixBytes), ad);
+    if (body.size() < minimumPayload)
+        throw CryptoError(Code::invalidEnvelope);
+    Sodium::ensureInitialized();
+
+    const auto* in = bytes(body);
+    // Decrypted straight into the result, which zeroes itself if it never leaves here.
+    SecretBytes plaintext(body.size() - minimumPayload);
+    unsigned char spare = 0; // libsodium wants somewhere to write even for an empty plaintext
+    unsigned long long written = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+            plaintext.isEmpty() ? &spare : plaintext.data(), &written, nullptr, in + nonceBytes,
+            static_cast<unsigned long long>(body.size() - nonceBytes), bytes(ad),
+            static_cast<unsigned long long>(ad.size()), in, key.data()) != 0)
+        throw CryptoError(Code::decryptionFailed);
+    return plaintext;
 }
 
 SecretBytes randomBytes(qsizetype count) {

@@ -56,8 +56,12 @@ QByteArray loweredUnicode(const QString& field) {
 
 } // namespace
 
+// Every unit is read, with no early way out: the compiler then takes many at a time.
 bool isASCII(const QString& field) {
-    return std::all_of(field.cbegin(), field.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    char16_t units = 0;
+    for (const QChar c : field)
+        units |= c.unicode();
+    return units < 0x80;
 }
 
 qsizetype loweredSize(const QString& field) {

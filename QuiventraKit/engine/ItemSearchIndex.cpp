@@ -2,38 +2,14 @@
 
 #include "QuiventraKit/engine/ByteScan.h"
 #include "QuiventraKit/engine/ItemSearch.h"
+#include "QuiventraKit/engine/PoolWork.h"
 
 #include <QVarLengthArray>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
-#include <cstring>
+#include <vector>
 
 namespace quiventra {
-
-namespace {
-
-// Runs work(begin, end) over the rows [0, count) in blocks; many rows on the thread pool and this
-// thread together.
-template <typename Work> void inBlocks(qsizetype count, const Work& work) {
-    constexpr qsizetype block = 512;
-    if (count <= block) {
-        work(0, count);
-        return;
-    }
-    QList<qsizetype> starts;
-    for (qsizetype start = 0; start < count; start += block)
-        starts.append(start);
-    QtConcurrent::blockingMap(starts, [&](qsizetype start) { work(start, std::min(start + block, count)); });
-}
-
-// The size of the lower-cased copy kept of the item's notes: none for all-ASCII notes, most of them,
-// which a search reads where the item holds them.
-qsizetype notesCopySize(const VaultItem& item) {
-    return ItemSearch::isASCII(item.notes) ? 0 : ItemSearch::loweredSize(item.notes);
-}
-
-} // namespace
 
 ItemSearchIndex::Query::Query(const QStringList& words) {
     for (const QByteArray& utf8 : ItemSearch::utf8Words(words))
@@ -42,20 +18,69 @@ ItemSearchIndex::Query::Query(const QStringList& words) {
                      [](const Word& a, const Word& b) { return a.utf8.size() > b.utf8.size(); });
 }
 
-ItemSearchIndex::ItemSearchIndex(const VaultItemList& items)
-    : ItemSearchIndex(ItemSearchIndex().rebuilt(items, QList<qsizetype>(items.size(), -1))) {}
+// All-ASCII notes, most of them, keep no copy: a search reads them where the item holds them.
+ItemSearchIndex::Row::Row(const VaultItem& item) {
+    const QStringList fields = ItemSearch::fieldsBesideNotes(item);
+    m_fields = WipedBuffer(ItemSearch::loweredSize(fields));
+    ItemSearch::writeLowered(fields, m_fields.data());
+    if (ItemSearch::isASCII(item.notes)) {
+        m_marks = ByteMarks::ofLowered(item.notes);
+    } else {
+        m_notes = WipedBuffer(ItemSearch::loweredSize(item.notes));
+        ItemSearch::writeLowered(item.notes, m_notes.data());
+        m_marks = ByteMarks::of(QByteArrayView(m_notes.data(), m_notes.size()));
+    }
+}
+
+ItemSearchIndex::ItemSearchIndex(const QList<Row*>& rows) {
+    // The rows lie where their workers made them: even their sizes are read on the pool.
+    const qsizetype count = rows.size();
+    QList<qsizetype> fieldLengths(count), notesLengths(count);
+    qsizetype* const fieldLength = fieldLengths.data();
+    qsizetype* const notesLength = notesLengths.data();
+    PoolWork::inBlocks(count, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype row = begin; row < end; ++row) {
+            fieldLength[row] = rows[row]->m_fields.size();
+            notesLength[row] = rows[row]->m_notes.size();
+        }
+    });
+    m_fields = SearchTextRows(fieldLengths);
+    m_notes = SearchTextRows(notesLengths);
+    m_marks = WipedBuffer(count * ByteMarks::size);
+    PoolWork::inBlocks(count, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype row = begin; row < end; ++row) {
+            write(row, *rows[row]);
+            *rows[row] = Row();
+        }
+    });
+}
+
+ItemSearchIndex::ItemSearchIndex(const VaultItemList& items) {
+    std::vector<Row> rows(static_cast<size_t>(items.size()));
+    PoolWork::inBlocks(items.size(), [&](qsizetype begin, qsizetype end) {
+        for (qsizetype row = begin; row < end; ++row)
+            rows[static_cast<size_t>(row)] = Row(items[row]);
+    });
+    QList<Row*> texts;
+    texts.reserve(items.size());
+    for (Row& row : rows)
+        texts.append(&row);
+    *this = ItemSearchIndex(texts);
+}
 
 void ItemSearchIndex::insert(qsizetype row, const VaultItem& item) {
-    m_fields.insert(row, ItemSearch::loweredSize(ItemSearch::fieldsBesideNotes(item)));
-    m_notes.insert(row, notesCopySize(item));
+    const Row texts(item);
+    m_fields.insert(row, texts.m_fields.size());
+    m_notes.insert(row, texts.m_notes.size());
     m_marks.splice(row * ByteMarks::size, 0, ByteMarks::size);
-    write(row, item);
+    write(row, texts);
 }
 
 void ItemSearchIndex::replace(qsizetype row, const VaultItem& item) {
-    m_fields.resize(row, ItemSearch::loweredSize(ItemSearch::fieldsBesideNotes(item)));
-    m_notes.resize(row, notesCopySize(item));
-    write(row, item);
+    const Row texts(item);
+    m_fields.resize(row, texts.m_fields.size());
+    m_notes.resize(row, texts.m_notes.size());
+    write(row, texts);
 }
 
 void ItemSearchIndex::remove(qsizetype row) {
@@ -64,57 +89,10 @@ void ItemSearchIndex::remove(qsizetype row) {
     m_marks.splice(row * ByteMarks::size, ByteMarks::size, 0);
 }
 
-void ItemSearchIndex::write(qsizetype row, const VaultItem& item) {
-    ItemSearch::writeLowered(ItemSearch::fieldsBesideNotes(item), m_fields.rowData(row));
-    ByteMarks marks;
-    if (m_notes.row(row).isEmpty()) {
-        marks = ByteMarks::ofLowered(item.notes);
-    } else {
-        ItemSearch::writeLowered(item.notes, m_notes.rowData(row));
-        marks = ByteMarks::of(m_notes.row(row));
-    }
-    marks.write(m_marks.data() + row * ByteMarks::size);
-}
-
-void ItemSearchIndex::copyRow(qsizetype row, const ItemSearchIndex& from, qsizetype fromRow) {
-    const QByteArrayView fields = from.m_fields.row(fromRow);
-    std::copy(fields.begin(), fields.end(), m_fields.rowData(row));
-    const QByteArrayView notes = from.m_notes.row(fromRow);
-    std::copy(notes.begin(), notes.end(), m_notes.rowData(row));
-    std::memcpy(m_marks.data() + row * ByteMarks::size, from.m_marks.data() + fromRow * ByteMarks::size,
-                ByteMarks::size);
-}
-
-ItemSearchIndex ItemSearchIndex::rebuilt(const VaultItemList& items,
-                                         const QList<qsizetype>& previousRows) const {
-    const qsizetype count = items.size();
-    QList<qsizetype> fieldLengths(count), notesLengths(count);
-    qsizetype* const fieldLength = fieldLengths.data();
-    qsizetype* const notesLength = notesLengths.data();
-    inBlocks(count, [&](qsizetype begin, qsizetype end) {
-        for (qsizetype row = begin; row < end; ++row) {
-            if (const qsizetype previous = previousRows[row]; previous >= 0) {
-                fieldLength[row] = m_fields.row(previous).size();
-                notesLength[row] = m_notes.row(previous).size();
-            } else {
-                fieldLength[row] = ItemSearch::loweredSize(ItemSearch::fieldsBesideNotes(items[row]));
-                notesLength[row] = notesCopySize(items[row]);
-            }
-        }
-    });
-    ItemSearchIndex built;
-    built.m_fields = SearchTextRows(fieldLengths);
-    built.m_notes = SearchTextRows(notesLengths);
-    built.m_marks = WipedBuffer(count * ByteMarks::size);
-    inBlocks(count, [&](qsizetype begin, qsizetype end) {
-        for (qsizetype row = begin; row < end; ++row) {
-            if (const qsizetype previous = previousRows[row]; previous >= 0)
-                built.copyRow(row, *this, previous);
-            else
-                built.write(row, items[row]);
-        }
-    });
-    return built;
+void ItemSearchIndex::write(qsizetype row, const Row& texts) {
+    std::copy_n(texts.m_fields.data(), texts.m_fields.size(), m_fields.rowData(row));
+    std::copy_n(texts.m_notes.data(), texts.m_notes.size(), m_notes.rowData(row));
+    texts.m_marks.write(m_marks.data() + row * ByteMarks::size);
 }
 
 // Every word the short fields lack must pass the marks of the notes before any notes are read, and

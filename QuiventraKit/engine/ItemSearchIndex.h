@@ -32,8 +32,25 @@ public:
         QList<Word> m_words; // the longest first: most often the one a row lacks
     };
 
+    // The texts of one item, made apart from any index: where the item is read (on a worker, while
+    // it is at hand), to be copied into its row once the list order is known.
+    class Row {
+    public:
+        Row() = default;
+        explicit Row(const VaultItem& item);
+
+    private:
+        friend class ItemSearchIndex;
+        WipedBuffer m_fields; // the searched fields but the notes, lower-cased
+        WipedBuffer m_notes;  // the notes lower-cased where they are not all ASCII, else nothing
+        ByteMarks m_marks;    // of the notes
+    };
+
     ItemSearchIndex() = default;
-    // The texts of every item of the list.
+    // Row r holds the texts rows[r], which are taken: each goes once copied, on the thread that
+    // copied it. Many rows are copied on the thread pool.
+    explicit ItemSearchIndex(const QList<Row*>& rows);
+    // The texts of every item of the list, made on the thread pool when there are many.
     explicit ItemSearchIndex(const VaultItemList& items);
 
     qsizetype rowCount() const noexcept { return m_fields.rowCount(); }
@@ -41,9 +58,6 @@ public:
     void insert(qsizetype row, const VaultItem& item);
     void replace(qsizetype row, const VaultItem& item);
     void remove(qsizetype row);
-    // The texts of `items`, whose row r holds the item of this index's row previousRows[r] (copied),
-    // or a new one where that is -1 (made from the item). Many rows are made on the thread pool.
-    ItemSearchIndex rebuilt(const VaultItemList& items, const QList<qsizetype>& previousRows) const;
 
     // The rows whose texts hold every word of the query, in row order. `items` is the list this
     // index follows, whose notes it reads.
@@ -51,8 +65,8 @@ public:
 
 private:
     bool holds(qsizetype row, const Query& query, const VaultItemList& items) const;
-    void write(qsizetype row, const VaultItem& item);
-    void copyRow(qsizetype row, const ItemSearchIndex& from, qsizetype fromRow);
+    // Copies the texts into the row, which has their sizes.
+    void write(qsizetype row, const Row& texts);
 
     SearchTextRows m_fields; // the searched fields but the notes
     SearchTextRows m_notes;  // the notes lower-cased where they are not all ASCII, else nothing

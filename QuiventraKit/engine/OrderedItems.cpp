@@ -3,6 +3,7 @@
 #include "QuiventraKit/engine/ItemSearch.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quiventra {
 
@@ -70,34 +71,37 @@ OrderedItems::RowChanges OrderedItems::remove(const QString& id) {
     return {{RowChange::Kind::removed, int(row), id}};
 }
 
-std::optional<OrderedItems::RowChanges> OrderedItems::replace(VaultItemList sorted, qsizetype maxRowChanges) {
+std::optional<OrderedItems::RowChanges> OrderedItems::replace(VaultItemList sorted, ItemSearchIndex texts,
+                                                              qsizetype maxRowChanges, Index index) {
     // One walk over both lists in list order; `j` is also the row in the list being transformed,
-    // whose first `j` entries are already those of the new list. Unchanged items keep their entry.
+    // whose first `j` entries are already those of the new list. Unchanged items keep their entry
+    // (whose texts are those given for the new one).
+    // The new entries are taken, not shared, so that keeping an old one copies no list.
     RowChanges changes;
     const VaultItemList::Entries& before = m_list.entries();
-    VaultItemList::Entries after = sorted.entries();
-    QList<qsizetype> previousRows(after.size(), -1); // the row in `before` of an entry kept
+    VaultItemList::Entries after = std::exchange(sorted, VaultItemList()).entries();
     qsizetype i = 0, j = 0;
     bool tooMany = false;
-    const auto note = [&](RowChange::Kind kind, qsizetype row, const QString& id) {
+    const auto note = [&](RowChange::Kind kind, qsizetype row, const VaultItemList::Entry& entry) {
         if (changes.size() >= maxRowChanges)
             tooMany = true;
         else
-            changes.append({kind, int(row), id});
+            changes.append({kind, int(row), entry->item.id});
     };
     while (i < before.size() || j < after.size()) {
         if (j == after.size() || (i < before.size() && entrySortsBefore(before[i], after[j]))) {
-            note(RowChange::Kind::removed, j, before[i]->item.id);
+            note(RowChange::Kind::removed, j, before[i]);
             ++i;
         } else if (i == before.size() || entrySortsBefore(after[j], before[i])) {
-            note(RowChange::Kind::inserted, j, after[j]->item.id);
+            note(RowChange::Kind::inserted, j, after[j]);
             ++j;
         } else {
             if (before[i]->sameAs(*after[j])) {
                 after[j] = before[i];
-                previousRows[j] = i;
+                if (!index.isEmpty())
+                    index[before[i]->item.id] = before[i];
             } else {
-                note(RowChange::Kind::changed, j, after[j]->item.id);
+                note(RowChange::Kind::changed, j, after[j]);
             }
             ++i;
             ++j;
@@ -105,12 +109,14 @@ std::optional<OrderedItems::RowChanges> OrderedItems::replace(VaultItemList sort
     }
     if (changes.isEmpty() && !tooMany)
         return changes; // the same items: the old list stays
-    m_index.clear();
-    m_index.reserve(after.size());
-    for (const VaultItemList::Entry& entry : after)
-        m_index.insert(entry->item.id, entry);
+    if (index.isEmpty()) {
+        index.reserve(after.size());
+        for (const VaultItemList::Entry& entry : after)
+            index.insert(entry->item.id, entry);
+    }
+    m_index = std::move(index);
     m_list = VaultItemList(std::move(after));
-    m_texts = m_texts.rebuilt(m_list, previousRows);
+    m_texts = std::move(texts);
     if (tooMany)
         return std::nullopt;
     return changes;

@@ -26,6 +26,8 @@ public:
         bool operator==(const RowChange&) const = default;
     };
     using RowChanges = QList<RowChange>;
+    // The entries by id.
+    using Index = QHash<QString, VaultItemList::Entry>;
 
     const VaultItemList& list() const noexcept { return m_list; }
     // The entry of an item id, or nullptr; O(1).
@@ -36,10 +38,12 @@ public:
     RowChanges put(VaultItemList::Entry entry);
     // Removes the item of that id; nothing when there is none.
     RowChanges remove(const QString& id);
-    // Replaces the whole list with one already in list order. Gives the row changes when there are
-    // at most `maxRowChanges` of them, nothing when the list changed more (observers reset); an
-    // empty list of changes when no entry differs.
-    std::optional<RowChanges> replace(VaultItemList sorted, qsizetype maxRowChanges);
+    // Replaces the whole list with one already in list order and its search texts, row for row,
+    // and its entries' index when one was made beforehand (beside the sort), else makes it here.
+    // Gives the row changes when there are at most `maxRowChanges` of them, nothing when the list
+    // changed more (observers reset); an empty list of changes when no entry differs.
+    std::optional<RowChanges> replace(VaultItemList sorted, ItemSearchIndex texts, qsizetype maxRowChanges,
+                                      Index index = Index());
 
     // The items whose searchable text holds every word of the query (ItemSearch), in list order;
     // the whole list when the query has no words.
@@ -51,7 +55,7 @@ private:
     qsizetype placeFor(const VaultItemEntry& entry) const;
 
     VaultItemList m_list;
-    QHash<QString, VaultItemList::Entry> m_index;
+    Index m_index;
     ItemSearchIndex m_texts; // row for row with m_list
 };
 

@@ -15,6 +15,7 @@
 #include "QuiventraKit/engine/RegisterResult.h"
 #include "QuiventraKit/engine/RequestBackoff.h"
 #include "QuiventraKit/engine/SaveOutcome.h"
+#include "QuiventraKit/engine/SealedItems.h"
 #include "QuiventraKit/engine/SyncPaging.h"
 #include "QuiventraKit/engine/SyncResult.h"
 #include "QuiventraKit/engine/VaultConfiguration.h"
@@ -286,16 +287,20 @@ private:
     std::optional<QString> takeVerification();
 
     // Unlocking, decrypting the cache, sync paging and merging. Takes the key opened since the
-    // generation was read; waits for the token store when the sealed session gives no token.
-    QCoro::Task<> finishUnlock(SecretBytes key, qint64 generation);
+    // generation was read, and the item rows made ready meanwhile; waits for the token store when
+    // the sealed session gives no token.
+    QCoro::Task<> finishUnlock(SecretBytes key, qint64 generation, SealedItems sealed);
     // How a rebuild of the item list reaches observers: one reset (unlock, sync), or row by row
     // (the engine's own writes, which change few rows; many changed rows still come as a reset).
     enum class ItemChanges { reset, rows };
     static constexpr qsizetype maxRowSignals = 64;
-    // Rebuilds vault keys, vaults, items and folders from the cache; never fails.
-    void decryptAll(ItemChanges changes);
-    // Replaces the item list in list order and tells observers as asked.
-    void publishItems(VaultItemList items, ItemChanges changes);
+    // Rebuilds vault keys, vaults, items and folders from the cache, with its item rows from
+    // `sealed` when they were made ready before; never fails.
+    void decryptAll(ItemChanges changes, SealedItems sealed = SealedItems());
+    // Replaces the item list in list order, with its search texts and, made beforehand, its index
+    // (OrderedItems::replace), and tells observers as asked.
+    void publishItems(VaultItemList items, ItemSearchIndex texts, ItemChanges changes,
+                      OrderedItems::Index index = OrderedItems::Index());
     // Emits the row signals, then itemsChanged when there was any.
     void emitRowChanges(const OrderedItems::RowChanges& changes);
     QCoro::Task<SyncResponse> fetchPages(const ActiveSession& session, qint64 since);

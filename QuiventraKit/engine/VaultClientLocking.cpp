@@ -63,7 +63,7 @@ void VaultClient::wipeMemory() {
     // task still waiting on the network), whatever that holder does with them.
     for (const VaultItemList::Entry& entry : m_items.list().entries())
         entry->zeroInPlace();
-    publishItems(VaultItemList(), ItemChanges::reset);
+    publishItems({}, {}, ItemChanges::reset);
     assign(m_folders, QList<VaultFolder>(), &VaultClient::foldersChanged);
     assign(m_vaults, QList<Vault>(), &VaultClient::vaultsChanged);
     assign(m_suspiciousItemIDs, QStringList(), &VaultClient::suspiciousItemIDsChanged);

@@ -12,10 +12,24 @@
 #include "QuiventraKit/security/SessionTokenStore.h"
 
 #include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 // Every key below lives in a SecretBytes, which zeroes itself however the operation ends.
 
 namespace quiventra {
+
+namespace {
+
+// The item rows made ready for decryption on the thread pool: all of opening them that needs no
+// key, done while an unlock waits for its key.
+QCoro::Task<SealedItems> sealed(CachedVault::Rows items) {
+    QFuture<std::shared_ptr<SealedItems>> sealing =
+        QtConcurrent::run([items] { return std::make_shared<SealedItems>(items); });
+    const std::shared_ptr<SealedItems> made = co_await sealing;
+    co_return std::move(*made);
+}
+
+} // namespace
 
 QCoro::Task<> VaultClient::unlock(QString password) {
     if (m_state != State::locked || !m_cache)
@@ -31,6 +45,7 @@ QCoro::Task<> VaultClient::unlock(QString password) {
     if (m_state != State::locked || !m_cache)
         throw VaultError(VaultError::Code::notLoggedIn); // logged out meanwhile, or the rows did not read
     const qint64 generation = m_generation;
+    QCoro::Task<SealedItems> sealing = whileAlive(this, sealed(m_cache->items));
     VaultCrypto::Subkeys keys = co_await deriving;
     if (m_cache && (m_cache->account.salt != account.salt || m_cache->account.kdf != account.kdf)) {
         account = m_cache->account;
@@ -38,6 +53,7 @@ QCoro::Task<> VaultClient::unlock(QString password) {
             whileAlive(this, KeyChecks::derive(std::move(password), account));
         keys = co_await again;
     }
+    SealedItems items = co_await sealing;
     if (m_state != State::locked || !unchangedSince(generation))
         throw VaultError(VaultError::Code::notLoggedIn);
     account = m_cache->account;
@@ -51,7 +67,7 @@ QCoro::Task<> VaultClient::unlock(QString password) {
     // Sign-in accepts only a 32-byte account key; a shorter or longer one cannot be this account's.
     if (vaultKey.size() != VaultCrypto::keyBytes)
         throw VaultError(VaultError::Code::wrongPassword);
-    QCoro::Task<> finishing = finishUnlock(std::move(vaultKey), generation);
+    QCoro::Task<> finishing = finishUnlock(std::move(vaultKey), generation, std::move(items));
     co_await finishing;
 }
 
@@ -66,6 +82,7 @@ QCoro::Task<> VaultClient::unlockWithBiometrics(QString reason) {
     const CachedVault snapshot = *m_cache;
     const QString accountID = snapshot.account.id;
     const std::shared_ptr<BiometricKeyStore> store = m_configuration.biometrics;
+    QCoro::Task<SealedItems> sealing = whileAlive(this, sealed(snapshot.items));
 
     SecretBytes key;
     try {
@@ -76,6 +93,7 @@ QCoro::Task<> VaultClient::unlockWithBiometrics(QString reason) {
             assign(m_isBiometricUnlockEnabled, false, &VaultClient::isBiometricUnlockEnabledChanged);
         throw;
     }
+    SealedItems items = co_await sealing;
     if (m_state != State::locked || !unchangedSince(generation))
         throw VaultError(VaultError::Code::notLoggedIn);
 
@@ -86,11 +104,11 @@ QCoro::Task<> VaultClient::unlockWithBiometrics(QString reason) {
         co_await removal;
         throw BiometricKeyError(BiometricKeyError::Code::notFound);
     }
-    QCoro::Task<> finishing = finishUnlock(std::move(key), generation);
+    QCoro::Task<> finishing = finishUnlock(std::move(key), generation, std::move(items));
     co_await finishing;
 }
 
-QCoro::Task<> VaultClient::finishUnlock(SecretBytes key, qint64 generation) {
+QCoro::Task<> VaultClient::finishUnlock(SecretBytes key, qint64 generation, SealedItems sealed) {
     if (!m_cache)
         co_return;
     std::optional<QString> token;
@@ -116,7 +134,7 @@ QCoro::Task<> VaultClient::finishUnlock(SecretBytes key, qint64 generation) {
     if (token)
         m_signOutToken = token;
     assign(m_needsSignIn, !m_configuration.offlineOnly && !token, &VaultClient::needsSignInChanged);
-    decryptAll(ItemChanges::reset);
+    decryptAll(ItemChanges::reset, std::move(sealed));
     FreedMemory::returnToSystem(); // what the rows' read and the decryption pool left behind
     assign(m_state, State::unlocked, &VaultClient::stateChanged);
 }

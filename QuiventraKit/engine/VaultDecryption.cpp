@@ -5,15 +5,14 @@
 #include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/model/JSONCodingError.h"
 
+#include "QuiventraKit/engine/ItemReading.h"
 #include "QuiventraKit/engine/NameOrder.h"
 #include "QuiventraKit/model/Vault.h"
 
 #include <QHash>
-#include <QtConcurrent>
 
 #include <algorithm>
-#include <numeric>
-#include <vector>
+#include <utility>
 
 namespace quiventra::VaultDecryption {
 
@@ -86,23 +85,21 @@ FolderVaults folderVaults(const Model& model) {
 }
 
 // One item row, read on a worker thread from inputs no one changes meanwhile.
-struct ItemRead {
-    VaultItemList::Entry entry; // nothing when the row is skipped or unreadable
-    bool unreadable = false;
-};
-
-ItemRead readItem(const Row& row, const SecretBytes& accountKey,
-                  const std::map<QString, SecretBytes>& vaultKeys, const FolderVaults& vaultOfFolder,
-                  bool offlineOnly) {
-    const std::optional<SecretBytes> plaintext =
-        openRow(row, AD::item(row.id, row.vaultId), accountKey, vaultKeys);
-    if (!plaintext)
-        return {nullptr, true};
+ItemReading::Read readItem(const SealedItems::Item& sealed, const SecretBytes& accountKey,
+                           const std::map<QString, SecretBytes>& vaultKeys, const FolderVaults& vaultOfFolder,
+                           bool offlineOnly) {
+    const Row& row = *sealed.row;
+    const SecretBytes* key = keyOf(row.vaultID(), accountKey, vaultKeys);
+    if (!key || !sealed.body)
+        return {nullptr, {}, true};
     VaultItem item;
     try {
-        item = VaultItem::fromPlaintext(row.id, row.revision, plaintext->view());
+        const SecretBytes plaintext = VaultCrypto::openBody(*key, *sealed.body, sealed.label);
+        item = VaultItem::fromPlaintext(row.id, row.revision, plaintext.view());
+    } catch (const CryptoError&) {
+        return {nullptr, {}, true};
     } catch (const JSONCodingError&) {
-        return {nullptr, true};
+        return {nullptr, {}, true};
     }
     item.vaultId = row.vaultID();
     if (item.folderId) {
@@ -116,62 +113,23 @@ ItemRead readItem(const Row& row, const SecretBytes& accountKey,
             return {};
         item = std::move(*minimized);
     }
-    return {std::make_shared<const VaultItemEntry>(std::move(item), *row.data), false};
+    auto entry = std::make_shared<const VaultItemEntry>(std::move(item), *row.data);
+    ItemSearchIndex::Row texts(entry->item);
+    return {std::move(entry), std::move(texts), false};
 }
 
-// Puts the entries in list order on the thread pool: runs of the list are sorted at once, then
-// merged pairwise, each round's merges at once, so the calling thread waits for a fraction of what
-// sorting the whole list takes. Ids are unique, so the order is total and the same as one sort's.
-void sortOnPool(VaultItemList::Entries& entries) {
-    const auto before = [](const VaultItemList::Entry& a, const VaultItemList::Entry& b) {
-        return a->sortsBefore(*b);
-    };
-    constexpr qsizetype smallestRun = 512;
-    const qsizetype count = entries.size();
-    const qsizetype runs =
-        std::clamp<qsizetype>(count / smallestRun, 1, QThreadPool::globalInstance()->maxThreadCount());
-    VaultItemList::Entry* const first = entries.data();
-    const auto bound = [&](qsizetype run) {
-        return first + count * std::min(run, runs) / runs;
-    };
-    std::vector<qsizetype> starts(static_cast<size_t>(runs));
-    std::iota(starts.begin(), starts.end(), qsizetype(0));
-    QtConcurrent::blockingMap(starts, [&](qsizetype run) { std::sort(bound(run), bound(run + 1), before); });
-    for (qsizetype width = 1; width < runs; width *= 2) {
-        std::vector<qsizetype> merges;
-        for (qsizetype run = 0; run + width < runs; run += 2 * width)
-            merges.push_back(run);
-        QtConcurrent::blockingMap(merges, [&](qsizetype run) {
-            std::inplace_merge(bound(run), bound(run + width), bound(run + 2 * width), before);
-        });
-    }
-}
-
-void readItems(const CachedVault& cache, const SecretBytes& accountKey, bool offlineOnly, Model& model) {
-    std::vector<const Row*> rows;
-    rows.reserve(size_t(cache.items.size()));
-    for (const Row& row : cache.items) {
-        if (!row.deleted && row.data)
-            rows.push_back(&row);
-    }
+void readItems(const CachedVault& cache, SealedItems sealed, const SecretBytes& accountKey, bool offlineOnly,
+               Model& model) {
+    if (!sealed.isOf(cache.items))
+        sealed = SealedItems(cache.items);
     const FolderVaults vaultOfFolder = folderVaults(model);
-    std::vector<ItemRead> reads(rows.size());
-    std::vector<size_t> indices(rows.size());
-    std::iota(indices.begin(), indices.end(), size_t(0));
-    QtConcurrent::blockingMap(indices, [&](size_t i) {
-        reads[i] = readItem(*rows[i], accountKey, model.vaultKeys, vaultOfFolder, offlineOnly);
+    ItemReading::Items items = ItemReading::readAll(sealed, [&](const SealedItems::Item& item) {
+        return readItem(item, accountKey, model.vaultKeys, vaultOfFolder, offlineOnly);
     });
-
-    VaultItemList::Entries entries;
-    entries.reserve(qsizetype(reads.size()));
-    for (ItemRead& read : reads) {
-        if (read.unreadable)
-            ++model.unreadable;
-        else if (read.entry)
-            entries.append(std::move(read.entry));
-    }
-    sortOnPool(entries);
-    model.items = VaultItemList(std::move(entries));
+    model.items = std::move(items.list);
+    model.texts = std::move(items.texts);
+    model.index = std::move(items.index);
+    model.unreadable += items.unreadable;
 }
 
 void readFolders(const CachedVault& cache, const SecretBytes& accountKey, Model& model) {
@@ -197,13 +155,13 @@ void readFolders(const CachedVault& cache, const SecretBytes& accountKey, Model&
 
 } // namespace
 
-Model decrypt(const CachedVault& cache, const SecretBytes& accountKey, bool offlineOnly) {
+Model decrypt(const CachedVault& cache, const SecretBytes& accountKey, bool offlineOnly, SealedItems sealed) {
     Model model;
     readVaults(cache, accountKey, model);
     // Folders first: an item's folder reference is checked against them as the item is read.
     if (!offlineOnly)
         readFolders(cache, accountKey, model);
-    readItems(cache, accountKey, offlineOnly, model);
+    readItems(cache, std::move(sealed), accountKey, offlineOnly, model);
     std::sort(model.folders.begin(), model.folders.end(), &folderOrder);
     std::sort(model.vaults.begin(), model.vaults.end(), &vaultOrder);
     model.vaults.prepend(Vault::defaultVault());

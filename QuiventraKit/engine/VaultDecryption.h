@@ -2,6 +2,9 @@
 
 #include "QuiventraKit/crypto/SecretBytes.h"
 #include "QuiventraKit/engine/CachedVault.h"
+#include "QuiventraKit/engine/ItemSearchIndex.h"
+#include "QuiventraKit/engine/OrderedItems.h"
+#include "QuiventraKit/engine/SealedItems.h"
 #include "QuiventraKit/engine/VaultItemList.h"
 #include "QuiventraKit/model/Vault.h"
 #include "QuiventraKit/model/VaultFolder.h"
@@ -17,7 +20,9 @@ namespace quiventra::VaultDecryption {
 struct Model {
     std::map<QString, SecretBytes> vaultKeys; // the keys of the vaults other than the default one
     QList<Vault> vaults;                      // the default vault first, then the others in order
-    VaultItemList items;                      // in list order, each with its searchable text
+    VaultItemList items;                      // in list order
+    ItemSearchIndex texts;                    // the search texts of the items, row for row
+    OrderedItems::Index index;                // the items by id
     QList<VaultFolder> folders;
     qint64 unreadable = 0; // rows whose key, envelope or document could not be read
 };
@@ -25,8 +30,10 @@ struct Model {
 // Never fails: a row that cannot be read is counted in `unreadable` (a vault whose name alone is
 // unreadable is listed without a name). In the offline configuration only login items remain,
 // minimised for filling, and folders are not read. Item rows are opened on the thread pool (each
-// row alone); the call returns when all are done.
-Model decrypt(const CachedVault& cache, const SecretBytes& accountKey, bool offlineOnly);
+// row alone), from `sealed` when it holds the cache's item rows, else from the rows made ready
+// here; the call returns when all are done.
+Model decrypt(const CachedVault& cache, const SecretBytes& accountKey, bool offlineOnly,
+              SealedItems sealed = SealedItems());
 
 // The list order: names by the user's locale, ignoring letter case; equal names by id.
 bool itemOrder(const VaultItem& a, const VaultItem& b);

@@ -5,6 +5,9 @@
 // afterwards, and the C library keeps much of it, in every thread's arena, unless asked.
 namespace quiventra::FreedMemory {
 
+// On the global thread pool: the step that freed the memory is done when it calls this, and what
+// comes next (painting the vault) need not wait. The trim takes one arena at a time, so no thread
+// that allocates meanwhile waits long.
 void returnToSystem();
 
 } // namespace quiventra::FreedMemory

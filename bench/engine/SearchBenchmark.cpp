@@ -95,8 +95,9 @@ OrderedItems madeEngineItems(int count) {
     std::sort(
         entries.begin(), entries.end(),
         [](const VaultItemList::Entry& a, const VaultItemList::Entry& b) { return a->sortsBefore(*b); });
+    const VaultItemList list(std::move(entries));
     OrderedItems items;
-    items.replace(VaultItemList(std::move(entries)), 0);
+    items.replace(list, ItemSearchIndex(list), 0);
     return items;
 }
 

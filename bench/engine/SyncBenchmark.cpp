@@ -8,6 +8,7 @@
 #include "BenchAccount.h"
 #include "bench/BenchGoal.h"
 
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <sodium.h>
@@ -68,6 +69,12 @@ struct Fixture : BenchAccount {
 size_t appendTo(char* data, size_t size, size_t count, void* buffer) {
     static_cast<QByteArray*>(buffer)->append(data, qsizetype(size * count));
     return size * count;
+}
+
+// Lets the thread pool finish what the last step left running there (the engine hands freed memory
+// back on the pool after an unlock or a sync), so that each timed step starts beside an idle pool.
+void settle() {
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 // The pages of a first full sync fetched with libcurl alone, one after the other on one kept-alive
@@ -164,6 +171,7 @@ void BM_FirstFullSync(benchmark::State& state) {
     for (auto _ : state) {
         auto engine = fixture.signedInEngine(std::make_shared<MemoryVaultStorage>());
         awaitTask(engine->unlock(fixture.password));
+        settle();
         const auto start = Clock::now();
         const SyncResult result = awaitTask(engine->sync());
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -208,6 +216,7 @@ void BM_UnlockBesideBareArgon2id(benchmark::State& state) {
     const QByteArray password = fixture.password.toUtf8();
     const auto bare = [&] {
         unsigned char key[32];
+        settle();
         const auto start = Clock::now();
         if (crypto_pwhash(key, sizeof key, password.constData(), password.size(),
                           reinterpret_cast<const unsigned char*>(fixture.salt.constData()), 3, 67108864,
@@ -220,6 +229,7 @@ void BM_UnlockBesideBareArgon2id(benchmark::State& state) {
     std::vector<double> ratios, unlocks, bares;
     bool oursFirst = true;
     for (auto _ : state) {
+        settle();
         auto engine = fixture.signedInEngine(storage);
         const double bareBefore = oursFirst ? 0 : bare();
         const auto start = Clock::now();

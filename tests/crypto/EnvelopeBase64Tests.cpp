@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace quiventra;
@@ -39,8 +40,16 @@ TEST(EnvelopeBase64, RefusesExactlyWhatTheConstantTimeDecoderRefuses) {
     const QStringList texts{"",      "A",     "AA",    "AB",     "AAA",    "AAB",  "AAAA", "QUJD",
                             "QUJD=", "QUI=",  "QUI",   "QUJ",    "QU+D",   "QU/D", "QU-D", "QU_D",
                             "QU D",  "QU\nD", "QUJDR", "QUJDRA", "QUJDRB", "____", "----", "QUJ*"};
-    for (const QString& text : texts)
-        EXPECT_EQ(EnvelopeBase64::decode(text), strictDecode(text)) << text.toStdString();
+    for (const QString& text : texts) {
+        const std::optional<QByteArray> expected = strictDecode(text);
+        EXPECT_EQ(EnvelopeBase64::decode(text), expected) << text.toStdString();
+        // The text in ASCII, decoded into room of the size its length gives.
+        const QByteArray ascii = text.toLatin1();
+        const qsizetype size = EnvelopeBase64::decodedSize(ascii.size());
+        QByteArray into(std::max<qsizetype>(size, 0), Qt::Uninitialized);
+        const bool decoded = EnvelopeBase64::decode(QByteArrayView(ascii), into.data());
+        EXPECT_EQ(decoded ? std::optional<QByteArray>(into) : std::nullopt, expected) << text.toStdString();
+    }
 }
 
 TEST(EnvelopeBase64, RefusesEveryCharacterOutsideTheAlphabetIncludingNonASCII) {

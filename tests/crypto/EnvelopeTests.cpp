@@ -116,10 +116,22 @@ TEST(Envelope, OpenReportsEachFaultAsItsOwnCase) {
         {"empty label", keyBytes, good, QString(), Code::decryptionFailed},
         {"changed byte", keyBytes, flipped, label, Code::decryptionFailed},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(failureOf([&] { VaultCrypto::open(bytesOf(c.key), c.envelope, c.ad); }), c.expected)
             << c.what;
+        // The envelope in ASCII, as the cache holds it, goes through the body and then its opening.
+        const QByteArray ascii = c.envelope.toUtf8();
+        EXPECT_EQ(failureOf([&] { VaultCrypto::open(bytesOf(c.key), QByteArrayView(ascii), c.ad); }),
+                  c.expected)
+            << c.what << " in ASCII";
+    }
     EXPECT_EQ(toByteArray(VaultCrypto::open(bytesOf(keyBytes), good, label)), QByteArray("payload"));
+    const QByteArray ascii = good.toUtf8();
+    QByteArray decoded(VaultCrypto::envelopeBodySize(ascii), Qt::Uninitialized);
+    ASSERT_TRUE(VaultCrypto::decodeEnvelopeBody(ascii, decoded.data()));
+    EXPECT_EQ(toByteArray(VaultCrypto::openBody(bytesOf(keyBytes), decoded, label.toUtf8())),
+              QByteArray("payload"));
+    EXPECT_EQ(VaultCrypto::envelopeBodySize("v2." + body.toUtf8()), -1);
 }
 
 TEST(Labels, HaveTheirFixedFormsAndKeepTheDefaultVaultShort) {

@@ -108,7 +108,8 @@ TEST(OrderedItems, RowChangesCarryACopyToTheNewListAndTheIndexFollows) {
                 rebuilt.put(entryNamed(names[random() % names.size()],
                                        QStringLiteral("id-%1").arg(random() % 12), ++revision));
             rebuilt.remove(QStringLiteral("id-%1").arg(random() % 12));
-            const std::optional<OrderedItems::RowChanges> changes = items.replace(rebuilt.list(), 64);
+            const std::optional<OrderedItems::RowChanges> changes =
+                items.replace(rebuilt.list(), ItemSearchIndex(rebuilt.list()), 64);
             ASSERT_TRUE(changes);
             apply(copy, items, *changes);
             break;
@@ -132,19 +133,35 @@ TEST(OrderedItems, AReplacementOfManyRowsOrOfNoneReportsSo) {
     VaultItemList::Entries entries;
     for (int i = 0; i < 10; ++i)
         entries.append(entryNamed(QStringLiteral("item %1").arg(i), QStringLiteral("id-%1").arg(i)));
-    EXPECT_EQ(items.replace(VaultItemList(entries), 9), std::nullopt); // ten insertions: a reset
+    const auto replace = [&items](const VaultItemList::Entries& list, qsizetype maxRowChanges) {
+        return items.replace(VaultItemList(list), ItemSearchIndex(VaultItemList(list)), maxRowChanges);
+    };
+    EXPECT_EQ(replace(entries, 9), std::nullopt); // ten insertions: a reset
     EXPECT_EQ(items.list().entries(), entries);
 
     // The same rows read again (new entries, same row texts): nothing to tell.
     VaultItemList::Entries again;
     for (int i = 0; i < 10; ++i)
         again.append(entryNamed(QStringLiteral("item %1").arg(i), QStringLiteral("id-%1").arg(i)));
-    EXPECT_EQ(items.replace(VaultItemList(again), 0), OrderedItems::RowChanges{});
+    EXPECT_EQ(replace(again, 0), OrderedItems::RowChanges{});
     EXPECT_EQ(items.list().entries(), entries); // the old entries stay
 
     again[4] = entryNamed("item 4", "id-4", 2);
-    EXPECT_EQ(items.replace(VaultItemList(again), 1),
+    EXPECT_EQ(replace(again, 1),
               (OrderedItems::RowChanges{{OrderedItems::RowChange::Kind::changed, 4, "id-4"}}));
+    EXPECT_EQ(items.list().entries()[3], entries[3]); // kept, the changed one taken
+    EXPECT_EQ(items.list().entries()[4], again[4]);
+
+    // An index made beforehand from the new entries ends up with the entries the list keeps.
+    again[4] = entryNamed("item 4", "id-4", 3);
+    OrderedItems::Index index;
+    for (const VaultItemList::Entry& entry : again)
+        index.insert(entry->item.id, entry);
+    EXPECT_EQ(items.replace(VaultItemList(again), ItemSearchIndex(VaultItemList(again)), 1, index),
+              (OrderedItems::RowChanges{{OrderedItems::RowChange::Kind::changed, 4, "id-4"}}));
+    for (qsizetype row = 0; row < items.list().size(); ++row)
+        EXPECT_EQ(items.find(QStringLiteral("id-%1").arg(row)), items.list().entryAt(row).get()) << row;
+    EXPECT_EQ(items.find("id-3"), entries[3].get());
 }
 
 TEST_F(ItemRowChanges, SavesAndDeletesComeRowByRowBeforeOneItemsChanged) {

@@ -141,7 +141,7 @@ TEST(OrderedItemsSearch, RowChangesKeepEveryRowsTextInItsPlace) {
             for (int n = 0; n < 3; ++n)
                 rebuilt.put(randomEntry(++revision));
             rebuilt.remove(QStringLiteral("id-%1").arg(random() % 12));
-            items.replace(rebuilt.list(), 64);
+            items.replace(rebuilt.list(), ItemSearchIndex(rebuilt.list()), 64);
             break;
         }
         case 1:

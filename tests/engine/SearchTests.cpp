@@ -42,8 +42,9 @@ OrderedItems orderedItems(const QList<VaultItem>& items) {
     std::sort(
         entries.begin(), entries.end(),
         [](const VaultItemList::Entry& a, const VaultItemList::Entry& b) { return a->sortsBefore(*b); });
+    const VaultItemList list(std::move(entries));
     OrderedItems ordered;
-    ordered.replace(VaultItemList(std::move(entries)), 0);
+    ordered.replace(list, ItemSearchIndex(list), 0);
     return ordered;
 }
 

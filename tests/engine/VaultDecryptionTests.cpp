@@ -120,3 +120,18 @@ TEST_F(VaultDecryptionTest, NamesSortIgnoringCaseWithTheIdDecidingTies) {
     const VaultDecryption::Model model = decrypt();
     EXPECT_EQ(namesOf(model.items), (QStringList{"", "a", "A", "b"}));
 }
+
+// Rows made ready before the key was at hand count only while they are the cache's own rows: once
+// the rows change, the decryption reads them afresh, and a row it never saw is not lost.
+TEST_F(VaultDecryptionTest, ItemRowsMadeReadyBeforeCountOnlyForTheRowsTheyWereMadeOf) {
+    put(cache.items, itemRow(loginItem("First"), accountKey, 1));
+    const SealedItems before(cache.items);
+    EXPECT_TRUE(before.isOf(cache.items));
+    EXPECT_EQ(namesOf(VaultDecryption::decrypt(cache, accountKey, false, before).items),
+              QStringList{"First"});
+
+    put(cache.items, itemRow(loginItem("Second"), accountKey, 2));
+    EXPECT_FALSE(before.isOf(cache.items));
+    EXPECT_EQ(namesOf(VaultDecryption::decrypt(cache, accountKey, false, before).items),
+              (QStringList{"First", "Second"}));
+}
