@@ -164,12 +164,14 @@ TEST_F(MainWindowTest, TheApplicationBringsUpItsScenesInOrder) {
     EXPECT_TRUE(program->mainWindow().isVisible());
     EXPECT_EQ(program->mainWindow().rootView().currentScreen()->objectName(), "route.unlock");
     EXPECT_FALSE(program->settingsWindow().isVisible());
+    EXPECT_FALSE(program->settingsWindow().content()); // made when it first opens
     EXPECT_EQ(program->settingsWindow().objectName(), "settings");
     EXPECT_FALSE(program->menuBarExtra()); // no tray host here
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
 
     program->mainWindow().menuBar()->findChild<QAction*>("command.settings")->trigger();
     EXPECT_TRUE(program->settingsWindow().isVisible());
+    EXPECT_TRUE(program->settingsWindow().content());
     // Closing the settings window is not closing the main window.
     program->app().setAutoLock(AutoLockPolicy::onAppClose);
     unlock(program->app().vault());
