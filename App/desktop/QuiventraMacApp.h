@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/desktop/AfterFirstPaint.h"
 #include "App/desktop/MacActivityMonitor.h"
 #include "App/desktop/MainWindow.h"
 #include "App/desktop/MenuBarExtra.h"
@@ -26,7 +27,9 @@ public:
 
     // The program's own: the live model, the system's event sources, the screens of the routes.
     QuiventraMacApp();
-    QuiventraMacApp(AppModel::Environment environment, MacActivityMonitor::Sources sources,
+    // The device's event sources are made once the main window has first been painted (their D-Bus
+    // connections would delay that picture); none without a maker.
+    QuiventraMacApp(AppModel::Environment environment, std::function<MacActivityMonitor::Sources()> sources,
                     std::function<Scenes(AppModel&, MacState&)> scenes);
     ~QuiventraMacApp();
 
@@ -48,6 +51,7 @@ private:
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<SettingsWindow> m_settingsWindow;
     std::unique_ptr<MenuBarExtra> m_menuBarExtra;
+    std::unique_ptr<AfterFirstPaint> m_afterFirstPaint;
 };
 
 } // namespace quiventra

@@ -157,10 +157,17 @@ TEST_F(MainWindowTest, TheApplicationBringsUpItsScenesInOrder) {
         return now;
     };
     CountingScreens screens;
-    auto program = std::make_unique<QuiventraMacApp>(
-        std::move(environment), MacActivityMonitor::Sources{}, [&](AppModel&, MacState&) {
+    int sourcesMade = 0;
+    const auto sources = [&] {
+        ++sourcesMade;
+        return MacActivityMonitor::Sources{};
+    };
+    auto program =
+        std::make_unique<QuiventraMacApp>(std::move(environment), sources, [&](AppModel&, MacState&) {
             return QuiventraMacApp::Scenes{screens.screens(), {}, {}};
         });
+    EXPECT_EQ(sourcesMade, 0); // the device's event sources wait for the first picture
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sourcesMade == 1; }));
     EXPECT_TRUE(program->mainWindow().isVisible());
     EXPECT_EQ(program->mainWindow().rootView().currentScreen()->objectName(), "route.unlock");
     EXPECT_FALSE(program->settingsWindow().isVisible());

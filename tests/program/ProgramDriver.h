@@ -65,7 +65,7 @@ protected:
         environment.clipboard = &clipboard;
         environment.timers = &timers;
         program = std::make_unique<QuiventraMacApp>(
-            std::move(environment), MacActivityMonitor::Sources{}, [](AppModel& app, MacState& state) {
+            std::move(environment), nullptr, [](AppModel& app, MacState& state) {
                 return QuiventraMacApp::Scenes{routeScreens(app, state), nullptr, nullptr};
             });
         activate(&program->mainWindow());
