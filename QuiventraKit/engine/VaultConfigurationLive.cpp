@@ -32,7 +32,7 @@ std::shared_ptr<Keychain> Keychain::secretService() {
 }
 
 std::shared_ptr<LocalAuthentication> LocalAuthentication::systemDefault() {
-    return std::make_shared<PolkitLocalAuthentication>(QDBusConnection::systemBus());
+    return std::make_shared<PolkitLocalAuthentication>(&QDBusConnection::systemBus);
 }
 
 TimerSource& TimerSource::shared() {
