@@ -4,6 +4,7 @@
 #include "App/design/GlassStyle.h"
 #include "App/desktop/RouteScreens.h"
 #include "App/screens/settings/MacSettingsView.h"
+#include "QuiventraKit/engine/VaultConfiguration.h"
 #include "QuiventraKit/security/TimerSource.h"
 
 #include <QApplication>
@@ -60,6 +61,10 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment,
     if (sources)
         m_afterFirstPaint = std::make_unique<AfterFirstPaint>(
             *m_mainWindow, m_app->timers(), [this, sources] { m_activity->listen(sources()); });
+}
+
+void QuiventraMacApp::prepare() {
+    VaultConfiguration::prepareLive();
 }
 
 QuiventraMacApp::~QuiventraMacApp() {

@@ -65,9 +65,20 @@ std::shared_ptr<NetworkSession> APIClient::makeDefaultSession() {
     return std::make_shared<NetworkSession>(std::make_shared<CurlHTTPTransport>());
 }
 
+namespace {
+
+FileVaultStorage liveStorage() {
+    return FileVaultStorage(VaultPaths::cacheDirectory(VaultPaths::appGroup), VaultPaths::privateDirectory());
+}
+
+} // namespace
+
+void VaultConfiguration::prepareLive() {
+    liveStorage().readHeadAhead();
+}
+
 VaultConfiguration VaultConfiguration::live(const QUrl& serverURL) {
-    auto storage = std::make_shared<FileVaultStorage>(VaultPaths::cacheDirectory(VaultPaths::appGroup),
-                                                      VaultPaths::privateDirectory());
+    auto storage = std::make_shared<FileVaultStorage>(liveStorage());
     auto biometrics =
         BiometricKeyStores::platformDefault(VaultPaths::privateDirectory(), Keychain::secretService(),
                                             LocalAuthentication::systemDefault(), InfoDictionary::main());

@@ -77,6 +77,7 @@ int runStartupChild(int argc, char** argv, bool unlockToo) {
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quiventra"));
     QApplication::setApplicationName(QStringLiteral("Quiventra"));
+    QuiventraMacApp::prepare();
     FirstPaint firstPaint;
     application.installEventFilter(&firstPaint);
     QuiventraMacApp program;

@@ -321,8 +321,14 @@ TEST(FileVaultStorage, ReadsTheHeadUnderTheRulesOfTheFullReadWithoutItsRowsAndWr
         QTemporaryDir temp;
         FileVaultStorage storage(temp.path());
         writeFile(storage.cachePath(), bytes);
+        // The same when the head was read ahead, on another thread.
+        storage.readHeadAhead();
+        std::optional<CachedVault> ahead;
+        const std::string aheadOutcome = outcomeOf([&] { return ahead = storage.loadHead(); });
         std::optional<CachedVault> read;
         const std::string headOutcome = outcomeOf([&] { return read = storage.loadHead(); });
+        EXPECT_EQ(aheadOutcome, headOutcome) << bytes.toStdString();
+        EXPECT_EQ(ahead, read) << bytes.toStdString();
         EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{FileVaultStorage::fileName()})
             << bytes.toStdString();
