@@ -56,7 +56,9 @@ protected:
         EXPECT_TRUE(printed.isEmpty()) << "Qt printed:\n" << printed.join(u'\n').toStdString();
     }
 
+    // As main() starts the program, after its application object was made.
     void start() {
+        QuiventraMacApp::prepare();
         AppModel::Environment environment;
         environment.defaults = &defaults;
         environment.makeVault = [](const QUrl& serverURL) {
