@@ -2,6 +2,8 @@
 
 #include "QuiventraKit/engine/VaultStorage.h"
 
+#include <sys/mman.h>
+
 namespace quiventra {
 
 std::optional<MappedFile> MappedFile::open(const QString& path) {
@@ -16,6 +18,9 @@ std::optional<MappedFile> MappedFile::open(const QString& path) {
         const uchar* data = file->map(0, size, QFileDevice::MapPrivateOption);
         if (!data)
             throw VaultStorageError(QStringLiteral("Could not read %1: %2").arg(path, file->errorString()));
+        // Every page is read, so all of them are mapped in one call rather than faulted in one
+        // after another (kernels before 5.14 refuse, and the pages then fault as they are read).
+        madvise(const_cast<uchar*>(data), size_t(size), MADV_POPULATE_READ);
         mapped.m_bytes = QByteArrayView(data, size);
     }
     mapped.m_file = std::move(file);

@@ -9,8 +9,9 @@
 
 namespace quiventra {
 
-// A file's bytes mapped read-only for as long as the object lives: reading a large file this way
-// costs no buffer of its size and none of the page faults of filling one. Only for files that are
+// A file's bytes mapped read-only for as long as the object lives, every page mapped at once: reading
+// a large file this way costs no buffer of its size and none of the page faults of filling one, nor
+// one fault for each few pages of the mapping. Only for files that are
 // replaced whole (renamed over, as AtomicFile writes them), never changed in place: a file that
 // shrank under the mapping would fault its reader.
 class MappedFile {
