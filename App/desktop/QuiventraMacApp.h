@@ -33,9 +33,9 @@ public:
                     std::function<Scenes(AppModel&, MacState&)> scenes);
     ~QuiventraMacApp();
 
-    // What a start of the program begins on a worker once the data folder is its own, for the
-    // application made next: the cache's head (VaultConfiguration::prepareLive), read while the
-    // main thread registers the fonts and builds the model.
+    // What a start of the program begins on workers once the data folder is its own, for the
+    // application made next (VaultConfiguration::prepareLive): the cache's head and the keyring's
+    // session bus, while the main thread registers the fonts and builds the model.
     static void prepare();
 
     AppModel& app() const { return *m_app; }

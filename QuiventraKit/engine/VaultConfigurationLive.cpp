@@ -75,6 +75,7 @@ FileVaultStorage liveStorage() {
 
 void VaultConfiguration::prepareLive() {
     liveStorage().readHeadAhead();
+    Keychain::secretService(); // its loop connects to the session bus meanwhile
 }
 
 VaultConfiguration VaultConfiguration::live(const QUrl& serverURL) {
