@@ -2,6 +2,7 @@
 
 #include "App/design/Appearance.h"
 #include "App/design/GlassRepaint.h"
+#include "App/design/HugePageImage.h"
 
 #include <QEvent>
 #include <QLinearGradient>
@@ -73,7 +74,7 @@ void GlassBackdrop::paintEvent(QPaintEvent*) {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = size() * ratio;
     if (m_picture.size() != pixels || !(m_pictureLook == current)) {
-        m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_picture = HugePageImage::make(pixels, QImage::Format_ARGB32_Premultiplied);
         m_picture.setDevicePixelRatio(ratio);
         m_picture.fill(Qt::transparent);
         QPainter picture(&m_picture);

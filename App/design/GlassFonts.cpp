@@ -1,12 +1,10 @@
 #include "App/design/GlassFonts.h"
 
-#include "App/design/FontNameTable.h"
 #include "QuiventraKit/platform/ResourceBundle.h"
 
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QRawFont>
 #include <QScreen>
 
 namespace quiventra {
@@ -43,15 +41,11 @@ void GlassFonts::registerFonts() {
         registerFonts(QDir(resources).filePath(QStringLiteral("fonts")));
 }
 
-QStringList GlassFonts::registerFonts(const QString& directory) {
-    QStringList registered;
+int GlassFonts::registerFonts(const QString& directory) {
+    int registered = 0;
     const QDir dir(directory);
-    for (const QString& file : dir.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name)) {
-        const QString path = dir.filePath(file);
-        if (QFontDatabase::addApplicationFont(path) < 0)
-            continue;
-        registered.append(FontNameTable::postScriptName(QRawFont(path, 12).fontTable("name")));
-    }
+    for (const QString& file : dir.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name))
+        registered += QFontDatabase::addApplicationFont(dir.filePath(file)) >= 0;
     return registered;
 }
 

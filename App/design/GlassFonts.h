@@ -16,8 +16,8 @@ public:
     // Registers every ".ttf" file of the resource folder's "fonts" directory for this process. Files
     // that fail are skipped; without any, text gets the platform's substitute at the same size.
     static void registerFonts();
-    // The same for one directory; gives the PostScript names of the faces it registered.
-    static QStringList registerFonts(const QString& directory);
+    // The same for one directory; gives how many files it registered.
+    static int registerFonts(const QString& directory);
 
     static QString sansName(FontWeight weight);
     static QString monoName(FontWeight weight);

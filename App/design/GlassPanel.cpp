@@ -5,6 +5,7 @@
 #include "App/design/GlassPanelEdge.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassShadowCaster.h"
+#include "App/design/HugePageImage.h"
 #include "App/design/VexoTheme.h"
 
 #include <QLinearGradient>
@@ -60,7 +61,7 @@ void GlassPanel::paintEvent(QPaintEvent*) {
     const PanelLook look = PanelLook::resolve(GlassEnvironment::current(), m_shadow);
     const qreal ratio = devicePixelRatioF();
     if (m_picture.size() != size() * ratio || !(m_pictureLook == look)) {
-        m_picture = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_picture = HugePageImage::make(size() * ratio, QImage::Format_ARGB32_Premultiplied);
         m_picture.setDevicePixelRatio(ratio);
         m_picture.fill(Qt::transparent);
         QPainter picture(&m_picture);

@@ -2,6 +2,7 @@
 
 #include "App/design/GlassPaint.h"
 #include "App/design/GlassRepaint.h"
+#include "App/design/HugePageImage.h"
 
 #include <QEvent>
 #include <QLinearGradient>
@@ -57,7 +58,7 @@ void GlassPanelEdge::paintEvent(QPaintEvent*) {
     const PanelLook look = PanelLook::resolve(GlassEnvironment::current(), false);
     const qreal ratio = devicePixelRatioF();
     if (m_picture.size() != size() * ratio || !(m_pictureLook == look)) {
-        m_picture = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_picture = HugePageImage::make(size() * ratio, QImage::Format_ARGB32_Premultiplied);
         m_picture.setDevicePixelRatio(ratio);
         m_picture.fill(Qt::transparent);
         QPainter picture(&m_picture);

@@ -1,10 +1,12 @@
 #include "App/design/GlassStyle.h"
 
+#include "App/design/DeferredIconEngine.h"
 #include "App/design/GlassPaint.h"
 #include "App/design/GlassScrollBarFader.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
@@ -104,6 +106,19 @@ void GlassStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillPath(GlassPaint::capsule(knob), look.knob);
     painter->restore();
+}
+
+// Asked later with what it was asked now: the option's common part (its direction, say) and the
+// widget, while it lives.
+QIcon GlassStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const {
+    const QPointer<QStyle> base = baseStyle();
+    std::optional<QStyleOption> asked;
+    if (option)
+        asked = *option;
+    const QPointer<const QWidget> from = widget;
+    return QIcon(new DeferredIconEngine([base, icon, asked, from] {
+        return base ? base->standardIcon(icon, asked ? &*asked : nullptr, from) : QIcon();
+    }));
 }
 
 void GlassStyle::polish(QWidget* widget) {

@@ -17,14 +17,20 @@ MacActivityMonitor::Sources MacActivityMonitor::systemSources() {
     return sources;
 }
 
-MacActivityMonitor::MacActivityMonitor(AppModel& app, Sources sources, QObject* parent)
-    : QObject(parent), m_app(&app), m_sources(std::move(sources)) {
+MacActivityMonitor::MacActivityMonitor(AppModel& app, QObject* parent) : QObject(parent), m_app(&app) {
     connect(&m_input, &InputActivityFilter::activity, this, [this] {
         if (m_app)
             m_app->userDidInteract();
     });
     QCoreApplication::instance()->installEventFilter(&m_input);
-    for (const auto& source : m_sources) {
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        if (m_app)
+            m_app->clipboard().clearNow();
+    });
+}
+
+void MacActivityMonitor::listen(Sources sources) {
+    for (auto& source : sources) {
         connect(source.get(), &DeviceEventSource::lockedOrAsleep, this, [this] {
             if (m_app)
                 m_app->deviceDidLockOrSleep();
@@ -33,11 +39,8 @@ MacActivityMonitor::MacActivityMonitor(AppModel& app, Sources sources, QObject* 
             if (m_app)
                 m_app->willEnterForeground();
         });
+        m_sources.push_back(std::move(source));
     }
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
-        if (m_app)
-            m_app->clipboard().clearNow();
-    });
 }
 
 MacActivityMonitor::~MacActivityMonitor() {

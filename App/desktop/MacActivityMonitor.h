@@ -14,7 +14,8 @@ class AppModel;
 
 // Turns what the system reports into calls on the app model: user input is activity, sleep and
 // screen lock may lock the vault, waking re-checks it; quitting removes a copied secret at once.
-// Installs everything when made and removes it when destroyed. Main thread only.
+// Watches input and quitting from when it is made, the device's sources from listen() on, and
+// removes everything when destroyed. Main thread only.
 class MacActivityMonitor : public QObject {
     Q_OBJECT
 
@@ -24,8 +25,11 @@ public:
     // logind on the system bus and the screen savers of the session bus.
     static Sources systemSources();
 
-    MacActivityMonitor(AppModel& app, Sources sources, QObject* parent = nullptr);
+    explicit MacActivityMonitor(AppModel& app, QObject* parent = nullptr);
     ~MacActivityMonitor() override;
+
+    // Passes on what these sources report, from now on.
+    void listen(Sources sources);
 
 private:
     QPointer<AppModel> m_app;

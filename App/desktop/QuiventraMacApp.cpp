@@ -4,6 +4,7 @@
 #include "App/design/GlassStyle.h"
 #include "App/desktop/RouteScreens.h"
 #include "App/screens/settings/MacSettingsView.h"
+#include "QuiventraKit/engine/VaultConfiguration.h"
 #include "QuiventraKit/security/TimerSource.h"
 
 #include <QApplication>
@@ -20,15 +21,16 @@ QuiventraMacApp::Scenes liveScenes(AppModel& app, MacState& state) {
 } // namespace
 
 QuiventraMacApp::QuiventraMacApp()
-    : QuiventraMacApp(AppModel::Environment::live(), MacActivityMonitor::systemSources(), &liveScenes) {}
+    : QuiventraMacApp(AppModel::Environment::live(), &MacActivityMonitor::systemSources, &liveScenes) {}
 
-QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment, MacActivityMonitor::Sources sources,
+QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment,
+                                 std::function<MacActivityMonitor::Sources()> sources,
                                  std::function<Scenes(AppModel&, MacState&)> scenes) {
     GlassFonts::registerFonts();
     GlassStyle::install(TimerSource::shared());
     m_app = std::make_unique<AppModel>(std::move(environment));
     m_state = std::make_unique<MacState>();
-    m_activity = std::make_unique<MacActivityMonitor>(*m_app, std::move(sources));
+    m_activity = std::make_unique<MacActivityMonitor>(*m_app);
     Scenes made = scenes(*m_app, *m_state);
     const auto showMain = [this] {
         showMainWindow();
@@ -56,10 +58,18 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment, MacActivityM
     }
     QApplication::setQuitOnLastWindowClosed(!m_menuBarExtra);
     m_mainWindow->show();
+    if (sources)
+        m_afterFirstPaint = std::make_unique<AfterFirstPaint>(
+            *m_mainWindow, m_app->timers(), [this, sources] { m_activity->listen(sources()); });
+}
+
+void QuiventraMacApp::prepare() {
+    VaultConfiguration::prepareLive();
 }
 
 QuiventraMacApp::~QuiventraMacApp() {
     // The scenes go before the objects they show.
+    m_afterFirstPaint.reset();
     m_menuBarExtra.reset();
     m_mainWindow.reset();
     m_settingsWindow.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/desktop/AfterFirstPaint.h"
 #include "App/desktop/MacActivityMonitor.h"
 #include "App/desktop/MainWindow.h"
 #include "App/desktop/MenuBarExtra.h"
@@ -26,9 +27,16 @@ public:
 
     // The program's own: the live model, the system's event sources, the screens of the routes.
     QuiventraMacApp();
-    QuiventraMacApp(AppModel::Environment environment, MacActivityMonitor::Sources sources,
+    // The device's event sources are made once the main window has first been painted (their D-Bus
+    // connections would delay that picture); none without a maker.
+    QuiventraMacApp(AppModel::Environment environment, std::function<MacActivityMonitor::Sources()> sources,
                     std::function<Scenes(AppModel&, MacState&)> scenes);
     ~QuiventraMacApp();
+
+    // What a start of the program begins on workers once the data folder is its own, for the
+    // application made next (VaultConfiguration::prepareLive): the cache's head and the keyring's
+    // session bus, while the main thread registers the fonts and builds the model.
+    static void prepare();
 
     AppModel& app() const { return *m_app; }
     MacState& state() const { return *m_state; }
@@ -48,6 +56,7 @@ private:
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<SettingsWindow> m_settingsWindow;
     std::unique_ptr<MenuBarExtra> m_menuBarExtra;
+    std::unique_ptr<AfterFirstPaint> m_afterFirstPaint;
 };
 
 } // namespace quiventra

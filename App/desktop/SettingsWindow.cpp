@@ -23,7 +23,15 @@ SettingsWindow::SettingsWindow(ContentFactory content, QWidget* parent)
     GlassRoot::apply(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    replaceContent();
+}
+
+// The content is there before the window takes its size from it.
+void SettingsWindow::setVisible(bool visible) {
+    if (visible && !m_content) {
+        m_content = m_makeContent(this);
+        layout()->addWidget(m_content);
+    }
+    QWidget::setVisible(visible);
 }
 
 void SettingsWindow::present() {
@@ -49,19 +57,18 @@ void SettingsWindow::closeEvent(QCloseEvent* event) {
 void SettingsWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (std::exchange(m_closing, false))
-        replaceContent();
+        discardContent();
 }
 
-// What the old content holds goes at once: its sheets and dialogs first, then the content.
-void SettingsWindow::replaceContent() {
-    if (QWidget* old = m_content) {
-        for (QDialog* dialog : old->findChildren<QDialog*>())
-            dialog->reject();
-        old->hide();
-        old->deleteLater();
-    }
-    m_content = m_makeContent(this);
-    layout()->addWidget(m_content);
+// What the content holds goes at once: its sheets and dialogs first, then the content.
+void SettingsWindow::discardContent() {
+    QWidget* old = std::exchange(m_content, nullptr);
+    if (!old)
+        return;
+    for (QDialog* dialog : old->findChildren<QDialog*>())
+        dialog->reject();
+    old->hide();
+    old->deleteLater();
 }
 
 } // namespace quiventra

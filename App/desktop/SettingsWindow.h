@@ -6,9 +6,10 @@
 
 namespace quiventra {
 
-// The settings window "settings"; its content is made by the given factory. Closing the window
-// discards the content with everything typed into it (a content that asks first may keep the window
-// open), and the window comes back with fresh content.
+// The settings window "settings"; its content is made by the given factory when the window is about
+// to show, not before: a start that never opens it does not pay for the screens it holds. Closing
+// the window discards the content with everything typed into it (a content that asks first may keep
+// the window open), and the window comes back with fresh content.
 class SettingsWindow : public QWidget {
     Q_OBJECT
 
@@ -17,17 +18,20 @@ public:
 
     explicit SettingsWindow(ContentFactory content, QWidget* parent = nullptr);
 
+    // None until the window first shows, and again once it is closed.
     QWidget* content() const { return m_content; }
 
     // Brings the window to the front, showing it first when needed.
     void present();
+
+    void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void replaceContent();
+    void discardContent();
 
     ContentFactory m_makeContent;
     QPointer<QWidget> m_content;

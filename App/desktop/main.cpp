@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
         quiventra::ProgramInstance::claim(quiventra::VaultPaths::privateDirectory());
     if (!instance)
         return 0;
+    quiventra::QuiventraMacApp::prepare();
     quiventra::QuiventraMacApp app;
     QObject::connect(instance.get(), &quiventra::ProgramInstance::showRequested, &application,
                      [&app] { app.showMainWindow(); });

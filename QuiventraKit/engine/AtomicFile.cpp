@@ -59,6 +59,33 @@ QString temporaryPrefix(const QString& filePath) {
     return u'.' + QFileInfo(filePath).fileName() + u'.';
 }
 
+// A new temporary file of the prefix, created 0600 before a byte is written to it (mkostemp) and
+// locked: the lock tells removeStaleTemporaries that the file is being written, and the kernel drops
+// it when the process dies. A remover may have taken the file between its creation and the lock;
+// then another is made.
+int lockedTemporary(const QByteArray& prefix, QByteArray& temp) {
+    for (;;) {
+        temp = prefix + "XXXXXX";
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0)
+            fail("Could not create a file in", QFile::decodeName(prefix), errno);
+        while (::flock(fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                const int error = errno;
+                ::close(fd);
+                ::unlink(temp.constData());
+                fail("Could not lock", QFile::decodeName(temp), error);
+            }
+        }
+        struct stat locked {
+        }, named{};
+        if (::fstat(fd, &locked) == 0 && ::lstat(temp.constData(), &named) == 0 &&
+            locked.st_dev == named.st_dev && locked.st_ino == named.st_ino)
+            return fd;
+        ::close(fd); // removed meanwhile: the name is no longer this file's
+    }
+}
+
 } // namespace
 
 void write(QByteArrayView bytes, const QString& filePath, const QString& directory) {
@@ -66,18 +93,9 @@ void write(QByteArrayView bytes, const QString& filePath, const QString& directo
     ::chmod(QFile::encodeName(directory).constData(), 0700); // best effort
 
     const QByteArray target = QFile::encodeName(filePath);
-    QByteArray temp = QFile::encodeName(directory + u'/' + temporaryPrefix(filePath)) + "XXXXXX";
-    // mkostemp creates the file 0600 before a byte is written to it.
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        fail("Could not create a file in", directory, errno);
+    QByteArray temp;
+    const int fd = lockedTemporary(QFile::encodeName(directory + u'/' + temporaryPrefix(filePath)), temp);
     try {
-        // The lock tells removeStaleTemporaries that this file is being written; the kernel drops it
-        // when the process dies.
-        while (::flock(fd, LOCK_EX) != 0) {
-            if (errno != EINTR)
-                fail("Could not lock", QFile::decodeName(temp), errno);
-        }
         if (::fchmod(fd, 0600) != 0)
             fail("Could not set the mode of", QFile::decodeName(temp), errno);
         static const char attribute[] = "user.xdg.robots.backup";
@@ -85,21 +103,15 @@ void write(QByteArrayView bytes, const QString& filePath, const QString& directo
         writeAll(fd, bytes, QFile::decodeName(temp));
         if (::fsync(fd) != 0)
             fail("Could not flush", QFile::decodeName(temp), errno);
+        // Renamed while still open and locked: closing first would let a remover take the file.
+        if (::rename(temp.constData(), target.constData()) != 0)
+            fail("Could not replace", filePath, errno);
     } catch (...) {
         ::close(fd);
         ::unlink(temp.constData());
         throw;
     }
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.constData());
-        fail("Could not write", QFile::decodeName(temp), error);
-    }
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        const int error = errno;
-        ::unlink(temp.constData());
-        fail("Could not replace", filePath, error);
-    }
+    ::close(fd); // its bytes are on disk already (fsync)
     // Make the rename itself durable; a failure here loses nothing already written.
     const int dirFD = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFD >= 0) {

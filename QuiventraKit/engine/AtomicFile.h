@@ -10,9 +10,9 @@ namespace quiventra::AtomicFile {
 
 // Creates `directory` (and missing parents) with mode 0700 and sets 0700 on it again (best effort),
 // then writes a temporary file there ("." + the file's name + "." + six random characters), created
-// 0600 before anything goes into it and locked (flock) while it is written, fsyncs it and renames it
-// over `filePath`, which ends with mode 0600. The file is excluded from backups where the file system
-// keeps the attribute (best effort). Throws VaultStorageError.
+// 0600 before anything goes into it and locked (flock) from its creation until it is renamed, fsyncs
+// it and renames it over `filePath`, which ends with mode 0600. The file is excluded from backups where the
+// file system keeps the attribute (best effort). Throws VaultStorageError.
 void write(QByteArrayView bytes, const QString& filePath, const QString& directory);
 
 // Removes the temporary files that writes of `filePath` left behind when their process died: those of

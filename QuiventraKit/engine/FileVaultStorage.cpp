@@ -3,6 +3,7 @@
 #include "QuiventraKit/api/WireReader.h"
 #include "QuiventraKit/api/WireWriter.h"
 #include "QuiventraKit/engine/AtomicFile.h"
+#include "QuiventraKit/engine/HeadReadAhead.h"
 #include "QuiventraKit/engine/MappedFile.h"
 
 namespace quiventra {
@@ -81,10 +82,24 @@ std::optional<CachedVault> FileVaultStorage::load() {
 }
 
 std::optional<CachedVault> FileVaultStorage::loadHead() {
+    if (std::optional<std::optional<CachedVault>> ahead = HeadReadAhead::take(readAheadKey()))
+        return std::move(*ahead);
+    return readHead();
+}
+
+void FileVaultStorage::readHeadAhead() const {
+    HeadReadAhead::start(readAheadKey(), [storage = *this] { return storage.readHead(); });
+}
+
+std::optional<CachedVault> FileVaultStorage::readHead() const {
     std::optional<CachedVault> head = readCacheFile(&CachedVault::headFromJSON);
     if (head)
         takeSessionFields(*head);
     return head;
+}
+
+QString FileVaultStorage::readAheadKey() const {
+    return cachePath() + u'\n' + sessionPath().value_or(QString());
 }
 
 std::optional<CachedVault> FileVaultStorage::readCacheFile(CachedVault (*decode)(QByteArrayView)) const {

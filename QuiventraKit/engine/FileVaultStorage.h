@@ -34,8 +34,15 @@ public:
     // Temporary files that a writer killed mid-save left behind are removed first.
     std::optional<CachedVault> load() override;
     // The cache file's head and the session fields as load() finds them; neither the split nor
-    // the removal of temporary files happens here.
+    // the removal of temporary files happens here. Takes the read ahead of these files when one
+    // waits.
     std::optional<CachedVault> loadHead() override;
+    // Starts reading the head on a worker thread, ahead of the engine that asks for it: the program
+    // reads it while it registers its fonts and builds its model. The next loadHead() of a storage
+    // over the same two files in this process takes that read, waiting for its end, with what it
+    // found or threw (HeadReadAhead). Only once the application object exists: the worker makes Qt
+    // objects, and the first thread that makes one is the thread Qt takes for the main one.
+    void readHeadAhead() const;
     // Stale temporary files, the cache file, then the session file; the first failure of the two
     // files is thrown.
     void clear() override;
@@ -53,6 +60,9 @@ private:
     bool takeSessionFields(CachedVault& vault) const;
     // The cache file decoded; nothing when there is none.
     std::optional<CachedVault> readCacheFile(CachedVault (*decode)(QByteArrayView)) const;
+    std::optional<CachedVault> readHead() const;
+    // Names the two files, for the read ahead of them.
+    QString readAheadKey() const;
 
     QString m_directory;
     std::optional<QString> m_sessionDirectory;

@@ -9,7 +9,9 @@
 
 namespace quiventra {
 
-// A file's bytes mapped read-only for as long as the object lives: reading a large file this way
+// A file's bytes, read-only, for as long as the object lives. A large file is read whole into huge
+// pages where the system gives them (HugePages): on a virtual machine its pages cost less read into
+// a few huge pages than mapped one by one. Otherwise the file is mapped, every page at once: that
 // costs no buffer of its size and none of the page faults of filling one. Only for files that are
 // replaced whole (renamed over, as AtomicFile writes them), never changed in place: a file that
 // shrank under the mapping would fault its reader.
@@ -21,7 +23,13 @@ public:
     QByteArrayView bytes() const { return m_bytes; }
 
 private:
-    std::unique_ptr<QFile> m_file; // the mapping lives as long as the open file
+    struct Unmap {
+        size_t length;
+        void operator()(void* start) const;
+    };
+
+    std::unique_ptr<QFile> m_file;       // a mapping lives as long as the open file
+    std::unique_ptr<void, Unmap> m_read; // or the bytes read into huge pages
     QByteArrayView m_bytes;
 };
 

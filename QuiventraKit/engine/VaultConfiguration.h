@@ -42,6 +42,10 @@ struct VaultConfiguration {
     // machine's biometric store, the keyring token store, a new network session. Each call makes
     // new stores and a new session.
     static VaultConfiguration live(const QUrl& serverURL);
+    // Begins on workers what the live configuration's engine asks for first, for a start of the
+    // program that makes one next: the cache's head (FileVaultStorage::readHeadAhead, which says
+    // when it may be called) and the keyring's session bus (SecretServiceKeychain).
+    static void prepareLive();
     // Read-only and offline, for a component that only fills passwords: the cache file without the
     // session file, the keyring biometric store, no token store, the default server.
     static VaultConfiguration autoFill();

@@ -32,7 +32,7 @@ std::shared_ptr<Keychain> Keychain::secretService() {
 }
 
 std::shared_ptr<LocalAuthentication> LocalAuthentication::systemDefault() {
-    return std::make_shared<PolkitLocalAuthentication>(QDBusConnection::systemBus());
+    return std::make_shared<PolkitLocalAuthentication>(&QDBusConnection::systemBus);
 }
 
 TimerSource& TimerSource::shared() {
@@ -65,9 +65,21 @@ std::shared_ptr<NetworkSession> APIClient::makeDefaultSession() {
     return std::make_shared<NetworkSession>(std::make_shared<CurlHTTPTransport>());
 }
 
+namespace {
+
+FileVaultStorage liveStorage() {
+    return FileVaultStorage(VaultPaths::cacheDirectory(VaultPaths::appGroup), VaultPaths::privateDirectory());
+}
+
+} // namespace
+
+void VaultConfiguration::prepareLive() {
+    liveStorage().readHeadAhead();
+    Keychain::secretService(); // its loop connects to the session bus meanwhile
+}
+
 VaultConfiguration VaultConfiguration::live(const QUrl& serverURL) {
-    auto storage = std::make_shared<FileVaultStorage>(VaultPaths::cacheDirectory(VaultPaths::appGroup),
-                                                      VaultPaths::privateDirectory());
+    auto storage = std::make_shared<FileVaultStorage>(liveStorage());
     auto biometrics =
         BiometricKeyStores::platformDefault(VaultPaths::privateDirectory(), Keychain::secretService(),
                                             LocalAuthentication::systemDefault(), InfoDictionary::main());

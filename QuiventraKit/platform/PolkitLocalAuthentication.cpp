@@ -76,20 +76,27 @@ Q_DECLARE_METATYPE(quiventra::Subject)
 
 namespace quiventra {
 
-PolkitLocalAuthentication::PolkitLocalAuthentication(QDBusConnection bus, QString actionId)
-    : m_bus(std::move(bus)), m_actionId(std::move(actionId)) {
+PolkitLocalAuthentication::PolkitLocalAuthentication(std::function<QDBusConnection()> connect,
+                                                     QString actionId)
+    : m_connect(std::move(connect)), m_actionId(std::move(actionId)) {
     qDBusRegisterMetaType<Subject>();
     qDBusRegisterMetaType<QMap<QString, QString>>();
 }
 
+const QDBusConnection& PolkitLocalAuthentication::bus() const {
+    std::call_once(m_connected, [this] { m_bus = m_connect(); });
+    return *m_bus;
+}
+
 LocalAuthentication::PolicyCheck PolkitLocalAuthentication::canEvaluatePolicy() const {
     const PolicyCheck unavailable{false, BiometryType::none, LocalAuthenticationError::biometryNotAvailable};
-    if (!m_bus.isConnected())
+    const QDBusConnection& connection = bus();
+    if (!connection.isConnected())
         return unavailable;
     QDBusMessage call =
         QDBusMessage::createMethodCall(polkitService, authorityPath, authorityInterface, "EnumerateActions");
     call << QString();
-    const QDBusMessage reply = m_bus.call(call);
+    const QDBusMessage reply = connection.call(call);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1 ||
         !reply.arguments().first().canConvert<QDBusArgument>())
         return unavailable;
@@ -99,17 +106,18 @@ LocalAuthentication::PolicyCheck PolkitLocalAuthentication::canEvaluatePolicy() 
 }
 
 void PolkitLocalAuthentication::evaluatePolicy(const QString& /*reason*/) const {
-    if (!m_bus.isConnected())
+    const QDBusConnection& connection = bus();
+    if (!connection.isConnected())
         throw LocalAuthenticationError(LocalAuthenticationError::biometryNotAvailable);
 
     const Subject subject{QStringLiteral("system-bus-name"),
-                          {{QStringLiteral("name"), QVariant::fromValue(m_bus.baseService())}}};
+                          {{QStringLiteral("name"), QVariant::fromValue(connection.baseService())}}};
     constexpr uint allowUserInteraction = 1;
     QDBusMessage call = QDBusMessage::createMethodCall(polkitService, authorityPath, authorityInterface,
                                                        "CheckAuthorization");
     call << QVariant::fromValue(subject) << m_actionId << QVariant::fromValue(QMap<QString, QString>())
          << allowUserInteraction << QString();
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, promptTimeoutMs);
+    const QDBusMessage reply = connection.call(call, QDBus::Block, promptTimeoutMs);
 
     if (reply.type() == QDBusMessage::ErrorMessage) {
         const QString name = reply.errorName();

@@ -4,16 +4,23 @@
 
 #include <QDBusConnection>
 
+#include <functional>
+#include <mutex>
+#include <optional>
+
 namespace quiventra {
 
 // The owner check through Polkit: CheckAuthorization of our own action for our own bus name, with
 // user interaction allowed, so the system's authentication agent asks (password or fingerprint, as
 // the system's PAM setup says). The policy file under share/polkit-1/actions declares the action.
+// The bus is connected on first use, on whichever thread that is (the checks run on workers), not
+// when this is made at the program's start.
 class PolkitLocalAuthentication final : public LocalAuthentication {
 public:
     static inline const QString unlockActionId = QStringLiteral("org.quiventra.unlock");
 
-    explicit PolkitLocalAuthentication(QDBusConnection bus, QString actionId = unlockActionId);
+    explicit PolkitLocalAuthentication(std::function<QDBusConnection()> connect,
+                                       QString actionId = unlockActionId);
 
     // Available (as touchID) when Polkit answers and knows our action; otherwise unavailable.
     PolicyCheck canEvaluatePolicy() const override;
@@ -23,7 +30,11 @@ public:
     void evaluatePolicy(const QString& reason) const override;
 
 private:
-    QDBusConnection m_bus;
+    const QDBusConnection& bus() const;
+
+    std::function<QDBusConnection()> m_connect;
+    mutable std::once_flag m_connected;
+    mutable std::optional<QDBusConnection> m_bus;
     QString m_actionId;
 };
 

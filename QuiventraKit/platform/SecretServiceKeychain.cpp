@@ -6,11 +6,13 @@
 // thread: each call is answered once, there, by whichever comes first of its outcome and its
 // deadline. A call stuck in a prompt is only a pending callback; the loop goes on serving others.
 // Each call opens a service proxy of its own in this context, so that everything GDBus ties to a
-// context is this one's, and ends here.
+// context is this one's, and ends here. The session bus stays open between calls (SessionBusHold),
+// from the loop's start on.
 
 #include "QuiventraKit/platform/SecretServiceKeychain.h"
 
 #include "QuiventraKit/platform/SecretServiceItems.h"
+#include "QuiventraKit/platform/SessionBusHold.h"
 
 #include <set>
 #include <thread>
@@ -53,6 +55,7 @@ public:
     explicit Loop(std::chrono::milliseconds timeout) : m_timeout(timeout) {
         m_thread = std::thread([this] {
             g_main_context_push_thread_default(m_context);
+            m_bus.connect();
             g_main_loop_run(m_loop);
             // What GDBus still frees from this context, such as the data of ended signal
             // subscriptions and name watches of prompts.
@@ -138,6 +141,7 @@ private:
             answer(call, missingEntitlement);
             g_cancellable_cancel(call->cancellable);
         }
+        loop.m_bus.release();
         g_main_loop_quit(loop.m_loop);
         return G_SOURCE_REMOVE;
     }
@@ -150,6 +154,7 @@ private:
             return;
         if (!call->service)
             return answer(call, missingEntitlement);
+        call->loop->m_bus.keep(g_dbus_proxy_get_connection(G_DBUS_PROXY(call->service)));
         GHashTable* lookup = attributes(call->query);
         if (call->operation == Operation::remove) {
             secret_service_clear(call->service, &schema(), lookup, call->cancellable, onCleared, hold(call));
@@ -229,6 +234,7 @@ private:
     GMainLoop* m_loop = g_main_loop_new(m_context, FALSE);
     std::chrono::milliseconds m_timeout;
     std::set<CallRef> m_waiting; // the loop's thread only
+    SessionBusHold m_bus;        // likewise
     std::thread m_thread;
 };
 

@@ -11,7 +11,8 @@ namespace quiventra {
 
 // The user's Secret Service (gnome-keyring, KWallet) on the session bus, through libsecret's
 // asynchronous calls, run on a thread and main context of this object's own. Keeps no keyring
-// state: every call asks the service the bus offers at that moment.
+// state: every call asks the service the bus offers at that moment. The session bus is connected
+// when the object is made and kept open between calls.
 //
 // A call that has no answer within answerTimeout (a prompt nobody can see or answer) answers
 // missingEntitlement, as when no keyring is there; its prompt is dismissed and whatever the keyring

@@ -1,7 +1,9 @@
 #include "StartupChild.h"
 
+#include "App/desktop/ProgramInstance.h"
 #include "App/desktop/QuiventraMacApp.h"
 #include "App/desktop/RootView.h"
+#include "QuiventraKit/platform/VaultPaths.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
@@ -77,6 +79,12 @@ int runStartupChild(int argc, char** argv, bool unlockToo) {
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quiventra"));
     QApplication::setApplicationName(QStringLiteral("Quiventra"));
+    const std::unique_ptr<ProgramInstance> instance = ProgramInstance::claim(VaultPaths::privateDirectory());
+    if (!instance) {
+        say("another program runs on the data folder");
+        return 1;
+    }
+    QuiventraMacApp::prepare();
     FirstPaint firstPaint;
     application.installEventFilter(&firstPaint);
     QuiventraMacApp program;

@@ -1,6 +1,6 @@
-#include "App/design/FontNameTable.h"
 #include "App/design/GlassFonts.h"
 #include "QuiventraKit/platform/ResourceBundle.h"
+#include "tests/design/FontNameTable.h"
 
 #include <QDir>
 #include <QFontInfo>
@@ -84,8 +84,8 @@ TEST(GlassFontsTests, EachNameFindsItsOwnRegisteredFace) {
 
 TEST(GlassFontsTests, AFolderWithoutFontFilesRegistersNothingAndFontsStillWork) {
     QTemporaryDir empty;
-    EXPECT_TRUE(GlassFonts::registerFonts(empty.path()).isEmpty());
-    EXPECT_TRUE(GlassFonts::registerFonts(empty.filePath("missing")).isEmpty());
+    EXPECT_EQ(GlassFonts::registerFonts(empty.path()), 0);
+    EXPECT_EQ(GlassFonts::registerFonts(empty.filePath("missing")), 0);
     EXPECT_GT(QFontMetricsF(GlassFonts::mono(TextStyle::caption2)).height(), 0);
 }
 

@@ -68,7 +68,8 @@ protected:
         screenSavers = screenSaverEvents.get();
         sources.push_back(std::move(logindEvents));
         sources.push_back(std::move(screenSaverEvents));
-        monitor = std::make_unique<MacActivityMonitor>(*app, std::move(sources));
+        monitor = std::make_unique<MacActivityMonitor>(*app);
+        monitor->listen(std::move(sources));
         ASSERT_TRUE(eventually([&] { return logind->sessionPath() == sessionPath; }));
         unlockApp();
         ASSERT_FALSE(app->setBiometricUnlock(true)); // later unlocks skip the password's key derivation

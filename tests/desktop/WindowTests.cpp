@@ -157,19 +157,28 @@ TEST_F(MainWindowTest, TheApplicationBringsUpItsScenesInOrder) {
         return now;
     };
     CountingScreens screens;
-    auto program = std::make_unique<QuiventraMacApp>(
-        std::move(environment), MacActivityMonitor::Sources{}, [&](AppModel&, MacState&) {
+    int sourcesMade = 0;
+    const auto sources = [&] {
+        ++sourcesMade;
+        return MacActivityMonitor::Sources{};
+    };
+    auto program =
+        std::make_unique<QuiventraMacApp>(std::move(environment), sources, [&](AppModel&, MacState&) {
             return QuiventraMacApp::Scenes{screens.screens(), {}, {}};
         });
+    EXPECT_EQ(sourcesMade, 0); // the device's event sources wait for the first picture
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sourcesMade == 1; }));
     EXPECT_TRUE(program->mainWindow().isVisible());
     EXPECT_EQ(program->mainWindow().rootView().currentScreen()->objectName(), "route.unlock");
     EXPECT_FALSE(program->settingsWindow().isVisible());
+    EXPECT_FALSE(program->settingsWindow().content()); // made when it first opens
     EXPECT_EQ(program->settingsWindow().objectName(), "settings");
     EXPECT_FALSE(program->menuBarExtra()); // no tray host here
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
 
     program->mainWindow().menuBar()->findChild<QAction*>("command.settings")->trigger();
     EXPECT_TRUE(program->settingsWindow().isVisible());
+    EXPECT_TRUE(program->settingsWindow().content());
     // Closing the settings window is not closing the main window.
     program->app().setAutoLock(AutoLockPolicy::onAppClose);
     unlock(program->app().vault());

@@ -14,6 +14,9 @@
 
 #include <QThread>
 
+#include <atomic>
+#include <thread>
+
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -321,8 +324,14 @@ TEST(FileVaultStorage, ReadsTheHeadUnderTheRulesOfTheFullReadWithoutItsRowsAndWr
         QTemporaryDir temp;
         FileVaultStorage storage(temp.path());
         writeFile(storage.cachePath(), bytes);
+        // The same when the head was read ahead, on another thread.
+        storage.readHeadAhead();
+        std::optional<CachedVault> ahead;
+        const std::string aheadOutcome = outcomeOf([&] { return ahead = storage.loadHead(); });
         std::optional<CachedVault> read;
         const std::string headOutcome = outcomeOf([&] { return read = storage.loadHead(); });
+        EXPECT_EQ(aheadOutcome, headOutcome) << bytes.toStdString();
+        EXPECT_EQ(ahead, read) << bytes.toStdString();
         EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{FileVaultStorage::fileName()})
             << bytes.toStdString();
@@ -464,6 +473,30 @@ TEST(FileVaultStorage, LeavesTheTemporaryFileOfALiveWriterAndFilesOfOtherNames) 
     EXPECT_FALSE(QFileInfo::exists(held));
     EXPECT_TRUE(QFileInfo::exists(temp.filePath(".vault-cache.json.longer-name")));
     EXPECT_TRUE(QFileInfo::exists(temp.filePath(".other.json.Ab12Cd")));
+}
+
+// A reader clearing stale temporary files while a writer has just made its own: the writer's file is
+// never taken from under it, however the two interleave.
+TEST(AtomicFile, AWriteIsNeverLostToAConcurrentRemovalOfStaleTemporaries) {
+    QTemporaryDir temp;
+    const QString path = temp.filePath("file.json");
+    std::atomic<bool> writing{true};
+    std::thread remover([&] {
+        while (writing)
+            AtomicFile::removeStaleTemporaries(path);
+    });
+    int failed = 0;
+    for (int i = 0; i < 500; ++i) {
+        try {
+            AtomicFile::write(QByteArray::number(i), path, temp.path());
+        } catch (const VaultStorageError&) {
+            ++failed;
+        }
+    }
+    writing = false;
+    remover.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(contents(path), "499");
 }
 
 TEST(MemoryVaultStorage, HoldsOneSnapshot) {

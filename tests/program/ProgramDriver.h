@@ -56,7 +56,9 @@ protected:
         EXPECT_TRUE(printed.isEmpty()) << "Qt printed:\n" << printed.join(u'\n').toStdString();
     }
 
+    // As main() starts the program, after its application object was made.
     void start() {
+        QuiventraMacApp::prepare();
         AppModel::Environment environment;
         environment.defaults = &defaults;
         environment.makeVault = [](const QUrl& serverURL) {
@@ -65,7 +67,7 @@ protected:
         environment.clipboard = &clipboard;
         environment.timers = &timers;
         program = std::make_unique<QuiventraMacApp>(
-            std::move(environment), MacActivityMonitor::Sources{}, [](AppModel& app, MacState& state) {
+            std::move(environment), nullptr, [](AppModel& app, MacState& state) {
                 return QuiventraMacApp::Scenes{routeScreens(app, state), nullptr, nullptr};
             });
         activate(&program->mainWindow());

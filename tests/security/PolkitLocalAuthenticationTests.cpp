@@ -21,20 +21,34 @@ std::optional<int> evaluate(const LocalAuthentication& authentication) {
     }
 }
 
-TEST(PolkitLocalAuthenticationTest, AvailableOnlyWhenPolkitKnowsTheAction) {
+// The mock's bus, counting how often it was asked for.
+std::function<QDBusConnection()> busOf(const PolkitMock& polkit, int* connects = nullptr) {
+    return [&polkit, connects] {
+        if (connects)
+            ++*connects;
+        return polkit.connection();
+    };
+}
+
+TEST(PolkitLocalAuthenticationTest, AvailableOnlyWhenPolkitKnowsTheActionAndConnectsOnceOnFirstUse) {
     PolkitMock polkit;
-    PolkitLocalAuthentication authentication(polkit.connection());
+    int connects = 0;
+    PolkitLocalAuthentication authentication(busOf(polkit, &connects));
+    EXPECT_EQ(connects, 0); // made at start, connected when first asked
     EXPECT_FALSE(authentication.canEvaluatePolicy().canEvaluate);
+    EXPECT_EQ(connects, 1);
 
     polkit.setKnownActions({"org.example.other", action});
     const auto check = authentication.canEvaluatePolicy();
     EXPECT_TRUE(check.canEvaluate);
     EXPECT_EQ(check.biometryType, LocalAuthentication::BiometryType::touchID);
+    EXPECT_EQ(evaluate(authentication), LocalAuthenticationError::authenticationFailed);
+    EXPECT_EQ(connects, 1);
 }
 
 TEST(PolkitLocalAuthenticationTest, MapsAllowedRefusedAndDismissed) {
     PolkitMock polkit;
-    PolkitLocalAuthentication authentication(polkit.connection());
+    PolkitLocalAuthentication authentication(busOf(polkit));
     EXPECT_EQ(evaluate(authentication), LocalAuthenticationError::authenticationFailed);
     polkit.setAllowed({action});
     EXPECT_EQ(evaluate(authentication), std::nullopt);
@@ -59,7 +73,8 @@ TEST(PolkitLocalAuthenticationTest, NoPolkitIsUnavailable) {
     quiventra::test::PrivateBus empty;
     const QString name = "no-polkit";
     {
-        PolkitLocalAuthentication authentication(QDBusConnection::connectToBus(empty.address(), name));
+        PolkitLocalAuthentication authentication(
+            [&] { return QDBusConnection::connectToBus(empty.address(), name); });
         const auto check = authentication.canEvaluatePolicy();
         EXPECT_FALSE(check.canEvaluate);
         EXPECT_EQ(check.errorCode, LocalAuthenticationError::biometryNotAvailable);
@@ -69,7 +84,7 @@ TEST(PolkitLocalAuthenticationTest, NoPolkitIsUnavailable) {
 
     // No bus at all.
     PolkitLocalAuthentication unconnected(
-        QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "no-bus"));
+        [] { return QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "no-bus"); });
     EXPECT_FALSE(unconnected.canEvaluatePolicy().canEvaluate);
     EXPECT_EQ(evaluate(unconnected), LocalAuthenticationError::biometryNotAvailable);
 }

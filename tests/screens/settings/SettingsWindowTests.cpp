@@ -180,22 +180,33 @@ TEST_F(SettingsWindow_, ContentThatAsksFirstHoldsTheTabAndTheWindowUntilTheUserA
     EXPECT_FALSE(codes); // closed for good: what it held is gone
 }
 
-TEST_F(SettingsWindow_, ClosingTheWindowDiscardsItsContentAndSheets) {
+TEST_F(SettingsWindow_, MakesItsContentWhenItShowsAndDiscardsItWithItsSheetsWhenClosed) {
     int made = 0;
     SettingsWindow settings([&](QWidget* parent) {
         ++made;
-        return new QWidget(parent);
+        auto* content = new QWidget(parent);
+        content->setMinimumSize(300, 200);
+        return content;
     });
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(settings.content());
     settings.present();
+    EXPECT_EQ(made, 1);
     QPointer<QWidget> first = settings.content();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    // The window took its size from the content it shows.
+    EXPECT_GE(settings.width(), 300);
+    EXPECT_GE(settings.height(), 200);
     auto* sheet = new QDialog(first);
     sheet->open();
     settings.close();
     EXPECT_FALSE(sheet->isVisible());
+    EXPECT_FALSE(settings.content());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(first);
+    settings.show();
     EXPECT_EQ(made, 2);
-    settings.present();
     EXPECT_TRUE(settings.content()->isVisible());
 }
 

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-// Reading an OpenType 'name' table.
+// Reading an OpenType 'name' table, to check which faces the resource folder ships.
 namespace quiventra::FontNameTable {
 
 // The PostScript name (name id 6) of a font, from its raw 'name' table: the Windows Unicode record

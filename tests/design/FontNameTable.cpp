@@ -1,4 +1,4 @@
-#include "App/design/FontNameTable.h"
+#include "tests/design/FontNameTable.h"
 
 #include <QtEndian>
 

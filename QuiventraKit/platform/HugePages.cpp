@@ -1,0 +1,41 @@
+#include "QuiventraKit/platform/HugePages.h"
+
+#include <QFile>
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+namespace quiventra::HugePages {
+
+bool given() {
+    static const bool asking = [] {
+        QFile setting(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+        if (!setting.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray chosen = setting.readAll();
+        return chosen.contains("[always]") || chosen.contains("[madvise]");
+    }();
+    return asking;
+}
+
+// A mapping one huge page longer than asked finds the boundary; the slack goes back at once.
+void* map(size_t length) {
+    void* mapped = mmap(nullptr, length + size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto base = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t start = (base + size - 1) & ~std::uintptr_t(size - 1);
+    if (start > base)
+        munmap(mapped, start - base);
+    if (const std::uintptr_t tail = base + size - start)
+        munmap(reinterpret_cast<void*>(start + length), tail);
+    madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(start);
+}
+
+void unmap(void* start, size_t length) {
+    munmap(start, length);
+}
+
+} // namespace quiventra::HugePages
