@@ -8,7 +8,7 @@ Appearance::Appearance(Values initial, QObject* parent) : QObject(parent), m_val
 
 Appearance& Appearance::shared() {
     static Appearance* const instance = [] {
-        auto* appearance = new Appearance(PlatformAppearance::read());
+        auto* appearance = new Appearance(PlatformAppearance::readSession());
         PlatformAppearance::follow(*appearance);
         return appearance;
     }();

@@ -5,6 +5,9 @@
 #include <QDBusReply>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace quiventra {
 
@@ -40,6 +43,21 @@ std::optional<uint> readPortal(QDBusConnection& bus, const QString& key) {
     return ok ? std::optional<uint>(value) : std::nullopt;
 }
 
+// What the portal states of the two settings.
+struct PortalSettings {
+    std::optional<uint> scheme;
+    std::optional<uint> contrast;
+};
+
+std::optional<QFuture<PortalSettings>>& settingsReadAhead() {
+    static std::optional<QFuture<PortalSettings>> reading;
+    return reading;
+}
+
+PortalSettings readSettings(QDBusConnection bus) {
+    return {readPortal(bus, schemeKey), readPortal(bus, contrastKey)};
+}
+
 bool compositorPresent() {
     const QString platform = QGuiApplication::platformName();
     if (platform.startsWith(QLatin1String("wayland")))
@@ -47,6 +65,25 @@ bool compositorPresent() {
     if (platform == QLatin1String("xcb"))
         return x11CompositorPresent();
     return false;
+}
+
+// The values on this thread (the palette and the compositor are the GUI thread's) from what the
+// portal stated.
+Appearance::Values valuesOf(const PortalSettings& portal) {
+    const QString gtkTheme = qEnvironmentVariable("GTK_THEME");
+    Appearance::Values values;
+    if (auto scheme = portal.scheme ? PlatformAppearance::schemeFromPortal(*portal.scheme) : std::nullopt)
+        values.scheme = *scheme;
+    else if (auto fromTheme = PlatformAppearance::schemeFromGtkTheme(gtkTheme))
+        values.scheme = *fromTheme;
+    else if (qGuiApp)
+        values.scheme = QGuiApplication::palette().color(QPalette::Window).lightness() < 128
+                            ? ColorScheme::dark
+                            : ColorScheme::light;
+    values.increasedContrast =
+        portal.contrast.value_or(0) == 1 || PlatformAppearance::isHighContrastGtkTheme(gtkTheme);
+    values.compositorPresent = qGuiApp && compositorPresent();
+    return values;
 }
 
 } // namespace
@@ -76,21 +113,16 @@ bool PlatformAppearance::isHighContrastGtkTheme(const QString& theme) {
 }
 
 Appearance::Values PlatformAppearance::read(QDBusConnection bus) {
-    const QString gtkTheme = qEnvironmentVariable("GTK_THEME");
-    Appearance::Values values;
-    const std::optional<uint> portalScheme = readPortal(bus, schemeKey);
-    if (auto scheme = portalScheme ? schemeFromPortal(*portalScheme) : std::nullopt)
-        values.scheme = *scheme;
-    else if (auto fromTheme = schemeFromGtkTheme(gtkTheme))
-        values.scheme = *fromTheme;
-    else if (qGuiApp)
-        values.scheme = QGuiApplication::palette().color(QPalette::Window).lightness() < 128
-                            ? ColorScheme::dark
-                            : ColorScheme::light;
-    values.increasedContrast =
-        readPortal(bus, contrastKey).value_or(0) == 1 || isHighContrastGtkTheme(gtkTheme);
-    values.compositorPresent = qGuiApp && compositorPresent();
-    return values;
+    return valuesOf(readSettings(std::move(bus)));
+}
+
+void PlatformAppearance::readAhead() {
+    settingsReadAhead() = QtConcurrent::run([] { return readSettings(QDBusConnection::sessionBus()); });
+}
+
+Appearance::Values PlatformAppearance::readSession() {
+    const std::optional<QFuture<PortalSettings>> ahead = std::exchange(settingsReadAhead(), std::nullopt);
+    return valuesOf(ahead ? ahead->result() : readSettings(QDBusConnection::sessionBus()));
 }
 
 PlatformAppearance::PlatformAppearance(Appearance& target) : QObject(&target), m_target(target) {}

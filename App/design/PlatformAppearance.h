@@ -21,6 +21,12 @@ class PlatformAppearance : public QObject {
 public:
     // The portal is asked on `bus`, the session bus unless a test names another.
     static Appearance::Values read(QDBusConnection bus = QDBusConnection::sessionBus());
+    // Starts asking the portal on the session bus on a worker, for the next readSession(): making
+    // the session bus's connection (where no bus is given, a bus launched for the program) then
+    // takes its time there rather than when the first window is made.
+    static void readAhead();
+    // read() on the session bus, with what readAhead() found.
+    static Appearance::Values readSession();
     // Keeps `target` in step with the portal's change signals for the life of the target.
     static void follow(Appearance& target, QDBusConnection bus = QDBusConnection::sessionBus());
 

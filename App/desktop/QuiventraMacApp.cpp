@@ -2,6 +2,7 @@
 
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassStyle.h"
+#include "App/design/PlatformAppearance.h"
 #include "App/desktop/RouteScreens.h"
 #include "App/screens/settings/MacSettingsView.h"
 #include "QuiventraKit/engine/VaultConfiguration.h"
@@ -65,6 +66,7 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment,
 
 void QuiventraMacApp::prepare() {
     VaultConfiguration::prepareLive();
+    PlatformAppearance::readAhead();
 }
 
 QuiventraMacApp::~QuiventraMacApp() {

@@ -34,8 +34,9 @@ public:
     ~QuiventraMacApp();
 
     // What a start of the program begins on workers once the data folder is its own, for the
-    // application made next (VaultConfiguration::prepareLive): the cache's head and the keyring's
-    // session bus, while the main thread registers the fonts and builds the model.
+    // application made next: the cache's head and the keyring's session bus
+    // (VaultConfiguration::prepareLive) and the desktop's appearance (PlatformAppearance::readAhead),
+    // while the main thread registers the fonts and builds the model.
     static void prepare();
 
     AppModel& app() const { return *m_app; }

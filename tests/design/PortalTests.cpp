@@ -112,5 +112,14 @@ TEST(PlatformAppearanceWithoutPortal, ABusWithoutThePortalFallsBackToThePalette)
     QDBusConnection::disconnectFromBus(name);
 }
 
+// The start of the program asks the portal ahead on a worker; the appearance made later takes that
+// answer, and a second read asks again.
+TEST(PlatformAppearanceReadAhead, TheSessionsReadTakesWhatWasReadAheadAsAReadWouldGiveIt) {
+    const Appearance::Values read = PlatformAppearance::read();
+    PlatformAppearance::readAhead();
+    EXPECT_EQ(PlatformAppearance::readSession(), read);
+    EXPECT_EQ(PlatformAppearance::readSession(), read);
+}
+
 } // namespace
 } // namespace quiventra
