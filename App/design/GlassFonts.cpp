@@ -6,6 +6,10 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <optional>
+#include <utility>
 
 namespace quiventra {
 
@@ -28,6 +32,17 @@ constexpr Face faces[] = {
     {"GeistMono-SemiBold", "Geist Mono", QFont::DemiBold},
 };
 
+std::optional<QFuture<void>>& registrationAhead() {
+    static std::optional<QFuture<void>> registering;
+    return registering;
+}
+
+void registerBundled() {
+    const QString& resources = ResourceBundle::directory();
+    if (!resources.isEmpty())
+        GlassFonts::registerFonts(QDir(resources).filePath(QStringLiteral("fonts")));
+}
+
 double logicalDpi() {
     const QScreen* screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
     return screen ? screen->logicalDotsPerInchY() : 96.0;
@@ -35,10 +50,15 @@ double logicalDpi() {
 
 } // namespace
 
+void GlassFonts::registerAhead() {
+    registrationAhead() = QtConcurrent::run(&registerBundled);
+}
+
 void GlassFonts::registerFonts() {
-    const QString& resources = ResourceBundle::directory();
-    if (!resources.isEmpty())
-        registerFonts(QDir(resources).filePath(QStringLiteral("fonts")));
+    if (std::optional<QFuture<void>> ahead = std::exchange(registrationAhead(), std::nullopt))
+        ahead->waitForFinished();
+    else
+        registerBundled();
 }
 
 int GlassFonts::registerFonts(const QString& directory) {

@@ -13,8 +13,12 @@ namespace quiventra {
 // the design, one logical pixel each.
 class GlassFonts {
 public:
-    // Registers every ".ttf" file of the resource folder's "fonts" directory for this process. Files
-    // that fail are skipped; without any, text gets the platform's substitute at the same size.
+    // Starts registerFonts() on a worker, for the next registerFonts() to wait for: the font
+    // database's first reading of the system's fonts then runs beside the making of the model.
+    static void registerAhead();
+    // Registers every ".ttf" file of the resource folder's "fonts" directory for this process, or
+    // waits for registerAhead() to have done so. Files that fail are skipped; without any, text gets
+    // the platform's substitute at the same size.
     static void registerFonts();
     // The same for one directory; gives how many files it registered.
     static int registerFonts(const QString& directory);

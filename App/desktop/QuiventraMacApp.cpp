@@ -27,11 +27,12 @@ QuiventraMacApp::QuiventraMacApp()
 QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment,
                                  std::function<MacActivityMonitor::Sources()> sources,
                                  std::function<Scenes(AppModel&, MacState&)> scenes) {
-    GlassFonts::registerFonts();
-    GlassStyle::install(TimerSource::shared());
     m_app = std::make_unique<AppModel>(std::move(environment));
     m_state = std::make_unique<MacState>();
     m_activity = std::make_unique<MacActivityMonitor>(*m_app);
+    // The fonts and the style before the first widget.
+    GlassFonts::registerFonts();
+    GlassStyle::install(TimerSource::shared());
     Scenes made = scenes(*m_app, *m_state);
     const auto showMain = [this] {
         showMainWindow();
@@ -67,6 +68,7 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment,
 void QuiventraMacApp::prepare() {
     VaultConfiguration::prepareLive();
     PlatformAppearance::readAhead();
+    GlassFonts::registerAhead();
 }
 
 QuiventraMacApp::~QuiventraMacApp() {

@@ -35,8 +35,8 @@ public:
 
     // What a start of the program begins on workers once the data folder is its own, for the
     // application made next: the cache's head and the keyring's session bus
-    // (VaultConfiguration::prepareLive) and the desktop's appearance (PlatformAppearance::readAhead),
-    // while the main thread registers the fonts and builds the model.
+    // (VaultConfiguration::prepareLive), the desktop's appearance (PlatformAppearance::readAhead) and
+    // the bundled fonts (GlassFonts::registerAhead), while the main thread builds the model.
     static void prepare();
 
     AppModel& app() const { return *m_app; }
