@@ -118,12 +118,28 @@ bool ItemSearchIndex::holds(qsizetype row, const Query& query, const VaultItemLi
            });
 }
 
+// A list of tens of thousands of items is read in blocks at once on the pool: their notes fit no
+// cache, and one thread alone waits on memory. A smaller one is read here, where waking the pool
+// would cost more than it saves. The blocks' rows join in row order.
 QList<qsizetype> ItemSearchIndex::rowsMatching(const Query& query, const VaultItemList& items) const {
-    QList<qsizetype> rows;
-    for (qsizetype row = 0; row < rowCount(); ++row) {
-        if (holds(row, query, items))
-            rows.append(row);
-    }
+    constexpr qsizetype readHereUpTo = 16384;
+    const qsizetype count = rowCount();
+    const qsizetype blockRows = count > readHereUpTo ? 4096 : std::max<qsizetype>(count, 1);
+    std::vector<QList<qsizetype>> found(
+        static_cast<size_t>(std::max<qsizetype>(1, (count + blockRows - 1) / blockRows)));
+    PoolWork::inBlocks(
+        count,
+        [&](qsizetype begin, qsizetype end) {
+            QList<qsizetype>& rows = found[static_cast<size_t>(begin / blockRows)];
+            for (qsizetype row = begin; row < end; ++row) {
+                if (holds(row, query, items))
+                    rows.append(row);
+            }
+        },
+        blockRows);
+    QList<qsizetype> rows = std::move(found.front());
+    for (size_t block = 1; block < found.size(); ++block)
+        rows.append(found[block]);
     return rows;
 }
 

@@ -156,4 +156,29 @@ TEST(OrderedItemsSearch, RowChangesKeepEveryRowsTextInItsPlace) {
     }
 }
 
+// A list of tens of thousands is searched a block at a time on the pool: the rows found in every
+// block, the first and the last included, join in list order as the item-by-item filter finds them.
+TEST(OrderedItemsSearch, ALargeListFindsWhatTheItemByItemFilterFindsInListOrder) {
+    std::mt19937 random(5);
+    const QStringList names{"alpha", "Beta", "gamma", "Ünïcode"};
+    const QStringList notes{"", "Checking ACCOUNT", "Größe", "router trains", "alpha beta"};
+    VaultItemList::Entries entries;
+    for (int i = 0; i < 20000; ++i)
+        entries.append(entry(names[random() % names.size()],
+                             QStringLiteral("id-%1").arg(i, 5, 10, QLatin1Char('0')),
+                             notes[random() % notes.size()], i % 3 ? QString() : QStringLiteral("ops")));
+    std::sort(
+        entries.begin(), entries.end(),
+        [](const VaultItemList::Entry& a, const VaultItemList::Entry& b) { return a->sortsBefore(*b); });
+    const VaultItemList list(entries);
+    OrderedItems items;
+    items.replace(list, ItemSearchIndex(list), 64);
+    for (const QString& query : {"a", "trains", "grö ops", "account beta", "zzz"}) {
+        const VaultItemList::Entries found = items.search(query).entries();
+        EXPECT_EQ(found, VaultClient::filter(list, query).entries()) << query.toStdString();
+    }
+    EXPECT_EQ(items.search(QStringLiteral("a")).entries().front(), list.entries().front());
+    EXPECT_EQ(items.search(QStringLiteral("a")).entries().back(), list.entries().back());
+}
+
 } // namespace
