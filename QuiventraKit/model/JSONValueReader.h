@@ -46,8 +46,7 @@ inline bool isWhiteSpace(char c) {
 class JSONValueReader {
 public:
     // With `shared`, strings without escapes share its buffer, in which the text lies.
-    JSONValueReader(const ondemand::parser& parser, QByteArrayView text, const ByteSlices* shared)
-        : m_parser(parser), m_end(text.data() + text.size()), m_shared(shared) {}
+    JSONValueReader(const ondemand::parser& parser, QByteArrayView text, const ByteSlices* shared);
 
     // The document's object or array; nothing for a scalar.
     std::optional<JSONValue> readContainer(ondemand::document& document);

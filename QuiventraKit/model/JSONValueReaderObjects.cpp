@@ -28,6 +28,16 @@ const char* closingQuote(const char* begin, const char* end) {
 
 } // namespace
 
+// Room for the keys and fields of a typical document from the start: most documents are small (a
+// decrypted item), and growing the lists step by step took much of reading one.
+JSONValueReader::JSONValueReader(const ondemand::parser& parser, QByteArrayView text,
+                                 const ByteSlices* shared)
+    : m_parser(parser), m_end(text.data() + text.size()), m_shared(shared) {
+    m_keys.reserve(32);
+    m_pending.reserve(32);
+    m_order.reserve(32);
+}
+
 qsizetype JSONValueReader::addKey(std::string_view utf8, std::string_view inText) {
     // A reply's names are the server's few, and are kept; a decrypted document's stay its own.
     QString text = m_shared ? KeptNames::text(utf8) : QString();
