@@ -8,8 +8,6 @@ namespace quiventra::HugePageImage {
 
 namespace {
 
-constexpr size_t pageSize = 4096;
-
 struct Mapping {
     void* start;
     size_t length;
@@ -27,12 +25,11 @@ QImage make(QSize pixels, QImage::Format format) {
     const qsizetype bytesPerLine =
         ((qsizetype(pixels.width()) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32) * 4;
     const size_t bytes = size_t(bytesPerLine) * size_t(std::max(pixels.height(), 0));
-    const size_t length = (bytes + pageSize - 1) & ~(pageSize - 1);
-    void* start = bytes >= HugePages::size ? HugePages::map(length) : nullptr;
+    void* start = bytes >= HugePages::size ? HugePages::map(bytes) : nullptr;
     if (!start)
         return QImage(pixels, format);
     return QImage(static_cast<uchar*>(start), pixels.width(), pixels.height(), bytesPerLine, format, &unmap,
-                  new Mapping{start, length});
+                  new Mapping{start, bytes});
 }
 
 } // namespace quiventra::HugePageImage

@@ -9,8 +9,6 @@ namespace quiventra {
 
 namespace {
 
-constexpr qint64 pageSize = 4096;
-
 bool readWhole(QFile& file, char* into, qint64 size) {
     for (qint64 done = 0; done < size;) {
         const qint64 got = file.read(into + done, size - done);
@@ -36,7 +34,7 @@ std::optional<MappedFile> MappedFile::open(const QString& path) {
     MappedFile mapped;
     const qint64 size = file->size();
     if (size >= qint64(HugePages::size) && HugePages::given()) {
-        const size_t length = size_t((size + pageSize - 1) & ~(pageSize - 1));
+        const auto length = size_t(size);
         std::unique_ptr<void, Unmap> read(HugePages::map(length), Unmap{length});
         if (read && readWhole(*file, static_cast<char*>(read.get()), size)) {
             mapped.m_bytes = QByteArrayView(static_cast<const char*>(read.get()), size);

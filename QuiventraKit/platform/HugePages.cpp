@@ -20,7 +20,9 @@ bool given() {
 }
 
 // A mapping one huge page longer than asked finds the boundary; the slack goes back at once.
-void* map(size_t length) {
+void* map(size_t bytes) {
+    constexpr size_t pageSize = 4096;
+    const size_t length = (bytes + pageSize - 1) & ~(pageSize - 1);
     void* mapped = mmap(nullptr, length + size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         return nullptr;

@@ -11,8 +11,8 @@ constexpr size_t size = 2 * 1024 * 1024;
 
 // Whether the system gives huge pages for the asking (Linux's "always" or "madvise" setting).
 bool given();
-// `length` bytes of zeros (a whole number of 4 KiB pages) starting on a huge page boundary and
-// asked to be huge pages; nothing when the mapping fails. Freed with unmap().
+// `length` bytes of zeros (rounded up to whole pages) starting on a huge page boundary and asked to
+// be huge pages; nothing when the mapping fails. Freed with unmap() of the same length.
 void* map(size_t length);
 void unmap(void* start, size_t length);
 

@@ -24,8 +24,6 @@ public:
     void keep(GDBusConnection* bus);
     void release();
 
-    GDBusConnection* bus() const { return m_bus; }
-
 private:
     static void connected(GObject*, GAsyncResult* result, gpointer self);
     static void closed(GDBusConnection*, gboolean, GError*, gpointer self);
