@@ -319,6 +319,9 @@ TEST(FileVaultStorage, ReadsTheHeadUnderTheRulesOfTheFullReadWithoutItsRowsAndWr
         head + ",\"lastSyncAt\":tru}",
         head + ",\"lastSyncAt\":\"\xff\"}", // not UTF-8
         head + ",\"items\":{\"i1\":{\"id\":\"\xc3\"}}}",
+        head + R"(,"items":{"i1":{"id":"i1","revision":3,"data":"}]\"{[\\","updatedAt":"\\\\"}},)"
+               R"("lastSyncAt":"}{\"\\","folders":{"f\"}":{"id":"f1","revision":4}}})", // escapes
+        head + R"(,"items":{"i1":[}},"revision":2})", // brackets that do not match
     };
     for (const QByteArray& bytes : files) {
         QTemporaryDir temp;
