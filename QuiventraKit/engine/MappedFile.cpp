@@ -1,29 +1,10 @@
 #include "QuiventraKit/engine/MappedFile.h"
 
 #include "QuiventraKit/engine/VaultStorage.h"
-#include "QuiventraKit/platform/HugePages.h"
 
 #include <sys/mman.h>
 
 namespace quiventra {
-
-namespace {
-
-bool readWhole(QFile& file, char* into, qint64 size) {
-    for (qint64 done = 0; done < size;) {
-        const qint64 got = file.read(into + done, size - done);
-        if (got <= 0)
-            return false;
-        done += got;
-    }
-    return true;
-}
-
-} // namespace
-
-void MappedFile::Unmap::operator()(void* start) const {
-    HugePages::unmap(start, length);
-}
 
 std::optional<MappedFile> MappedFile::open(const QString& path) {
     auto file = std::make_unique<QFile>(path);
@@ -33,16 +14,6 @@ std::optional<MappedFile> MappedFile::open(const QString& path) {
         throw VaultStorageError(QStringLiteral("Could not open %1: %2").arg(path, file->errorString()));
     MappedFile mapped;
     const qint64 size = file->size();
-    if (size >= qint64(HugePages::size) && HugePages::given()) {
-        const auto length = size_t(size);
-        std::unique_ptr<void, Unmap> read(HugePages::map(length), Unmap{length});
-        if (read && readWhole(*file, static_cast<char*>(read.get()), size)) {
-            mapped.m_bytes = QByteArrayView(static_cast<const char*>(read.get()), size);
-            mapped.m_read = std::move(read);
-            return mapped;
-        }
-        file->seek(0); // mapped instead
-    }
     if (size > 0) {
         const uchar* data = file->map(0, size, QFileDevice::MapPrivateOption);
         if (!data)

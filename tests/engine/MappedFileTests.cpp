@@ -1,5 +1,4 @@
 #include "QuiventraKit/engine/MappedFile.h"
-#include "QuiventraKit/platform/HugePages.h"
 
 #include <QTemporaryDir>
 
@@ -16,13 +15,12 @@ QByteArray pattern(qsizetype size) {
     return bytes;
 }
 
-// Sizes on both sides of a huge page, whole pages and not: large ones are read into huge pages
-// where the system gives them, the others mapped.
+// Sizes of whole pages and not, up to several megabytes.
 TEST(MappedFile, GivesEveryByteOfAFileOfAnySize) {
     QTemporaryDir temp;
-    const qsizetype huge = qsizetype(HugePages::size);
+    const qsizetype large = 2 * 1024 * 1024;
     for (const qsizetype size :
-         {qsizetype(0), qsizetype(1), qsizetype(4096), huge - 1, huge, huge + 4097, 5 * huge + 123}) {
+         {qsizetype(0), qsizetype(1), qsizetype(4096), large - 1, large, large + 4097, 5 * large + 123}) {
         SCOPED_TRACE(size);
         const QString path = temp.filePath(QString::number(size));
         const QByteArray written = pattern(size);
