@@ -65,6 +65,10 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment,
             *m_mainWindow, m_app->timers(), [this, sources] { m_activity->listen(sources()); });
 }
 
+void QuiventraMacApp::prepareBeforeApplication() {
+    VaultConfiguration::connectKeyringAhead();
+}
+
 void QuiventraMacApp::prepare() {
     VaultConfiguration::prepareLive();
     PlatformAppearance::readAhead();

@@ -33,10 +33,14 @@ public:
                     std::function<Scenes(AppModel&, MacState&)> scenes);
     ~QuiventraMacApp();
 
+    // What a start of the program begins first, before the application object: the keyring's
+    // connection to the session bus (VaultConfiguration::connectKeyringAhead), which the engine's
+    // first keyring call would otherwise wait for while the window is still to be built.
+    static void prepareBeforeApplication();
     // What a start of the program begins on workers once the data folder is its own, for the
-    // application made next: the cache's head and the keyring's session bus
-    // (VaultConfiguration::prepareLive), the desktop's appearance (PlatformAppearance::readAhead) and
-    // the bundled fonts (GlassFonts::registerAhead), while the main thread builds the model.
+    // application made next: the cache's head (VaultConfiguration::prepareLive), the desktop's
+    // appearance (PlatformAppearance::readAhead) and the bundled fonts (GlassFonts::registerAhead),
+    // while the main thread builds the model.
     static void prepare();
 
     AppModel& app() const { return *m_app; }

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    quiventra::QuiventraMacApp::prepareBeforeApplication();
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quiventra"));
     QApplication::setApplicationName(QStringLiteral("Quiventra"));

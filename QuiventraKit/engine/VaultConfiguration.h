@@ -42,10 +42,14 @@ struct VaultConfiguration {
     // machine's biometric store, the keyring token store, a new network session. Each call makes
     // new stores and a new session.
     static VaultConfiguration live(const QUrl& serverURL);
-    // Begins on workers what the live configuration's engine asks for first, for a start of the
+    // Begins on a worker what the live configuration's engine asks for first, for a start of the
     // program that makes one next: the cache's head (FileVaultStorage::readHeadAhead, which says
-    // when it may be called) and the keyring's session bus (SecretServiceKeychain).
+    // when it may be called).
     static void prepareLive();
+    // Makes the keyring (SecretServiceKeychain), whose loop connects to the session bus at once:
+    // the live configuration's first keyring call then finds the bus open. It makes no Qt object,
+    // so a start of the program calls it first, before the application object.
+    static void connectKeyringAhead();
     // Read-only and offline, for a component that only fills passwords: the cache file without the
     // session file, the keyring biometric store, no token store, the default server.
     static VaultConfiguration autoFill();

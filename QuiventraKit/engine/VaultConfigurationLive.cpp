@@ -75,7 +75,10 @@ FileVaultStorage liveStorage() {
 
 void VaultConfiguration::prepareLive() {
     liveStorage().readHeadAhead();
-    Keychain::secretService(); // its loop connects to the session bus meanwhile
+}
+
+void VaultConfiguration::connectKeyringAhead() {
+    Keychain::secretService();
 }
 
 VaultConfiguration VaultConfiguration::live(const QUrl& serverURL) {

@@ -76,6 +76,7 @@ QCoro::Task<> unlock(AppModel& app, QString password) {
 } // namespace
 
 int runStartupChild(int argc, char** argv, bool unlockToo) {
+    QuiventraMacApp::prepareBeforeApplication();
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quiventra"));
     QApplication::setApplicationName(QStringLiteral("Quiventra"));

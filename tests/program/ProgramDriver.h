@@ -56,8 +56,9 @@ protected:
         EXPECT_TRUE(printed.isEmpty()) << "Qt printed:\n" << printed.join(u'\n').toStdString();
     }
 
-    // As main() starts the program, after its application object was made.
+    // As main() starts the program, here after its application object was made.
     void start() {
+        QuiventraMacApp::prepareBeforeApplication();
         QuiventraMacApp::prepare();
         AppModel::Environment environment;
         environment.defaults = &defaults;
