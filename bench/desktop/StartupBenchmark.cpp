@@ -6,6 +6,9 @@
 // program (StartupChild). The cache names a server where nothing listens, so no sync takes part.
 // The locked window needs only the cache's head; its rows are read on a worker from the start, and
 // the unlock, begun at once after the first paint here, waits for what is left of that read.
+// The program runs in a session as a desktop's: where this process has no session bus, it gets one
+// of its own with a keyring on it; without a bus each start would spawn dbus-launch to look for one,
+// which no desktop session waits for.
 // Goals: first paint within 150 ms, resident memory after the unlock within 125 MB, at most 6 KB
 // of memory per item.
 #include "StartupChild.h"
@@ -18,6 +21,7 @@
 #include "QuiventraKit/model/VaultID.h"
 #include "QuiventraKit/model/VaultItem.h"
 #include "QuiventraKit/platform/VaultPaths.h"
+#include "tests/support/GnomeKeyring.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -202,6 +206,9 @@ int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--locked") == 0 || std::strcmp(argv[1], "--unlock") == 0))
         return bench::runStartupChild(argc, argv, std::strcmp(argv[1], "--unlock") == 0);
     QCoreApplication application(argc, argv);
+    std::optional<test::GnomeKeyring> keyring;
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        keyring.emplace();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
