@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace quiventra {
 
@@ -69,25 +70,46 @@ void GlassBackdrop::paint(QPainter& painter, const QRectF& rect, const BackdropL
     painter.restore();
 }
 
+QImage GlassBackdrop::picture(QSize pixels, qreal ratio, const QRectF& rect, const BackdropLook& look) {
+    QImage image = HugePageImage::make(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paint(painter, rect, look);
+    return image;
+}
+
+void GlassBackdrop::paintAhead() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (pixels.isEmpty() || (m_ahead && m_ahead->pixels == pixels))
+        return;
+    const BackdropLook current = look();
+    m_ahead = Ahead{pixels, current,
+                    QtConcurrent::run(&GlassBackdrop::picture, pixels, ratio, QRectF(rect()), current)};
+}
+
 void GlassBackdrop::paintEvent(QPaintEvent*) {
     const BackdropLook current = look();
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = size() * ratio;
     if (m_picture.size() != pixels || !(m_pictureLook == current)) {
-        m_picture = HugePageImage::make(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_picture.setDevicePixelRatio(ratio);
-        m_picture.fill(Qt::transparent);
-        QPainter picture(&m_picture);
-        paint(picture, rect(), current);
+        const bool ahead = m_ahead && m_ahead->pixels == pixels && m_ahead->look == current;
+        m_picture = ahead ? m_ahead->picture.result() : picture(pixels, ratio, rect(), current);
         m_pictureLook = current;
     }
+    m_ahead.reset();
     QPainter painter(this);
     painter.drawImage(0, 0, m_picture);
 }
 
 bool GlassBackdrop::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
+        // A window being shown gets its size before it is laid out and drawn.
+        if (!isVisible() && m_picture.isNull())
+            paintAhead();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -2,14 +2,18 @@
 
 #include "App/design/BackdropLook.h"
 
+#include <QFuture>
 #include <QImage>
 #include <QWidget>
+
+#include <optional>
 
 namespace quiventra {
 
 // The window's backdrop: a grey gradient with soft light and shadow orbs. Made with a parent it fills
 // the parent and stays behind its siblings. It takes no clicks or hover. The painted picture is kept
-// until the size or the look changes.
+// until the size or the look changes. The first picture of a window being shown is painted on a
+// worker as soon as the window has its size, while the rest of the window is laid out and drawn.
 class GlassBackdrop : public QWidget {
     Q_OBJECT
 
@@ -28,9 +32,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A picture being painted on a worker, and what it is of.
+    struct Ahead {
+        QSize pixels;
+        BackdropLook look;
+        QFuture<QImage> picture;
+    };
+
+    static QImage picture(QSize pixels, qreal ratio, const QRectF& rect, const BackdropLook& look);
+    void paintAhead();
+
     bool m_translucent;
     QImage m_picture;
     BackdropLook m_pictureLook;
+    std::optional<Ahead> m_ahead;
 };
 
 } // namespace quiventra

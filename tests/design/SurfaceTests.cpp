@@ -99,6 +99,19 @@ TEST(GlassBackdropPixels, AReduceTransparencyBackdropIsTheOpaquePictureEvenWithA
     EXPECT_LT(test::pixelAt(test::Gallery::render(translucent, ColorScheme::light), {10, 300}).alpha(), 255);
 }
 
+TEST(GlassBackdropPixels, TheFirstPictureOfAWindowBeingShownIsPaintedAheadAsItIsOnDemand) {
+    const test::ScopedAppearance appearance(ColorScheme::dark);
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* ahead = new GlassBackdrop(false, &window);
+    window.resize(900, 560);
+    window.show(); // its size arrives first: the picture is begun on a worker
+    GlassBackdrop onDemand(false);
+    onDemand.resize(900, 560);
+    EXPECT_EQ(test::Gallery::render(*ahead, ColorScheme::dark),
+              test::Gallery::render(onDemand, ColorScheme::dark));
+}
+
 TEST(GlassPanelTests, ReduceTransparencyGivesASolidPanelAndContrastAStrongBorder) {
     const PanelLook solid = PanelLook::resolve(environment(ColorScheme::dark, false, true), true);
     EXPECT_TRUE(solid.solid);
