@@ -1,6 +1,6 @@
 #pragma once
 
-#include <curl/curl.h>
+#include "QuiventraKit/platform/CurlLibrary.h"
 
 #include <array>
 #include <mutex>
@@ -11,20 +11,18 @@ namespace quiventra {
 // threads at once: curl takes one of our locks around every access to a shared part.
 class CurlShare {
 public:
-    CurlShare();
+    explicit CurlShare(const CurlLibrary& curl);
     ~CurlShare();
     CurlShare(const CurlShare&) = delete;
     CurlShare& operator=(const CurlShare&) = delete;
 
     CURLSH* handle() const { return m_handle; }
 
-    // curl_global_init, once per process, before any handle is made.
-    static void ensureGlobalInit();
-
 private:
     static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user);
     static void unlock(CURL*, curl_lock_data data, void* user);
 
+    const CurlLibrary& m_curl;
     CURLSH* m_handle = nullptr;
     std::array<std::mutex, CURL_LOCK_DATA_LAST> m_locks;
 };

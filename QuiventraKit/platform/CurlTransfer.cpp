@@ -12,6 +12,7 @@ namespace quiventra::CurlTransfer {
 namespace {
 
 struct Transfer {
+    const CurlLibrary* curl = nullptr;
     CURL* easy = nullptr;
     qint64 limit = 0;
     bool mayResend = false; // only a GET may go out a second time
@@ -29,7 +30,7 @@ struct Transfer {
             return false;
         }
         curl_off_t expected = -1;
-        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) != CURLE_OK)
+        if (curl->easyGetinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) != CURLE_OK)
             expected = -1;
         const qint64 declared = std::max<qint64>(expected, reply.declaredLength().value_or(-1));
         if (declared > limit) {
@@ -73,7 +74,7 @@ struct Transfer {
     }
 };
 
-QString describe(CURLcode code, const char* detail) {
+QString describe(const CurlLibrary& curl, CURLcode code, const char* detail) {
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
         return QStringLiteral("The request timed out.");
@@ -99,34 +100,38 @@ QString describe(CURLcode code, const char* detail) {
         break;
     }
     const QString text = QString::fromUtf8(detail).trimmed();
-    return text.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : text;
+    return text.isEmpty() ? QString::fromUtf8(curl.easyStrerror(code)) : text;
 }
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    const CurlLibrary* curl;
+    void operator()(CURL* easy) const { curl->easyCleanup(easy); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    const CurlLibrary* curl;
+    void operator()(curl_slist* list) const { curl->slistFreeAll(list); }
 };
 
 } // namespace
 
-HTTPExchange run(CURLSH* share, const HTTPRequest& request, const HTTPTransport::Limits& limits) {
+HTTPExchange run(const CurlLibrary& curl, CURLSH* share, const HTTPRequest& request,
+                 const HTTPTransport::Limits& limits) {
     HTTPExchange exchange;
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    std::unique_ptr<CURL, EasyDeleter> easy(curl.easyInit(), EasyDeleter{&curl});
     if (!easy) {
         exchange.failure = QStringLiteral("The request failed.");
         return exchange;
     }
     CURL* h = easy.get();
     Transfer transfer;
+    transfer.curl = &curl;
     transfer.easy = h;
     transfer.limit = std::max<qint64>(limits.maxBytes, 0);
     transfer.mayResend = request.method == "GET";
 
-    std::unique_ptr<curl_slist, ListDeleter> headers;
-    auto addHeader = [&headers](const QByteArray& line) {
-        headers.reset(curl_slist_append(headers.release(), line.constData()));
+    std::unique_ptr<curl_slist, ListDeleter> headers(nullptr, ListDeleter{&curl});
+    auto addHeader = [&headers, &curl](const QByteArray& line) {
+        headers.reset(curl.slistAppend(headers.release(), line.constData()));
     };
     for (const auto& [name, value] : request.headers)
         addHeader(name + ": " + value);
@@ -135,40 +140,40 @@ HTTPExchange run(CURLSH* share, const HTTPRequest& request, const HTTPTransport:
         addHeader("Content-Type:"); // curl would otherwise label an empty POST as a form
 
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(h, CURLOPT_SHARE, share);
-    curl_easy_setopt(h, CURLOPT_URL, request.url.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
-    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L); // a proxy's CONNECT reply is not the reply
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(std::min(request.timeout, limits.totalTimeout).count()));
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits.idleTimeout.count()));
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(std::ceil(limits.idleTimeout.count() / 1000.0)));
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &Transfer::onSend);
-    curl_easy_setopt(h, CURLOPT_PREREQDATA, &transfer);
+    curl.easySetopt(h, CURLOPT_SHARE, share);
+    curl.easySetopt(h, CURLOPT_URL, request.url.constData());
+    curl.easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easySetopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl.easySetopt(h, CURLOPT_PATH_AS_IS, 1L);
+    curl.easySetopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L); // a proxy's CONNECT reply is not the reply
+    curl.easySetopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easySetopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl.easySetopt(h, CURLOPT_ERRORBUFFER, errorText);
+    curl.easySetopt(h, CURLOPT_TIMEOUT_MS, long(std::min(request.timeout, limits.totalTimeout).count()));
+    curl.easySetopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits.idleTimeout.count()));
+    curl.easySetopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl.easySetopt(h, CURLOPT_LOW_SPEED_TIME, long(std::ceil(limits.idleTimeout.count() / 1000.0)));
+    curl.easySetopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl.easySetopt(h, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl.easySetopt(h, CURLOPT_HEADERDATA, &transfer);
+    curl.easySetopt(h, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl.easySetopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl.easySetopt(h, CURLOPT_PREREQFUNCTION, &Transfer::onSend);
+    curl.easySetopt(h, CURLOPT_PREREQDATA, &transfer);
 
     if (request.method == "POST" || request.body) {
         static const char noBody[] = "";
         const char* data = request.body ? request.body->constData() : noBody;
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body ? request.body->size() : 0));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, data);
+        curl.easySetopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body ? request.body->size() : 0));
+        curl.easySetopt(h, CURLOPT_POSTFIELDS, data);
         if (request.method != "POST")
-            curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.constData());
+            curl.easySetopt(h, CURLOPT_CUSTOMREQUEST, request.method.constData());
     } else if (request.method != "GET") {
-        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.constData());
+        curl.easySetopt(h, CURLOPT_CUSTOMREQUEST, request.method.constData());
     }
 
-    const CURLcode code = curl_easy_perform(h);
+    const CURLcode code = curl.easyPerform(h);
     exchange.status = transfer.reply.status();
     exchange.headers = transfer.reply.headers();
     if (transfer.redirected) {
@@ -183,7 +188,7 @@ HTTPExchange run(CURLSH* share, const HTTPRequest& request, const HTTPTransport:
         exchange.status = 0;
         exchange.headers.clear();
         exchange.failure = transfer.resendRefused ? QStringLiteral("The network connection was lost.")
-                                                  : describe(code, errorText);
+                                                  : describe(curl, code, errorText);
     }
     return exchange;
 }
