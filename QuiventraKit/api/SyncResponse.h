@@ -19,6 +19,8 @@ struct SyncResponse {
         : revision(revision), items(std::move(items)), folders(std::move(folders)), vaults(std::move(vaults)),
           hasMore(hasMore) {}
 
+    // Its members as the server names them, for every reader of pages.
+    static const WireRecord<SyncResponse>& wireRecord();
     static SyncResponse fromJSON(const JSONValue& value);
 
     bool operator==(const SyncResponse&) const = default;
