@@ -1,5 +1,6 @@
 #include "QuiventraKit/api/SyncResponse.h"
 
+#include "QuiventraKit/api/SyncPageReader.h"
 #include "QuiventraKit/api/WireReader.h"
 #include "QuiventraKit/api/WireRecord.h"
 
@@ -29,6 +30,12 @@ const WireRecord<SyncResponse>& SyncResponse::wireRecord() {
 
 SyncResponse SyncResponse::fromJSON(const JSONValue& value) {
     return Wire::readRecord(Wire::object(value), record);
+}
+
+SyncResponse SyncResponse::fromBody(const QByteArray& body) {
+    if (std::optional<SyncResponse> page = SyncPageReader::read(body))
+        return std::move(*page);
+    return fromJSON(JSONValue::parseShared(body));
 }
 
 } // namespace quiventra
