@@ -14,20 +14,19 @@ namespace {
 
 // Where in its record's table each member of the last record read was, by the place it came in:
 // records mostly come with the members of the one before, in its order, so each name is tried first
-// where it was. Records of up to 16 members are read here.
+// where it was.
 class MemberOrder {
 public:
-    static constexpr size_t maxFields = 16;
+    static constexpr size_t maxFields = 16; // of the records read here
 
     template <class Record>
     int find(ondemand::raw_json_string key, size_t place, std::span<const WireField<Record>> fields) {
-        const size_t count = std::min(fields.size(), maxFields);
-        if (place >= count) // a member more than the record has is one repeated or unknown
+        if (place >= fields.size()) // a member more than the record has is one repeated or unknown
             return -1;
         const int last = m_last[place];
         if (last >= 0 && names(key, fields[size_t(last)].name))
             return last;
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = 0; i < fields.size(); ++i) {
             if (names(key, fields[i].name)) {
                 m_last[place] = static_cast<std::int8_t>(i);
                 return static_cast<int>(i);
@@ -37,9 +36,9 @@ public:
     }
 
 private:
-    // The key's bytes are the name's, then the closing quote. A key with an escape or any byte beyond
-    // ASCII never matches: the common reader compares those under canonical equivalence.
-    // Compared in place, the closing quote first: the key lies in the text, whose padding may be read.
+    // The key's bytes are the name's, then the closing quote, compared where the key lies in the text
+    // (whose padding may be read). A key with an escape or any byte beyond ASCII never matches: the
+    // common reading compares those under canonical equivalence.
     static bool names(ondemand::raw_json_string key, QLatin1StringView name) {
         const char* const bytes = key.raw();
         if (bytes[name.size()] != '"')
@@ -96,6 +95,8 @@ private:
 template <class Record>
 bool PageWalk::record(ondemand::object object, const WireRecord<Record>& record, Record& into,
                       MemberOrder& order) {
+    if (record.fields.size() > MemberOrder::maxFields)
+        return false;
     std::uint32_t seen = 0;
     size_t place = 0;
     for (auto entry : object) {
