@@ -32,7 +32,7 @@ template <class Record> struct WireField {
 };
 
 template <class Record> struct WireRecord {
-    std::span<const WireField<Record>> fields; // in the order they are read, and their faults found
+    std::span<const WireField<Record>> fields; // in the order they are read, and so their faults reported
     void (*finish)(Record&) = nullptr;         // what is left to do once they are read
 };
 
