@@ -139,6 +139,8 @@ public:
     Reply send(const Operation& operation) const;
     // The reply body read by `read`; any failure becomes "invalid_response" with the reply's status.
     template <typename T, typename Reader> static T decodeReply(const Reply& reply, Reader read);
+    // The same for a reader of the body's bytes.
+    template <typename T, typename Reader> static T decodeBody(const Reply& reply, Reader read);
 
 private:
     QCoro::Task<void> sendNoContent(Operation operation) const;

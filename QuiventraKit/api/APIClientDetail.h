@@ -47,14 +47,19 @@ __attribute__((no_sanitize("function"))) QCoro::Task<T> offThread(std::function<
 
 namespace quiventra {
 
-template <typename T, typename Reader> T APIClient::decodeReply(const Reply& reply, Reader read) {
+template <typename T, typename Reader> T APIClient::decodeBody(const Reply& reply, Reader read) {
     try {
         if (reply.body.isEmpty()) // no JSON; also keeps a null buffer away from the parser
             throw WireDecodingError("empty body");
-        return read(JSONValue::parseShared(reply.body));
+        return read(reply.body);
     } catch (...) {
         throw APIError(reply.status, "invalid_response", "The server sent something unexpected.");
     }
+}
+
+template <typename T, typename Reader> T APIClient::decodeReply(const Reply& reply, Reader read) {
+    return decodeBody<T>(reply,
+                         [&read](const QByteArray& body) { return read(JSONValue::parseShared(body)); });
 }
 
 } // namespace quiventra

@@ -71,7 +71,7 @@ QCoro::Task<SyncResponse> APIClient::sync(QString token, qint64 since, qint64 li
         Operation operation = Operation::make("GET", "sync", token);
         operation.query = {{"since", QString::number(since)}, {"limit", QString::number(limit)}};
         operation.syncLimit = true;
-        return decodeReply<SyncResponse>(client.send(operation), &SyncResponse::fromJSON);
+        return decodeBody<SyncResponse>(client.send(operation), &SyncResponse::fromBody);
     });
 }
 

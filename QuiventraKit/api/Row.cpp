@@ -1,21 +1,38 @@
 #include "QuiventraKit/api/Row.h"
 
 #include "QuiventraKit/api/WireReader.h"
+#include "QuiventraKit/api/WireRecord.h"
 #include "QuiventraKit/api/WireWriter.h"
 
 namespace quiventra {
 
+namespace {
+
+constexpr WireField<Row> fields[] = {
+    {QLatin1StringView("id"), true, &Row::id},
+    {QLatin1StringView("revision"), true, &Row::revision},
+    {QLatin1StringView("deleted"), false, &Row::deleted},
+    {QLatin1StringView("data"), false, &Row::data},
+    {QLatin1StringView("updatedAt"), false, &Row::updatedAt},
+    {QLatin1StringView("vaultId"), false, &Row::vaultId},
+    {QLatin1StringView("protectedKey"), false, &Row::protectedKey},
+};
+
+// The default vault, named, is kept as no vault named.
+void settleVault(Row& row) {
+    row.vaultId = Vault::fieldFor(row.vaultId);
+}
+
+constexpr WireRecord<Row> record{fields, &settleVault};
+
+} // namespace
+
+const WireRecord<Row>& Row::wireRecord() {
+    return record;
+}
+
 Row Row::fromJSON(const JSONValue& value) {
-    const JSONObject& o = Wire::object(value);
-    Row row;
-    row.id = Wire::requiredText(o, "id");
-    row.revision = Wire::requiredInteger(o, "revision");
-    row.deleted = Wire::flagOr(o, "deleted", false);
-    row.data = Wire::optionalUtf8(o, "data");
-    row.updatedAt = Wire::optionalUtf8(o, "updatedAt").value_or(QByteArray());
-    row.vaultId = Vault::fieldFor(Wire::optionalText(o, "vaultId"));
-    row.protectedKey = Wire::optionalUtf8(o, "protectedKey");
-    return row;
+    return Wire::readRecord(Wire::object(value), record);
 }
 
 JSONValue Row::toJSON() const {

@@ -10,6 +10,7 @@
 namespace quiventra {
 
 class JSONValue;
+template <class Record> struct WireRecord;
 
 // One encrypted server row: an item, a folder or a vault's metadata. Kept in the local cache. The
 // texts that are only carried from the server to the cache file stay in the UTF-8 they came in.
@@ -25,6 +26,8 @@ struct Row {
     // The row's vault: vaultId, or "default".
     QString vaultID() const { return vaultId.value_or(Vault::defaultID()); }
 
+    // Its members as the server and the cache file name them, for every reader of rows.
+    static const WireRecord<Row>& wireRecord();
     static Row fromJSON(const JSONValue& value);
     JSONValue toJSON() const; // data, vaultId and protectedKey only when present
 

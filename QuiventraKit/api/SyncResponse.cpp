@@ -1,18 +1,41 @@
 #include "QuiventraKit/api/SyncResponse.h"
 
+#include "QuiventraKit/api/SyncPageReader.h"
 #include "QuiventraKit/api/WireReader.h"
+#include "QuiventraKit/api/WireRecord.h"
 
 namespace quiventra {
 
+namespace {
+
+constexpr WireField<SyncResponse> fields[] = {
+    {QLatin1StringView("revision"), true, &SyncResponse::revision},
+    {QLatin1StringView("items"), false, &SyncResponse::items},
+    {QLatin1StringView("folders"), false, &SyncResponse::folders},
+    {QLatin1StringView("vaults"), false, &SyncResponse::vaults},
+    {QLatin1StringView("hasMore"), false, &SyncResponse::hasMore},
+};
+
+constexpr WireRecord<SyncResponse> record{fields};
+
+} // namespace
+
+void Wire::read(const JSONValue& value, QList<Row>& into) {
+    into = readList<Row>(value, &Row::fromJSON);
+}
+
+const WireRecord<SyncResponse>& SyncResponse::wireRecord() {
+    return record;
+}
+
 SyncResponse SyncResponse::fromJSON(const JSONValue& value) {
-    const JSONObject& o = Wire::object(value);
-    SyncResponse page;
-    page.revision = Wire::requiredInteger(o, "revision");
-    page.items = Wire::listOr<Row>(o, "items", &Row::fromJSON);
-    page.folders = Wire::listOr<Row>(o, "folders", &Row::fromJSON);
-    page.vaults = Wire::listOr<Row>(o, "vaults", &Row::fromJSON);
-    page.hasMore = Wire::flagOr(o, "hasMore", false);
-    return page;
+    return Wire::readRecord(Wire::object(value), record);
+}
+
+SyncResponse SyncResponse::fromBody(const QByteArray& body) {
+    if (std::optional<SyncResponse> page = SyncPageReader::read(body))
+        return std::move(*page);
+    return fromJSON(JSONValue::parseShared(body));
 }
 
 } // namespace quiventra

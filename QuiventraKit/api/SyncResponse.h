@@ -19,7 +19,13 @@ struct SyncResponse {
         : revision(revision), items(std::move(items)), folders(std::move(folders)), vaults(std::move(vaults)),
           hasMore(hasMore) {}
 
+    // Its members as the server names them, for every reader of pages.
+    static const WireRecord<SyncResponse>& wireRecord();
     static SyncResponse fromJSON(const JSONValue& value);
+    // The page of a reply's body, as the sync reads it: straight into its rows where SyncPageReader
+    // vouches for the text, else fromJSON over the parsed body; the same page, or the same error, either
+    // way.
+    static SyncResponse fromBody(const QByteArray& body);
 
     bool operator==(const SyncResponse&) const = default;
 };

@@ -14,6 +14,7 @@ class JSONValue;
 class WireKey {
 public:
     WireKey(const char* ascii) noexcept : m_ascii(ascii) {}
+    WireKey(QLatin1StringView ascii) noexcept : m_ascii(ascii) {}
     WireKey(const QString& text) noexcept : m_text(&text) {}
 
     const JSONValue* in(const JSONObject& object) const {

@@ -107,14 +107,11 @@ JSONValue JSONValueReader::readValue(ondemand::value& node, int depth) {
     invalid();
 }
 
-// Integers in the int64 range, nearly every number of our documents, are read as they are met;
-// every other number by simdjson's document parser, whose reading of numbers is the complete one.
+// Every number but an exact integer is read by simdjson's document parser, whose reading of
+// numbers is the complete one.
 JSONValue JSONValueReader::readNumber(ondemand::value& node) {
-    ondemand::number_type type;
-    int64_t integer = 0;
-    if (!node.get_number_type().get(type) && type == ondemand::number_type::signed_integer &&
-        !node.get_int64().get(integer))
-        return JSONValue(integer);
+    if (const std::optional<int64_t> integer = exactInteger(node))
+        return JSONValue(*integer);
     std::string_view token = node.raw_json_token();
     while (!token.empty() && isWhiteSpace(token.back()))
         token.remove_suffix(1);
@@ -122,29 +119,23 @@ JSONValue JSONValueReader::readNumber(ondemand::value& node) {
 }
 
 QByteArray JSONValueReader::readString(ondemand::value& node) {
-    // The token runs from the opening quote to the next token; the closing quote ends what is not
-    // white space.
-    std::string_view quoted = node.raw_json_token();
-    while (!quoted.empty() && isWhiteSpace(quoted.back()))
-        quoted.remove_suffix(1);
-    ondemand::raw_json_string raw;
-    check(node.get_raw_json_string().get(raw));
-    if (quoted.size() < 2 || quoted.back() != '"')
+    const std::optional<StringToken> token = stringToken(node);
+    if (!token)
         invalid();
-    const char* const begin = quoted.data() + 1;
-    const auto size = static_cast<qsizetype>(quoted.size() - 2);
-    if (std::memchr(begin, '\\', static_cast<size_t>(size)))
-        return unescaped(raw, quoted);
+    if (token->hasEscapes())
+        return unescaped(*token);
+    const char* const begin = token->inner.data();
+    const auto size = static_cast<qsizetype>(token->inner.size());
     return m_shared ? m_shared->slice(begin, size) : QByteArray(begin, size);
 }
 
-// The string unescaped into a buffer of its own, with the room the unescaper may write past its end;
-// `quoted` is its text with its quotes.
-QByteArray JSONValueReader::unescaped(ondemand::raw_json_string raw, std::string_view quoted) const {
-    QByteArray text(static_cast<qsizetype>(quoted.size() + simdjson::SIMDJSON_PADDING), Qt::Uninitialized);
+// The string unescaped into a buffer of its own, with the room the unescaper may write past its end.
+QByteArray JSONValueReader::unescaped(const StringToken& token) const {
+    QByteArray text(static_cast<qsizetype>(token.quoted().size() + simdjson::SIMDJSON_PADDING),
+                    Qt::Uninitialized);
     auto* end = reinterpret_cast<uint8_t*>(text.data());
     std::string_view result;
-    if (m_parser.unescape(raw, end).get(result)) {
+    if (m_parser.unescape(token.raw, end).get(result)) {
         Wipe::release(text);
         invalid();
     }

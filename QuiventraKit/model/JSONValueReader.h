@@ -5,10 +5,8 @@
 // their keys); JSONValueParse.cpp runs it.
 
 #include "QuiventraKit/model/ByteSlices.h"
-#include "QuiventraKit/model/JSONCodingError.h"
+#include "QuiventraKit/model/JSONReading.h"
 #include "QuiventraKit/model/JSONValue.h"
-
-#include <simdjson.h>
 
 #include <array>
 #include <optional>
@@ -16,28 +14,6 @@
 #include <vector>
 
 namespace quiventra {
-
-namespace ondemand = simdjson::ondemand;
-
-namespace JSONReading {
-
-// Containers with members nest at most this deep, as simdjson's own limit for documents.
-inline constexpr int maxDepth = static_cast<int>(simdjson::DEFAULT_MAX_DEPTH);
-
-[[noreturn]] inline void invalid() {
-    throw JSONCodingError(JSONCodingError::Code::invalidJSON);
-}
-
-inline void check(simdjson::error_code error) {
-    if (error)
-        invalid();
-}
-
-inline bool isWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-} // namespace JSONReading
 
 // One conversion pass over a document. Object keys repeat from row to row, so each distinct key is
 // converted and normalised once and then shared, and the order the keys of one object are written
@@ -74,7 +50,7 @@ private:
     QByteArray readString(ondemand::value& value);
     JSONArray readArray(ondemand::array array, int depth);
     JSONObject readObject(ondemand::object object, int depth);
-    QByteArray unescaped(ondemand::raw_json_string raw, std::string_view quoted) const;
+    QByteArray unescaped(const JSONReading::StringToken& token) const;
     qsizetype keyFor(ondemand::raw_json_string raw, size_t field);
     qsizetype addKey(std::string_view utf8, std::string_view inText);
     bool isLastShape(size_t base, size_t end) const;

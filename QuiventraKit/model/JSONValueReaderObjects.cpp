@@ -70,7 +70,8 @@ qsizetype JSONValueReader::keyFor(ondemand::raw_json_string raw, size_t field) {
         const char* const close = closingQuote(begin, m_end);
         if (!close)
             invalid();
-        QByteArray text = unescaped(raw, std::string_view(begin - 1, static_cast<size_t>(close - begin) + 2));
+        QByteArray text =
+            unescaped(StringToken{std::string_view(begin, static_cast<size_t>(close - begin)), raw});
         const qsizetype key =
             addKey(std::string_view(text.constData(), static_cast<size_t>(text.size())), std::string_view());
         Wipe::release(text);

@@ -46,8 +46,8 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Timed: the whole reply decode. Counters from the same run: our JSON parse alone, simdjson's bare
-// parse, and the decode time as a ratio of each.
+// Timed: the whole reply decode, as the sync decodes it. Counters from the same run: our JSON parse
+// alone, simdjson's bare parse, and the decode time as a ratio of each.
 void BM_SyncReplyDecode(benchmark::State& state) {
     const QByteArray& bytes = page(int(state.range(0)));
     const APIClient::Reply reply{200, bytes};
@@ -60,7 +60,7 @@ void BM_SyncReplyDecode(benchmark::State& state) {
     double decode = 0, parse = 0, bare = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        SyncResponse decoded = APIClient::decodeReply<SyncResponse>(reply, &SyncResponse::fromJSON);
+        SyncResponse decoded = APIClient::decodeBody<SyncResponse>(reply, &SyncResponse::fromBody);
         benchmark::DoNotOptimize(decoded);
         decode += secondsSince(start);
 

@@ -1,7 +1,9 @@
 // Reading sync pages: one shaped like the largest the server may send (34 MiB, 10,000 rows of sealed
-// text) and a typical page of 500 rows; our parse and conversion as a reply is read (its strings
-// sharing the reply's buffer) beside simdjson's bare parse of the same bytes (goal: at most twice as
-// long), and the writer.
+// text) and a typical page of 500 rows. Timed: a page read as the sync reads it, from its bytes to its
+// rows (SyncResponse::fromBody, straight into rows where it can), beside simdjson's bare parse of the
+// same bytes (goal: at most twice as long); printed beside them, the plain JSONValue::parseShared of
+// the bytes (strings sharing the reply's buffer), which that reading falls back on. And the writer.
+#include "QuiventraKit/api/SyncPageReader.h"
 #include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/model/JSONValue.h"
 
@@ -57,52 +59,55 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The counters "simdjson_ms" and "ratio" (ours / bare simdjson) come from the same run.
-void BM_SyncPageParseAndConvert(benchmark::State& state) {
+// The counters come from the same run: "rows_ms" the sync's reading, "parse_ms" parseShared alone,
+// "simdjson_ms" the bare parse; "ratio" is rows_ms / simdjson_ms, "parse_ratio" parse_ms / simdjson_ms.
+void BM_SyncPageRead(benchmark::State& state) {
     const QByteArray& page = syncPage(static_cast<int>(state.range(0)));
     const simdjson::padded_string padded(page.constData(), static_cast<size_t>(page.size()));
     simdjson::dom::parser bareParser;
     simdjson::dom::element warm;
-    if (bareParser.parse(padded).get(warm)) // both sides warm from the first timed run
+    if (bareParser.parse(padded).get(warm)) // every side warm from the first timed run
         state.SkipWithError("simdjson rejected the page");
+    if (!SyncPageReader::read(page)) // the figure is of the reading straight into rows
+        state.SkipWithError("the page was not read straight into rows");
     benchmark::DoNotOptimize(JSONValue::parseShared(page));
-    double ours = 0, bare = 0;
+    double rows = 0, parse = 0, bare = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        JSONValue value = JSONValue::parseShared(page);
-        benchmark::DoNotOptimize(value);
-        ours += secondsSince(start);
+        auto start = std::chrono::steady_clock::now();
+        SyncResponse read = SyncResponse::fromBody(page);
+        benchmark::DoNotOptimize(read);
+        rows += secondsSince(start);
 
         state.PauseTiming();
-        const auto bareStart = std::chrono::steady_clock::now();
+        start = std::chrono::steady_clock::now();
+        JSONValue value = JSONValue::parseShared(page);
+        benchmark::DoNotOptimize(value);
+        parse += secondsSince(start);
+        start = std::chrono::steady_clock::now();
         simdjson::dom::element root;
         if (bareParser.parse(padded).get(root))
             state.SkipWithError("simdjson rejected the page");
         benchmark::DoNotOptimize(root);
-        bare += secondsSince(bareStart);
+        bare += secondsSince(start);
         state.ResumeTiming();
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["simdjson_ms"] = bare / iterations * 1000;
-    state.counters["ours_ms"] = ours / iterations * 1000;
-    const double ratio = bare > 0 ? ours / bare : 0;
+    state.counters["rows_ms"] = rows / iterations * 1000;
+    state.counters["parse_ms"] = parse / iterations * 1000;
+    const double ratio = bare > 0 ? rows / bare : 0;
+    const double parseRatio = bare > 0 ? parse / bare : 0;
     state.counters["ratio"] = ratio;
+    state.counters["parse_ratio"] = parseRatio;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * page.size());
-    std::cout << "JSON parse and convert / warm simdjson parse, "
+    std::cout << "sync page read into rows / warm simdjson parse, "
               << (state.range(0) == largest ? "34 MiB" : "500-row") << " page: " << ratio << " (goal "
-              << goalRatio << ", " << (ratio <= goalRatio ? "met" : "missed") << ")\n";
+              << goalRatio << ", " << (ratio <= goalRatio ? "met" : "missed")
+              << "); JSONValue::parseShared / simdjson: " << parseRatio << "\n";
 }
 // Pinned: figures over a few runs of the large page swing.
-BENCHMARK(BM_SyncPageParseAndConvert)
-    ->ArgName("page")
-    ->Arg(largest)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(16);
-BENCHMARK(BM_SyncPageParseAndConvert)
-    ->ArgName("page")
-    ->Arg(typical)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(500);
+BENCHMARK(BM_SyncPageRead)->ArgName("page")->Arg(largest)->Unit(benchmark::kMillisecond)->Iterations(16);
+BENCHMARK(BM_SyncPageRead)->ArgName("page")->Arg(typical)->Unit(benchmark::kMillisecond)->Iterations(500);
 
 void BM_SyncPageSerialize(benchmark::State& state) {
     const JSONValue value = JSONValue::parse(syncPage(largest));

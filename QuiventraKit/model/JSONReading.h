@@ -1,0 +1,75 @@
+#pragma once
+
+// Internal to the readers that walk JSON text with simdjson's on-demand parser (JSONValueReader, and
+// the api's reader of sync replies): the rules they share, so that every reader takes a value as
+// the others do.
+
+#include "QuiventraKit/model/JSONCodingError.h"
+
+#include <simdjson.h>
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+namespace quiventra {
+
+namespace ondemand = simdjson::ondemand;
+
+namespace JSONReading {
+
+// Containers with members nest at most this deep, as simdjson's own limit for documents.
+inline constexpr int maxDepth = static_cast<int>(simdjson::DEFAULT_MAX_DEPTH);
+
+[[noreturn]] inline void invalid() {
+    throw JSONCodingError(JSONCodingError::Code::invalidJSON);
+}
+
+inline void check(simdjson::error_code error) {
+    if (error)
+        invalid();
+}
+
+inline bool isWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A string value as it stands in the text: its bytes between the quotes, escapes not yet read, and
+// the form simdjson unescapes them from.
+struct StringToken {
+    std::string_view inner;
+    ondemand::raw_json_string raw;
+
+    bool hasEscapes() const noexcept { return std::memchr(inner.data(), '\\', inner.size()) != nullptr; }
+    // The token with its quotes.
+    std::string_view quoted() const noexcept { return {inner.data() - 1, inner.size() + 2}; }
+};
+
+// The string value's token; nothing when the value is no well-formed string.
+inline std::optional<StringToken> stringToken(ondemand::value& node) {
+    // The token runs from the opening quote to the next token; the closing quote ends what is not
+    // white space.
+    std::string_view quoted = node.raw_json_token();
+    while (!quoted.empty() && isWhiteSpace(quoted.back()))
+        quoted.remove_suffix(1);
+    ondemand::raw_json_string raw;
+    if (node.get_raw_json_string().get(raw) || quoted.size() < 2 || quoted.back() != '"')
+        return std::nullopt;
+    return StringToken{quoted.substr(1, quoted.size() - 2), raw};
+}
+
+// An integer in the int64 range written without fraction or exponent, nearly every number of our
+// documents, read as it is met; nothing for every other number, which takes the complete reading.
+inline std::optional<int64_t> exactInteger(ondemand::value& node) {
+    ondemand::number_type type;
+    int64_t integer = 0;
+    if (node.get_number_type().get(type) || type != ondemand::number_type::signed_integer ||
+        node.get_int64().get(integer))
+        return std::nullopt;
+    return integer;
+}
+
+} // namespace JSONReading
+
+} // namespace quiventra
