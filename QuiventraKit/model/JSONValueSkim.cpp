@@ -4,8 +4,8 @@
 // value follows the one set of rules. The scan builds nothing and needs no index of the document,
 // whose pages it passes over once; UTF-8 is checked over the whole text, as parse() checks it.
 #include "QuiventraKit/model/JSONCodingError.h"
+#include "QuiventraKit/model/JSONReading.h"
 #include "QuiventraKit/model/JSONValue.h"
-#include "QuiventraKit/model/JSONValueReader.h"
 
 #include <simdjson.h>
 
