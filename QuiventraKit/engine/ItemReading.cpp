@@ -52,17 +52,12 @@ Items readAll(SealedItems& sealed, const ReadRow& read) {
 
     const qsizetype count = qsizetype(placed.size());
     VaultItemList::Entries entries(count);
-    QList<ItemSearchIndex::Row*> texts(count);
     VaultItemList::Entry* const entryAt = entries.data();
-    ItemSearchIndex::Row** const textsAt = texts.data();
     PoolWork::inBlocks(count, [&](qsizetype begin, qsizetype end) {
-        for (qsizetype i = begin; i < end; ++i) {
+        for (qsizetype i = begin; i < end; ++i)
             entryAt[i] = std::move(placed[size_t(i)].second->entry);
-            textsAt[i] = &placed[size_t(i)].second->texts;
-        }
     });
-    // The reads' copies of the texts go as the index takes them, on the pool, not one by one here.
-    return {VaultItemList(std::move(entries)), ItemSearchIndex(texts), std::move(index), unreadable};
+    return {VaultItemList(std::move(entries)), std::move(index), unreadable};
 }
 
 } // namespace quiventra::ItemReading

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "QuiventraKit/engine/ItemSearchIndex.h"
 #include "QuiventraKit/engine/OrderedItems.h"
 #include "QuiventraKit/engine/SealedItems.h"
 #include "QuiventraKit/engine/VaultItemList.h"
@@ -8,21 +7,19 @@
 #include <functional>
 
 // The item rows of a snapshot read on the thread pool, a block of rows to a worker, and put in list
-// order with their search texts. What a row gives is the caller's to say; the calling thread waits,
-// and touches no large fresh memory of its own, which costs most on the path an unlock waits on.
+// order. What a row gives is the caller's to say; the calling thread waits, and touches no large
+// fresh memory of its own, which costs most on the path an unlock waits on.
 namespace quiventra::ItemReading {
 
 // What one row gave, on the worker that read it.
 struct Read {
     VaultItemList::Entry entry; // nothing when the row is skipped or unreadable
-    ItemSearchIndex::Row texts; // the entry's, made while its item is at hand
     bool unreadable = false;
 };
 using ReadRow = std::function<Read(const SealedItems::Item&)>;
 
 struct Items {
-    VaultItemList list; // in list order; ids are unique, so the order is total
-    ItemSearchIndex texts;
+    VaultItemList list;        // in list order; ids are unique, so the order is total
     OrderedItems::Index index; // made on the pool while the list was sorted
     qint64 unreadable = 0;
 };

@@ -32,24 +32,7 @@ public:
         QList<Word> m_words; // the longest first: most often the one a row lacks
     };
 
-    // The texts of one item, made apart from any index: where the item is read (on a worker, while
-    // it is at hand), to be copied into its row once the list order is known.
-    class Row {
-    public:
-        Row() = default;
-        explicit Row(const VaultItem& item);
-
-    private:
-        friend class ItemSearchIndex;
-        WipedBuffer m_fields; // the searched fields but the notes, lower-cased
-        WipedBuffer m_notes;  // the notes lower-cased where they are not all ASCII, else nothing
-        ByteMarks m_marks;    // of the notes
-    };
-
     ItemSearchIndex() = default;
-    // Row r holds the texts rows[r], which are taken: each goes once copied, on the thread that
-    // copied it. Many rows are copied on the thread pool.
-    explicit ItemSearchIndex(const QList<Row*>& rows);
     // The texts of every item of the list, made on the thread pool when there are many.
     explicit ItemSearchIndex(const VaultItemList& items);
 
@@ -64,6 +47,23 @@ public:
     QList<qsizetype> rowsMatching(const Query& query, const VaultItemList& items) const;
 
 private:
+    // The texts of one item, made apart from the index, to be copied into its row once the sizes
+    // of all rows are known.
+    class Row {
+    public:
+        Row() = default;
+        explicit Row(const VaultItem& item);
+
+    private:
+        friend class ItemSearchIndex;
+        WipedBuffer m_fields; // the searched fields but the notes, lower-cased
+        WipedBuffer m_notes;  // the notes lower-cased where they are not all ASCII, else nothing
+        ByteMarks m_marks;    // of the notes
+    };
+
+    // Row r holds the texts rows[r], which are taken: each goes once copied, on the thread that
+    // copied it. Many rows are copied on the thread pool.
+    explicit ItemSearchIndex(const QList<Row*>& rows);
     bool holds(qsizetype row, const Query& query, const VaultItemList& items) const;
     // Copies the texts into the row, which has their sizes.
     void write(qsizetype row, const Row& texts);

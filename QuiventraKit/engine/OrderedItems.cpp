@@ -2,6 +2,8 @@
 
 #include "QuiventraKit/engine/ItemSearch.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
 #include <utility>
 
@@ -14,6 +16,29 @@ bool entrySortsBefore(const VaultItemList::Entry& a, const VaultItemList::Entry&
 }
 
 } // namespace
+
+OrderedItems::OrderedItems(const OrderedItems& other)
+    : m_list(other.m_list), m_index(other.m_index), m_texts(other.texts()) {}
+
+OrderedItems& OrderedItems::operator=(const OrderedItems& other) {
+    if (this != &other)
+        *this = OrderedItems(other);
+    return *this;
+}
+
+ItemSearchIndex& OrderedItems::texts() const {
+    if (m_making.isValid()) {
+        m_texts = std::move(*m_making.result());
+        m_making = {};
+    }
+    return m_texts;
+}
+
+void OrderedItems::zeroInPlace() const {
+    texts();
+    for (const VaultItemList::Entry& entry : m_list.entries())
+        entry->zeroInPlace();
+}
 
 const VaultItemEntry* OrderedItems::find(const QString& id) const {
     const auto found = m_index.constFind(id);
@@ -42,18 +67,18 @@ OrderedItems::RowChanges OrderedItems::put(VaultItemList::Entry entry) {
         const qsizetype to = placeFor(*entry);
         m_list.insert(to, entry);
         if (from == to) {
-            m_texts.replace(to, entry->item);
+            texts().replace(to, entry->item);
             changes.append({RowChange::Kind::changed, int(to), id});
         } else {
-            m_texts.remove(from);
-            m_texts.insert(to, entry->item);
+            texts().remove(from);
+            texts().insert(to, entry->item);
             changes.append({RowChange::Kind::removed, int(from), id});
             changes.append({RowChange::Kind::inserted, int(to), id});
         }
     } else {
         const qsizetype to = placeFor(*entry);
         m_list.insert(to, entry);
-        m_texts.insert(to, entry->item);
+        texts().insert(to, entry->item);
         changes.append({RowChange::Kind::inserted, int(to), id});
     }
     m_index.insert(id, std::move(entry));
@@ -66,16 +91,15 @@ OrderedItems::RowChanges OrderedItems::remove(const QString& id) {
         return {};
     const qsizetype row = rowOf(*old);
     m_list.removeAt(row);
-    m_texts.remove(row);
+    texts().remove(row);
     m_index.remove(id);
     return {{RowChange::Kind::removed, int(row), id}};
 }
 
-std::optional<OrderedItems::RowChanges> OrderedItems::replace(VaultItemList sorted, ItemSearchIndex texts,
-                                                              qsizetype maxRowChanges, Index index) {
+std::optional<OrderedItems::RowChanges> OrderedItems::replace(VaultItemList sorted, qsizetype maxRowChanges,
+                                                              Index index) {
     // One walk over both lists in list order; `j` is also the row in the list being transformed,
-    // whose first `j` entries are already those of the new list. Unchanged items keep their entry
-    // (whose texts are those given for the new one).
+    // whose first `j` entries are already those of the new list. Unchanged items keep their entry.
     // The new entries are taken, not shared, so that keeping an old one copies no list.
     RowChanges changes;
     const VaultItemList::Entries& before = m_list.entries();
@@ -116,7 +140,10 @@ std::optional<OrderedItems::RowChanges> OrderedItems::replace(VaultItemList sort
     }
     m_index = std::move(index);
     m_list = VaultItemList(std::move(after));
-    m_texts = std::move(texts);
+    // Those being made for the list before are let go once done: they read entries this one shares.
+    texts() = ItemSearchIndex();
+    if (!m_list.isEmpty())
+        m_making = QtConcurrent::run([list = m_list] { return std::make_shared<ItemSearchIndex>(list); });
     if (tooMany)
         return std::nullopt;
     return changes;
@@ -126,7 +153,7 @@ VaultItemList OrderedItems::search(const QString& query) const {
     const QStringList words = ItemSearch::words(query);
     if (words.isEmpty())
         return m_list;
-    const QList<qsizetype> rows = m_texts.rowsMatching(ItemSearchIndex::Query(words), m_list);
+    const QList<qsizetype> rows = texts().rowsMatching(ItemSearchIndex::Query(words), m_list);
     if (rows.size() == m_list.size())
         return m_list; // shares the list instead of copying every entry
     VaultItemList::Entries kept;

@@ -3,10 +3,12 @@
 #include "QuiventraKit/engine/ItemSearchIndex.h"
 #include "QuiventraKit/engine/VaultItemList.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace quiventra {
@@ -15,7 +17,8 @@ namespace quiventra {
 // Every change returns the row changes that lead from the list before to the list after it, in the
 // order a list model applies them: positions of insertions and changes are those of the list after
 // the whole change, positions of removals those of the list as the earlier changes of the same call
-// left it. The search texts follow each change row for row.
+// left it. The search texts follow each change row for row; those of a whole new list are made on
+// the thread pool once it is in place, and whatever reads or changes them first waits for them.
 class OrderedItems {
 public:
     struct RowChange {
@@ -29,6 +32,13 @@ public:
     // The entries by id.
     using Index = QHash<QString, VaultItemList::Entry>;
 
+    OrderedItems() = default;
+    OrderedItems(const OrderedItems& other);
+    OrderedItems& operator=(const OrderedItems& other);
+    OrderedItems(OrderedItems&&) noexcept = default;
+    OrderedItems& operator=(OrderedItems&&) noexcept = default;
+    ~OrderedItems() = default;
+
     const VaultItemList& list() const noexcept { return m_list; }
     // The entry of an item id, or nullptr; O(1).
     const VaultItemEntry* find(const QString& id) const;
@@ -38,12 +48,14 @@ public:
     RowChanges put(VaultItemList::Entry entry);
     // Removes the item of that id; nothing when there is none.
     RowChanges remove(const QString& id);
-    // Replaces the whole list with one already in list order and its search texts, row for row,
-    // and its entries' index when one was made beforehand (beside the sort), else makes it here.
-    // Gives the row changes when there are at most `maxRowChanges` of them, nothing when the list
-    // changed more (observers reset); an empty list of changes when no entry differs.
-    std::optional<RowChanges> replace(VaultItemList sorted, ItemSearchIndex texts, qsizetype maxRowChanges,
-                                      Index index = Index());
+    // Replaces the whole list with one already in list order, and its entries' index when one was
+    // made beforehand (beside the sort), else makes it here. Gives the row changes when there are at
+    // most `maxRowChanges` of them, nothing when the list changed more (observers reset); an empty
+    // list of changes when no entry differs.
+    std::optional<RowChanges> replace(VaultItemList sorted, qsizetype maxRowChanges, Index index = Index());
+    // Zeroes every item's content in place (VaultItemEntry::zeroInPlace), once the search texts
+    // being made from them are done.
+    void zeroInPlace() const;
 
     // The items whose searchable text holds every word of the query (ItemSearch), in list order;
     // the whole list when the query has no words.
@@ -54,9 +66,13 @@ private:
     qsizetype rowOf(const VaultItemEntry& entry) const;
     qsizetype placeFor(const VaultItemEntry& entry) const;
 
+    // The search texts, row for row with m_list, once those being made are done.
+    ItemSearchIndex& texts() const;
+
     VaultItemList m_list;
     Index m_index;
-    ItemSearchIndex m_texts; // row for row with m_list
+    mutable QFuture<std::shared_ptr<ItemSearchIndex>> m_making; // the texts of a new list, on the pool
+    mutable ItemSearchIndex m_texts;
 };
 
 } // namespace quiventra

@@ -297,9 +297,9 @@ private:
     // Rebuilds vault keys, vaults, items and folders from the cache, with its item rows from
     // `sealed` when they were made ready before; never fails.
     void decryptAll(ItemChanges changes, SealedItems sealed = SealedItems());
-    // Replaces the item list in list order, with its search texts and, made beforehand, its index
+    // Replaces the item list in list order, with its index when made beforehand
     // (OrderedItems::replace), and tells observers as asked.
-    void publishItems(VaultItemList items, ItemSearchIndex texts, ItemChanges changes,
+    void publishItems(VaultItemList items, ItemChanges changes,
                       OrderedItems::Index index = OrderedItems::Index());
     // Emits the row signals, then itemsChanged when there was any.
     void emitRowChanges(const OrderedItems::RowChanges& changes);

@@ -89,7 +89,7 @@ QCoro::Task<> VaultClient::completeLogin(QString email, const SecretBytes& authK
     assign(m_needsSignIn, false, &VaultClient::needsSignInChanged);
     assign(m_signedOutMessage, std::nullopt, &VaultClient::signedOutMessageChanged);
     assign(m_suspiciousItemIDs, QStringList(), &VaultClient::suspiciousItemIDsChanged);
-    publishItems({}, {}, ItemChanges::reset);
+    publishItems({}, ItemChanges::reset);
     assign(m_folders, QList<VaultFolder>(), &VaultClient::foldersChanged);
     assign(m_vaults, QList<Vault>{Vault::defaultVault()}, &VaultClient::vaultsChanged);
     assign(m_unreadableCount, 0, &VaultClient::unreadableCountChanged);

@@ -6,7 +6,7 @@ namespace quiventra {
 
 void VaultClient::decryptAll(ItemChanges changes, SealedItems sealed) {
     if (!m_cache || m_vaultKey.isEmpty()) {
-        publishItems({}, {}, changes);
+        publishItems({}, changes);
         assign(m_folders, QList<VaultFolder>(), &VaultClient::foldersChanged);
         assign(m_vaults, QList<Vault>(), &VaultClient::vaultsChanged);
         wipeVaultKeys();
@@ -16,17 +16,16 @@ void VaultClient::decryptAll(ItemChanges changes, SealedItems sealed) {
         VaultDecryption::decrypt(*m_cache, m_vaultKey, m_configuration.offlineOnly, std::move(sealed));
     wipeVaultKeys();
     m_vaultKeys = std::move(model.vaultKeys);
-    publishItems(std::move(model.items), std::move(model.texts), changes, std::move(model.index));
+    publishItems(std::move(model.items), changes, std::move(model.index));
     assign(m_folders, std::move(model.folders), &VaultClient::foldersChanged);
     assign(m_vaults, std::move(model.vaults), &VaultClient::vaultsChanged);
     assign(m_unreadableCount, static_cast<int>(model.unreadable), &VaultClient::unreadableCountChanged);
 }
 
-void VaultClient::publishItems(VaultItemList items, ItemSearchIndex texts, ItemChanges changes,
-                               OrderedItems::Index index) {
+void VaultClient::publishItems(VaultItemList items, ItemChanges changes, OrderedItems::Index index) {
     const qsizetype limit = changes == ItemChanges::rows ? maxRowSignals : 0;
     const std::optional<OrderedItems::RowChanges> rows =
-        m_items.replace(std::move(items), std::move(texts), limit, std::move(index));
+        m_items.replace(std::move(items), limit, std::move(index));
     if (!rows) {
         emit itemsReset();
         emit itemsChanged();

@@ -61,9 +61,8 @@ void VaultClient::wipeMemory() {
     // Every holder of the decrypted items lets go of them with this: their texts are zeroed in place
     // first, so that none outlives the lock in a holder that goes later (a screen, the clipboard, a
     // task still waiting on the network), whatever that holder does with them.
-    for (const VaultItemList::Entry& entry : m_items.list().entries())
-        entry->zeroInPlace();
-    publishItems({}, {}, ItemChanges::reset);
+    m_items.zeroInPlace();
+    publishItems({}, ItemChanges::reset);
     assign(m_folders, QList<VaultFolder>(), &VaultClient::foldersChanged);
     assign(m_vaults, QList<Vault>(), &VaultClient::vaultsChanged);
     assign(m_suspiciousItemIDs, QStringList(), &VaultClient::suspiciousItemIDsChanged);

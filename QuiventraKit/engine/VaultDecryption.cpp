@@ -91,15 +91,15 @@ ItemReading::Read readItem(const SealedItems::Item& sealed, const SecretBytes& a
     const Row& row = *sealed.row;
     const SecretBytes* key = keyOf(row.vaultID(), accountKey, vaultKeys);
     if (!key || !sealed.body)
-        return {nullptr, {}, true};
+        return {nullptr, true};
     VaultItem item;
     try {
         const SecretBytes plaintext = VaultCrypto::openBody(*key, *sealed.body, sealed.label);
         item = VaultItem::fromPlaintext(row.id, row.revision, plaintext.view());
     } catch (const CryptoError&) {
-        return {nullptr, {}, true};
+        return {nullptr, true};
     } catch (const JSONCodingError&) {
-        return {nullptr, {}, true};
+        return {nullptr, true};
     }
     item.vaultId = row.vaultID();
     if (item.folderId) {
@@ -113,9 +113,7 @@ ItemReading::Read readItem(const SealedItems::Item& sealed, const SecretBytes& a
             return {};
         item = std::move(*minimized);
     }
-    auto entry = std::make_shared<const VaultItemEntry>(std::move(item), *row.data);
-    ItemSearchIndex::Row texts(entry->item);
-    return {std::move(entry), std::move(texts), false};
+    return {std::make_shared<const VaultItemEntry>(std::move(item), *row.data), false};
 }
 
 void readItems(const CachedVault& cache, SealedItems sealed, const SecretBytes& accountKey, bool offlineOnly,
@@ -127,7 +125,6 @@ void readItems(const CachedVault& cache, SealedItems sealed, const SecretBytes& 
         return readItem(item, accountKey, model.vaultKeys, vaultOfFolder, offlineOnly);
     });
     model.items = std::move(items.list);
-    model.texts = std::move(items.texts);
     model.index = std::move(items.index);
     model.unreadable += items.unreadable;
 }

@@ -2,7 +2,6 @@
 
 #include "QuiventraKit/crypto/SecretBytes.h"
 #include "QuiventraKit/engine/CachedVault.h"
-#include "QuiventraKit/engine/ItemSearchIndex.h"
 #include "QuiventraKit/engine/OrderedItems.h"
 #include "QuiventraKit/engine/SealedItems.h"
 #include "QuiventraKit/engine/VaultItemList.h"
@@ -21,7 +20,6 @@ struct Model {
     std::map<QString, SecretBytes> vaultKeys; // the keys of the vaults other than the default one
     QList<Vault> vaults;                      // the default vault first, then the others in order
     VaultItemList items;                      // in list order
-    ItemSearchIndex texts;                    // the search texts of the items, row for row
     OrderedItems::Index index;                // the items by id
     QList<VaultFolder> folders;
     qint64 unreadable = 0; // rows whose key, envelope or document could not be read

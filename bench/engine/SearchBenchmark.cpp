@@ -97,7 +97,7 @@ OrderedItems madeEngineItems(int count) {
         [](const VaultItemList::Entry& a, const VaultItemList::Entry& b) { return a->sortsBefore(*b); });
     const VaultItemList list(std::move(entries));
     OrderedItems items;
-    items.replace(list, ItemSearchIndex(list), 0);
+    items.replace(list, 0);
     return items;
 }
 

@@ -108,8 +108,7 @@ TEST(OrderedItems, RowChangesCarryACopyToTheNewListAndTheIndexFollows) {
                 rebuilt.put(entryNamed(names[random() % names.size()],
                                        QStringLiteral("id-%1").arg(random() % 12), ++revision));
             rebuilt.remove(QStringLiteral("id-%1").arg(random() % 12));
-            const std::optional<OrderedItems::RowChanges> changes =
-                items.replace(rebuilt.list(), ItemSearchIndex(rebuilt.list()), 64);
+            const std::optional<OrderedItems::RowChanges> changes = items.replace(rebuilt.list(), 64);
             ASSERT_TRUE(changes);
             apply(copy, items, *changes);
             break;
@@ -134,7 +133,7 @@ TEST(OrderedItems, AReplacementOfManyRowsOrOfNoneReportsSo) {
     for (int i = 0; i < 10; ++i)
         entries.append(entryNamed(QStringLiteral("item %1").arg(i), QStringLiteral("id-%1").arg(i)));
     const auto replace = [&items](const VaultItemList::Entries& list, qsizetype maxRowChanges) {
-        return items.replace(VaultItemList(list), ItemSearchIndex(VaultItemList(list)), maxRowChanges);
+        return items.replace(VaultItemList(list), maxRowChanges);
     };
     EXPECT_EQ(replace(entries, 9), std::nullopt); // ten insertions: a reset
     EXPECT_EQ(items.list().entries(), entries);
@@ -157,7 +156,7 @@ TEST(OrderedItems, AReplacementOfManyRowsOrOfNoneReportsSo) {
     OrderedItems::Index index;
     for (const VaultItemList::Entry& entry : again)
         index.insert(entry->item.id, entry);
-    EXPECT_EQ(items.replace(VaultItemList(again), ItemSearchIndex(VaultItemList(again)), 1, index),
+    EXPECT_EQ(items.replace(VaultItemList(again), 1, index),
               (OrderedItems::RowChanges{{OrderedItems::RowChange::Kind::changed, 4, "id-4"}}));
     for (qsizetype row = 0; row < items.list().size(); ++row)
         EXPECT_EQ(items.find(QStringLiteral("id-%1").arg(row)), items.list().entryAt(row).get()) << row;

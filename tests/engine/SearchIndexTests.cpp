@@ -141,7 +141,7 @@ TEST(OrderedItemsSearch, RowChangesKeepEveryRowsTextInItsPlace) {
             for (int n = 0; n < 3; ++n)
                 rebuilt.put(randomEntry(++revision));
             rebuilt.remove(QStringLiteral("id-%1").arg(random() % 12));
-            items.replace(rebuilt.list(), ItemSearchIndex(rebuilt.list()), 64);
+            items.replace(rebuilt.list(), 64);
             break;
         }
         case 1:
@@ -172,7 +172,7 @@ TEST(OrderedItemsSearch, ALargeListFindsWhatTheItemByItemFilterFindsInListOrder)
         [](const VaultItemList::Entry& a, const VaultItemList::Entry& b) { return a->sortsBefore(*b); });
     const VaultItemList list(entries);
     OrderedItems items;
-    items.replace(list, ItemSearchIndex(list), 64);
+    items.replace(list, 64);
     for (const QString& query : {"a", "trains", "grö ops", "account beta", "zzz"}) {
         const VaultItemList::Entries found = items.search(query).entries();
         EXPECT_EQ(found, VaultClient::filter(list, query).entries()) << query.toStdString();

@@ -44,7 +44,7 @@ OrderedItems orderedItems(const QList<VaultItem>& items) {
         [](const VaultItemList::Entry& a, const VaultItemList::Entry& b) { return a->sortsBefore(*b); });
     const VaultItemList list(std::move(entries));
     OrderedItems ordered;
-    ordered.replace(list, ItemSearchIndex(list), 0);
+    ordered.replace(list, 0);
     return ordered;
 }
 
