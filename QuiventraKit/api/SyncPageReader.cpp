@@ -24,10 +24,10 @@ public:
         if (place >= fields.size()) // a member more than the record has is one repeated or unknown
             return -1;
         const int last = m_last[place];
-        if (last >= 0 && names(key, fields[size_t(last)].name))
+        if (last >= 0 && keyIs(key, fields[size_t(last)].name))
             return last;
         for (size_t i = 0; i < fields.size(); ++i) {
-            if (names(key, fields[i].name)) {
+            if (keyIs(key, fields[i].name)) {
                 m_last[place] = static_cast<std::int8_t>(i);
                 return static_cast<int>(i);
             }
@@ -36,19 +36,6 @@ public:
     }
 
 private:
-    // The key's bytes are the name's, then the closing quote, compared where the key lies in the text
-    // (whose padding may be read). A key with an escape or any byte beyond ASCII never matches: the
-    // common reading compares those under canonical equivalence.
-    static bool names(ondemand::raw_json_string key, QLatin1StringView name) {
-        const char* const bytes = key.raw();
-        if (bytes[name.size()] != '"')
-            return false;
-        for (qsizetype i = 0; i < name.size(); ++i)
-            if (bytes[i] != name[i].toLatin1())
-                return false;
-        return true;
-    }
-
     std::array<std::int8_t, maxFields> m_last{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 

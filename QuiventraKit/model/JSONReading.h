@@ -5,6 +5,10 @@
 // the others do.
 
 #include "QuiventraKit/model/JSONCodingError.h"
+#include "QuiventraKit/model/Wipe.h"
+
+#include <QByteArray>
+#include <QChar>
 
 #include <simdjson.h>
 
@@ -57,6 +61,34 @@ inline std::optional<StringToken> stringToken(ondemand::value& node) {
     if (node.get_raw_json_string().get(raw) || quoted.size() < 2 || quoted.back() != '"')
         return std::nullopt;
     return StringToken{quoted.substr(1, quoted.size() - 2), raw};
+}
+
+// The string unescaped into a buffer of its own, with the room the unescaper may write past its end.
+inline QByteArray unescaped(const ondemand::parser& parser, const StringToken& token) {
+    QByteArray text(static_cast<qsizetype>(token.quoted().size() + simdjson::SIMDJSON_PADDING),
+                    Qt::Uninitialized);
+    auto* end = reinterpret_cast<uint8_t*>(text.data());
+    std::string_view result;
+    if (parser.unescape(token.raw, end).get(result)) {
+        Wipe::release(text);
+        invalid();
+    }
+    text.truncate(static_cast<qsizetype>(result.size()));
+    return text;
+}
+
+// Whether the key's bytes are the ASCII `name`'s, then the closing quote, compared where the key
+// lies in the text (whose padding may be read). A key with an escape or any byte beyond ASCII never
+// matches: the common reading compares those under canonical equivalence.
+template <class Name> bool keyIs(ondemand::raw_json_string key, const Name& name) {
+    const char* const bytes = key.raw();
+    const auto size = static_cast<size_t>(name.size());
+    if (bytes[size] != '"')
+        return false;
+    for (size_t i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(bytes[i]) != QChar(name[i]).unicode())
+            return false;
+    return true;
 }
 
 // An integer in the int64 range written without fraction or exponent, nearly every number of our

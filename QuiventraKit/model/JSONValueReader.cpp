@@ -123,24 +123,10 @@ QByteArray JSONValueReader::readString(ondemand::value& node) {
     if (!token)
         invalid();
     if (token->hasEscapes())
-        return unescaped(*token);
+        return unescaped(m_parser, *token);
     const char* const begin = token->inner.data();
     const auto size = static_cast<qsizetype>(token->inner.size());
     return m_shared ? m_shared->slice(begin, size) : QByteArray(begin, size);
-}
-
-// The string unescaped into a buffer of its own, with the room the unescaper may write past its end.
-QByteArray JSONValueReader::unescaped(const StringToken& token) const {
-    QByteArray text(static_cast<qsizetype>(token.quoted().size() + simdjson::SIMDJSON_PADDING),
-                    Qt::Uninitialized);
-    auto* end = reinterpret_cast<uint8_t*>(text.data());
-    std::string_view result;
-    if (m_parser.unescape(token.raw, end).get(result)) {
-        Wipe::release(text);
-        invalid();
-    }
-    text.truncate(static_cast<qsizetype>(result.size()));
-    return text;
 }
 
 JSONArray JSONValueReader::readArray(ondemand::array array, int depth) {

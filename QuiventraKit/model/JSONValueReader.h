@@ -50,7 +50,6 @@ private:
     QByteArray readString(ondemand::value& value);
     JSONArray readArray(ondemand::array array, int depth);
     JSONObject readObject(ondemand::object object, int depth);
-    QByteArray unescaped(const JSONReading::StringToken& token) const;
     qsizetype keyFor(ondemand::raw_json_string raw, size_t field);
     qsizetype addKey(std::string_view utf8, std::string_view inText);
     bool isLastShape(size_t base, size_t end) const;

@@ -70,8 +70,8 @@ qsizetype JSONValueReader::keyFor(ondemand::raw_json_string raw, size_t field) {
         const char* const close = closingQuote(begin, m_end);
         if (!close)
             invalid();
-        QByteArray text =
-            unescaped(StringToken{std::string_view(begin, static_cast<size_t>(close - begin)), raw});
+        QByteArray text = unescaped(
+            m_parser, StringToken{std::string_view(begin, static_cast<size_t>(close - begin)), raw});
         const qsizetype key =
             addKey(std::string_view(text.constData(), static_cast<size_t>(text.size())), std::string_view());
         Wipe::release(text);

@@ -61,6 +61,9 @@ struct VaultItem {
     // and values of the wrong kind take their defaults.
     static VaultItem fromPlaintext(const QString& id, std::optional<qint64> revision,
                                    QByteArrayView plaintext);
+    // The item of a parsed document: the reading fromPlaintext leaves to it every document that is
+    // not as plain as this program writes it.
+    static VaultItem fromJSON(const QString& id, std::optional<qint64> revision, JSONObject json);
     // The compact document: own keys in a fixed order, then the kept unknown keys. In one buffer of
     // its size (JSONValue::serializedSecret), for the caller to zero once sealed.
     QByteArray plaintextJSON() const;

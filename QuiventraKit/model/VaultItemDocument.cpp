@@ -1,5 +1,6 @@
 // The plaintext document of an item: reading with per-key defaults, writing in a fixed key order.
 #include "QuiventraKit/model/DocumentFields.h"
+#include "QuiventraKit/model/ItemDocumentReader.h"
 #include "QuiventraKit/model/VaultItem.h"
 #include "QuiventraKit/model/Wipe.h"
 
@@ -7,9 +8,15 @@ namespace quiventra {
 
 using namespace DocumentFields;
 
+// Most documents are read straight from their text; the parsed reading takes every other.
 VaultItem VaultItem::fromPlaintext(const QString& id, std::optional<qint64> revision,
                                    QByteArrayView plaintext) {
-    JSONObject json = JSONValue::parseObject(plaintext);
+    if (std::optional<VaultItem> item = ItemDocumentReader::read(id, revision, plaintext))
+        return std::move(*item);
+    return fromJSON(id, revision, JSONValue::parseObject(plaintext));
+}
+
+VaultItem VaultItem::fromJSON(const QString& id, std::optional<qint64> revision, JSONObject json) {
     VaultItem item;
     item.id = id;
     item.revision = revision;

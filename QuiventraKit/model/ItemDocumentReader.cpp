@@ -1,0 +1,240 @@
+#include "QuiventraKit/model/ItemDocumentReader.h"
+
+#include "QuiventraKit/model/JSONInput.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+namespace quiventra {
+
+using namespace JSONReading;
+
+namespace {
+
+class DocumentWalk;
+using Value = ondemand::value&;
+
+// One own key of a record and what its value goes into: a text, a text or null, true or false, or
+// what a reader of its own makes of it.
+template <class Record> struct Member {
+    using Read = bool (*)(const DocumentWalk& walk, Value value, Record& into);
+    QLatin1StringView name;
+    std::variant<QString Record::*, std::optional<QString> Record::*, bool Record::*, Read> into;
+};
+
+// One walk over a document. Each reader of a member gives false for what it cannot vouch for, and
+// the walk then stops: the parsed reading reads the document instead.
+class DocumentWalk {
+public:
+    explicit DocumentWalk(const ondemand::parser& parser) : m_parser(parser) {}
+
+    template <class Record, size_t count>
+    bool record(ondemand::object object, const std::array<Member<Record>, count>& members,
+                Record& into) const;
+    template <class Record, size_t count>
+    bool record(Value node, const std::array<Member<Record>, count>& members, Record& into) const {
+        ondemand::object object;
+        return !node.get_object().get(object) && record(object, members, into);
+    }
+    template <class Record, size_t count>
+    bool records(Value node, const std::array<Member<Record>, count>& members, QList<Record>& into) const;
+    // A card or an identity: text fields only (TextFieldTable).
+    template <class Record> bool textRecord(Value node, std::optional<Record>& into) const;
+    bool texts(Value node, QStringList& into) const;
+
+    bool take(Value node, QString& into) const;
+    bool take(Value node, std::optional<QString>& into) const;
+    static bool take(Value node, bool& into) { return !node.get_bool().get(into); }
+
+private:
+    const ondemand::parser& m_parser;
+};
+
+// Every member of the object by `placeOf` its key, at most 32 places, once each, read by `take`.
+template <class PlaceOf, class Take>
+bool eachMember(ondemand::object object, const PlaceOf& placeOf, const Take& take) {
+    std::uint32_t seen = 0;
+    for (auto entry : object) {
+        ondemand::field field;
+        if (std::move(entry).get(field))
+            return false;
+        const int place = placeOf(field.key());
+        if (place < 0 || (seen & (1u << place)))
+            return false;
+        seen |= 1u << place;
+        if (!take(size_t(place), field.value()))
+            return false;
+    }
+    return true;
+}
+
+// Every element of the array, read by `take`.
+template <class Take> bool eachElement(Value node, const Take& take) {
+    ondemand::array array;
+    if (node.get_array().get(array))
+        return false;
+    for (auto element : array) {
+        ondemand::value value;
+        if (std::move(element).get(value) || !take(value))
+            return false;
+    }
+    return true;
+}
+
+template <class Record, size_t count>
+bool DocumentWalk::record(ondemand::object object, const std::array<Member<Record>, count>& members,
+                          Record& into) const {
+    static_assert(count <= 32);
+    const auto placeOf = [&members](ondemand::raw_json_string key) {
+        for (size_t i = 0; i < count; ++i)
+            if (keyIs(key, members[i].name))
+                return int(i);
+        return -1;
+    };
+    return eachMember(object, placeOf, [&](size_t place, Value value) {
+        return std::visit(
+            [&](auto how) {
+                if constexpr (std::is_same_v<decltype(how), typename Member<Record>::Read>)
+                    return how(*this, value, into);
+                else
+                    return take(value, into.*how);
+            },
+            members[place].into);
+    });
+}
+
+template <class Record> bool DocumentWalk::textRecord(Value node, std::optional<Record>& into) const {
+    const auto& fields = Record::textFields();
+    const auto placeOf = [&fields](ondemand::raw_json_string key) {
+        int place = 0;
+        for (const auto& field : fields) {
+            if (keyIs(key, std::u16string_view(field.first)))
+                return place;
+            ++place;
+        }
+        return -1;
+    };
+    ondemand::object object;
+    if (fields.size() > 32 || node.get_object().get(object))
+        return false;
+    Record& record = into.emplace();
+    return eachMember(object, placeOf, [&](size_t place, Value value) {
+        return take(value, record.*(fields.begin()[place].second));
+    });
+}
+
+template <class Record, size_t count>
+bool DocumentWalk::records(Value node, const std::array<Member<Record>, count>& members,
+                           QList<Record>& into) const {
+    return eachElement(node, [&](Value value) { return record(value, members, into.emplace_back()); });
+}
+
+bool DocumentWalk::texts(Value node, QStringList& into) const {
+    return eachElement(node, [&](Value value) { return take(value, into.emplace_back()); });
+}
+
+bool DocumentWalk::take(Value node, QString& into) const {
+    const std::optional<StringToken> token = stringToken(node);
+    if (!token)
+        return false;
+    if (!token->hasEscapes()) {
+        into = QString::fromUtf8(QByteArrayView(token->inner.data(), qsizetype(token->inner.size())));
+        return true;
+    }
+    QByteArray utf8 = unescaped(m_parser, *token);
+    into = QString::fromUtf8(utf8);
+    Wipe::release(utf8);
+    return true;
+}
+
+bool DocumentWalk::take(Value node, std::optional<QString>& into) const {
+    bool isNull = false;
+    if (!node.is_null().get(isNull) && isNull)
+        return true; // none, as before
+    return take(node, into.emplace());
+}
+
+using Walk = const DocumentWalk&;
+
+constexpr std::array<Member<LoginData>, 4> loginMembers{{
+    {QLatin1StringView("username"), &LoginData::username},
+    {QLatin1StringView("password"), &LoginData::password},
+    {QLatin1StringView("uris"),
+     [](Walk walk, Value value, LoginData& login) {
+         return walk.texts(value, login.uris);
+     }},
+    {QLatin1StringView("totp"), &LoginData::totp},
+}};
+
+constexpr std::array<Member<CustomField>, 3> fieldMembers{{
+    {QLatin1StringView("name"), &CustomField::name},
+    {QLatin1StringView("value"), &CustomField::value},
+    {QLatin1StringView("type"), &CustomField::type},
+}};
+
+constexpr std::array<Member<PasswordHistoryEntry>, 2> historyMembers{{
+    {QLatin1StringView("password"), &PasswordHistoryEntry::password},
+    {QLatin1StringView("changedAt"), &PasswordHistoryEntry::changedAt},
+}};
+
+constexpr std::array<Member<VaultItem>, 12> itemMembers{{
+    {QLatin1StringView("type"),
+     [](Walk walk, Value value, VaultItem& item) {
+         QString type;
+         if (!walk.take(value, type))
+             return false;
+         item.type = ItemType(type);
+         return true;
+     }},
+    {QLatin1StringView("name"), &VaultItem::name},
+    {QLatin1StringView("notes"), &VaultItem::notes},
+    {QLatin1StringView("favorite"), &VaultItem::favorite},
+    {QLatin1StringView("folderId"), &VaultItem::folderId},
+    {QLatin1StringView("login"),
+     [](Walk walk, Value value, VaultItem& item) {
+         return walk.record(value, loginMembers, item.login.emplace());
+     }},
+    {QLatin1StringView("card"),
+     [](Walk walk, Value value, VaultItem& item) {
+         return walk.textRecord(value, item.card);
+     }},
+    {QLatin1StringView("identity"),
+     [](Walk walk, Value value, VaultItem& item) {
+         return walk.textRecord(value, item.identity);
+     }},
+    {QLatin1StringView("fields"),
+     [](Walk walk, Value value, VaultItem& item) {
+         return walk.records(value, fieldMembers, item.fields);
+     }},
+    {QLatin1StringView("passwordHistory"),
+     [](Walk walk, Value value, VaultItem& item) {
+         return walk.records(value, historyMembers, item.passwordHistory);
+     }},
+    {QLatin1StringView("createdAt"), &VaultItem::createdAt},
+    {QLatin1StringView("updatedAt"), &VaultItem::updatedAt},
+}};
+
+} // namespace
+
+std::optional<VaultItem> ItemDocumentReader::read(const QString& id, std::optional<qint64> revision,
+                                                  QByteArrayView plaintext) {
+    try {
+        JSONInput input(plaintext, nullptr);
+        ondemand::object object;
+        VaultItem item;
+        item.type = ItemType(QStringLiteral("login")); // the kind of a document that names none
+        if (input.document().get_object().get(object) ||
+            !DocumentWalk(input.parser()).record(object, itemMembers, item) || !input.atEnd())
+            return std::nullopt;
+        item.id = id;
+        item.revision = revision;
+        return item;
+    } catch (const JSONCodingError&) {
+        return std::nullopt; // the parsed reading says what is wrong
+    }
+}
+
+} // namespace quiventra
