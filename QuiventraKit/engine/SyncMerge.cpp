@@ -3,13 +3,13 @@
 #include "QuiventraKit/crypto/AD.h"
 #include "QuiventraKit/crypto/CryptoError.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/engine/RowIdOrder.h"
 #include "QuiventraKit/model/JSONCodingError.h"
 #include "QuiventraKit/model/Timestamp.h"
 #include "QuiventraKit/model/Vault.h"
 #include "QuiventraKit/model/VaultItem.h"
 
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 namespace quiventra::SyncMerge {
@@ -78,15 +78,6 @@ void mergeVaults(CachedVault& cache, const QList<Row>& rows, const KeyLookup& ke
     }
 }
 
-// The rows in id order, those of one id in the order they came.
-std::vector<qsizetype> idOrder(const QList<Row>& rows) {
-    std::vector<qsizetype> order(static_cast<size_t>(rows.size()));
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&rows](qsizetype a, qsizetype b) { return rows[a].id < rows[b].id; });
-    return order;
-}
-
 // The first row of the table whose id is not below `id`, found from `from`, which is not past it: a
 // few steps forward when it is near, else a search.
 CachedVault::Rows::iterator seek(CachedVault::Rows& table, CachedVault::Rows::iterator from,
@@ -105,7 +96,7 @@ void mergeRows(CachedVault::Rows& table, const QList<Row>& rows, bool isItem, co
     std::vector<qsizetype> refused; // by place in `rows`, to be listed in the order met
     table.detach();                 // the walk's place stays valid only in a table of its own
     auto at = table.begin();
-    for (const qsizetype index : idOrder(rows)) {
+    for (const qsizetype index : RowIdOrder::of(rows)) {
         const Row& row = rows[index];
         at = seek(table, at, row.id);
         const bool exists = at != table.end() && at.key() == row.id;
