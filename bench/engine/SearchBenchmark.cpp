@@ -160,6 +160,7 @@ void ListMemoryPerItem(benchmark::State& state) {
     for (auto _ : state) {
         const size_t before = mallinfo2().uordblks;
         const OrderedItems items = madeEngineItems(10'000);
+        items.search(twoWords); // waits for the search texts, which are made on the pool
         bytes = double(mallinfo2().uordblks - before) / 10'000;
         benchmark::DoNotOptimize(items);
     }
