@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -94,6 +95,9 @@ int runStartupChild(int argc, char** argv, bool unlockToo) {
 
     const auto vaultPainted = [&] {
         say("unlocked " + QByteArray::number(unlockTime.nsecsElapsed() / 1e6, 'f', 2));
+        // The memory once the unlock's work is done: the list's search texts, made on the pool after
+        // the list is in place, and the freed memory handed back.
+        QThreadPool::globalInstance()->waitForDone();
         say("rss_kb " + QByteArray::number(residentKilobytes()));
         QApplication::quit();
     };
