@@ -1,6 +1,7 @@
 #include "QuiventraKit/model/CustomField.h"
 
 #include "QuiventraKit/model/DocumentFields.h"
+#include "QuiventraKit/model/DocumentMembers.h"
 
 namespace quiventra {
 
@@ -16,12 +17,7 @@ void CustomField::setHidden(bool hidden) {
 }
 
 CustomField CustomField::fromJSON(JSONObject json) {
-    CustomField field;
-    field.name = takeString(json, QStringLiteral("name"));
-    field.value = takeString(json, QStringLiteral("value"));
-    field.type = takeString(json, QStringLiteral("type"), QStringLiteral("text"));
-    field.extras = std::move(json);
-    return field;
+    return DocumentMembers::read(std::move(json), DocumentMembers::customField);
 }
 
 JSONObject CustomField::json() const {

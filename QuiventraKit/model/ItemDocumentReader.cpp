@@ -1,11 +1,11 @@
 #include "QuiventraKit/model/ItemDocumentReader.h"
 
+#include "QuiventraKit/model/DocumentMembers.h"
 #include "QuiventraKit/model/JSONInput.h"
 
 #include <array>
 #include <cstdint>
 #include <string_view>
-#include <type_traits>
 #include <variant>
 
 namespace quiventra {
@@ -14,16 +14,8 @@ using namespace JSONReading;
 
 namespace {
 
-class DocumentWalk;
+using DocumentMembers::Member;
 using Value = ondemand::value&;
-
-// One own key of a record and what its value goes into: a text, a text or null, true or false, or
-// what a reader of its own makes of it.
-template <class Record> struct Member {
-    using Read = bool (*)(const DocumentWalk& walk, Value value, Record& into);
-    QLatin1StringView name;
-    std::variant<QString Record::*, std::optional<QString> Record::*, bool Record::*, Read> into;
-};
 
 // One walk over a document. Each reader of a member gives false for what it cannot vouch for, and
 // the walk then stops: the parsed reading reads the document instead.
@@ -34,6 +26,8 @@ public:
     template <class Record, size_t count>
     bool record(ondemand::object object, const std::array<Member<Record>, count>& members,
                 Record& into) const;
+
+private:
     template <class Record, size_t count>
     bool record(Value node, const std::array<Member<Record>, count>& members, Record& into) const {
         ondemand::object object;
@@ -43,13 +37,24 @@ public:
     bool records(Value node, const std::array<Member<Record>, count>& members, QList<Record>& into) const;
     // A card or an identity: text fields only (TextFieldTable).
     template <class Record> bool textRecord(Value node, std::optional<Record>& into) const;
-    bool texts(Value node, QStringList& into) const;
 
     bool take(Value node, QString& into) const;
     bool take(Value node, std::optional<QString>& into) const;
     static bool take(Value node, bool& into) { return !node.get_bool().get(into); }
+    bool take(Value node, ItemType& into) const;
+    bool take(Value node, std::optional<LoginData>& into) const {
+        return record(node, DocumentMembers::login, into.emplace());
+    }
+    bool take(Value node, std::optional<CardData>& into) const { return textRecord(node, into); }
+    bool take(Value node, std::optional<IdentityData>& into) const { return textRecord(node, into); }
+    bool take(Value node, QStringList& into) const;
+    bool take(Value node, QList<CustomField>& into) const {
+        return records(node, DocumentMembers::customField, into);
+    }
+    bool take(Value node, QList<PasswordHistoryEntry>& into) const {
+        return records(node, DocumentMembers::passwordHistoryEntry, into);
+    }
 
-private:
     const ondemand::parser& m_parser;
 };
 
@@ -95,14 +100,7 @@ bool DocumentWalk::record(ondemand::object object, const std::array<Member<Recor
         return -1;
     };
     return eachMember(object, placeOf, [&](size_t place, Value value) {
-        return std::visit(
-            [&](auto how) {
-                if constexpr (std::is_same_v<decltype(how), typename Member<Record>::Read>)
-                    return how(*this, value, into);
-                else
-                    return take(value, into.*how);
-            },
-            members[place].into);
+        return std::visit([&](auto member) { return take(value, into.*member); }, members[place].into);
     });
 }
 
@@ -132,7 +130,7 @@ bool DocumentWalk::records(Value node, const std::array<Member<Record>, count>& 
     return eachElement(node, [&](Value value) { return record(value, members, into.emplace_back()); });
 }
 
-bool DocumentWalk::texts(Value node, QStringList& into) const {
+bool DocumentWalk::take(Value node, QStringList& into) const {
     return eachElement(node, [&](Value value) { return take(value, into.emplace_back()); });
 }
 
@@ -157,65 +155,13 @@ bool DocumentWalk::take(Value node, std::optional<QString>& into) const {
     return take(node, into.emplace());
 }
 
-using Walk = const DocumentWalk&;
-
-constexpr std::array<Member<LoginData>, 4> loginMembers{{
-    {QLatin1StringView("username"), &LoginData::username},
-    {QLatin1StringView("password"), &LoginData::password},
-    {QLatin1StringView("uris"),
-     [](Walk walk, Value value, LoginData& login) {
-         return walk.texts(value, login.uris);
-     }},
-    {QLatin1StringView("totp"), &LoginData::totp},
-}};
-
-constexpr std::array<Member<CustomField>, 3> fieldMembers{{
-    {QLatin1StringView("name"), &CustomField::name},
-    {QLatin1StringView("value"), &CustomField::value},
-    {QLatin1StringView("type"), &CustomField::type},
-}};
-
-constexpr std::array<Member<PasswordHistoryEntry>, 2> historyMembers{{
-    {QLatin1StringView("password"), &PasswordHistoryEntry::password},
-    {QLatin1StringView("changedAt"), &PasswordHistoryEntry::changedAt},
-}};
-
-constexpr std::array<Member<VaultItem>, 12> itemMembers{{
-    {QLatin1StringView("type"),
-     [](Walk walk, Value value, VaultItem& item) {
-         QString type;
-         if (!walk.take(value, type))
-             return false;
-         item.type = ItemType(type);
-         return true;
-     }},
-    {QLatin1StringView("name"), &VaultItem::name},
-    {QLatin1StringView("notes"), &VaultItem::notes},
-    {QLatin1StringView("favorite"), &VaultItem::favorite},
-    {QLatin1StringView("folderId"), &VaultItem::folderId},
-    {QLatin1StringView("login"),
-     [](Walk walk, Value value, VaultItem& item) {
-         return walk.record(value, loginMembers, item.login.emplace());
-     }},
-    {QLatin1StringView("card"),
-     [](Walk walk, Value value, VaultItem& item) {
-         return walk.textRecord(value, item.card);
-     }},
-    {QLatin1StringView("identity"),
-     [](Walk walk, Value value, VaultItem& item) {
-         return walk.textRecord(value, item.identity);
-     }},
-    {QLatin1StringView("fields"),
-     [](Walk walk, Value value, VaultItem& item) {
-         return walk.records(value, fieldMembers, item.fields);
-     }},
-    {QLatin1StringView("passwordHistory"),
-     [](Walk walk, Value value, VaultItem& item) {
-         return walk.records(value, historyMembers, item.passwordHistory);
-     }},
-    {QLatin1StringView("createdAt"), &VaultItem::createdAt},
-    {QLatin1StringView("updatedAt"), &VaultItem::updatedAt},
-}};
+bool DocumentWalk::take(Value node, ItemType& into) const {
+    QString text;
+    if (!take(node, text))
+        return false;
+    into = ItemType(text);
+    return true;
+}
 
 } // namespace
 
@@ -225,9 +171,8 @@ std::optional<VaultItem> ItemDocumentReader::read(const QString& id, std::option
         JSONInput input(plaintext, nullptr);
         ondemand::object object;
         VaultItem item;
-        item.type = ItemType(QStringLiteral("login")); // the kind of a document that names none
         if (input.document().get_object().get(object) ||
-            !DocumentWalk(input.parser()).record(object, itemMembers, item) || !input.atEnd())
+            !DocumentWalk(input.parser()).record(object, DocumentMembers::item, item) || !input.atEnd())
             return std::nullopt;
         item.id = id;
         item.revision = revision;

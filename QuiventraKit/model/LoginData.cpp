@@ -1,6 +1,7 @@
 #include "QuiventraKit/model/LoginData.h"
 
 #include "QuiventraKit/model/DocumentFields.h"
+#include "QuiventraKit/model/DocumentMembers.h"
 
 namespace quiventra {
 
@@ -11,15 +12,7 @@ LoginData::LoginData(QString username, QString password, QStringList uris, std::
       totp(std::move(totp)) {}
 
 LoginData LoginData::fromJSON(JSONObject json) {
-    LoginData login;
-    login.username = takeString(json, QStringLiteral("username"));
-    login.password = takeString(json, QStringLiteral("password"));
-    for (JSONValue& uri : takeArray(json, QStringLiteral("uris")))
-        if (std::optional<QString> text = uri.takeString())
-            login.uris.append(std::move(*text));
-    login.totp = takeOptionalString(json, QStringLiteral("totp"));
-    login.extras = std::move(json);
-    return login;
+    return DocumentMembers::read(std::move(json), DocumentMembers::login);
 }
 
 JSONObject LoginData::json() const {

@@ -1,17 +1,14 @@
 #include "QuiventraKit/model/PasswordHistoryEntry.h"
 
 #include "QuiventraKit/model/DocumentFields.h"
+#include "QuiventraKit/model/DocumentMembers.h"
 
 namespace quiventra {
 
 using namespace DocumentFields;
 
 PasswordHistoryEntry PasswordHistoryEntry::fromJSON(JSONObject json) {
-    PasswordHistoryEntry entry;
-    entry.password = takeString(json, QStringLiteral("password"));
-    entry.changedAt = takeString(json, QStringLiteral("changedAt"));
-    entry.extras = std::move(json);
-    return entry;
+    return DocumentMembers::read(std::move(json), DocumentMembers::passwordHistoryEntry);
 }
 
 JSONObject PasswordHistoryEntry::json() const {

@@ -1,5 +1,6 @@
 // The plaintext document of an item: reading with per-key defaults, writing in a fixed key order.
 #include "QuiventraKit/model/DocumentFields.h"
+#include "QuiventraKit/model/DocumentMembers.h"
 #include "QuiventraKit/model/ItemDocumentReader.h"
 #include "QuiventraKit/model/VaultItem.h"
 #include "QuiventraKit/model/Wipe.h"
@@ -17,29 +18,9 @@ VaultItem VaultItem::fromPlaintext(const QString& id, std::optional<qint64> revi
 }
 
 VaultItem VaultItem::fromJSON(const QString& id, std::optional<qint64> revision, JSONObject json) {
-    VaultItem item;
+    VaultItem item = DocumentMembers::read(std::move(json), DocumentMembers::item);
     item.id = id;
     item.revision = revision;
-    item.type = ItemType(takeString(json, QStringLiteral("type"), QStringLiteral("login")));
-    item.name = takeString(json, QStringLiteral("name"));
-    item.notes = takeString(json, QStringLiteral("notes"));
-    item.favorite = takeBool(json, QStringLiteral("favorite"));
-    item.folderId = takeOptionalString(json, QStringLiteral("folderId"));
-    if (auto login = takeObject(json, QStringLiteral("login")))
-        item.login = LoginData::fromJSON(std::move(*login));
-    if (auto card = takeObject(json, QStringLiteral("card")))
-        item.card = CardData::fromJSON(std::move(*card));
-    if (auto identity = takeObject(json, QStringLiteral("identity")))
-        item.identity = IdentityData::fromJSON(std::move(*identity));
-    for (JSONValue& field : takeArray(json, QStringLiteral("fields")))
-        if (JSONObject* object = field.asObject())
-            item.fields.append(CustomField::fromJSON(std::move(*object)));
-    for (JSONValue& entry : takeArray(json, QStringLiteral("passwordHistory")))
-        if (JSONObject* object = entry.asObject())
-            item.passwordHistory.append(PasswordHistoryEntry::fromJSON(std::move(*object)));
-    item.createdAt = takeString(json, QStringLiteral("createdAt"));
-    item.updatedAt = takeString(json, QStringLiteral("updatedAt"));
-    item.extras = std::move(json);
     return item;
 }
 
