@@ -18,7 +18,8 @@ namespace quiventra {
 // order a list model applies them: positions of insertions and changes are those of the list after
 // the whole change, positions of removals those of the list as the earlier changes of the same call
 // left it. The search texts follow each change row for row; those of a whole new list are made on
-// the thread pool once it is in place, and whatever reads or changes them first waits for them.
+// the thread pool once it is in place, and whatever reads or changes them first waits for them (so
+// even a search changes the object: one thread uses it).
 class OrderedItems {
 public:
     struct RowChange {
