@@ -12,30 +12,6 @@ QString takeString(JSONObject& object, const QString& key, const QString& fallba
     return fallback;
 }
 
-std::optional<QString> takeOptionalString(JSONObject& object, const QString& key) {
-    std::optional<JSONValue> value = object.take(key);
-    return value ? value->takeString() : std::nullopt;
-}
-
-bool takeBool(JSONObject& object, const QString& key) {
-    const std::optional<JSONValue> value = object.take(key);
-    return value && value->boolValue().value_or(false);
-}
-
-std::optional<JSONObject> takeObject(JSONObject& object, const QString& key) {
-    std::optional<JSONValue> value = object.take(key);
-    if (value && value->isObject())
-        return std::move(*value->asObject());
-    return std::nullopt;
-}
-
-JSONArray takeArray(JSONObject& object, const QString& key) {
-    std::optional<JSONValue> value = object.take(key);
-    if (value && value->isArray())
-        return std::move(*value->asArray());
-    return {};
-}
-
 JSONValue optionalString(const std::optional<QString>& text) {
     return text ? JSONValue(*text) : JSONValue();
 }

@@ -13,10 +13,6 @@
 namespace quiventra::DocumentFields {
 
 QString takeString(JSONObject& object, const QString& key, const QString& fallback = {});
-std::optional<QString> takeOptionalString(JSONObject& object, const QString& key);
-bool takeBool(JSONObject& object, const QString& key);
-std::optional<JSONObject> takeObject(JSONObject& object, const QString& key);
-JSONArray takeArray(JSONObject& object, const QString& key);
 
 // A string, or null when there is none.
 JSONValue optionalString(const std::optional<QString>& text);
