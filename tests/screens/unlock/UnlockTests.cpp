@@ -11,6 +11,7 @@
 #include "QuiventraKit/engine/VaultError.h"
 
 #include <QMessageBox>
+#include <QThreadPool>
 
 using namespace quiventra;
 using namespace quiventra::test;
@@ -42,6 +43,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // Lets the screen finish what an activation or a wake began, before a check that nothing came
+    // of it: the key store answers on the thread pool, and the screen goes on through queued events,
+    // a step of that chain a round.
+    static void finishBackgroundWork() {
+        for (int round = 0; round < 4; ++round) {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+        }
     }
 
     bool settled(UnlockView& screen) const {
@@ -94,7 +105,7 @@ TEST_F(UnlockTest, TheBiometricPromptComesByItselfOnceAndACancelledOneSaysNothin
     Gallery::shoot(*window, "screen-unlock-biometrics", ColorScheme::light);
 
     reactivate();
-    QTest::qWait(50);
+    finishBackgroundWork();
     EXPECT_EQ(biometrics->retrievals(), 1);
 
     // The button asks again; a failed check says why and leaves the password alone.
@@ -118,12 +129,12 @@ TEST_F(UnlockTest, AfterTheLockCommandTheScreenWaitsUntilTheSystemWakes) {
     UnlockView& screen = showScreen();
     ASSERT_TRUE(eventually([&] { return settled(screen) && shown("unlock.biometrics"); }));
     reactivate();
-    QTest::qWait(50);
+    finishBackgroundWork();
     EXPECT_EQ(biometrics->retrievals(), 0);
     EXPECT_FALSE(screen.model().triedBiometricsAutomatically());
 
     app->willEnterForeground();
-    QTest::qWait(50);
+    finishBackgroundWork();
     EXPECT_EQ(biometrics->retrievals(), 0); // the permission alone does not prompt
     reactivate();
     ASSERT_TRUE(eventually([&] { return vault().state() == VaultClient::State::unlocked; }));
@@ -167,7 +178,7 @@ TEST_F(UnlockTest, BiometricUnlockThatCannotBeUsedNowIsNotOfferedAndThePasswordI
     ASSERT_TRUE(eventually([&] { return focused("unlock.password"); }));
     EXPECT_FALSE(shown("unlock.biometrics"));
     reactivate();
-    QTest::qWait(50);
+    finishBackgroundWork();
     EXPECT_EQ(biometrics->retrievals(), 0);
     EXPECT_FALSE(screen.model().triedBiometricsAutomatically());
     EXPECT_TRUE(focused("unlock.password"));
