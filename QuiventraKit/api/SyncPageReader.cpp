@@ -84,32 +84,25 @@ bool PageWalk::record(ondemand::object object, const WireRecord<Record>& record,
                       MemberOrder& order) {
     if (record.fields.size() > MemberOrder::maxFields)
         return false;
-    std::uint32_t seen = 0;
-    size_t place = 0;
-    for (auto entry : object) {
-        ondemand::field field;
-        if (std::move(entry).get(field))
-            return false;
-        const int at = order.find(field.key(), place++, record.fields);
-        if (at < 0 || (seen & (1u << at)))
-            return false;
-        seen |= 1u << at;
-        const WireField<Record>& wire = record.fields[size_t(at)];
-        ondemand::value& value = field.value();
-        ondemand::json_type type;
-        if (value.type().get(type))
-            return false;
-        if (type == ondemand::json_type::null) {
-            bool isNull = false;
-            if (wire.required || value.is_null().get(isNull) || !isNull)
+    const auto placeOf = [&](ondemand::raw_json_string key, size_t place) {
+        return order.find(key, place, record.fields);
+    };
+    const std::optional<std::uint32_t> seen =
+        eachKnownMember(object, placeOf, [&](size_t at, ondemand::value& value) {
+            const WireField<Record>& wire = record.fields[at];
+            ondemand::json_type type;
+            if (value.type().get(type))
                 return false;
-            continue; // the member's default stays
-        }
-        if (!std::visit([&](auto member) { return take(value, into.*member); }, wire.member))
-            return false;
-    }
+            if (type == ondemand::json_type::null) {
+                bool isNull = false;
+                return !wire.required && !value.is_null().get(isNull) && isNull; // the member's default stays
+            }
+            return std::visit([&](auto member) { return take(value, into.*member); }, wire.member);
+        });
+    if (!seen)
+        return false;
     for (size_t i = 0; i < record.fields.size(); ++i)
-        if (record.fields[i].required && !(seen & (1u << i)))
+        if (record.fields[i].required && !(*seen & (1u << i)))
             return false;
     if (record.finish)
         record.finish(into);
@@ -142,17 +135,11 @@ bool PageWalk::take(ondemand::value& node, bool& into) {
 }
 
 bool PageWalk::take(ondemand::value& node, QList<Row>& into) {
-    ondemand::array array;
-    if (node.get_array().get(array))
-        return false;
-    for (auto element : array) {
-        ondemand::value value;
+    return eachElement(node, [&](ondemand::value& value) { // the list goes with the page on any fault
         ondemand::object object;
-        if (std::move(element).get(value) || value.get_object().get(object) ||
-            !record(object, Row::wireRecord(), into.emplace_back(), m_rowOrder))
-            return false; // the list goes with the page
-    }
-    return true;
+        return !value.get_object().get(object) &&
+               record(object, Row::wireRecord(), into.emplace_back(), m_rowOrder);
+    });
 }
 
 } // namespace

@@ -58,55 +58,26 @@ private:
     const ondemand::parser& m_parser;
 };
 
-// Every member of the object by `placeOf` its key, at most 32 places, once each, read by `take`.
-template <class PlaceOf, class Take>
-bool eachMember(ondemand::object object, const PlaceOf& placeOf, const Take& take) {
-    std::uint32_t seen = 0;
-    for (auto entry : object) {
-        ondemand::field field;
-        if (std::move(entry).get(field))
-            return false;
-        const int place = placeOf(field.key());
-        if (place < 0 || (seen & (1u << place)))
-            return false;
-        seen |= 1u << place;
-        if (!take(size_t(place), field.value()))
-            return false;
-    }
-    return true;
-}
-
-// Every element of the array, read by `take`.
-template <class Take> bool eachElement(Value node, const Take& take) {
-    ondemand::array array;
-    if (node.get_array().get(array))
-        return false;
-    for (auto element : array) {
-        ondemand::value value;
-        if (std::move(element).get(value) || !take(value))
-            return false;
-    }
-    return true;
-}
-
 template <class Record, size_t count>
 bool DocumentWalk::record(ondemand::object object, const std::array<Member<Record>, count>& members,
                           Record& into) const {
-    static_assert(count <= 32);
-    const auto placeOf = [&members](ondemand::raw_json_string key) {
+    const auto placeOf = [&members](ondemand::raw_json_string key, size_t) {
         for (size_t i = 0; i < count; ++i)
             if (keyIs(key, members[i].name))
                 return int(i);
         return -1;
     };
-    return eachMember(object, placeOf, [&](size_t place, Value value) {
-        return std::visit([&](auto member) { return take(value, into.*member); }, members[place].into);
-    });
+    return eachKnownMember(object, placeOf,
+                           [&](size_t place, Value value) {
+                               return std::visit([&](auto member) { return take(value, into.*member); },
+                                                 members[place].into);
+                           })
+        .has_value();
 }
 
 template <class Record> bool DocumentWalk::textRecord(Value node, std::optional<Record>& into) const {
     const auto& fields = Record::textFields();
-    const auto placeOf = [&fields](ondemand::raw_json_string key) {
+    const auto placeOf = [&fields](ondemand::raw_json_string key, size_t) {
         int place = 0;
         for (const auto& field : fields) {
             if (keyIs(key, std::u16string_view(field.first)))
@@ -116,12 +87,13 @@ template <class Record> bool DocumentWalk::textRecord(Value node, std::optional<
         return -1;
     };
     ondemand::object object;
-    if (fields.size() > 32 || node.get_object().get(object))
+    if (node.get_object().get(object))
         return false;
     Record& record = into.emplace();
-    return eachMember(object, placeOf, [&](size_t place, Value value) {
-        return take(value, record.*(fields.begin()[place].second));
-    });
+    return eachKnownMember(
+               object, placeOf,
+               [&](size_t place, Value value) { return take(value, record.*(fields.begin()[place].second)); })
+        .has_value();
 }
 
 template <class Record, size_t count>

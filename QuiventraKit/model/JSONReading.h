@@ -91,6 +91,43 @@ template <class Name> bool keyIs(ondemand::raw_json_string key, const Name& name
     return true;
 }
 
+// Walks every member of the object once for a reader that knows each member it takes: `placeOf(key,
+// n)` gives the member's place among at most 32 known ones (n counts the members before it), or -1;
+// `take(place, value)` reads it. The places seen, as bits; nothing at the first member placed
+// nowhere or twice, or that `take` cannot vouch for.
+template <class PlaceOf, class Take>
+std::optional<std::uint32_t> eachKnownMember(ondemand::object object, const PlaceOf& placeOf,
+                                             const Take& take) {
+    std::uint32_t seen = 0;
+    size_t count = 0;
+    for (auto entry : object) {
+        ondemand::field field;
+        if (std::move(entry).get(field))
+            return std::nullopt;
+        const int place = placeOf(field.key(), count++);
+        if (place < 0 || place >= 32 || (seen & (1u << place)))
+            return std::nullopt;
+        seen |= 1u << place;
+        if (!take(size_t(place), field.value()))
+            return std::nullopt;
+    }
+    return seen;
+}
+
+// Walks every element of an array with `take(value)`; false where the value is no array or an
+// element fails.
+template <class Take> bool eachElement(ondemand::value& node, const Take& take) {
+    ondemand::array array;
+    if (node.get_array().get(array))
+        return false;
+    for (auto element : array) {
+        ondemand::value value;
+        if (std::move(element).get(value) || !take(value))
+            return false;
+    }
+    return true;
+}
+
 // An integer in the int64 range written without fraction or exponent, nearly every number of our
 // documents, read as it is met; nothing for every other number, which takes the complete reading.
 inline std::optional<int64_t> exactInteger(ondemand::value& node) {
