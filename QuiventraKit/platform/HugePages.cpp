@@ -1,23 +1,10 @@
 #include "QuiventraKit/platform/HugePages.h"
 
-#include <QFile>
-
 #include <sys/mman.h>
 
 #include <cstdint>
 
 namespace quiventra::HugePages {
-
-bool given() {
-    static const bool asking = [] {
-        QFile setting(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-        if (!setting.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray chosen = setting.readAll();
-        return chosen.contains("[always]") || chosen.contains("[madvise]");
-    }();
-    return asking;
-}
 
 // A mapping one huge page longer than asked finds the boundary; the slack goes back at once.
 void* map(size_t bytes) {
