@@ -40,10 +40,11 @@ void answer(httplib::Response& response, const HttpError& error) {
     response.set_content(text(body), "application/json");
 }
 
-// Compared as digests, so the time taken tells nothing of the secret, its length included.
+// Compared as digests, so the time taken tells nothing of the secret, its length included. No
+// secret opens nothing.
 bool carriesSecret(const httplib::Request& request, const std::string& secret) {
-    return Crypto::equal(Crypto::sha256(request.get_header_value(testHookSecretHeader)),
-                         Crypto::sha256(secret));
+    return !secret.empty() && Crypto::equal(Crypto::sha256(request.get_header_value(testHookSecretHeader)),
+                                            Crypto::sha256(secret));
 }
 
 } // namespace
