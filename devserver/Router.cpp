@@ -1,5 +1,6 @@
 #include "devserver/Router.h"
 
+#include "devserver/Crypto.h"
 #include "devserver/HttpError.h"
 #include "devserver/HttpServer.h"
 #include "devserver/JsonInput.h"
@@ -23,6 +24,27 @@ Router::TextHandler asText(Router::Handler handler) {
     return [handler = std::move(handler)](Call& call) {
         return text(handler(call));
     };
+}
+
+HttpError noSuchEndpoint(const httplib::Request& request) {
+    return notFound("No such endpoint: " + request.method + " " + request.path);
+}
+
+void answer(httplib::Response& response, const HttpError& error) {
+    nlohmann::json body = errorBody(error.code, error.message);
+    for (const auto& [key, value] : error.extra.items())
+        body[key] = value;
+    response.status = error.status;
+    if (error.retryAfter)
+        response.set_header("Retry-After", std::to_string(*error.retryAfter));
+    response.set_content(text(body), "application/json");
+}
+
+// Compared as digests, so the time taken tells nothing of the secret, its length included. No
+// secret opens nothing.
+bool carriesSecret(const httplib::Request& request, const std::string& secret) {
+    return !secret.empty() && Crypto::equal(Crypto::sha256(request.get_header_value(testHookSecretHeader)),
+                                            Crypto::sha256(secret));
 }
 
 } // namespace
@@ -88,7 +110,7 @@ void Router::hook(const std::string& method, const std::string& pattern, Handler
 
 void Router::finish() {
     auto missing = [](Call& call) -> nlohmann::json {
-        throw notFound("No such endpoint: " + call.request.method + " " + call.request.path);
+        throw noSuchEndpoint(call.request);
     };
     get(".*", missing);
     post(".*", missing);
@@ -100,10 +122,13 @@ void Router::dispatch(const httplib::Request& request, httplib::Response& respon
                       const TextHandler& handler, bool isHook) {
     std::optional<ScriptedReply> script;
     if (isHook) {
+        // Without this start's secret a hook is not there, whoever asks.
+        if (!carriesSecret(request, state_.options.testHookSecret)) {
+            answer(response, noSuchEndpoint(request));
+            return;
+        }
         if (!isLoopbackHost(request.remote_addr)) {
-            response.status = 403;
-            response.set_content(errorBody("forbidden", "Test hooks answer loopback clients only.").dump(),
-                                 "application/json");
+            answer(response, HttpError(403, "forbidden", "Test hooks answer loopback clients only."));
             return;
         }
     } else if (state_.hooks) {
@@ -138,13 +163,7 @@ void Router::dispatch(const httplib::Request& request, httplib::Response& respon
         response.body = std::move(reply); // not copied: a sync page may be tens of megabytes
         response.set_header("Content-Type", "application/json");
     } catch (const HttpError& error) {
-        nlohmann::json body = errorBody(error.code, error.message);
-        for (const auto& [key, value] : error.extra.items())
-            body[key] = value;
-        response.status = error.status;
-        if (error.retryAfter)
-            response.set_header("Retry-After", std::to_string(*error.retryAfter));
-        response.set_content(text(body), "application/json");
+        answer(response, error);
     } catch (const std::exception& error) {
         std::cerr << "internal error on " << request.method << " " << request.path << ": " << error.what()
                   << std::endl;

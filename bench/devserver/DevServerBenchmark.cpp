@@ -80,7 +80,10 @@ struct Fixture {
     }
 
     std::string post(const std::string& path, const json& body) {
-        const auto reply = client.Post(path.c_str(), body.dump(), "application/json");
+        httplib::Headers headers;
+        if (path.rfind("/__test", 0) == 0)
+            headers.emplace(DevServerProcess::testHookSecretHeader, server.testHookSecret());
+        const auto reply = client.Post(path.c_str(), headers, body.dump(), "application/json");
         if (!reply || reply->status >= 300)
             throw std::runtime_error("POST " + path + " failed");
         return reply->body;

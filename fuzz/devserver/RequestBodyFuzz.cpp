@@ -53,6 +53,8 @@ private:
     std::string reply_;
 };
 
+const std::string hookSecret(devserver::testHookSecretMinLength, 's');
+
 class MemoryServer : public httplib::Server {
 public:
     // Status and body of the reply to one request.
@@ -61,6 +63,8 @@ public:
         std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
         if (!token.empty())
             request += "Authorization: Bearer " + token + "\r\n";
+        if (target.rfind("/__test", 0) == 0)
+            request += std::string(devserver::testHookSecretHeader) + ": " + hookSecret + "\r\n";
         request += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
                    "\r\n\r\n" + body;
         MemoryStream stream(std::move(request));
@@ -108,6 +112,7 @@ struct Fixture {
         devserver::Options options;
         options.dataPath = ":memory:";
         options.testHooks = true;
+        options.testHookSecret = hookSecret;
         return options;
     }()};
     MemoryServer server;
