@@ -1,3 +1,4 @@
+#include "App/desktop/AccessibilityLogFilter.h"
 #include "App/desktop/ProgramInstance.h"
 #include "App/desktop/QuiventraMacApp.h"
 #include "QuiventraKit/platform/VaultPaths.h"
@@ -5,6 +6,8 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // Before anything makes a logging category: no item text reaches a log, whatever the rules.
+    quiventra::AccessibilityLogFilter::install();
     quiventra::QuiventraMacApp::prepareBeforeApplication();
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quiventra"));

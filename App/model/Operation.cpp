@@ -14,9 +14,10 @@ bool OperationOutcome::failedChangedElsewhere() const {
     return AppModel::isChangedElsewhere(failure);
 }
 
-QCoro::Task<> withToast(AppModel& app, QCoro::Task<> operation, QString text, QString systemImage) {
+QCoro::Task<> withToast(QPointer<AppModel> app, QCoro::Task<> operation, QString text, QString systemImage) {
     co_await operation;
-    app.show(text, systemImage);
+    if (app)
+        app->show(text, systemImage);
 }
 
 } // namespace quiventra

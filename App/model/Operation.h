@@ -60,7 +60,7 @@ QCoro::Task<std::optional<Outcome<T>>> guarded(const QObject* guard, QCoro::Task
 }
 
 // The operation, then its toast once it went through, shown also when the screen that started it
-// went away meanwhile.
-QCoro::Task<> withToast(AppModel& app, QCoro::Task<> operation, QString text, QString systemImage);
+// went away meanwhile (not when the app model did).
+QCoro::Task<> withToast(QPointer<AppModel> app, QCoro::Task<> operation, QString text, QString systemImage);
 
 } // namespace quiventra

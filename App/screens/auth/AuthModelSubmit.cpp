@@ -21,26 +21,26 @@ bool isUnlocked(const VaultClient& vault) {
 
 // The app moves to the server, then the account is made there; a vault that opened at once is told to
 // the app. All of it runs also when the screen went away meanwhile (signing in replaces it).
-QCoro::Task<RegisterResult> createAccount(AppModel& app, AuthModel::Account account, QUrl server,
+QCoro::Task<RegisterResult> createAccount(QPointer<AppModel> app, AuthModel::Account account, QUrl server,
                                           QString email, QString password, std::optional<QString> invite) {
-    app.setServerURL(server);
+    app->setServerURL(server);
     QCoro::Task<RegisterResult> registering =
         account.registerAccount(std::move(email), std::move(password), std::move(invite));
     const RegisterResult result = co_await registering;
-    if (!result.emailVerificationRequired && isUnlocked(app.vault()))
-        app.didUnlock(true);
+    if (app && !result.emailVerificationRequired && isUnlocked(app->vault()))
+        app->didUnlock(true);
     co_return result;
 }
 
 // The app moves to the server, then signs in there and is told of the vault that opened; also when
 // the screen went away meanwhile.
-QCoro::Task<> signInAccount(AppModel& app, AuthModel::Account account, QUrl server, QString email,
+QCoro::Task<> signInAccount(QPointer<AppModel> app, AuthModel::Account account, QUrl server, QString email,
                             QString password, std::optional<QString> code) {
-    app.setServerURL(server);
+    app->setServerURL(server);
     QCoro::Task<> signingIn = account.login(std::move(email), std::move(password), std::move(code));
     co_await signingIn;
-    if (isUnlocked(app.vault()))
-        app.didUnlock(true);
+    if (app && isUnlocked(app->vault()))
+        app->didUnlock(true);
 }
 
 } // namespace
@@ -82,7 +82,7 @@ QCoro::Task<> AuthModel::signIn(QUrl server, bool creating) {
     if (creating) {
         const std::optional<QString> invite = needsInvite() ? std::optional(m_inviteCode) : std::nullopt;
         const std::optional<Outcome<RegisterResult>> created =
-            co_await guarded(this, createAccount(m_app, m_account, server, m_email, m_password, invite));
+            co_await guarded(this, createAccount(&m_app, m_account, server, m_email, m_password, invite));
         if (!created)
             co_return;
         if (!created->succeeded()) {
@@ -100,7 +100,7 @@ QCoro::Task<> AuthModel::signIn(QUrl server, bool creating) {
     } else {
         const std::optional<QString> code = m_needsCode ? std::optional(m_code) : std::nullopt;
         const std::optional<Outcome<void>> signedIn =
-            co_await guarded(this, signInAccount(m_app, m_account, server, m_email, m_password, code));
+            co_await guarded(this, signInAccount(&m_app, m_account, server, m_email, m_password, code));
         if (!signedIn)
             co_return;
         if (signedIn->succeeded())

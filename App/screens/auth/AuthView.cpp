@@ -116,9 +116,13 @@ void AuthView::showPanel(AuthModel::Panel panel) {
 
     const std::optional<AuthModel::Confirmation>& confirmation = m_model->confirmation();
     if (confirmation && !m_verify) {
-        AppModel* app = &m_app;
+        // Called also when this screen went away meanwhile, so it holds the app model by a guard.
+        const QPointer<AppModel> app(&m_app);
         VerifyEmailModel::Handlers handlers{
-            [app] { AuthModel::confirmationVerified(*app); },
+            [app] {
+                if (app)
+                    AuthModel::confirmationVerified(*app);
+            },
             [this](const QString& message) { m_model->confirmationSignInFailed(message); },
             [this] {
                 m_model->confirmationLeft();

@@ -22,7 +22,7 @@ template <> struct Kind<AgentSummary> {
 
     static QCoro::Task<QList<AgentSummary>> list(VaultClient& vault) { return vault.listAgents(); }
     static QCoro::Task<> revoke(AppModel& app, QString id) {
-        return withToast(app, app.vault().revokeAgent(std::move(id)), QStringLiteral("Access revoked"),
+        return withToast(&app, app.vault().revokeAgent(std::move(id)), QStringLiteral("Access revoked"),
                          QStringLiteral("xmark.circle.fill"));
     }
 };

@@ -92,20 +92,20 @@ QCoro::Task<> TwoFactorModel::runBegin(Start start) {
     finishOperation(*begun);
 }
 
-QCoro::Task<QStringList> TwoFactorModel::enableForAccount(AppModel& app, Start start,
+QCoro::Task<QStringList> TwoFactorModel::enableForAccount(QPointer<AppModel> app, Start start,
                                                           std::optional<QString> account, QString code,
                                                           QString password) {
-    QCoro::Task<QStringList> request = app.vault().enableTwoFactor(std::move(code), std::move(password));
+    QCoro::Task<QStringList> request = app->vault().enableTwoFactor(std::move(code), std::move(password));
     QStringList codes = co_await request;
-    if (!start.isCurrent() && account)
-        app.recoveryCodesReminder().remember(*account);
+    if (app && !start.isCurrent() && account)
+        app->recoveryCodesReminder().remember(*account);
     co_return codes;
 }
 
 QCoro::Task<> TwoFactorModel::runEnable(Start start, QString code, QString password) {
     const std::optional<QString> account = accountID();
-    std::optional<Outcome<QStringList>> enabled =
-        co_await guarded(this, enableForAccount(m_app, start, account, std::move(code), std::move(password)));
+    std::optional<Outcome<QStringList>> enabled = co_await guarded(
+        this, enableForAccount(&m_app, start, account, std::move(code), std::move(password)));
     if (!enabled || !start.isCurrent())
         co_return;
     if (enabled->value) {
@@ -120,7 +120,7 @@ QCoro::Task<> TwoFactorModel::runEnable(Start start, QString code, QString passw
 
 QCoro::Task<> TwoFactorModel::runDisable(Start start, QString password, QString code) {
     QCoro::Task<> request =
-        withToast(m_app, m_app.vault().disableTwoFactor(std::move(password), std::move(code)),
+        withToast(&m_app, m_app.vault().disableTwoFactor(std::move(password), std::move(code)),
                   QStringLiteral("Two-factor turned off"), QStringLiteral("lock.open.fill"));
     const std::optional<Outcome<void>> disabled = co_await guarded(this, std::move(request));
     if (!disabled || !start.isCurrent())

@@ -88,7 +88,7 @@ private:
     QCoro::Task<> runEnable(Start start, QString code, QString password);
     // Two-factor goes on for the account; codes nobody will see, the pane having gone or dropped its
     // secrets meanwhile, are handed to the reminder.
-    static QCoro::Task<QStringList> enableForAccount(AppModel& app, Start start,
+    static QCoro::Task<QStringList> enableForAccount(QPointer<AppModel> app, Start start,
                                                      std::optional<QString> account, QString code,
                                                      QString password);
     QCoro::Task<> runDisable(Start start, QString password, QString code);

@@ -23,16 +23,18 @@ bool isCancelled(const std::exception_ptr& error) {
 }
 
 // The unlock, and the app told of the vault it opened, also when the screen went away meanwhile.
-QCoro::Task<> unlockAndTell(AppModel& app, QCoro::Task<> unlocking, bool withPassword) {
+QCoro::Task<> unlockAndTell(QPointer<AppModel> app, QCoro::Task<> unlocking, bool withPassword) {
     co_await unlocking;
-    if (app.vault().state() == VaultClient::State::unlocked)
-        app.didUnlock(withPassword);
+    if (app && app->vault().state() == VaultClient::State::unlocked)
+        app->didUnlock(withPassword);
 }
 
 // The log-out, then biometric unlock and its offer forgotten, also when the screen went away meanwhile.
-QCoro::Task<> logoutAndForget(AppModel& app) {
-    co_await app.vault().logout();
-    app.resetBiometricOffer();
+QCoro::Task<> logoutAndForget(QPointer<AppModel> app) {
+    QCoro::Task<> loggingOut = app->vault().logout();
+    co_await loggingOut;
+    if (app)
+        app->resetBiometricOffer();
 }
 
 } // namespace
@@ -96,7 +98,7 @@ void UnlockModel::unlock() {
 
 QCoro::Task<> UnlockModel::runUnlock(QString password) {
     const std::optional<Outcome<void>> unlocked =
-        co_await guarded(this, unlockAndTell(m_app, m_app.vault().unlock(std::move(password)), true));
+        co_await guarded(this, unlockAndTell(&m_app, m_app.vault().unlock(std::move(password)), true));
     if (!unlocked)
         co_return;
     // Typed once, gone either way.
@@ -108,7 +110,7 @@ QCoro::Task<> UnlockModel::unlockWithBiometrics() {
     if (!begin())
         co_return;
     const std::optional<Outcome<void>> unlocked = co_await guarded(
-        this, unlockAndTell(m_app, m_app.vault().unlockWithBiometrics(biometricReason()), false));
+        this, unlockAndTell(&m_app, m_app.vault().unlockWithBiometrics(biometricReason()), false));
     if (!unlocked)
         co_return;
     if (unlocked->succeeded())
@@ -154,7 +156,7 @@ QCoro::Task<> UnlockModel::logout() {
     // Busy while the keyring may ask for the token that signs the session out.
     if (!begin())
         co_return;
-    if (co_await guarded(this, logoutAndForget(m_app)))
+    if (co_await guarded(this, logoutAndForget(&m_app)))
         finish(std::nullopt, false);
 }
 

@@ -168,6 +168,21 @@ TEST_F(UnlockTest, LoggingOutAsksFirstAndThenForgetsBiometricUnlock) {
     EXPECT_FALSE(storage->load());
 }
 
+// A log-out goes on after the screen and the app model are gone (the program quitting, a test
+// ending) and ends without touching either.
+TEST_F(UnlockTest, ALogOutOutlivesTheScreenAndTheAppModel) {
+    turnOnBiometrics();
+    showScreen();
+    UnlockView& screen = *window->findChild<UnlockView*>();
+    click("unlock.logout");
+    screen.logoutConfirmation()->findChild<QAbstractButton*>("unlock.confirmLogout")->click();
+    window.reset();
+    app.reset();
+    ASSERT_TRUE(eventually([&] { return !requestsTo(server, "POST", "/api/v1/auth/logout").isEmpty(); }));
+    finishBackgroundWork();
+    EXPECT_FALSE(storage->load());
+}
+
 TEST_F(UnlockTest, BiometricUnlockThatCannotBeUsedNowIsNotOfferedAndThePasswordIsAskedFor) {
     turnOnBiometrics();
     app->willEnterForeground();
