@@ -1,5 +1,7 @@
 #include "QuiventraKit/engine/ServerAddress.h"
 
+#include <QStringList>
+
 namespace quiventra::ServerAddress {
 
 namespace {
@@ -9,6 +11,16 @@ std::optional<QUrl> parse(const QString& text) {
     if (!url.isValid())
         return std::nullopt;
     return url;
+}
+
+// Whether every request path can be put after the address's path as it is: no "." or ".."
+// segment, plain or percent-encoded (which each server and proxy on the way would resolve its own
+// way), no fragment, and no query mark without a query.
+bool standsAsBase(const QUrl& url) {
+    if (url.hasFragment() || (url.hasQuery() && url.query().isEmpty()))
+        return false;
+    const QStringList segments = url.path(QUrl::FullyDecoded).split(u'/');
+    return !segments.contains(QStringLiteral(".")) && !segments.contains(QStringLiteral(".."));
 }
 
 } // namespace
@@ -32,7 +44,7 @@ bool isLoopbackHost(const QString& host) {
 bool isAllowedServerURL(const QUrl& url, bool allowInsecureLAN) {
     const QString scheme = url.scheme().toLower();
     const QString host = url.host(QUrl::FullyEncoded);
-    if (scheme.isEmpty() || host.isEmpty())
+    if (scheme.isEmpty() || host.isEmpty() || !standsAsBase(url))
         return false;
     if (scheme == u"https")
         return true;

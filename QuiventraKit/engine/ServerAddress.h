@@ -19,7 +19,9 @@ QString plainHTTPRule();
 // Other names of the device (127.0.0.2, "localhost.", the machine's name) are not loopback.
 bool isLoopbackHost(const QString& host);
 
-// https to any host; http only with allowInsecureLAN or to a loopback host; no host: never.
+// https to any host; http only with allowInsecureLAN or to a loopback host; no host: never. Never
+// an address that cannot stand before every request path: one whose path has a dot segment, or
+// with a fragment or an empty query.
 bool isAllowedServerURL(const QUrl& url, bool allowInsecureLAN = VaultLimits::allowsInsecureLANServers);
 
 // Trims the text, puts "https://" (or "http://" for a loopback host) in front when it has no "://",

@@ -42,6 +42,7 @@ namespace quiventra {
 
 class APIClient;
 class APIError;
+class PreparedSave;
 struct ServerCopy;
 
 // The vault engine: the one owner of the session token, the account and vault keys, the cached
@@ -446,8 +447,9 @@ private:
     void clearStoredCache();
     // One sync after a refused write, to bring what the server holds; its outcome is ignored.
     QCoro::Task<> catchUpQuietly();
-    // The rest of a save the server refused with a conflict: the edit is kept as a new item.
-    QCoro::Task<SaveOutcome> keepConflictCopy(VaultItem item, QString envelope, QString updatedAt,
+    // The rest of a save the server refused with a conflict: the edit is kept as a new item,
+    // unless the server's copy is an earlier attempt of this very save.
+    QCoro::Task<SaveOutcome> keepConflictCopy(PreparedSave prepared, VaultItem item, QString updatedAt,
                                               APIError conflict, SecretBytes key,
                                               const ActiveSession& session);
 

@@ -1,6 +1,7 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
 #include "QuiventraKit/api/APIError.h"
+#include "QuiventraKit/engine/PreparedSave.h"
 #include "QuiventraKit/engine/ServerCopy.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
@@ -11,17 +12,18 @@
 
 namespace quiventra {
 
-QCoro::Task<SaveOutcome> VaultClient::keepConflictCopy(VaultItem item, QString envelope, QString updatedAt,
-                                                       APIError conflict, SecretBytes key,
+QCoro::Task<SaveOutcome> VaultClient::keepConflictCopy(PreparedSave prepared, VaultItem item,
+                                                       QString updatedAt, APIError conflict, SecretBytes key,
                                                        const ActiveSession& session) {
     requireCurrent(session);
 
     const ServerCopy server = ServerCopy::of(conflict, item.id);
-    if (server.holds(envelope)) {
-        // The upload had reached the server already; only its reply was lost.
-        item.revision = server.row->revision;
-        store(item, envelope, server.row->revision, updatedAt);
-        co_return SaveOutcome{std::move(item), false};
+    if (std::optional<VaultItem> stored = prepared.earlierAttempt(server, key)) {
+        // An earlier attempt of this save reached the server, sealed then; only its reply was
+        // lost. The server's row is the save.
+        const QString updated = stored->updatedAt;
+        store(*stored, QString::fromUtf8(*server.row->data), server.row->revision, updated);
+        co_return SaveOutcome{std::move(*stored), false};
     }
 
     const bool gone = server.isGone();

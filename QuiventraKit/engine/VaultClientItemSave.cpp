@@ -1,6 +1,7 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
 #include "QuiventraKit/api/APIClient.h"
+#include "QuiventraKit/engine/PreparedSave.h"
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
@@ -8,21 +9,6 @@
 #include <algorithm>
 
 namespace quiventra {
-
-namespace {
-
-// Keeps the password the edit replaces, the newest maxPasswordHistory entries at most.
-void recordReplacedPassword(VaultItem& item, const std::optional<VaultItem>& existing, const QString& now) {
-    if (!existing || !existing->login || existing->login->password.isEmpty() || !item.login ||
-        item.login->password == existing->login->password)
-        return;
-    item.passwordHistory.append(PasswordHistoryEntry(existing->login->password, now));
-    const qsizetype excess = item.passwordHistory.size() - VaultClient::maxPasswordHistory;
-    if (excess > 0)
-        item.passwordHistory.remove(0, excess);
-}
-
-} // namespace
 
 QCoro::Task<SaveOutcome> VaultClient::saveItem(VaultItem item) {
     const ActiveSession session = requireSession();
@@ -45,13 +31,8 @@ QCoro::Task<SaveOutcome> VaultClient::saveItem(VaultItem item) {
             {existing ? std::optional<QString>(existing->updatedAt) : std::nullopt, item.updatedAt});
     }
 
-    if (isNew) {
+    if (isNew)
         item.ensureTypeData();
-        if (item.createdAt.isEmpty())
-            item.createdAt = updatedAt;
-    }
-    item.updatedAt = updatedAt;
-    recordReplacedPassword(item, existing, updatedAt);
 
     // A save never moves an item: the vault it is stored in wins over the one the edit names.
     if (cachedRow)
@@ -74,6 +55,8 @@ QCoro::Task<SaveOutcome> VaultClient::saveItem(VaultItem item) {
             item.folderId.reset();
     }
 
+    PreparedSave prepared(std::move(item), existing, isNew);
+    item = prepared.stampedAt(updatedAt);
     const QString envelope = seal(item, sealingKey);
     const std::optional<qint64> baseRevision = item.revision;
     const QString token = session.token;
@@ -88,8 +71,9 @@ QCoro::Task<SaveOutcome> VaultClient::saveItem(VaultItem item) {
     if (sent.failure) {
         if (!sent.failure->isConflict())
             throw *sent.failure;
-        QCoro::Task<SaveOutcome> copy = keepConflictCopy(
-            std::move(item), envelope, updatedAt, std::move(*sent.failure), std::move(sealingKey), session);
+        QCoro::Task<SaveOutcome> copy =
+            keepConflictCopy(std::move(prepared), std::move(item), updatedAt, std::move(*sent.failure),
+                             std::move(sealingKey), session);
         co_return co_await copy;
     }
 

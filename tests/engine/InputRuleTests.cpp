@@ -87,6 +87,44 @@ TEST(ServerAddress, TypedTextBecomesAnAddressOrAProblem) {
               QUrl("http://192.168.1.20:8686"));
 }
 
+TEST(ServerAddress, AnAddressMustStandBeforeEveryRequestPathAsItIs) {
+    struct Case {
+        const char* typed;
+        const char* url; // nullptr: refused as not valid
+    };
+    const Case cases[] = {
+        {"localhost:8686/../..?", nullptr},
+        {"https://vault.example.com/../../", nullptr},
+        {"https://vault.example.com/base/..", nullptr},
+        {"https://vault.example.com/base/./v1", nullptr},
+        {"https://vault.example.com/%2e%2e/base", nullptr},
+        {"https://vault.example.com/%2E./base", nullptr},
+        {"https://vault.example.com/base/%2e", nullptr},
+        {"https://vault.example.com/base?", nullptr},
+        {"https://vault.example.com/base#", nullptr},
+        {"https://vault.example.com?#", nullptr},
+        {"https://vault.example.com/base#top", nullptr},
+        {"https://vault.example.com/base?x=1#top", nullptr},
+        // Dots inside a segment, and a query, stay as typed.
+        {"https://vault.example.com/base?x=1", "https://vault.example.com/base?x=1"},
+        {"https://vault.example.com/.well-known/vault", "https://vault.example.com/.well-known/vault"},
+        {"https://vault.example.com/v1..2/...", "https://vault.example.com/v1..2/..."},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QUrl> url = ServerAddress::parseServerURL(c.typed, true);
+        if (c.url) {
+            ASSERT_TRUE(url) << c.typed;
+            EXPECT_EQ(url->toString(), c.url) << c.typed;
+            EXPECT_FALSE(ServerAddress::serverAddressProblem(c.typed)) << c.typed;
+        } else {
+            EXPECT_FALSE(url) << c.typed;
+            EXPECT_EQ(ServerAddress::serverAddressProblem(c.typed), QString(invalidMessage)) << c.typed;
+            // Nor is such an address taken from elsewhere (a stored snapshot, a caller's URL).
+            EXPECT_FALSE(ServerAddress::isAllowedServerURL(QUrl(c.typed, QUrl::StrictMode), true)) << c.typed;
+        }
+    }
+}
+
 TEST(InputRules, PlainMailboxes) {
     const QString longLocal = QString(64, u'a') + "@example.com";
     const QString tooLongLocal = QString(65, u'a') + "@example.com";

@@ -1,5 +1,10 @@
 #include "ItemSaveFixture.h"
 
+#include "QuiventraKit/model/Timestamp.h"
+#include "tests/support/ManualClock.h"
+
+#include <functional>
+
 using namespace quiventra;
 using namespace quiventra::test;
 
@@ -52,6 +57,25 @@ protected:
         body.insert("current", current);
         reply.insert("body", body);
         return reply;
+    }
+};
+
+// Device A on a clock the test moves, so that a save sealed again is stamped with another time.
+class RepeatedSave : public ItemConflict {
+protected:
+    test::ManualClock time{*Timestamp::date("2025-05-01T10:00:00.000Z")};
+
+    void SetUp() override {
+        ItemSaveTest::SetUp();
+        VaultClient::Clocks clocks;
+        clocks.clock = time.clock();
+        a = unlockedEngine(storage, clocks);
+        bStorage = secondDeviceStorage();
+        b = unlockedEngine(bStorage);
+    }
+    QString stampInOneSecond() {
+        time.now = time.now.addSecs(1);
+        return Timestamp::string(time.now);
     }
 };
 
@@ -205,4 +229,103 @@ TEST_F(ItemConflict, AFailedCopyUploadLeavesTheEditedItemAsItWas) {
     EXPECT_EQ(storage->load()->items, before.items);
     EXPECT_EQ(find(*a, original.id), original);
     EXPECT_EQ(a->items().size(), 1);
+}
+
+TEST_F(RepeatedSave, ASaveRepeatedAfterBothRepliesWereLostIsTheSaveNotAConflict) {
+    for (const bool isEdit : {false, true}) {
+        VaultItem draft = newLogin(isEdit ? "Edited" : "Added");
+        draft.createdAt.clear(); // stamped by the save
+        if (isEdit) {
+            draft = save(*a, draft).item;
+            draft.login->password = "second"; // the replaced one goes to the history, stamped too
+            draft.notes = "changed";
+        }
+        const qsizetype itemsBefore = a->items().size();
+        // The upload and its one repeat are both handled by the server, and both replies lost.
+        script(
+            {{"method", "PUT"}, {"pathPrefix", "/api/v1/items/"}, {"mode", "commitThenDrop"}, {"times", 2}});
+        server.clearRequestLog();
+        const QString firstStamp = stampInOneSecond();
+        EXPECT_THROW(save(*a, draft), APIError) << isEdit; // the editor shows it
+
+        // Save again, a minute later: a new envelope with a new stamp meets the first one.
+        time.now = time.now.addSecs(60);
+        const SaveOutcome outcome = save(*a, draft);
+        EXPECT_FALSE(outcome.conflict) << isEdit;
+        EXPECT_FALSE(a->notice()) << isEdit;
+        EXPECT_EQ(itemPuts(), 3) << isEdit;
+        EXPECT_EQ(outcome.item.id, draft.id);
+        EXPECT_EQ(outcome.item.updatedAt, firstStamp) << isEdit; // the server's copy is the save
+        if (isEdit) {
+            ASSERT_EQ(outcome.item.passwordHistory.size(), 1);
+            EXPECT_EQ(outcome.item.passwordHistory.last().changedAt, firstStamp);
+        } else {
+            EXPECT_EQ(outcome.item.createdAt, firstStamp);
+        }
+        EXPECT_EQ(a->items().size(), itemsBefore + (isEdit ? 0 : 1)) << isEdit;
+        EXPECT_EQ(find(*a, draft.id), outcome.item);
+
+        awaitTask(b->sync());
+        EXPECT_EQ(b->items().size(), a->items().size()) << isEdit;
+        EXPECT_EQ(find(*b, draft.id), outcome.item) << isEdit;
+        const std::optional<Row> onA = cachedRow(*storage, draft.id);
+        const std::optional<Row> onB = cachedRow(*bStorage, draft.id);
+        ASSERT_TRUE(onA && onB);
+        EXPECT_EQ(onA->data, onB->data) << isEdit; // the server's envelope
+        EXPECT_EQ(onA->revision, onB->revision) << isEdit;
+    }
+}
+
+TEST_F(RepeatedSave, AServerCopyThatDiffersFromThisSaveBeyondItsStampsIsAConflict) {
+    struct Case {
+        const char* name;
+        std::function<void(VaultItem&)> change; // of this save as another writer sealed it
+        bool sealedForAnotherItem;
+        bool conflict;
+    };
+    const QList<Case> cases = {
+        {"the same save sealed before", [](VaultItem&) {}, false, false},
+        {"other notes", [](VaultItem& item) { item.notes = "from B"; }, false, true},
+        {"another creation time", [](VaultItem& item) { item.createdAt = "2020-01-01T00:00:00.000Z"; }, false,
+         true},
+        {"the replaced password changed at another time",
+         [](VaultItem& item) { item.passwordHistory.last().changedAt = "2025-05-01T09:00:00.000Z"; }, false,
+         true},
+        {"the same document sealed for another item", [](VaultItem&) {}, true, true},
+    };
+    for (const Case& c : cases) {
+        const VaultItem original = shared(c.name);
+        VaultItem draft = original;
+        draft.login->password = "second";
+
+        // Another writer stored this save's content (or nearly) on the server first.
+        const QString otherStamp = stampInOneSecond();
+        VaultItem onServer = draft;
+        onServer.updatedAt = otherStamp;
+        onServer.passwordHistory.append(PasswordHistoryEntry(original.login->password, otherStamp));
+        c.change(onServer);
+        if (c.sealedForAnotherItem) {
+            VaultItem other = onServer;
+            other.id = newID();
+            awaitTask(
+                api().putItem(token, original.id, *itemRow(other, keys.vaultKey, 0).data, original.revision));
+        } else {
+            putItem(token, onServer, original.revision);
+        }
+
+        stampInOneSecond();
+        const SaveOutcome outcome = save(*a, draft);
+        EXPECT_EQ(outcome.conflict, c.conflict) << c.name;
+        if (c.conflict) {
+            EXPECT_EQ(outcome.item.name, QString(c.name) + " (conflict copy)");
+            EXPECT_EQ(a->notice(), "\u201C" + QString(c.name) +
+                                       "\u201D was changed on another device. Your edit was saved as \u201C" +
+                                       outcome.item.name + "\u201D.");
+        } else {
+            EXPECT_EQ(outcome.item.id, original.id);
+            EXPECT_EQ(outcome.item.updatedAt, otherStamp);
+            EXPECT_FALSE(a->notice());
+        }
+        a->setNotice(std::nullopt);
+    }
 }
