@@ -1,12 +1,18 @@
 #include "App/desktop/ProgramInstance.h"
 
+#include "App/desktop/LockFileHolder.h"
+#include "App/desktop/UserRuntimeFolder.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QThread>
+
+#include <cstdio>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,9 +21,8 @@ namespace quiventra {
 namespace {
 
 constexpr QByteArrayView showRequest = "show\n";
-// How long a later start keeps trying to reach the running program, which listens right after it
-// took the lock.
-constexpr int reachTimeoutMs = 5000;
+constexpr QByteArrayView shownAnswer = "ok\n";
+constexpr int retryMs = 50;
 
 // The folder made private to the user when it is missing, as the program's writers make it.
 void makeFolder(const QString& folder) {
@@ -25,6 +30,25 @@ void makeFolder(const QString& folder) {
         return;
     QDir().mkpath(folder);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Takes the lock, or takes it over from a holder that is not shown to be live. A program that runs
+// on this machine keeps its lock file locked by the system (QLockFile flocks it from before it
+// writes it), so that the removal fails and a take-over never ends the lock of a live program,
+// not even of one that made the file a moment ago and has not written it yet.
+bool takeLock(QLockFile& lock) {
+    if (lock.tryLock(0))
+        return true;
+    if (lock.error() != QLockFile::LockFailedError ||
+        LockFileHolder::isLiveProgramOfThisUser(lock.fileName()))
+        return false;
+    {
+        // One start removes the file at a time, or one could remove the lock the other just took.
+        QLockFile removal(lock.fileName() + QStringLiteral(".rmlock"));
+        if (removal.tryLock(0) && !LockFileHolder::isLiveProgramOfThisUser(lock.fileName()))
+            lock.removeStaleLockFile();
+    }
+    return lock.tryLock(0);
 }
 
 // Whether the peer of a local connection runs as this program's user.
@@ -36,57 +60,76 @@ bool peerIsThisUser(const QLocalSocket& socket) {
     return credentials.uid == getuid();
 }
 
-// Asks the program listening on the server to show its main window.
-void askToShow(const QString& serverName) {
-    const QDeadlineTimer deadline(reachTimeoutMs);
+// Asks the program listening on the server to show its main window; whether it answered in time.
+bool askToShow(const QString& serverName, std::chrono::milliseconds reach) {
+    const QDeadlineTimer deadline(reach);
     QLocalSocket socket;
     while (!deadline.hasExpired()) {
         socket.connectToServer(serverName);
         if (socket.waitForConnected(int(deadline.remainingTime()))) {
             socket.write(showRequest.data(), showRequest.size());
             socket.waitForBytesWritten(int(deadline.remainingTime()));
-            // Its answer, or its hanging up, says the request arrived.
-            socket.waitForReadyRead(int(deadline.remainingTime()));
-            return;
+            while (!socket.canReadLine() && socket.waitForReadyRead(int(deadline.remainingTime()))) {
+            }
+            return socket.readLine() == shownAnswer.toByteArray();
         }
-        QThread::msleep(50); // not listening yet
+        QThread::msleep(std::min<qint64>(retryMs, deadline.remainingTime())); // not listening yet
     }
+    return false;
 }
 
 } // namespace
 
-std::unique_ptr<ProgramInstance> ProgramInstance::claim(const QString& dataFolder) {
+ProgramInstance::Claim ProgramInstance::claim(const QString& dataFolder, std::chrono::milliseconds reach) {
     makeFolder(dataFolder);
     auto lock = std::make_unique<QLockFile>(QDir(dataFolder).filePath(QStringLiteral("Quiventra.lock")));
-    // A running program's lock never goes stale with age; only one whose program is gone does.
+    // A running program's lock never goes stale with age; whether its holder lives decides.
     lock->setStaleLockTime(0);
-    const QString name = serverName(dataFolder);
-    if (lock->tryLock(0) || lock->error() != QLockFile::LockFailedError)
-        return std::unique_ptr<ProgramInstance>(new ProgramInstance(std::move(lock), name));
-    askToShow(name);
-    return nullptr;
+    const std::optional<QString> name = serverName(dataFolder);
+    if (takeLock(*lock) || lock->error() != QLockFile::LockFailedError)
+        return {Claim::Outcome::runs,
+                std::unique_ptr<ProgramInstance>(new ProgramInstance(std::move(lock), name))};
+    return {name && askToShow(*name, reach) ? Claim::Outcome::shown : Claim::Outcome::noAnswer, nullptr};
 }
 
-QString ProgramInstance::serverName(const QString& dataFolder) {
+QString ProgramInstance::noAnswerText() {
+    return QStringLiteral(
+        "Quiventra is already running but does not respond. Quit it, then start Quiventra again.");
+}
+
+void ProgramInstance::reportNoAnswer() {
+    std::fprintf(stderr, "%s\n", noAnswerText().toLocal8Bit().constData());
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quiventra"), noAnswerText(), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("instance.noAnswer"));
+    box.exec();
+}
+
+std::optional<QString> ProgramInstance::serverName(const QString& dataFolder) {
+    const std::optional<QString> runtime = UserRuntimeFolder::path();
+    if (!runtime)
+        return std::nullopt;
     const QString canonical = QFileInfo(dataFolder).canonicalFilePath();
     const QByteArray hash = QCryptographicHash::hash(
         (canonical.isEmpty() ? QDir::cleanPath(dataFolder) : canonical).toUtf8(), QCryptographicHash::Sha256);
-    const QString name =
-        QStringLiteral("quiventra-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash.toHex().left(32)));
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return QDir(runtime).filePath(name);
-    return name;
+    return QDir(*runtime).filePath(
+        QStringLiteral("quiventra-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash.toHex().left(32))));
 }
 
-ProgramInstance::ProgramInstance(std::unique_ptr<QLockFile> lock, const QString& serverName)
+ProgramInstance::ProgramInstance(std::unique_ptr<QLockFile> lock, const std::optional<QString>& serverName)
     : m_lock(std::move(lock)) {
-    if (!m_lock->isLocked())
-        return; // the folder cannot hold a lock: the program runs unguarded
+    // Where the folder cannot hold a lock, or the user has no private folder for the socket, the
+    // program runs alone.
+    if (!m_lock->isLocked() || !serverName)
+        return;
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     // A socket left by a program that died; this start holds the lock now.
-    QLocalServer::removeServer(serverName);
-    m_server.listen(serverName);
+    QLocalServer::removeServer(*serverName);
+    if (!m_server.listen(*serverName)) {
+        std::fprintf(stderr, "Quiventra: cannot listen on %s (%s); a later start will not reach this one.\n",
+                     QFile::encodeName(*serverName).constData(),
+                     m_server.errorString().toLocal8Bit().constData());
+        return;
+    }
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server.nextPendingConnection())
             answer(socket);
@@ -105,7 +148,7 @@ void ProgramInstance::answer(QLocalSocket* socket) {
             return;
         if (socket->readLine() == showRequest.toByteArray())
             emit showRequested();
-        socket->write("ok\n");
+        socket->write(shownAnswer.data(), shownAnswer.size());
         socket->disconnectFromServer();
     });
 }

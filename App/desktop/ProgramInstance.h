@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 class QLocalSocket;
 
@@ -14,25 +16,44 @@ namespace quiventra {
 // One program per data folder. The start that takes the folder's lock file runs, and listens on a
 // local server named for the user and the folder; a later start on the same folder finds the lock
 // held, asks the running program through that server to show its main window, and does not run.
-// A lock left by a program that died is taken over.
+// A lock whose holder cannot be shown to be a live program of this user on this machine (one left
+// by a program that died, on another machine, or that cannot be read) is taken over.
 class ProgramInstance : public QObject {
     Q_OBJECT
 
 public:
-    // The instance this start runs as, or none when a program already runs on the folder (it was
-    // asked to show its main window).
-    static std::unique_ptr<ProgramInstance> claim(const QString& dataFolder);
+    // How long a later start keeps trying to reach the running program, which listens right after
+    // it took the lock.
+    static constexpr std::chrono::milliseconds reachTimeout{5000};
+
+    // What a start on a data folder comes to.
+    struct Claim {
+        enum class Outcome {
+            runs,     // this start runs, as `instance`
+            shown,    // the program running on the folder was asked to show its main window
+            noAnswer, // a live program holds the folder but did not answer that request
+        };
+        Outcome outcome = Outcome::runs;
+        std::unique_ptr<ProgramInstance> instance;
+    };
+
+    static Claim claim(const QString& dataFolder, std::chrono::milliseconds reach = reachTimeout);
+
+    // What a start says when the running program did not answer: the line on stderr and in a
+    // message window, which it waits for the user to close.
+    static QString noAnswerText();
+    static void reportNoAnswer();
 
     // The local server of a folder: its user's id and a hash of its canonical path, in the user's
-    // runtime directory where there is one.
-    static QString serverName(const QString& dataFolder);
+    // runtime folder (UserRuntimeFolder); none when there is no private one.
+    static std::optional<QString> serverName(const QString& dataFolder);
 
 signals:
     // A later start on the folder asked for the main window.
     void showRequested();
 
 private:
-    ProgramInstance(std::unique_ptr<QLockFile> lock, const QString& serverName);
+    ProgramInstance(std::unique_ptr<QLockFile> lock, const std::optional<QString>& serverName);
     void answer(QLocalSocket* socket);
 
     std::unique_ptr<QLockFile> m_lock;

@@ -15,13 +15,17 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Quiventra"));
     // A program already running on this data folder shows its window instead; this start goes
     // before it builds an engine or touches the cache.
-    const std::unique_ptr<quiventra::ProgramInstance> instance =
-        quiventra::ProgramInstance::claim(quiventra::VaultPaths::privateDirectory());
-    if (!instance)
+    using Claim = quiventra::ProgramInstance::Claim;
+    const Claim claim = quiventra::ProgramInstance::claim(quiventra::VaultPaths::privateDirectory());
+    if (claim.outcome == Claim::Outcome::shown)
         return 0;
+    if (claim.outcome == Claim::Outcome::noAnswer) {
+        quiventra::ProgramInstance::reportNoAnswer();
+        return 1;
+    }
     quiventra::QuiventraMacApp::prepare();
     quiventra::QuiventraMacApp app;
-    QObject::connect(instance.get(), &quiventra::ProgramInstance::showRequested, &application,
+    QObject::connect(claim.instance.get(), &quiventra::ProgramInstance::showRequested, &application,
                      [&app] { app.showMainWindow(); });
     return QApplication::exec();
 }

@@ -24,6 +24,10 @@ public:
     // counted as it arrives and the exchange stops at the first byte over the limit, or before any
     // byte when the declared length is already over it.
     virtual HTTPExchange perform(const HTTPRequest& request, const Limits& limits) = 0;
+
+    // Ends every running exchange at once (each fails) and fails every later one at once; returns
+    // when no exchange is left inside, so that the transport and the library under it may go.
+    virtual void close() = 0;
 };
 
 } // namespace quiventra

@@ -21,6 +21,10 @@ HTTPExchange NetworkSession::perform(const HTTPRequest& request, qint64 maxBytes
     return m_transport->perform(request, limits);
 }
 
+void NetworkSession::close() {
+    m_transport->close();
+}
+
 void NetworkSession::setRequestObserver(std::function<void(const HTTPRequest&)> observer) {
     std::lock_guard lock(m_observerMutex);
     m_observer = std::move(observer);

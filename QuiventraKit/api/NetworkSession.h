@@ -40,6 +40,10 @@ public:
     // maxBytes is the largest body accepted; it is counted as the body arrives.
     HTTPExchange perform(const HTTPRequest& request, qint64 maxBytes);
 
+    // Ends the running exchanges and refuses new ones, as HTTPTransport::close does: the owner of the
+    // session calls it as it goes, so that no exchange outlives it.
+    void close();
+
     // Sees every request just before it is sent. Lets tests read what the network layer was given.
     void setRequestObserver(std::function<void(const HTTPRequest&)> observer);
 

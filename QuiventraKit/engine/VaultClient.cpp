@@ -1,5 +1,7 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
+#include "QuiventraKit/api/NetworkSession.h"
+
 namespace quiventra {
 
 VaultClient::VaultClient(Configuration configuration, QObject* parent)
@@ -20,6 +22,9 @@ VaultClient::VaultClient(Configuration configuration, Clocks clocks, QObject* pa
 }
 
 VaultClient::~VaultClient() {
+    // No exchange outlives the engine: its session's running ones end now and are waited for.
+    if (m_configuration.session)
+        m_configuration.session->close();
     abandonFullRead(); // the store is never called by two threads at once, nor after the engine
     if (m_cacheWriter && m_cache && !m_configuration.offlineOnly)
         m_cacheWriter->finish(*m_cache); // the newest snapshot reaches the disk before the engine goes

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "QuiventraKit/api/HTTPTransport.h"
+#include "QuiventraKit/platform/CurlCancellation.h"
 #include "QuiventraKit/platform/CurlShare.h"
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -14,11 +16,20 @@ namespace quiventra {
 // be, every exchange fails.
 class CurlHTTPTransport final : public HTTPTransport {
 public:
+    ~CurlHTTPTransport() override;
+
     HTTPExchange perform(const HTTPRequest& request, const Limits& limits) override;
+    // Cancels the running exchanges, waits until each has left curl, then drops the share handle
+    // on this thread.
+    void close() override;
 
 private:
-    std::once_flag m_shareMade;
-    std::unique_ptr<CurlShare> m_share; // with the first exchange
+    std::mutex m_mutex;
+    std::condition_variable m_idle;
+    int m_running = 0;
+    bool m_closed = false;
+    CurlCancellation m_cancellation;    // before the share: the share's cache closes its sockets
+    std::unique_ptr<CurlShare> m_share; // with the first exchange, until closed
 };
 
 } // namespace quiventra

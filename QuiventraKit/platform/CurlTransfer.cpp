@@ -114,8 +114,12 @@ struct ListDeleter {
 
 } // namespace
 
-HTTPExchange run(const CurlLibrary& curl, CURLSH* share, const HTTPRequest& request,
-                 const HTTPTransport::Limits& limits) {
+QString cancelledFailure() {
+    return QStringLiteral("The request was cancelled.");
+}
+
+HTTPExchange run(const CurlLibrary& curl, CURLSH* share, CurlCancellation& cancellation,
+                 const HTTPRequest& request, const HTTPTransport::Limits& limits) {
     HTTPExchange exchange;
     std::unique_ptr<CURL, EasyDeleter> easy(curl.easyInit(), EasyDeleter{&curl});
     if (!easy) {
@@ -165,6 +169,7 @@ HTTPExchange run(const CurlLibrary& curl, CURLSH* share, const HTTPRequest& requ
     curl.easySetopt(h, CURLOPT_WRITEDATA, &transfer);
     curl.easySetopt(h, CURLOPT_PREREQFUNCTION, &Transfer::onSend);
     curl.easySetopt(h, CURLOPT_PREREQDATA, &transfer);
+    cancellation.watch(curl, h);
 
     if (request.method == "POST" || request.body) {
         static const char noBody[] = "";
@@ -191,8 +196,9 @@ HTTPExchange run(const CurlLibrary& curl, CURLSH* share, const HTTPRequest& requ
         exchange.outcome = HTTPExchange::Outcome::failed;
         exchange.status = 0;
         exchange.headers.clear();
-        exchange.failure = transfer.resendRefused ? QStringLiteral("The network connection was lost.")
-                                                  : describe(curl, code, errorText);
+        exchange.failure = transfer.resendRefused       ? QStringLiteral("The network connection was lost.")
+                           : cancellation.isCancelled() ? cancelledFailure()
+                                                        : describe(curl, code, errorText);
     }
     return exchange;
 }

@@ -81,8 +81,8 @@ int runStartupChild(int argc, char** argv, bool unlockToo) {
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quiventra"));
     QApplication::setApplicationName(QStringLiteral("Quiventra"));
-    const std::unique_ptr<ProgramInstance> instance = ProgramInstance::claim(VaultPaths::privateDirectory());
-    if (!instance) {
+    const ProgramInstance::Claim claim = ProgramInstance::claim(VaultPaths::privateDirectory());
+    if (!claim.instance) {
         say("another program runs on the data folder");
         return 1;
     }

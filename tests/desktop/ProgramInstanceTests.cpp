@@ -1,58 +1,333 @@
 // One program per data folder, within one process: a claim holds its folder until it goes, a later
 // claim on the folder asks the holder to show itself and is refused, and another folder is claimed
-// beside it. (tests/program starts the real program for the same against a killed holder too.)
+// beside it; a lock whose holder is not shown to be a live program of this user here is taken
+// over, a live holder that does not answer is reported; the socket lives in a private folder of the
+// user, and a socket that cannot listen is reported while the program runs alone. (tests/program
+// starts the real program for the same against a killed holder and a lock left empty.)
+#include "App/desktop/LockFileHolder.h"
 #include "App/desktop/ProgramInstance.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLocalServer>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
+#include <QTimer>
 #include <QtConcurrent>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
+namespace quiventra {
+void PrintTo(ProgramInstance::Claim::Outcome outcome, std::ostream* out) {
+    *out << (outcome == ProgramInstance::Claim::Outcome::runs    ? "runs"
+             : outcome == ProgramInstance::Claim::Outcome::shown ? "shown"
+                                                                 : "noAnswer");
+}
+} // namespace quiventra
+
 using namespace quiventra;
+using Outcome = ProgramInstance::Claim::Outcome;
 
 namespace {
 
-// A claim as a later start makes it, on a worker: it waits for the holder, whose requests this
-// thread's event loop answers.
-QFuture<bool> claimElsewhere(const QString& folder) {
-    return QtConcurrent::run([folder] { return ProgramInstance::claim(folder) != nullptr; });
+// Long enough for a holder on this thread's event loop to answer; a start that finds no answer
+// gives up after it.
+constexpr std::chrono::milliseconds briefReach{300};
+
+// An environment variable set (or removed, for a null value) while it lives.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QString& value) : m_name(name), m_saved(qgetenv(name)) {
+        m_wasSet = qEnvironmentVariableIsSet(name);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedVariable() {
+        if (m_wasSet)
+            qputenv(m_name, m_saved);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    QByteArray m_saved;
+    bool m_wasSet = false;
+};
+
+// Everything this process writes to stderr while it lives.
+class StderrCapture {
+public:
+    StderrCapture() {
+        m_file.open();
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StderrCapture() { restore(); }
+    QString text() {
+        restore();
+        m_file.seek(0);
+        return QString::fromLocal8Bit(m_file.readAll());
+    }
+
+private:
+    void restore() {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+QString privateFolder(const QString& path) {
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
 }
 
-TEST(ProgramInstanceTest, TheHolderOfAFolderIsAskedToShowItselfByALaterClaim) {
+void write(const QString& path, const QByteArray& contents) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(contents);
+}
+
+QByteArray read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A lock file's lines as QLockFile writes them.
+QByteArray lockFile(qint64 pid, const QString& program, const QString& host, const QByteArray& machine,
+                    const QByteArray& boot) {
+    return QByteArray::number(pid) + '\n' + program.toUtf8() + '\n' + host.toUtf8() + '\n' + machine + '\n' +
+           boot + '\n';
+}
+// One naming this process: its id, its program, this machine and boot.
+QByteArray thisProcessLockFile() {
+    return lockFile(QCoreApplication::applicationPid(),
+                    QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                    QSysInfo::machineHostName(), QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId());
+}
+
+// A process id that no process has any more.
+qint64 endedProcess() {
+    QProcess process;
+    process.start(QStringLiteral("true"), {});
+    process.waitForStarted();
+    const qint64 pid = process.processId();
+    process.waitForFinished();
+    return pid;
+}
+
+// A claim as a later start makes it, on a worker: it waits for the holder, whose requests this
+// thread's event loop answers.
+Outcome claimElsewhere(const QString& folder,
+                       std::chrono::milliseconds reach = ProgramInstance::reachTimeout) {
+    QFuture<Outcome> later =
+        QtConcurrent::run([folder, reach] { return ProgramInstance::claim(folder, reach).outcome; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return later.isFinished(); }, 10000));
+    return later.result();
+}
+
+class ProgramInstanceTest : public ::testing::Test {
+protected:
+    QString lockPath() const { return QDir(folder).filePath(QStringLiteral("Quiventra.lock")); }
+
     QTemporaryDir home;
-    const QString folder = home.filePath("one/Quiventra");
-    std::unique_ptr<ProgramInstance> holder = ProgramInstance::claim(folder);
+    const QString folder = privateFolder(home.filePath("one/Quiventra"));
+    ScopedVariable runtime{"XDG_RUNTIME_DIR", privateFolder(home.filePath("runtime"))};
+};
+
+TEST_F(ProgramInstanceTest, TheHolderOfAFolderIsAskedToShowItselfByALaterClaim) {
+    std::unique_ptr<ProgramInstance> holder = ProgramInstance::claim(folder).instance;
     ASSERT_TRUE(holder);
     int shows = 0;
     QObject::connect(holder.get(), &ProgramInstance::showRequested, [&] { ++shows; });
 
-    QFuture<bool> later = claimElsewhere(folder);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return later.isFinished(); }, 10000));
-    EXPECT_FALSE(later.result());
+    EXPECT_EQ(claimElsewhere(folder), Outcome::shown);
     EXPECT_EQ(shows, 1);
 
-    std::unique_ptr<ProgramInstance> beside = ProgramInstance::claim(home.filePath("two/Quiventra"));
-    EXPECT_TRUE(beside);
+    EXPECT_TRUE(ProgramInstance::claim(home.filePath("two/Quiventra")).instance);
 
     holder.reset();
-    EXPECT_TRUE(ProgramInstance::claim(folder)) << "a folder is free again once its holder went";
+    EXPECT_TRUE(ProgramInstance::claim(folder).instance) << "a folder is free again once its holder went";
 }
 
-TEST(ProgramInstanceTest, TheServerNameIsTheUsersAndTheFoldersOwn) {
-    QTemporaryDir home;
+TEST_F(ProgramInstanceTest, ALockWhoseHolderIsNotShownToBeALiveProgramHereIsTakenOver) {
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const qint64 self = QCoreApplication::applicationPid();
+    const struct {
+        const char* left;
+        QByteArray contents;
+    } cases[] = {
+        {"empty, as a crash between its making and its writing leaves it", {}},
+        {"garbled", QByteArray("\x01\xff not a lock\n\n", 15)},
+        {"cut short", QByteArray::number(self) + '\n' + program.toUtf8() + '\n'},
+        {"by another machine", lockFile(self, program, QStringLiteral("elsewhere"),
+                                        "0123456789abcdef0123456789abcdef", QSysInfo::bootUniqueId())},
+        {"before this boot", lockFile(self, program, QSysInfo::machineHostName(), QSysInfo::machineUniqueId(),
+                                      "00000000-0000-0000-0000-000000000000")},
+        {"by a process that ended", lockFile(endedProcess(), program, QSysInfo::machineHostName(),
+                                             QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId())},
+        {"by a process now running another program",
+         lockFile(self, QStringLiteral("quiventra"), QSysInfo::machineHostName(), QSysInfo::machineUniqueId(),
+                  QSysInfo::bootUniqueId())},
+    };
+    for (const auto& lock : cases) {
+        SCOPED_TRACE(lock.left);
+        write(lockPath(), lock.contents);
+        ProgramInstance::Claim claim = ProgramInstance::claim(folder, briefReach);
+        EXPECT_EQ(claim.outcome, Outcome::runs);
+        ASSERT_TRUE(claim.instance);
+        EXPECT_EQ(read(lockPath()), thisProcessLockFile()) << "the lock is this start's now";
+        EXPECT_EQ(claimElsewhere(folder), Outcome::shown) << "the new holder answers";
+    }
+}
+
+TEST_F(ProgramInstanceTest, AStartReportsALiveHolderThatDoesNotAnswer) {
+    QLockFile held(lockPath()); // this process, as a program that hangs
+    ASSERT_TRUE(held.tryLock(0));
+    EXPECT_EQ(ProgramInstance::claim(folder, briefReach).outcome, Outcome::noAnswer) << "no one listens";
+
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(*ProgramInstance::serverName(folder)));
+    EXPECT_EQ(ProgramInstance::claim(folder, briefReach).outcome, Outcome::noAnswer)
+        << "one listens, never answers";
+
+    // The file no longer reads, yet its holder keeps it locked: a live program's lock is never taken.
+    write(lockPath(), "garbled");
+    EXPECT_EQ(ProgramInstance::claim(folder, briefReach).outcome, Outcome::noAnswer);
+    EXPECT_TRUE(held.isLocked());
+    EXPECT_TRUE(QFile::exists(lockPath()));
+}
+
+TEST_F(ProgramInstanceTest, NoAnswerIsSaidInOneLineOnStderrAndInAMessageWindow) {
+    QString shown;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            EXPECT_EQ(box->objectName(), QStringLiteral("instance.noAnswer"));
+            shown = box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answerer.start(10);
+    StderrCapture captured;
+    ProgramInstance::reportNoAnswer(); // returns once the window was closed
+    // (the offscreen platform adds its own notes after it)
+    EXPECT_EQ(captured.text().section(u'\n', 0, 0), ProgramInstance::noAnswerText());
+    EXPECT_EQ(shown, ProgramInstance::noAnswerText());
+    EXPECT_FALSE(ProgramInstance::noAnswerText().contains(u'\n'));
+}
+
+TEST_F(ProgramInstanceTest, AServerThatCannotListenIsSaidAndTheProgramRunsAlone) {
+    QDir().mkpath(*ProgramInstance::serverName(folder)); // a folder where the socket goes
+    StderrCapture captured;
+    std::unique_ptr<ProgramInstance> holder = ProgramInstance::claim(folder).instance;
+    const QString said = captured.text();
+    EXPECT_TRUE(holder);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Quiventra: cannot listen on ") +
+                                *ProgramInstance::serverName(folder)))
+        << said.toStdString();
+    EXPECT_EQ(said.count(u'\n'), 1);
+    EXPECT_EQ(claimElsewhere(folder, briefReach), Outcome::noAnswer);
+}
+
+TEST_F(ProgramInstanceTest, TheServerNameIsTheUsersAndTheFoldersOwn) {
     const QString one = home.filePath("one");
     const QString two = home.filePath("two");
-    QDir().mkpath(one);
     QDir().mkpath(two);
     QFile::link(one, home.filePath("link"));
     EXPECT_EQ(ProgramInstance::serverName(one), ProgramInstance::serverName(one + "/"));
     EXPECT_EQ(ProgramInstance::serverName(one), ProgramInstance::serverName(home.filePath("link")));
     EXPECT_NE(ProgramInstance::serverName(one), ProgramInstance::serverName(two));
-    EXPECT_TRUE(QFileInfo(ProgramInstance::serverName(one))
-                    .fileName()
-                    .startsWith(QStringLiteral("quiventra-%1-").arg(getuid())));
+    const QFileInfo socket(*ProgramInstance::serverName(one));
+    EXPECT_EQ(socket.path(), home.filePath("runtime"));
+    EXPECT_TRUE(socket.fileName().startsWith(QStringLiteral("quiventra-%1-").arg(getuid())));
+}
+
+// Without XDG_RUNTIME_DIR the socket goes into a folder of the user's own in the temporary
+// directory, never straight into it.
+class WithoutRuntimeDirectory : public ProgramInstanceTest {
+protected:
+    QString userFolder() const {
+        return QDir(temporary).filePath(QStringLiteral("quiventra-%1").arg(getuid()));
+    }
+
+    ScopedVariable noRuntime{"XDG_RUNTIME_DIR", QString()};
+    const QString temporary = privateFolder(home.filePath("tmp"));
+    ScopedVariable tmpdir{"TMPDIR", temporary};
+};
+
+TEST_F(WithoutRuntimeDirectory, TheSocketLivesInAPrivateFolderOfTheUser) {
+    const std::optional<QString> name = ProgramInstance::serverName(folder);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(QFileInfo(*name).path(), userFolder());
+    struct stat made {};
+    ASSERT_EQ(::lstat(QFile::encodeName(userFolder()).constData(), &made), 0);
+    EXPECT_TRUE(S_ISDIR(made.st_mode));
+    EXPECT_EQ(made.st_mode & 07777, 0700u);
+    EXPECT_EQ(made.st_uid, getuid());
+
+    std::unique_ptr<ProgramInstance> holder = ProgramInstance::claim(folder).instance;
+    ASSERT_TRUE(holder);
+    EXPECT_TRUE(QFileInfo::exists(*name));
+    EXPECT_EQ(claimElsewhere(folder), Outcome::shown);
+}
+
+TEST_F(WithoutRuntimeDirectory, AFolderThatIsNotTheUsersAloneIsRefusedAndTheProgramRunsAlone) {
+    const QString elsewhere = privateFolder(home.filePath("elsewhere"));
+    const struct {
+        const char* folder;
+        std::function<bool()> make;
+    } cases[] = {
+        {"open to others",
+         [&] {
+             return QDir().mkpath(userFolder()) && ::chmod(QFile::encodeName(userFolder()), 0755) == 0;
+         }},
+        {"a link to a private folder",
+         [&] {
+             return QFile::link(elsewhere, userFolder());
+         }},
+        {"another user's",
+         [&] {
+             return QDir().mkpath(userFolder()) && ::chmod(QFile::encodeName(userFolder()), 0700) == 0 &&
+                    ::chown(QFile::encodeName(userFolder()), 65534, 65534) == 0;
+         }},
+    };
+    for (const auto& made : cases) {
+        SCOPED_TRACE(made.folder);
+        QFile::remove(userFolder());
+        QDir(userFolder()).removeRecursively();
+        if (!made.make()) {
+            ASSERT_STREQ(made.folder, "another user's") << "only root hands a folder to another user";
+            continue;
+        }
+        StderrCapture captured;
+        EXPECT_FALSE(ProgramInstance::serverName(folder));
+        std::unique_ptr<ProgramInstance> holder = ProgramInstance::claim(folder).instance;
+        EXPECT_TRUE(holder) << "the program runs alone";
+        EXPECT_TRUE(captured.text().contains(QStringLiteral("is not this user's private folder")));
+        EXPECT_EQ(claimElsewhere(folder, briefReach), Outcome::noAnswer);
+        EXPECT_TRUE(QDir(userFolder()).isEmpty());
+        EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // One program per data folder, with the real program on a private X server: a second start on a
 // folder shows the running program's window and goes with status 0, a start after the running one
-// was killed runs, and programs on two folders run side by side.
+// was killed runs, as does one over a lock file left unreadable or by another machine, and programs
+// on two folders run side by side.
 #include "tests/program/X11Stack.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/Xvfb.h"
@@ -117,6 +118,26 @@ TEST_F(ProgramInstanceTest, AStartAfterTheRunningProgramWasKilledRunsAndTakesThe
     expectExitsAtOnceWithSuccess(later);
     EXPECT_TRUE(eventually([&] { return above(next, beside); }));
     EXPECT_EQ(next.state(), QProcess::Running);
+}
+
+TEST_F(ProgramInstanceTest, AStartOverALockLeftUnreadableOrByAnotherMachineRuns) {
+    const struct {
+        const char* left;
+        QByteArray contents;
+    } locks[] = {
+        {"empty", {}},
+        {"by another machine", "4242\nquiventra\nelsewhere\n0123456789abcdef0123456789abcdef\nboot\n"},
+    };
+    for (const auto& lock : locks) {
+        SCOPED_TRACE(lock.left);
+        QFile file(privateFolder(QStringLiteral("one/XDG_DATA_HOME/Quiventra")) + "/Quiventra.lock");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lock.contents);
+        file.close();
+        QProcess& program = start("one");
+        ASSERT_TRUE(eventually([&] { return shows(program); }));
+        stopProcess(program);
+    }
 }
 
 } // namespace

@@ -1,0 +1,107 @@
+// The child of the quit test: the program of main.cpp (its application object, its claim of the
+// data folder, its live app and windows, its event loop, and the same order of ending), with a
+// driver that signs up or unlocks through the engine and begins a sync or a save when told, and quits as the
+// Quit command does, whatever is still running.
+#include "QuitChild.h"
+
+#include "App/desktop/ProgramInstance.h"
+#include "App/desktop/QuiventraMacApp.h"
+#include "QuiventraKit/platform/VaultPaths.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QUuid>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include <unistd.h>
+
+namespace quiventra::test::QuitChild {
+
+namespace {
+
+enum class Role { signup, sync, save };
+
+void say(const char* line) {
+    std::fputs(line, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+VaultItem newItem(const QString& name) {
+    return VaultItem(ItemType::login, name, QUuid::createUuid().toString(QUuid::WithoutBraces),
+                     QDateTime::currentDateTimeUtc());
+}
+
+QCoro::Task<> signIn(VaultClient& vault, Role role) {
+    try {
+        if (role == Role::signup) {
+            QCoro::Task<RegisterResult> registering =
+                vault.registerAccount(QString::fromLatin1(email), QString::fromLatin1(password));
+            co_await registering;
+            for (int i = 0; i < seededItems; ++i) {
+                QCoro::Task<SaveOutcome> saving = vault.saveItem(newItem(QStringLiteral("Seed %1").arg(i)));
+                co_await saving;
+            }
+            QApplication::quit();
+            co_return;
+        }
+        // The cache keeps the session's token sealed: the unlock signs the program in again.
+        QCoro::Task<> unlocking = vault.unlock(QString::fromLatin1(password));
+        co_await unlocking;
+        say(vault.needsSignIn() ? "signed out" : "ready");
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "quit child: %s\n", error.what());
+        QApplication::exit(3);
+    }
+}
+
+// The exchange the test holds on the server; its failure once the program quits is expected.
+QCoro::Task<> exchange(VaultClient& vault, Role role) {
+    try {
+        if (role == Role::sync) {
+            QCoro::Task<SyncResult> syncing = vault.sync();
+            co_await syncing;
+        } else {
+            QCoro::Task<SaveOutcome> saving = vault.saveItem(newItem(QStringLiteral("Unsaved")));
+            co_await saving;
+        }
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+int run(int argc, char** argv) {
+    const Role role = std::strcmp(argv[2], "signup") == 0 ? Role::signup
+                      : std::strcmp(argv[2], "sync") == 0 ? Role::sync
+                                                          : Role::save;
+    QuiventraMacApp::prepareBeforeApplication();
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quiventra"));
+    QApplication::setApplicationName(QStringLiteral("Quiventra"));
+    const ProgramInstance::Claim claim = ProgramInstance::claim(VaultPaths::privateDirectory());
+    if (!claim.instance)
+        return 3;
+    QuiventraMacApp::prepare();
+    QuiventraMacApp program;
+
+    std::optional<QCoro::Task<>> signingIn = signIn(program.app().vault(), role);
+    std::optional<QCoro::Task<>> running;
+    QFile commands;
+    commands.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    QSocketNotifier arrived(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&arrived, &QSocketNotifier::activated, [&] {
+        const QByteArray command = commands.readLine().trimmed();
+        if (command == "go")
+            running = exchange(program.app().vault(), role);
+        else // "quit", or the test went
+            QApplication::quit();
+    });
+    return QApplication::exec();
+}
+
+} // namespace quiventra::test::QuitChild

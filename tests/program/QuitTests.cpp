@@ -1,0 +1,126 @@
+// Quitting the program while an exchange runs: the program of main.cpp, started again and again as
+// a child of this test on one data folder, unlocks, begins a sync or a save whose reply the server
+// holds back, and is quit while the exchange waits. Each time it ends at once and by itself, with
+// status 0, and leaves the cache whole: it reads back with every item it held.
+#include "QuitChild.h"
+#include "tests/support/DevServerProcess.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/ServerRequests.h"
+
+#include "QuiventraKit/engine/FileVaultStorage.h"
+#include "QuiventraKit/platform/VaultPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace quiventra;
+using namespace quiventra::test;
+
+namespace {
+
+constexpr int quits = 20;
+// Far longer than a program takes to end: a program that waited for the reply would still run
+// when the test gives up on it.
+constexpr int heldMs = 60000;
+constexpr int endsWithinMs = 20000;
+
+bool eventually(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, 30000);
+}
+
+class QuitMidExchange : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server = std::make_unique<DevServerProcess>();
+        bus = std::make_unique<PrivateBus>();
+        QSettings settings(QDir(qEnvironmentVariable("XDG_CONFIG_HOME"))
+                               .filePath(QStringLiteral("Quiventra/Quiventra.conf")),
+                           QSettings::IniFormat);
+        settings.setValue(QStringLiteral("serverURL"), QString::fromStdString(server->baseUrl()));
+        settings.sync();
+
+        QProcess signup;
+        start(signup, "signup");
+        ASSERT_TRUE(signup.waitForFinished(60000));
+        ASSERT_EQ(signup.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(signup.exitCode(), 0);
+        const std::optional<CachedVault> cache = cached();
+        ASSERT_TRUE(cache);
+        seeded = cache->items.keys();
+        ASSERT_EQ(seeded.size(), QuitChild::seededItems);
+    }
+    static void TearDownTestSuite() {
+        bus.reset();
+        server.reset();
+    }
+
+    static void start(QProcess& program, const char* role) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", bus->address());
+        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", bus->address());
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        tieToTestProcess(program);
+        program.start(QCoreApplication::applicationFilePath(), {QuitChild::flag, QString::fromLatin1(role)});
+        ASSERT_TRUE(program.waitForStarted(10000));
+    }
+
+    static std::optional<CachedVault> cached() {
+        return FileVaultStorage(VaultPaths::cacheDirectory(VaultPaths::appGroup),
+                                VaultPaths::privateDirectory())
+            .load();
+    }
+
+    // Starts the program `quits` times; each unlocks, begins its exchange, which the server holds,
+    // and is quit once the request has reached the server.
+    static void quitWhileHeld(const char* role, const char* method, const char* path) {
+        const std::string hold = std::string(R"({"method":")") + method + R"(","pathPrefix":")" + path +
+                                 R"(","mode":"reply","status":503,"delayMs":)" + std::to_string(heldMs) + "}";
+        for (int quit = 1; quit <= quits; ++quit) {
+            SCOPED_TRACE(quit);
+            QProcess program;
+            start(program, role);
+            ASSERT_TRUE(
+                eventually([&] { return program.canReadLine() || program.state() != QProcess::Running; }));
+            ASSERT_EQ(program.readLine(), "ready\n");
+
+            server->clearScripts();
+            server->clearRequestLog();
+            server->scriptReply(hold);
+            program.write("go\n");
+            ASSERT_TRUE(eventually([&] {
+                return !requestsTo(*server, QString::fromLatin1(method), QString::fromLatin1(path)).isEmpty();
+            }));
+            program.write("quit\n");
+
+            ASSERT_TRUE(program.waitForFinished(endsWithinMs)) << "the program still runs after it was quit";
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed";
+            EXPECT_EQ(program.exitCode(), 0);
+            const std::optional<CachedVault> cache = cached();
+            ASSERT_TRUE(cache);
+            EXPECT_EQ(cache->items.keys(), seeded);
+            EXPECT_EQ(cache->account.email, QString::fromLatin1(QuitChild::email));
+        }
+        server->clearScripts();
+    }
+
+    static inline std::unique_ptr<DevServerProcess> server;
+    static inline std::unique_ptr<PrivateBus> bus;
+    static inline QStringList seeded;
+};
+
+TEST_F(QuitMidExchange, QuittingInTheMiddleOfASyncEndsTheProgramCleanly) {
+    quitWhileHeld("sync", "GET", "/api/v1/sync");
+}
+
+TEST_F(QuitMidExchange, QuittingInTheMiddleOfASaveEndsTheProgramCleanly) {
+    quitWhileHeld("save", "PUT", "/api/v1/items/");
+}
+
+} // namespace
