@@ -1,6 +1,7 @@
 #include "App/design/GlassStyle.h"
 
 #include "App/design/DeferredIconEngine.h"
+#include "App/design/GlassField.h"
 #include "App/design/GlassMenuStyle.h"
 #include "App/design/GlassPaint.h"
 #include "App/design/GlassRepaint.h"
@@ -66,6 +67,11 @@ int GlassStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
         return GlassScrollBarStyle::minimumKnobLength;
     case PM_ScrollView_ScrollBarSpacing:
         return 0;
+    case PM_TextCursorWidth: // a line edit names itself only as the option's style object
+        if (const auto* field = qobject_cast<const GlassField*>(option ? option->styleObject : widget);
+            field && field->centresPlaceholder())
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
