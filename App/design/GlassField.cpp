@@ -34,6 +34,10 @@ bool GlassField::isFocusedLook() const {
     return m_chrome->isFocused();
 }
 
+bool GlassField::centresPlaceholder() const {
+    return (alignment() & Qt::AlignHCenter) && text().isEmpty() && !placeholderText().isEmpty();
+}
+
 GlassFieldLook GlassField::currentLook() const {
     return m_chrome->currentLook();
 }
@@ -69,7 +73,7 @@ void GlassField::paintEvent(QPaintEvent* event) {
 
 // The placeholder where QLineEdit would have drawn it, in its line, font and colour.
 void GlassField::paintFocusedPlaceholder() {
-    if (!(alignment() & Qt::AlignHCenter) || !hasFocus() || !text().isEmpty() || placeholderText().isEmpty())
+    if (!centresPlaceholder() || !hasFocus())
         return;
     QStyleOptionFrame panel;
     initStyleOption(&panel);

@@ -11,7 +11,8 @@ class GlassFieldChrome;
 // A single-line text field in the glass look: no platform frame, sans body text in t1, 12 pt of
 // padding, at least 32 high. While it has keyboard focus it shows the accent edge and the focus halo
 // outside its bounds; both fade in and out over 0.15 s as the real focus comes and goes. Its
-// placeholder shows whenever it is empty, also while a centred field has the focus.
+// placeholder shows whenever it is empty, also while a centred field has the focus; the caret then
+// hides (the glass style draws none), as it would stand in the middle of the placeholder.
 class GlassField : public QLineEdit {
     Q_OBJECT
 
@@ -22,6 +23,8 @@ public:
     void setVerbatim();
 
     bool isFocusedLook() const;
+    // Centred, empty and with a placeholder: the placeholder stands where the caret would.
+    bool centresPlaceholder() const;
     GlassFieldLook currentLook() const;
 
     QSize sizeHint() const override;

@@ -35,14 +35,15 @@ public:
     // From the last scroll or the pointer leaving until the bar hides.
     bool isHideScheduled() const { return m_hide != nullptr; }
 
+    // Shown from now until a moment after, as after a scroll: the content has more to show.
+    void showForAMoment();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Applies a change of state and fades from the look shown before it to the new one.
     void change(const std::function<void()>& apply, int durationMs);
-    // Shown from now until a moment after.
-    void showForAMoment();
 
     QScrollBar* m_bar;
     TimerSource& m_timers;

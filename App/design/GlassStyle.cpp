@@ -1,14 +1,20 @@
 #include "App/design/GlassStyle.h"
 
 #include "App/design/DeferredIconEngine.h"
+#include "App/design/GlassField.h"
+#include "App/design/GlassMenuStyle.h"
 #include "App/design/GlassPaint.h"
+#include "App/design/GlassRepaint.h"
 #include "App/design/GlassScrollBarFader.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QStyleOptionMenuItem>
 #include <QStyleOptionSlider>
 
 namespace quiventra {
@@ -18,6 +24,26 @@ namespace {
 const QStyleOptionSlider* scrollBarOption(QStyle::ComplexControl control, const QStyleOptionComplex* option) {
     return control == QStyle::CC_ScrollBar ? qstyleoption_cast<const QStyleOptionSlider*>(option) : nullptr;
 }
+
+bool isMenuControl(QStyle::ControlElement element) {
+    switch (element) {
+    case QStyle::CE_MenuItem:
+    case QStyle::CE_MenuScroller:
+    case QStyle::CE_MenuTearoff:
+    case QStyle::CE_MenuEmptyArea:
+    case QStyle::CE_MenuBarItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isMenu(const QWidget* widget) {
+    return qobject_cast<const QMenu*>(widget) || qobject_cast<const QMenuBar*>(widget);
+}
+
+// Set on a menu or menu bar once it wears the glass look.
+constexpr char dressedProperty[] = "glassMenuLook";
 
 QRectF knobTrack(const QStyleOptionSlider& bar) {
     return GlassScrollBarStyle::knobTrack(bar.rect, bar.orientation, bar.minimum, bar.maximum, bar.pageStep,
@@ -41,6 +67,11 @@ int GlassStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
         return GlassScrollBarStyle::minimumKnobLength;
     case PM_ScrollView_ScrollBarSpacing:
         return 0;
+    case PM_TextCursorWidth: // a line edit names itself only as the option's style object
+        if (const auto* field = qobject_cast<const GlassField*>(option ? option->styleObject : widget);
+            field && field->centresPlaceholder())
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
@@ -108,6 +139,43 @@ void GlassStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
     painter->restore();
 }
 
+void GlassStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const {
+    switch (element) {
+    case PE_PanelMenu:
+        GlassMenuStyle::paintPanel(*painter, QRectF(option->rect), GlassEnvironment::current());
+        return;
+    case PE_FrameMenu: // the panel's edge is drawn with its fill
+    case PE_PanelMenuBar:
+        return;
+    default:
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+}
+
+// The platform's style lays out and draws the entries, in the glass colours.
+void GlassStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const {
+    if (element == CE_MenuBarEmptyArea) {
+        GlassMenuStyle::paintBarLine(*painter, QRectF(option->rect), GlassEnvironment::current());
+        return;
+    }
+    const auto* item =
+        isMenuControl(element) ? qstyleoption_cast<const QStyleOptionMenuItem*>(option) : nullptr;
+    if (!item) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const GlassEnvironment environment = GlassEnvironment::current();
+    if (item->menuItemType == QStyleOptionMenuItem::Separator) {
+        GlassMenuStyle::paintSeparator(*painter, QRectF(item->rect), environment);
+        return;
+    }
+    QStyleOptionMenuItem glass = *item;
+    glass.palette = GlassMenuStyle::palette(glass.palette, element == CE_MenuBarItem, environment);
+    QProxyStyle::drawControl(element, &glass, painter, widget);
+}
+
 // Asked later with what it was asked now: the option's common part (its direction, say) and the
 // widget, while it lives.
 QIcon GlassStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const {
@@ -123,6 +191,12 @@ QIcon GlassStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, 
 
 void GlassStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
+    if (isMenu(widget) && !widget->property(dressedProperty).toBool()) {
+        widget->setProperty(dressedProperty, true);
+        widget->setFont(GlassMenuStyle::font());
+        repaintOnGlassChanges(widget);
+        return;
+    }
     auto* bar = qobject_cast<QScrollBar*>(widget);
     if (!bar || GlassScrollBarFader::of(bar))
         return;

@@ -38,10 +38,10 @@ QColor StrengthMeter::segmentColor(int index, int score, const GlassEnvironment&
     return Glass::color(token, environment);
 }
 
-std::optional<QString> StrengthMeter::bitsCaption(std::optional<double> bits) {
+QString StrengthMeter::caption(const QString& label, std::optional<double> bits) {
     if (!bits)
-        return std::nullopt;
-    return QStringLiteral("· about ") + QString::number(static_cast<qint64>(std::round(*bits))) +
+        return label;
+    return label + QStringLiteral(" · about ") + QString::number(static_cast<qint64>(std::round(*bits))) +
            QStringLiteral(" bits");
 }
 
@@ -51,9 +51,7 @@ QString StrengthMeter::spokenLabel(const QString& label) {
 
 QSize StrengthMeter::sizeHint() const {
     const QFontMetricsF metrics(font());
-    double width = metrics.horizontalAdvance(m_label);
-    if (const auto caption = bitsCaption(m_bits))
-        width += captionGap + metrics.horizontalAdvance(*caption);
+    const double width = metrics.horizontalAdvance(caption(m_label, m_bits));
     return {static_cast<int>(std::ceil(width)),
             static_cast<int>(std::ceil(segmentHeight + captionSpacing + metrics.height()))};
 }
@@ -75,13 +73,9 @@ void StrengthMeter::paintEvent(QPaintEvent*) {
     }
 
     const QFontMetricsF metrics(font());
-    const QRectF caption(0, segmentHeight + captionSpacing, width(), metrics.height());
+    const QRectF line(0, segmentHeight + captionSpacing, width(), metrics.height());
     painter.setPen(Glass::color(GlassToken::t3, environment));
-    painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, m_label);
-    if (const auto bits = bitsCaption(m_bits)) {
-        const double left = metrics.horizontalAdvance(m_label) + captionGap;
-        painter.drawText(caption.adjusted(left, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, *bits);
-    }
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, caption(m_label, m_bits));
 }
 
 } // namespace quiventra

@@ -15,7 +15,7 @@ class StrengthMeter : public QWidget {
 
 public:
     static constexpr int segments = 5;
-    static constexpr double segmentHeight = 4, segmentSpacing = 4, captionSpacing = 5, captionGap = 8;
+    static constexpr double segmentHeight = 4, segmentSpacing = 4, captionSpacing = 5;
 
     StrengthMeter(int score, const QString& label, std::optional<double> bits, QWidget* parent = nullptr);
 
@@ -27,8 +27,9 @@ public:
     // Segment `index` (0 to 4): unlit (border) past the score; else danger for a score of 0, warning
     // for 1 and 2, accent text from 3 on.
     static QColor segmentColor(int index, int score, const GlassEnvironment& environment);
-    // "· about 73 bits" with the bits rounded half away from zero; none without bits.
-    static std::optional<QString> bitsCaption(std::optional<double> bits);
+    // The word, then one space and "· about 73 bits" with the bits rounded half away from zero when
+    // they are known: "Strong · about 73 bits".
+    static QString caption(const QString& label, std::optional<double> bits);
     static QString spokenLabel(const QString& label);
 
     QSize sizeHint() const override;

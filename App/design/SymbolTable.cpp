@@ -80,7 +80,7 @@ constexpr Entry entries[] = {
     {"server.rack", "hdd-rack"},
     {"square.grid.2x2", "grid"},
     {"square.grid.2x2.fill", "grid-fill"},
-    {"square.on.square", "front"},
+    {"square.on.square", "files"},
     {"star", "star"},
     {"star.fill", "star-fill"},
     {"star.slash", "star-half"},

@@ -1,5 +1,7 @@
 #include "App/screens/ScreenColumn.h"
 
+#include "App/design/GlassScrollBarFader.h"
+
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -25,6 +27,15 @@ ScreenColumn::ScreenColumn(int maxWidth, QWidget* parent) : QScrollArea(parent),
     m_column->addStretch(1);
     setWidget(m_content);
     m_content->setAutoFillBackground(false); // setWidget() turns it on; the backdrop shows through
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this](int, int maximum) { rangeChanged(maximum); });
+}
+
+void ScreenColumn::rangeChanged(int maximum) {
+    const bool grew = maximum > m_maximum;
+    m_maximum = maximum;
+    if (GlassScrollBarFader* fader = GlassScrollBarFader::of(verticalScrollBar()); grew && fader)
+        fader->showForAMoment();
 }
 
 void ScreenColumn::addWidget(QWidget* child, Qt::Alignment alignment) {

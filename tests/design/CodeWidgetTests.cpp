@@ -142,10 +142,10 @@ TEST(StrengthMeterTests, LightsSegmentsUpToTheScoreInItsColour) {
 }
 
 TEST(StrengthMeterTests, CaptionsTheRoundedBitsAndSpeaksOnlyTheWord) {
-    EXPECT_EQ(StrengthMeter::bitsCaption(72.5), "· about 73 bits");
-    EXPECT_EQ(StrengthMeter::bitsCaption(72.4), "· about 72 bits");
-    EXPECT_EQ(StrengthMeter::bitsCaption(0), "· about 0 bits");
-    EXPECT_FALSE(StrengthMeter::bitsCaption(std::nullopt));
+    EXPECT_EQ(StrengthMeter::caption("Strong", 72.5), "Strong · about 73 bits");
+    EXPECT_EQ(StrengthMeter::caption("Strong", 72.4), "Strong · about 72 bits");
+    EXPECT_EQ(StrengthMeter::caption("Very weak", 0), "Very weak · about 0 bits");
+    EXPECT_EQ(StrengthMeter::caption("Strong", std::nullopt), "Strong");
     const StrengthMeter meter(3, "Strong", 72.5);
     EXPECT_EQ(meter.accessibleName(), "Strength: Strong");
 }

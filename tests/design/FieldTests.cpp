@@ -3,6 +3,10 @@
 #include "tests/design/GlassTestSupport.h"
 
 #include <QApplication>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleHints>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -92,6 +96,46 @@ TEST_F(FocusWindow, ACentredFieldShowsItsPlaceholderWhileFocusedAndEmpty) {
     first->setText("1");
     first->clear();
     EXPECT_EQ(leftHalf(), withPlaceholder);
+}
+
+// The caret of a centred field would stand in the middle of its placeholder: it shows only once the
+// field holds text, or has no placeholder.
+TEST_F(FocusWindow, ACentredFieldHidesItsCaretWhileItsPlaceholderShows) {
+    // A caret that does not blink, so that every render shows it wherever it is drawn.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    hints->setCursorFlashTime(0);
+    const auto restore = qScopeGuard([&] { hints->setCursorFlashTime(flashTime); });
+    first->setAlignment(Qt::AlignCenter);
+    first->setPlaceholderText("1234-5678");
+    first->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(first->hasFocus());
+    // Pixels in the caret's colour on the field's middle line, where a centred caret stands.
+    const auto caretInk = [&] {
+        const QImage image = test::Gallery::render(window, ColorScheme::light, Qt::white);
+        const QRect field = first->geometry();
+        const QColor caret = first->palette().text().color();
+        int inked = 0;
+        for (int x = field.center().x() - 2; x <= field.center().x() + 2; ++x)
+            for (int y = field.top() + 4; y < field.bottom() - 4; ++y)
+                inked += test::colorsNear(image.pixelColor(x, y), caret, 24);
+        return inked;
+    };
+    test::Gallery::shoot(window, "field-centred-caret", ColorScheme::light, Qt::white);
+    test::Gallery::shoot(window, "field-centred-caret", ColorScheme::dark, Qt::black);
+    EXPECT_TRUE(first->centresPlaceholder());
+    EXPECT_EQ(caretInk(), 0);
+    first->setPlaceholderText(QString());
+    EXPECT_FALSE(first->centresPlaceholder());
+    EXPECT_GE(caretInk(), 8);
+
+    first->setPlaceholderText("1234-5678");
+    QTest::keyClick(first, Qt::Key_1);
+    EXPECT_FALSE(first->centresPlaceholder());
+    QStyleOptionFrame option;
+    option.initFrom(first);
+    EXPECT_GT(first->style()->pixelMetric(QStyle::PM_TextCursorWidth, &option, first), 0);
 }
 
 } // namespace

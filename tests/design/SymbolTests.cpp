@@ -43,6 +43,19 @@ TEST(SymbolImageTests, ASymbolIsDrawnInItsTintAndAnUnknownOneNotAtAll) {
     EXPECT_TRUE(SymbolImage::image("no.such.symbol", 16, Qt::black, 1).isNull());
 }
 
+// The copy symbol sits beside outline symbols in the detail and the generator: it is drawn as outlines,
+// its middle left clear, so at 12 px it does not read as a filled blob.
+TEST(SymbolImageTests, TheCopySymbolIsAnOutline) {
+    const QImage copy = SymbolImage::image("square.on.square", 48, Qt::black, 1);
+    ASSERT_FALSE(copy.isNull());
+    int inked = 0;
+    for (int y = 0; y < copy.height(); ++y)
+        for (int x = 0; x < copy.width(); ++x)
+            inked += copy.pixelColor(x, y).alpha() > 128;
+    EXPECT_EQ(copy.pixelColor(24, 24).alpha(), 0);
+    EXPECT_LT(inked, copy.width() * copy.height() / 3);
+}
+
 TEST(SymbolImageTests, TheSymbolViewKeepsItsNameReadable) {
     SymbolView view("lock.shield.fill", 14, GlassToken::t2);
     EXPECT_EQ(view.property("systemImage").toString(), "lock.shield.fill");

@@ -1,4 +1,8 @@
 #include "DesktopFixture.h"
+#include "tests/design/GlassTestSupport.h"
+
+#include "App/design/Glass.h"
+#include "App/design/GlassMenuStyle.h"
 
 #include "App/desktop/MainWindow.h"
 #include "App/model/CommandShortcuts.h"
@@ -286,6 +290,40 @@ TEST_F(MenuCommands, ShortcutsReadAsThisDesktopWritesThem) {
     EXPECT_EQ(CommandShortcuts::deleteItem().toString(QKeySequence::NativeText), "Del");
     EXPECT_EQ(CommandShortcuts::copyOneTimeCode().toString(QKeySequence::NativeText), "Ctrl+Alt+C");
     EXPECT_EQ(CommandShortcuts::newFolder().toString(QKeySequence::NativeText), "Ctrl+Shift+N");
+}
+
+// The menu bar and its menus are drawn in the program's font and the glass colours of each scheme,
+// with their texts and shortcuts as they were.
+TEST_F(MenuCommands, TheMenusWearTheProgramsFontAndTheGlassColours) {
+    QMenuBar* bar = window->menuBar();
+    EXPECT_EQ(bar->font(), GlassMenuStyle::font());
+    EXPECT_LT(bar->sizeHint().height(), 30);
+    auto* file = bar->findChild<QMenu*>("menu.file");
+    ASSERT_TRUE(file);
+    for (QMenu* menu : bar->findChildren<QMenu*>()) {
+        menu->ensurePolished();
+        EXPECT_EQ(menu->font(), GlassMenuStyle::font()) << menu->title().toStdString();
+    }
+    file->resize(file->sizeHint());
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        Gallery::shoot(*window, "shell-menu-bar", scheme);
+        const ScopedAppearance appearance(scheme);
+        QImage image(file->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        file->render(&image);
+        Gallery::save(image, scheme == ColorScheme::dark ? "shell-menu-file-dark" : "shell-menu-file-light");
+        const QColor panel = Glass::current(GlassToken::panelSolid);
+        EXPECT_TRUE(colorsNear(pixelAt(image, {file->width() - 3.0, file->height() / 2.0}), panel));
+        const QColor edge = pixelAt(image, {0, file->height() / 2.0});
+        EXPECT_FALSE(colorsNear(edge, panel, 3)) << describe(edge).toStdString();
+        int text = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                text += colorsNear(image.pixelColor(x, y), Glass::current(GlassToken::t1), 24);
+        EXPECT_GT(text, 50);
+    }
+    EXPECT_EQ(command("lockVault")->shortcut(), CommandShortcuts::lockVault());
+    EXPECT_EQ(command("lockVault")->text(), "Lock Vault");
 }
 
 // Platform themes differ (qt6ct gives Quit no key, most give Settings none): the platform's keys

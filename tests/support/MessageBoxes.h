@@ -1,26 +1,28 @@
 #pragma once
 
+#include "App/screens/ConfirmationDialog.h"
+
 #include <QAbstractButton>
-#include <QMessageBox>
+#include <QDialog>
 #include <QObject>
 #include <QString>
 #include <gtest/gtest.h>
 
-// Finding and answering the program's questions (message boxes) as a user would.
+// Finding and answering the program's questions (confirmations and message boxes) as a user would.
 namespace quiventra::test {
 
-// The open message box of this name under `in`; one that closed may linger until it is deleted.
-inline QMessageBox* question(const QObject& in, const QString& name) {
-    for (QMessageBox* box : in.findChildren<QMessageBox*>(name))
+// The open confirmation of this name under `in`; one that closed may linger until it is deleted.
+inline ConfirmationDialog* question(const QObject& in, const QString& name) {
+    for (ConfirmationDialog* box : in.findChildren<ConfirmationDialog*>(name))
         if (box->isVisible())
             return box;
     return nullptr;
 }
 
-// Clicks the box's button with this title; a missing box or button fails the test.
-inline void answer(QMessageBox* box, const QString& buttonTitle) {
+// Clicks the question's button with this title; a missing question or button fails the test.
+inline void answer(QDialog* box, const QString& buttonTitle) {
     ASSERT_TRUE(box);
-    for (QAbstractButton* candidate : box->buttons())
+    for (QAbstractButton* candidate : box->findChildren<QAbstractButton*>())
         if (candidate->text() == buttonTitle) {
             candidate->click();
             return;

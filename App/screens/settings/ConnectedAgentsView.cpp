@@ -13,7 +13,6 @@
 #include "App/screens/settings/ErrorSection.h"
 #include "App/screens/settings/PaneFields.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -74,7 +73,7 @@ void ConnectedAgentsView::refresh() {
     m_refresh->setBusy(m_model->loading());
     m_refresh->setEnabled(m_model->canRefresh());
     if (m_revokeQuestion && shown.display == ConnectedAgentsModel::Display::notUnlocked)
-        m_revokeQuestion->done(QMessageBox::Cancel);
+        m_revokeQuestion->reject();
 }
 
 void ConnectedAgentsView::rebuildMain(const Shown& shown) {
@@ -145,7 +144,7 @@ void ConnectedAgentsView::askToRevoke(const AgentSummary& agent) {
     connect(m_revokeQuestion, &QDialog::finished, this, [this] { m_revokeQuestion = nullptr; });
 }
 
-QMessageBox* ConnectedAgentsView::revokeQuestion() const {
+ConfirmationDialog* ConnectedAgentsView::revokeQuestion() const {
     return m_revokeQuestion;
 }
 

@@ -6,11 +6,10 @@
 #include <QStringList>
 #include <QWidget>
 
-class QMessageBox;
-
 namespace quiventra {
 
 class AppModel;
+class ConfirmationDialog;
 class ErrorSection;
 class GlassButton;
 class GlassForm;
@@ -27,7 +26,7 @@ public:
 
     ConnectedAgentsModel& model() const { return *m_model; }
     // The open revoke confirmation, if any.
-    QMessageBox* revokeQuestion() const;
+    ConfirmationDialog* revokeQuestion() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -55,7 +54,7 @@ private:
     QWidget* m_main = nullptr;
     std::optional<Shown> m_shown;
     GlassButton* m_refresh;
-    QPointer<QMessageBox> m_revokeQuestion;
+    QPointer<ConfirmationDialog> m_revokeQuestion;
 };
 
 } // namespace quiventra

@@ -16,7 +16,6 @@
 #include "App/screens/settings/PaneFields.h"
 #include "App/screens/settings/TwoFactorModel.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -198,7 +197,7 @@ void TwoFactorView::refresh() {
     if (m_leaveQuestion && canLeave()) {
         // The codes went some other way (a lock): nothing is left to ask about.
         m_leave = nullptr;
-        m_leaveQuestion->done(QMessageBox::Cancel);
+        m_leaveQuestion->reject();
     }
 }
 
@@ -245,7 +244,7 @@ void TwoFactorView::showEvent(QShowEvent* event) {
     m_model->presentReminder();
 }
 
-QMessageBox* TwoFactorView::leaveQuestion() const {
+ConfirmationDialog* TwoFactorView::leaveQuestion() const {
     return m_leaveQuestion;
 }
 

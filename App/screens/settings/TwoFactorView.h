@@ -6,11 +6,10 @@
 #include <QWidget>
 #include <functional>
 
-class QMessageBox;
-
 namespace quiventra {
 
 class AppModel;
+class ConfirmationDialog;
 class ErrorSection;
 class GlassButton;
 class GlassField;
@@ -39,7 +38,7 @@ public:
     // open, the newer `leave` replaces the older. A lock closes the question without running it.
     void confirmLeave(std::function<void()> leave);
     // The open question, if any.
-    QMessageBox* leaveQuestion() const;
+    ConfirmationDialog* leaveQuestion() const;
     // The settings window's form of the same: true when the pane may be left now; otherwise false,
     // and the question is asked as by confirmLeave().
     bool mayLeave(std::function<void()> leave) override;
@@ -76,7 +75,7 @@ private:
     GlassField* m_disablePassword;
     GlassField* m_disableCode;
     GlassButton* m_disable;
-    QPointer<QMessageBox> m_leaveQuestion;
+    QPointer<ConfirmationDialog> m_leaveQuestion;
     std::function<void()> m_leave;
 };
 

@@ -6,18 +6,22 @@
 #include "tests/screens/ScreenFixture.h"
 
 #include "App/design/GlassButton.h"
+#include "App/design/GlassScrollBarFader.h"
 #include "App/design/GlassSegmented.h"
 #include "App/design/GlassText.h"
 #include "App/desktop/MainWindow.h"
 #include "App/desktop/RouteScreens.h"
 #include "App/model/MacState.h"
 #include "App/screens/NoticeRow.h"
+#include "App/screens/ScreenColumn.h"
 #include "App/screens/auth/AuthView.h"
 #include "App/screens/auth/VerifyEmailView.h"
 #include "QuiventraKit/platform/SecretServiceKeychain.h"
 #include "QuiventraKit/security/KeychainSessionTokenStore.h"
 #include "QuiventraKit/tools/TOTP.h"
 #include "tests/support/PromptingKeyring.h"
+
+#include <QScrollBar>
 
 using namespace quiventra;
 using namespace quiventra::test;
@@ -115,6 +119,36 @@ TEST_F(AuthRoadTest, ANewAccountOnAnOpenServerComparesThePasswordsAsCanonicalTex
     EXPECT_EQ(text("auth.password"), "");
     EXPECT_EQ(text("auth.confirm"), "");
     EXPECT_EQ(app->settings().serverURL(), url);
+}
+
+// At the window's default size a new account's form with the server section open reaches below the
+// edge: the overlay bar shows that more is below, and scrolling brings the section's note into view.
+TEST_F(AuthRoadTest, TheOpenServerSectionOfANewAccountStaysReachableAtTheDefaultSize) {
+    showScreen();
+    chooseMode(AuthModel::Mode::create);
+    auto* column = window->findChild<ScreenColumn*>();
+    ASSERT_TRUE(column);
+    QScrollBar* bar = column->verticalScrollBar();
+    glassTimers().advance(std::chrono::seconds(2)); // any bar shown at the start has gone
+    ASSERT_FALSE(GlassScrollBarFader::of(bar)->state().shown);
+
+    click("auth.serverToggle");
+    QApplication::processEvents();
+    ASSERT_TRUE(shown("auth.server"));
+    QWidget* note = find("auth.serverFooter");
+    const auto noteBottom = [&] {
+        return note->mapTo(column->viewport(), QPoint(0, note->height())).y();
+    };
+    if (noteBottom() > column->viewport()->height()) {
+        ASSERT_GT(bar->maximum(), 0);
+        EXPECT_TRUE(GlassScrollBarFader::of(bar)->state().shown);
+        shoot("auth-create-server");
+        bar->setValue(bar->maximum());
+        EXPECT_LE(noteBottom(), column->viewport()->height());
+        shoot("auth-create-server-scrolled");
+    } else {
+        shoot("auth-create-server");
+    }
 }
 
 TEST_F(AuthRoadTest, AnInviteOnlyServerTakesAValidInviteCodeOnly) {

@@ -99,8 +99,8 @@ TEST_F(Generator, RatesTheOptionsItWasGivenWithTheirBits) {
         EXPECT_NEAR(view->model().entropy(), figure.bits, 0.05);
         auto* meter = view->findChild<StrengthMeter*>();
         EXPECT_EQ(meter->accessibleName(), QStringLiteral("Strength: ") + figure.label);
-        EXPECT_EQ(StrengthMeter::bitsCaption(view->model().entropy()),
-                  "· about " + QString::number(figure.about) + " bits");
+        EXPECT_EQ(StrengthMeter::caption(figure.label, view->model().entropy()),
+                  QString(figure.label) + " · about " + QString::number(figure.about) + " bits");
         view->reject();
     }
     // The thresholds take the higher label from their exact value on.

@@ -162,10 +162,10 @@ TEST_F(AccountTab, DeletionNeedsAPasswordAndTheDialogAndSendsOnlyARightOne) {
     // The button only asks; "Cancel" leaves everything as it was.
     type(password, "wrong password");
     submit->click();
-    QMessageBox* confirm = question(*deletion, "deleteConfirmation");
+    ConfirmationDialog* confirm = question(*deletion, "deleteConfirmation");
     ASSERT_TRUE(confirm);
-    EXPECT_EQ(confirm->text(), "Delete your Quiventra account?");
-    EXPECT_EQ(confirm->informativeText(), "All items and folders on the server will be gone for good.");
+    EXPECT_EQ(confirm->title(), "Delete your Quiventra account?");
+    EXPECT_EQ(confirm->message(), "All items and folders on the server will be gone for good.");
     answer(confirm, "Cancel");
     EXPECT_EQ(password->text(), "wrong password");
     EXPECT_EQ(deletionRequests(), 0);

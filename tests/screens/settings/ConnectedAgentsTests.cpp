@@ -146,13 +146,12 @@ TEST_F(AgentsPane, RevokingAsksFirstThenTellsByAToastAndShowsTheReloadedList) {
     ConnectedAgentsView* pane = loadedPane();
 
     revokeButtonOf(*pane, helper)->click();
-    QMessageBox* box = question(*pane, "agents.revokeQuestion");
+    ConfirmationDialog* box = question(*pane, "agents.revokeQuestion");
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->windowModality() == Qt::WindowModal);
-    EXPECT_EQ(box->text(), "Revoke \u201CHelper\u201D?");
-    EXPECT_EQ(box->informativeText(),
-              "The agent is signed out and its key stops working. This cannot be undone; "
-              "to connect it again, make a new key in the web vault.");
+    EXPECT_EQ(box->title(), "Revoke \u201CHelper\u201D?");
+    EXPECT_EQ(box->message(), "The agent is signed out and its key stops working. This cannot be undone; "
+                              "to connect it again, make a new key in the web vault.");
     shoot(*box, "agents-revoke-question");
     answer(box, "Cancel");
     EXPECT_EQ(revokeRequests(), 0);

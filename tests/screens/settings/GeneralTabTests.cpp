@@ -191,11 +191,11 @@ TEST_F(GeneralTab, LoggingOutToChangeServerAsksThenShowsTheFieldAndSignInGates) 
     EXPECT_TRUE(accountShown);
 
     named<GlassButton>(*tab, "server.logout")->click();
-    QMessageBox* confirmation = question(*tab, "logoutConfirmation");
+    ConfirmationDialog* confirmation = question(*tab, "logoutConfirmation");
     ASSERT_TRUE(confirmation);
-    EXPECT_EQ(confirmation->text(), "Log out of Quiventra on this computer?");
+    EXPECT_EQ(confirmation->title(), "Log out of Quiventra on this computer?");
     EXPECT_EQ(
-        confirmation->informativeText(),
+        confirmation->message(),
         "The encrypted copy of your vault on this computer is removed. Your vault stays on the server.");
     answer(confirmation, "Cancel");
     EXPECT_EQ(vault().state(), VaultClient::State::unlocked);

@@ -11,7 +11,6 @@
 #include "App/design/GlassSymbolLabel.h"
 
 #include <QInputMethodEvent>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -124,7 +123,7 @@ protected:
         window->resize(paneSize);
     }
     // The same for a question the pane opened.
-    static void shoot(QMessageBox& box, const QString& name) {
+    static void shoot(ConfirmationDialog& box, const QString& name) {
         for (ColorScheme scheme : {ColorScheme::dark, ColorScheme::light})
             Gallery::shoot(box, QStringLiteral("settings-") + name, scheme);
     }

@@ -16,7 +16,6 @@
 #include "App/screens/settings/UnlockedVaultGate.h"
 
 #include <QDir>
-#include <QMessageBox>
 #include <QVBoxLayout>
 
 #include <memory>

@@ -223,10 +223,10 @@ TEST_F(TwoFactorPane, LeavingUnconfirmedCodesAsksFirstAndLeavesOnlyWhenTold) {
     TwoFactorView* pane = paneShowingCodes();
     int left = 0;
     pane->confirmLeave([&] { ++left; });
-    QMessageBox* box = question(*pane, "twofactor.leaveQuestion");
+    ConfirmationDialog* box = question(*pane, "twofactor.leaveQuestion");
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->windowModality() == Qt::WindowModal);
-    EXPECT_EQ(box->text(), "Leave Without Saving the Recovery Codes?");
+    EXPECT_EQ(box->title(), "Leave Without Saving the Recovery Codes?");
     shoot(*box, "twofactor-leave-question");
     answer(box, "Cancel");
     EXPECT_EQ(left, 0);

@@ -10,7 +10,6 @@
 #include "App/screens/unlock/UnlockView.h"
 #include "QuiventraKit/engine/VaultError.h"
 
-#include <QMessageBox>
 #include <QThreadPool>
 
 using namespace quiventra;
@@ -148,10 +147,10 @@ TEST_F(UnlockTest, LoggingOutAsksFirstAndThenForgetsBiometricUnlock) {
     UnlockView& screen = *window->findChild<UnlockView*>();
 
     click("unlock.logout");
-    QMessageBox* confirmation = screen.logoutConfirmation();
+    ConfirmationDialog* confirmation = screen.logoutConfirmation();
     ASSERT_TRUE(confirmation);
-    EXPECT_EQ(confirmation->text(), "Log out of Quiventra on this device?");
-    EXPECT_EQ(confirmation->informativeText(),
+    EXPECT_EQ(confirmation->title(), "Log out of Quiventra on this device?");
+    EXPECT_EQ(confirmation->message(),
               "The encrypted copy of your vault on this device is removed. Your vault stays on the server.");
     EXPECT_TRUE(confirmation->windowModality() == Qt::WindowModal);
     confirmation->findChild<QAbstractButton*>("unlock.cancelLogout")->click();

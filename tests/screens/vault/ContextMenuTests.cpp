@@ -5,8 +5,6 @@
 #include "App/screens/vault/ItemListModel.h"
 #include "App/screens/vault/ItemListView.h"
 
-#include <QMessageBox>
-
 using namespace quiventra;
 using namespace quiventra::test;
 

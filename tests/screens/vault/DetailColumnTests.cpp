@@ -10,7 +10,6 @@
 #include "App/screens/vault/VaultDetail.h"
 
 #include <QLineEdit>
-#include <QMessageBox>
 
 using namespace quiventra;
 using namespace quiventra::test;
@@ -119,20 +118,22 @@ TEST_F(DetailColumnTests, TheDetailsDeleteAsksThroughTheMainViewAndShowsAMarkupN
     ItemDetailView* detail = view->detail()->detailView();
     ASSERT_TRUE(detail);
     detail->findChild<QAbstractButton*>("detail.delete")->click();
-    QPointer<QMessageBox> box = view->itemConfirmation();
+    QPointer<ConfirmationDialog> box = view->itemConfirmation();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->objectName(), "mainView.deleteItem");
     EXPECT_TRUE(box->windowModality() == Qt::WindowModal);
-    EXPECT_EQ(box->textFormat(), Qt::PlainText);
-    EXPECT_EQ(box->text(), "Delete \u201C<b>Bank</b> &amp; <img src=x>\u201D?");
-    EXPECT_EQ(box->informativeText(), "This removes it from every device. It cannot be undone.");
+    EXPECT_EQ(box->title(), "Delete \u201C<b>Bank</b> &amp; <img src=x>\u201D?");
+    EXPECT_EQ(box->findChild<GlassText*>("confirm.title")->text(), box->title()); // drawn as plain text
+    EXPECT_EQ(box->message(), "This removes it from every device. It cannot be undone.");
     // The bundled warning symbol, in each scheme's warning colour, stands in for the platform's icon.
     for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
-        Gallery::shoot(*box, "screens-detail-delete-confirmation", scheme);
+        const QImage image = Gallery::shoot(*box, "screens-detail-delete-confirmation", scheme);
         const ScopedAppearance appearance(scheme);
-        const QImage symbol = box->iconPixmap().toImage();
-        ASSERT_FALSE(symbol.isNull());
-        const QColor fill = symbol.pixelColor(int(symbol.width() * 0.3), int(symbol.height() * 0.75));
+        const QWidget* symbol = box->findChild<QWidget*>("confirm.symbol");
+        ASSERT_TRUE(symbol);
+        const QPointF inside =
+            symbol->mapTo(box.data(), QPointF(symbol->width() * 0.3, symbol->height() * 0.75));
+        const QColor fill = pixelAt(image, inside);
         EXPECT_TRUE(colorsNear(fill, Glass::current(GlassToken::warning), 8)) << describe(fill).toStdString();
     }
     answer(box, "Cancel");

@@ -1,5 +1,6 @@
 #include "tests/screens/vault/MainWindowFixture.h"
 
+#include "App/design/GlassText.h"
 #include "App/screens/NameField.h"
 #include "App/screens/NameSheet.h"
 #include "App/screens/editor/ItemEditorView.h"
@@ -10,7 +11,6 @@
 #include "App/screens/vault/VaultSidebar.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 
 using namespace quiventra;
@@ -20,11 +20,11 @@ namespace {
 
 class MainViewTests : public MainWindowTest {
 protected:
-    static void confirm(QMessageBox* box) {
+    static void confirm(ConfirmationDialog* box) {
         ASSERT_TRUE(box);
         box->findChild<QPushButton*>("confirm.destructive")->click();
     }
-    static QString destructiveTitle(QMessageBox* box) {
+    static QString destructiveTitle(ConfirmationDialog* box) {
         return box->findChild<QPushButton*>("confirm.destructive")->text();
     }
     // Lets a deletion the app model runs end.
@@ -89,12 +89,12 @@ TEST_F(MainViewTests, ADeletedItemLeavesTheSelectionOnlyWhenItWasSelected) {
     showMainView();
     state->setSelectedItemID(mail.id);
     state->setItemPendingDelete(mail);
-    QMessageBox* box = view->itemConfirmation();
+    ConfirmationDialog* box = view->itemConfirmation();
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(box->text(), "Delete \u201CMail\u201D?");
-    EXPECT_EQ(box->informativeText(), "This removes it from every device. It cannot be undone.");
+    EXPECT_EQ(box->title(), "Delete \u201CMail\u201D?");
+    EXPECT_EQ(box->message(), "This removes it from every device. It cannot be undone.");
     EXPECT_EQ(destructiveTitle(box), "Delete");
     EXPECT_EQ(box->findChild<QPushButton*>("confirm.cancel")->text(), "Cancel");
     confirm(box);
@@ -115,20 +115,21 @@ TEST_F(MainViewTests, AConfirmationActsOnTheItemItOpenedForAndCancellingChangesN
     const VaultItem first = storedLogin("First"), untitled = storedLogin("");
     showMainView();
     state->setItemPendingDelete(first);
-    QPointer<QMessageBox> opened = view->itemConfirmation();
+    QPointer<ConfirmationDialog> opened = view->itemConfirmation();
     state->setItemPendingDelete(untitled);
     settleEvents();
     EXPECT_FALSE(opened);
-    QMessageBox* box = view->itemConfirmation();
+    ConfirmationDialog* box = view->itemConfirmation();
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->text(), "Delete \u201CUntitled\u201D?");
+    EXPECT_EQ(box->title(), "Delete \u201CUntitled\u201D?");
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_FALSE(view->itemConfirmation());
     EXPECT_FALSE(state->itemPendingDelete());
 
     // A name is shown as it is, never as markup.
     state->setItemPendingDelete(stored(VaultItem(ItemType::note, "<b>Bold</b>", VaultID::newID(), now)));
-    EXPECT_EQ(view->itemConfirmation()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(view->itemConfirmation()->findChild<GlassText*>("confirm.title")->text(),
+              "Delete \u201C<b>Bold</b>\u201D?");
     view->itemConfirmation()->findChild<QPushButton*>("confirm.cancel")->click();
     settleEvents();
     EXPECT_TRUE(vault().item(first.id) && vault().item(untitled.id));
@@ -143,13 +144,12 @@ TEST_F(MainViewTests, DeletingAVaultClearsTheSelectionAndAFilterOnIt) {
     state->setFilter(VaultFilter::inVault(team.id));
     state->setSelectedItemID(mail.id);
     state->setVaultPendingDelete(team);
-    QMessageBox* box = view->vaultConfirmation();
+    ConfirmationDialog* box = view->vaultConfirmation();
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->text(), "Delete the vault \u201CTeam\u201D?");
+    EXPECT_EQ(box->title(), "Delete the vault \u201CTeam\u201D?");
     EXPECT_EQ(destructiveTitle(box), "Delete Vault and Its Item");
-    EXPECT_EQ(box->informativeText(),
-              "Its 1 item is deleted with it. This happens on every device, cannot be "
-              "undone, and ends any AI agent's access to this vault.");
+    EXPECT_EQ(box->message(), "Its 1 item is deleted with it. This happens on every device, cannot be "
+                              "undone, and ends any AI agent's access to this vault.");
     confirm(box);
     awaitToast("Vault deleted");
     EXPECT_EQ(state->filter(), VaultFilter::all());
@@ -158,7 +158,7 @@ TEST_F(MainViewTests, DeletingAVaultClearsTheSelectionAndAFilterOnIt) {
     state->setFilter(VaultFilter::favorites());
     state->setSelectedItemID(mail.id);
     state->setVaultPendingDelete(unnamed);
-    EXPECT_EQ(view->vaultConfirmation()->text(), "Delete the vault \u201CUntitled Vault\u201D?");
+    EXPECT_EQ(view->vaultConfirmation()->title(), "Delete the vault \u201CUntitled Vault\u201D?");
     EXPECT_EQ(destructiveTitle(view->vaultConfirmation()), "Delete Vault");
     app->show("Earlier", "checkmark.circle.fill");
     confirm(view->vaultConfirmation());
@@ -195,10 +195,10 @@ TEST_F(MainViewTests, DeletingTheFilteredFolderShowsAllItemsAndKeepsTheSelection
     state->setFilter(VaultFilter::inFolder(unnamed.id));
     state->setSelectedItemID(inside.id);
     state->setFolderPendingDelete(unnamed);
-    QMessageBox* box = view->folderConfirmation();
+    ConfirmationDialog* box = view->folderConfirmation();
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->text(), "Delete the folder \u201C\u201D?");
-    EXPECT_EQ(box->informativeText(), "The items inside are kept and moved out of the folder.");
+    EXPECT_EQ(box->title(), "Delete the folder \u201C\u201D?");
+    EXPECT_EQ(box->message(), "The items inside are kept and moved out of the folder.");
     EXPECT_EQ(destructiveTitle(box), "Delete Folder");
     confirm(box);
     awaitToast("Folder deleted");
