@@ -1,5 +1,7 @@
 #include "QuiventraKit/crypto/P256.h"
 
+#include "QuiventraKit/crypto/Sodium.h"
+
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
@@ -98,7 +100,9 @@ SecretBytes sharedSecret(const Key& privateKey, const Key& peerPublicKey) {
         EVP_PKEY_derive(context.get(), nullptr, &length) != 1 || length != 32)
         fail("P-256 key agreement failed");
     SecretBytes secret{qsizetype(length)};
-    if (EVP_PKEY_derive(context.get(), secret.data(), &length) != 1 || length != 32)
+    const int derived = EVP_PKEY_derive(context.get(), secret.data(), &length);
+    Sodium::wipeStack(Sodium::cipherStack); // the agreed point's coordinates pass through the stack
+    if (derived != 1 || length != 32)
         fail("P-256 key agreement failed");
     return secret;
 }

@@ -15,4 +15,8 @@ void ensureInitialized() {
     (void)initialized;
 }
 
+void wipeStack(std::size_t bytes) noexcept {
+    sodium_stackzero(bytes);
+}
+
 } // namespace quiventra::Sodium

@@ -50,6 +50,7 @@ QString seal(const SecretBytes& key, QByteArrayView plaintext, QStringView ad,
     const int result = crypto_aead_xchacha20poly1305_ietf_encrypt(
         out + nonceBytes, &written, bytes(plaintext), static_cast<unsigned long long>(plaintext.size()),
         bytes(label), static_cast<unsigned long long>(label.size()), nullptr, out, key.data());
+    Sodium::wipeStack(Sodium::cipherStack); // keys are sealed too; the cipher's blocks stay on the stack
     if (result != 0 || written != static_cast<unsigned long long>(plaintext.size() + tagBytes))
         throw CryptoError(Code::encryptionFailed);
     return EnvelopeBase64::encode(envelopePrefix,
@@ -66,24 +67,26 @@ template <class Text> std::optional<Text> bodyText(Text envelope, Text prefix) {
     return envelope.sliced(prefix.size());
 }
 
-SecretBytes openDecoded(const SecretBytes& key, const std::optional<QByteArray>& body, QStringView ad) {
+SecretBytes openDecoded(const SecretBytes& key, const std::optional<QByteArray>& body, QStringView ad,
+                        SecretBytes::Memory memory) {
     if (key.size() != keyBytes)
         throw CryptoError(Code::invalidKey);
     if (!body)
         throw CryptoError(Code::invalidEnvelope);
-    return openBody(key, *body, ad.toUtf8());
+    return openBody(key, *body, ad.toUtf8(), memory);
 }
 
 } // namespace
 
-SecretBytes open(const SecretBytes& key, QStringView envelope, QStringView ad) {
+SecretBytes open(const SecretBytes& key, QStringView envelope, QStringView ad, SecretBytes::Memory memory) {
     const std::optional<QStringView> text = bodyText(envelope, envelopePrefix);
-    return openDecoded(key, text ? EnvelopeBase64::decode(*text) : std::nullopt, ad);
+    return openDecoded(key, text ? EnvelopeBase64::decode(*text) : std::nullopt, ad, memory);
 }
 
-SecretBytes open(const SecretBytes& key, QByteArrayView envelope, QStringView ad) {
+SecretBytes open(const SecretBytes& key, QByteArrayView envelope, QStringView ad,
+                 SecretBytes::Memory memory) {
     const std::optional<QByteArrayView> text = bodyText(envelope, envelopePrefixBytes);
-    return openDecoded(key, text ? EnvelopeBase64::decode(*text) : std::nullopt, ad);
+    return openDecoded(key, text ? EnvelopeBase64::decode(*text) : std::nullopt, ad, memory);
 }
 
 qsizetype envelopeBodySize(QByteArrayView envelope) {
@@ -96,7 +99,8 @@ bool decodeEnvelopeBody(QByteArrayView envelope, char* out) {
     return text && EnvelopeBase64::decode(*text, out);
 }
 
-SecretBytes openBody(const SecretBytes& key, QByteArrayView body, QByteArrayView ad) {
+SecretBytes openBody(const SecretBytes& key, QByteArrayView body, QByteArrayView ad,
+                     SecretBytes::Memory memory) {
     if (key.size() != keyBytes)
         throw CryptoError(Code::invalidKey);
     if (body.size() < minimumPayload)
@@ -105,13 +109,17 @@ SecretBytes openBody(const SecretBytes& key, QByteArrayView body, QByteArrayView
 
     const auto* in = bytes(body);
     // Decrypted straight into the result, which zeroes itself if it never leaves here.
-    SecretBytes plaintext(body.size() - minimumPayload);
+    SecretBytes plaintext(body.size() - minimumPayload, memory);
     unsigned char spare = 0; // libsodium wants somewhere to write even for an empty plaintext
     unsigned long long written = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
-            plaintext.isEmpty() ? &spare : plaintext.data(), &written, nullptr, in + nonceBytes,
-            static_cast<unsigned long long>(body.size() - nonceBytes), bytes(ad),
-            static_cast<unsigned long long>(ad.size()), in, key.data()) != 0)
+    const int result = crypto_aead_xchacha20poly1305_ietf_decrypt(
+        plaintext.isEmpty() ? &spare : plaintext.data(), &written, nullptr, in + nonceBytes,
+        static_cast<unsigned long long>(body.size() - nonceBytes), bytes(ad),
+        static_cast<unsigned long long>(ad.size()), in, key.data());
+    // The cipher decrypts a last partial block on the stack: for a key, that is all of it.
+    if (memory == SecretBytes::Memory::locked)
+        Sodium::wipeStack(Sodium::cipherStack);
+    if (result != 0)
         throw CryptoError(Code::decryptionFailed);
     return plaintext;
 }

@@ -43,15 +43,20 @@ Subkeys deriveSubkeys(const SecretBytes& masterKey);
 QString seal(const SecretBytes& key, QByteArrayView plaintext, QStringView ad,
              std::optional<QByteArrayView> nonce = std::nullopt);
 // Checks the key, then the envelope's shape, then the tag: invalidKey, invalidEnvelope, decryptionFailed.
-SecretBytes open(const SecretBytes& key, QStringView envelope, QStringView ad);
-SecretBytes open(const SecretBytes& key, QByteArrayView envelope, QStringView ad); // the envelope in ASCII
+// The plaintext takes locked memory unless `memory` says otherwise (an item's text: see SecretBytes);
+// opened into locked memory, it is taken for a key, and the stack the cipher used is zeroed after it.
+SecretBytes open(const SecretBytes& key, QStringView envelope, QStringView ad,
+                 SecretBytes::Memory memory = SecretBytes::Memory::locked);
+SecretBytes open(const SecretBytes& key, QByteArrayView envelope, QStringView ad, // the envelope in ASCII
+                 SecretBytes::Memory memory = SecretBytes::Memory::locked);
 // The same in steps, so that all but the last can be taken before the key is at hand: the size of
 // the envelope's body decoded (nonce, ciphertext and tag; nothing secret), -1 when the text has no
 // envelope's shape; the body decoded into room for that many bytes, false when it is not
 // canonical; then the body opened under the label in UTF-8, with open()'s other checks.
 qsizetype envelopeBodySize(QByteArrayView envelope);
 bool decodeEnvelopeBody(QByteArrayView envelope, char* out);
-SecretBytes openBody(const SecretBytes& key, QByteArrayView body, QByteArrayView ad);
+SecretBytes openBody(const SecretBytes& key, QByteArrayView body, QByteArrayView ad,
+                     SecretBytes::Memory memory = SecretBytes::Memory::locked);
 
 SecretBytes randomBytes(qsizetype count);
 quint32 randomUniform(quint32 upperBound); // below upperBound, without modulo bias; 0 for 0

@@ -39,7 +39,9 @@ Derivation deriveCatching(const QString& password, const QByteArray& salt, const
 
 SecretBytes deriveSubkey(const SecretBytes& masterKey, quint64 id) {
     SecretBytes subkey(keyBytes);
-    if (crypto_kdf_derive_from_key(subkey.data(), keyBytes, id, kdfContext, masterKey.data()) != 0)
+    const int result = crypto_kdf_derive_from_key(subkey.data(), keyBytes, id, kdfContext, masterKey.data());
+    Sodium::wipeStack(Sodium::cipherStack); // BLAKE2b's output block stays on the stack
+    if (result != 0)
         throw CryptoError(Code::kdfFailed);
     return subkey;
 }
@@ -72,10 +74,13 @@ SecretBytes deriveMasterKey(const QString& password, QByteArrayView salt, const 
         sodium_memzero(normalized.data(), static_cast<size_t>(normalized.size()) * sizeof(QChar));
 
     SecretBytes key(keyBytes);
-    if (crypto_pwhash(key.data(), keyBytes, begin, static_cast<unsigned long long>(length),
-                      reinterpret_cast<const unsigned char*>(salt.data()),
-                      static_cast<unsigned long long>(kdf.opslimit), static_cast<size_t>(kdf.memlimit),
-                      crypto_pwhash_ALG_ARGON2ID13) != 0)
+    const int result = crypto_pwhash(key.data(), keyBytes, begin, static_cast<unsigned long long>(length),
+                                     reinterpret_cast<const unsigned char*>(salt.data()),
+                                     static_cast<unsigned long long>(kdf.opslimit),
+                                     static_cast<size_t>(kdf.memlimit), crypto_pwhash_ALG_ARGON2ID13);
+    // Argon2id leaves the key's last hash blocks on this thread's stack, whichever thread it is.
+    Sodium::wipeStack(Sodium::derivationStack);
+    if (result != 0)
         throw CryptoError(Code::kdfFailed); // both buffers zero themselves on the way out
     return key;
 }

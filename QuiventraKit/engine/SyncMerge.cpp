@@ -19,7 +19,8 @@ namespace {
 // The item sealed in a row, or nothing when it does not open or read.
 std::optional<VaultItem> openItem(const Row& row, const SecretBytes& key) {
     try {
-        const SecretBytes plaintext = VaultCrypto::open(key, *row.data, AD::item(row.id, row.vaultId));
+        const SecretBytes plaintext =
+            VaultCrypto::open(key, *row.data, AD::item(row.id, row.vaultId), SecretBytes::Memory::heap);
         return VaultItem::fromPlaintext(row.id, row.revision, plaintext.view());
     } catch (const CryptoError&) {
         return std::nullopt;

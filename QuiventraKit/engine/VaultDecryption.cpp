@@ -25,9 +25,11 @@ template <typename T> bool nameThenID(const T& a, const T& b) {
     return a.id < b.id;
 }
 
-std::optional<SecretBytes> tryOpen(const SecretBytes& key, QByteArrayView envelope, const QString& label) {
+// `memory`: locked for a key, the heap for a document's text.
+std::optional<SecretBytes> tryOpen(const SecretBytes& key, QByteArrayView envelope, const QString& label,
+                                   SecretBytes::Memory memory) {
     try {
-        return VaultCrypto::open(key, envelope, label);
+        return VaultCrypto::open(key, envelope, label, memory);
     } catch (const CryptoError&) {
         return std::nullopt;
     }
@@ -46,14 +48,15 @@ const SecretBytes* keyOf(const QString& vaultID, const SecretBytes& accountKey,
 std::optional<SecretBytes> openRow(const Row& row, const QString& label, const SecretBytes& accountKey,
                                    const std::map<QString, SecretBytes>& vaultKeys) {
     const SecretBytes* key = keyOf(row.vaultID(), accountKey, vaultKeys);
-    return key ? tryOpen(*key, *row.data, label) : std::nullopt;
+    return key ? tryOpen(*key, *row.data, label, SecretBytes::Memory::heap) : std::nullopt;
 }
 
 void readVaults(const CachedVault& cache, const SecretBytes& accountKey, Model& model) {
     for (const Row& row : cache.vaults) {
         if (row.deleted || row.id == Vault::defaultID() || !row.protectedKey)
             continue;
-        std::optional<SecretBytes> key = tryOpen(accountKey, *row.protectedKey, AD::vault(row.id));
+        std::optional<SecretBytes> key =
+            tryOpen(accountKey, *row.protectedKey, AD::vault(row.id), SecretBytes::Memory::locked);
         if (!key || key->size() != VaultCrypto::keyBytes) {
             ++model.unreadable;
             continue;
@@ -62,7 +65,7 @@ void readVaults(const CachedVault& cache, const SecretBytes& accountKey, Model& 
         std::optional<Vault> vault;
         if (row.data) {
             if (std::optional<SecretBytes> plaintext =
-                    tryOpen(accountKey, *row.data, AD::vaultMeta(row.id))) {
+                    tryOpen(accountKey, *row.data, AD::vaultMeta(row.id), SecretBytes::Memory::heap)) {
                 try {
                     vault = Vault::fromPlaintext(row.id, row.revision, plaintext->view());
                 } catch (const JSONCodingError&) {
@@ -94,7 +97,8 @@ ItemReading::Read readItem(const SealedItems::Item& sealed, const SecretBytes& a
         return {nullptr, true};
     VaultItem item;
     try {
-        const SecretBytes plaintext = VaultCrypto::openBody(*key, *sealed.body, sealed.label);
+        const SecretBytes plaintext =
+            VaultCrypto::openBody(*key, *sealed.body, sealed.label, SecretBytes::Memory::heap);
         item = VaultItem::fromPlaintext(row.id, row.revision, plaintext.view());
     } catch (const CryptoError&) {
         return {nullptr, true};

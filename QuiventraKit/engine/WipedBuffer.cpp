@@ -5,7 +5,7 @@
 
 namespace quiventra {
 
-WipedBuffer::WipedBuffer(qsizetype size) : m_bytes(size + padding), m_size(size) {}
+WipedBuffer::WipedBuffer(qsizetype size) : m_bytes(size + padding, SecretBytes::Memory::heap), m_size(size) {}
 
 WipedBuffer::WipedBuffer(const WipedBuffer& other) : m_bytes(other.m_bytes.clone()), m_size(other.m_size) {}
 
@@ -22,7 +22,7 @@ char* WipedBuffer::splice(qsizetype at, qsizetype removed, qsizetype inserted) {
     const qsizetype size = m_size - removed + inserted;
     if (size + padding > m_bytes.size()) {
         // Room for a few more rows of the same kind, so that each insertion does not copy it all.
-        SecretBytes grown(size + size / 64 + padding);
+        SecretBytes grown(size + size / 64 + padding, SecretBytes::Memory::heap);
         if (at > 0)
             std::memcpy(grown.data(), m_bytes.data(), size_t(at));
         if (tail > 0)

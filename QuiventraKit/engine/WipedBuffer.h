@@ -29,7 +29,7 @@ public:
     char* splice(qsizetype at, qsizetype removed, qsizetype inserted);
 
 private:
-    SecretBytes m_bytes; // size() bytes in use, then zeroes
+    SecretBytes m_bytes; // size() bytes in use, then zeroes; on the heap, as there are many
     qsizetype m_size = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "QuiventraKit/security/BiometricKeyWrapping.h"
 
+#include "QuiventraKit/crypto/Sodium.h"
+
 #include <memory>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
@@ -47,6 +49,7 @@ SecretBytes wrappingKey(const SecretBytes& sharedSecret, QByteArrayView ephemera
     SecretBytes key{32};
     const int ok = EVP_KDF_derive(context, key.data(), size_t(key.size()), params);
     EVP_KDF_CTX_free(context);
+    Sodium::wipeStack(Sodium::cipherStack); // HMAC's blocks of the secret and the key stay on the stack
     if (ok != 1)
         fail("HKDF failed");
     return key;
@@ -72,6 +75,8 @@ QByteArray seal(const SecretBytes& key, const SecretBytes& plaintext, QByteArray
         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_AEAD_GET_TAG, int(tagSize),
                             out + nonceSize + plaintext.size()) != 1)
         fail("sealing failed");
+    context.reset();
+    Sodium::wipeStack(Sodium::cipherStack); // what the cipher left of the key it sealed
     return combined;
 }
 
@@ -96,6 +101,8 @@ SecretBytes open(const SecretBytes& key, QByteArrayView combined, QByteArrayView
         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_AEAD_SET_TAG, int(tagSize), tag) != 1 ||
         EVP_DecryptFinal_ex(context.get(), scratch, &length) != 1)
         fail("sealed box does not open");
+    context.reset();
+    Sodium::wipeStack(Sodium::cipherStack); // what the cipher left of the key it opened
     return plaintext;
 }
 

@@ -26,7 +26,7 @@ SecretBytes decode(QByteArrayView text) {
     if (text.isEmpty())
         throw TOTPError(TOTPError::Code::invalidSecret);
     const auto& table = values();
-    SecretBytes out(text.size() * 5 / 8);
+    SecretBytes out(text.size() * 5 / 8, SecretBytes::Memory::heap); // an item's text, made often
     qsizetype written = 0;
     uint32_t buffer = 0;
     int bits = 0;

@@ -79,7 +79,7 @@ SecretBytes normalizeSecret(QStringView secret) {
         if (!c.isSpace() && c != u'-' && c != u'=')
             kept.append(c);
     QByteArray utf8 = kept.toUtf8();
-    SecretBytes result = SecretBytes::copyOf(utf8);
+    SecretBytes result = SecretBytes::copyOf(utf8, SecretBytes::Memory::heap); // an item's text
     Wipe::release(utf8);
     Wipe::release(kept);
     Wipe::release(upper);

@@ -49,7 +49,7 @@ TOTPCode code(const OTPAuth& auth, qint64 unixTime) {
     for (int i = 0; i < 8; ++i)
         message[i] = static_cast<unsigned char>(counter >> (56 - 8 * i));
 
-    SecretBytes mac(EVP_MAX_MD_SIZE);
+    SecretBytes mac(EVP_MAX_MD_SIZE, SecretBytes::Memory::heap); // made for every code shown
     unsigned int macLength = 0;
     if (!HMAC(digest(auth.algorithm), key.data(), static_cast<int>(key.size()), message, sizeof message,
               mac.data(), &macLength) ||

@@ -1,9 +1,11 @@
-// A lock leaves no item secret in the program's memory. The whole program runs here, against the
-// local server: items with secrets of their own are saved through the engine and through the editor,
-// one is shown in the detail with its password revealed and copied; then the test reads its own
-// memory (every readable mapping) and counts the copies of each secret in UTF-8 and UTF-16. Before
-// the lock it finds every secret, so the scan can fail; after the lock, after three more unlock and
-// lock rounds, and after a log-out, it finds none.
+// A lock leaves no item secret and no key in the program's memory. The whole program runs here,
+// against the local server: items with secrets of their own are saved through the engine and through
+// the editor, one is shown in the detail with its password revealed and copied, and a second vault
+// is made; then the test reads its own memory (every readable mapping) and counts the copies of
+// each secret in UTF-8 and UTF-16, and of each key's raw bytes. Before the lock it finds every
+// secret and every vault key the program holds, so the scan can fail; after the lock, after three
+// more unlock and lock rounds, and after a log-out, it finds none of them, nor the master key or
+// its two subkeys, which the program holds only while it derives.
 #include "ProgramDriver.h"
 #include "SecretMemoryScan.h"
 #include "tests/support/AwaitTask.h"
@@ -13,13 +15,22 @@
 #include "App/design/GlassIconButton.h"
 #include "App/design/GlassSegmented.h"
 #include "App/model/AppModel.h"
+#include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/Base64URL.h"
+#include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/engine/FileVaultStorage.h"
 #include "QuiventraKit/model/VaultID.h"
 #include "QuiventraKit/model/Wipe.h"
+#include "QuiventraKit/platform/VaultPaths.h"
 
 #include <QAbstractItemView>
 #include <QDialog>
 #include <QMimeData>
 #include <QPointer>
+
+#include <algorithm>
+#include <sodium.h>
+#include <thread>
 
 using namespace quiventra;
 using namespace quiventra::test;
@@ -60,6 +71,9 @@ protected:
     const int typedTotp = secrets.add("typed one-time-code key", base32, 32);
     const int typedNotes = secrets.add("typed notes", lowerAlphanumeric, 30);
     QString loginID;
+    // The keys, added once the program has made them: master key and subkeys come and go with each
+    // unlock, the vault keys are held while it is unlocked.
+    std::vector<int> transientKeys, heldKeys;
 
     VaultClient& vault() const { return program->app().vault(); }
     bool unlocked() const { return vault().state() == VaultClient::State::unlocked; }
@@ -127,6 +141,48 @@ protected:
         click("editor.save");
         ASSERT_TRUE(eventually([&] { return !sheet && listedItems() == 5; }));
     }
+
+    void makeSecondVault() {
+        const Vault made = awaitTask(vault().createVault(QStringLiteral("Second vault")));
+        ASSERT_FALSE(made.id.isEmpty());
+    }
+
+    // Works out the program's keys as a user with the password and the cache file could, and adds
+    // them to the scan. It runs on a thread of its own, whose stack is zeroed before it ends, and its
+    // keys zero themselves: every copy the scan counts is the program's.
+    void addKeys() {
+        ASSERT_TRUE(vault().account());
+        const Account account = *vault().account();
+        std::optional<CachedVault> cache; // once the program has written the second vault
+        ASSERT_TRUE(eventually([&] {
+            cache = FileVaultStorage(VaultPaths::cacheDirectory(VaultPaths::appGroup),
+                                     VaultPaths::privateDirectory())
+                        .load();
+            return cache && cache->vaults.size() == 1;
+        }));
+        std::thread([&] {
+            {
+                QString password = secrets.plain(master);
+                const SecretBytes masterKey =
+                    VaultCrypto::deriveMasterKey(password, Base64URL::decode(account.salt), account.kdf);
+                Wipe::release(password);
+                const VaultCrypto::Subkeys subkeys = VaultCrypto::deriveSubkeys(masterKey);
+                const SecretBytes accountKey =
+                    VaultCrypto::open(subkeys.kek, account.protectedVaultKey, AD::vaultKey);
+                transientKeys = {secrets.addBytes("master key", masterKey.view()),
+                                 secrets.addBytes("authentication key", subkeys.authKey.view()),
+                                 secrets.addBytes("key-encryption key", subkeys.kek.view())};
+                heldKeys = {secrets.addBytes("account vault key", accountKey.view())};
+                for (const Row& row : cache->vaults) {
+                    const SecretBytes key =
+                        VaultCrypto::open(accountKey, *row.protectedKey, AD::vault(row.id));
+                    heldKeys.push_back(secrets.addBytes("key of vault " + row.id.toStdString(), key.view()));
+                }
+            }
+            sodium_stackzero(stackWipe);
+        }).join();
+    }
+    static constexpr size_t stackWipe = 256 * 1024;
 
     QAbstractItemView* itemList() const { return find<QAbstractItemView>("list.items"); }
     int listedItems() const { return itemList() ? itemList()->model()->rowCount() : -1; }
@@ -219,10 +275,12 @@ TEST_F(LockMemory, NoItemSecretOutlivesALockOrALogOut) {
     signUp();
     saveThroughTheEngine();
     saveThroughTheEditor();
+    makeSecondVault();
     showRevealAndCopy();
+    addKeys();
     const QList<SecretMemoryScan::Copies> open = secrets.scan();
     for (int secret = 0; secret < secrets.size(); ++secret)
-        if (secret != master)
+        if (secret != master && std::count(transientKeys.begin(), transientKeys.end(), secret) == 0)
             EXPECT_GT(open[secret].total(), 0) << secrets.name(secret) << " while unlocked";
 
     lock();

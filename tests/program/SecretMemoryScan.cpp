@@ -118,6 +118,19 @@ int SecretMemoryScan::add(std::string name, const char* alphabet, int length) {
     return int(m_secrets.size()) - 1;
 }
 
+int SecretMemoryScan::addBytes(std::string name, QByteArrayView bytes) {
+    QRandomGenerator& random = *QRandomGenerator::system();
+    Secret secret{std::move(name), std::vector<std::uint8_t>(size_t(bytes.size())),
+                  std::vector<std::uint8_t>(size_t(bytes.size())), true};
+#pragma clang loop vectorize(disable)
+    for (size_t i = 0; i < secret.mask.size(); ++i) {
+        secret.mask[i] = std::uint8_t(random.bounded(1u, 256u));
+        secret.masked[i] = std::uint8_t(bytes[qsizetype(i)]) ^ secret.mask[i];
+    }
+    m_secrets.push_back(std::move(secret));
+    return int(m_secrets.size()) - 1;
+}
+
 QByteArray SecretMemoryScan::plainUtf8(int index) const {
     const Secret& secret = m_secrets[size_t(index)];
     QByteArray text(qsizetype(secret.masked.size()), Qt::Uninitialized);
@@ -152,7 +165,7 @@ QList<SecretMemoryScan::Copies> SecretMemoryScan::scan() const {
         const size_t length = secret.masked.size();
         std::uint8_t* const forms = out;
         const size_t firstForm = needles.size();
-        for (int form = 0; form < 3; ++form) {
+        for (int form = 0; form < (secret.raw ? 1 : 3); ++form) {
             std::uint8_t* const utf8 = out;
 #pragma clang loop vectorize(disable)
             for (size_t i = 0; i < length; ++i) {
@@ -167,7 +180,7 @@ QList<SecretMemoryScan::Copies> SecretMemoryScan::scan() const {
             else
                 needles.push_back({utf8, length, int(s), false});
         }
-        const size_t lastForm = needles.size();
+        const size_t lastForm = secret.raw ? firstForm : needles.size();
         for (size_t f = firstForm; f < lastForm; ++f) {
             const std::uint8_t* const utf8 = needles[f].bytes;
             std::uint8_t* const utf16 = out;

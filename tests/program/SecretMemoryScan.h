@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -11,10 +12,10 @@
 namespace quiventra::test {
 
 // Random secrets, and a count of their copies in this process's readable memory, in UTF-8 and in
-// UTF-16LE, each also in ASCII lower and upper case. The test holds each secret only masked (XOR
-// with a random mask): a plain form exists while it is handed to the program (the caller releases
-// that text with Wipe::release) and while a scan runs, in buffers of the scan's own, mapped outside
-// the heap, skipped and zeroed. So every copy counted is one the program keeps.
+// UTF-16LE, each also in ASCII lower and upper case; and raw bytes (keys), counted as they are. The test
+// holds each secret only masked (XOR with a random mask): a plain form exists while it is handed to the
+// program (the caller releases that text with Wipe::release) and while a scan runs, in buffers of the scan's
+// own, mapped outside the heap, skipped and zeroed. So every copy counted is one the program keeps.
 class SecretMemoryScan {
 public:
     struct Copies {
@@ -25,6 +26,8 @@ public:
 
     // A new secret of `length` characters of `alphabet` (ASCII), named for messages; its index.
     int add(std::string name, const char* alphabet, int length);
+    // Bytes the program holds (a key), named for messages; its index. Their copies count as UTF-8.
+    int addBytes(std::string name, QByteArrayView bytes);
     // The secret as text, for handing to the program, and as UTF-8 bytes. Both are made one
     // character at a time, so that no vector register holds the whole secret.
     QString plain(int secret) const;
@@ -39,6 +42,7 @@ private:
     struct Secret {
         std::string name;
         std::vector<std::uint8_t> masked, mask;
+        bool raw = false; // bytes, not text: no other encoding, no case forms
     };
     std::vector<Secret> m_secrets;
 };
