@@ -1,5 +1,7 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
+#include "QuiventraKit/security/Keychain.h"
+
 namespace quiventra {
 
 VaultClient::VaultClient(Configuration configuration, QObject* parent)
@@ -15,11 +17,24 @@ VaultClient::VaultClient(Configuration configuration, Clocks clocks, QObject* pa
             QMetaObject::invokeMethod(this, &VaultClient::saveCache, Qt::QueuedConnection);
         });
     }
+    if (m_configuration.keychain) {
+        // Told on the keyring's thread and taken over on this one; dropping the watch (first thing
+        // in the destructor) ends it.
+        m_keychainPromptWatch = m_configuration.keychain->watchPrompts([this](bool asking) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, asking] {
+                    assign(m_isWaitingForKeychain, asking, &VaultClient::isWaitingForKeychainChanged);
+                },
+                Qt::QueuedConnection);
+        });
+    }
     restoreFromStorage();
     refreshBiometricAvailability(); // runs on by itself
 }
 
 VaultClient::~VaultClient() {
+    m_keychainPromptWatch.reset();
     abandonFullRead(); // the store is never called by two threads at once, nor after the engine
     if (m_cacheWriter && m_cache && !m_configuration.offlineOnly)
         m_cacheWriter->finish(*m_cache); // the newest snapshot reaches the disk before the engine goes
