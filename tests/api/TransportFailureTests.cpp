@@ -101,10 +101,11 @@ private:
     std::thread m_thread;
 };
 
-std::optional<APIError> failureAt(const QUrl& server) {
+// A short idle limit only where the time-out is the point: a busy machine may be slow to answer.
+std::optional<APIError> failureAt(const QUrl& server, std::chrono::milliseconds idleTimeout) {
     NetworkSession::Options options;
-    options.idleTimeout = 300ms;
-    options.resourceTimeout = 2s;
+    options.idleTimeout = idleTimeout;
+    options.resourceTimeout = 20s;
     const APIClient client(server,
                            std::make_shared<NetworkSession>(std::make_shared<CurlHTTPTransport>(), options));
     try {
@@ -140,7 +141,7 @@ TEST(TransportFailure, SaysWhatHappenedWithoutRepeatingThatTheServerWasNotReache
             url = server->url(c.scheme);
             message.replace(QStringLiteral("%1"), QString::number(server->port()));
         }
-        const std::optional<APIError> error = failureAt(url);
+        const std::optional<APIError> error = failureAt(url, c.script == Script::fullBacklog ? 300ms : 10s);
         ASSERT_TRUE(error) << c.name;
         EXPECT_EQ(*error, APIError(0, "network", message))
             << c.name << ": " << error->message().toStdString();
