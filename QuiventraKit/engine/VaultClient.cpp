@@ -1,6 +1,7 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
 #include "QuiventraKit/api/NetworkSession.h"
+#include "QuiventraKit/security/Keychain.h"
 
 namespace quiventra {
 
@@ -17,6 +18,18 @@ VaultClient::VaultClient(Configuration configuration, Clocks clocks, QObject* pa
             QMetaObject::invokeMethod(this, &VaultClient::saveCache, Qt::QueuedConnection);
         });
     }
+    if (m_configuration.keychain) {
+        // Told on the keyring's thread and taken over on this one; dropping the watch (first thing
+        // in the destructor) ends it.
+        m_keychainPromptWatch = m_configuration.keychain->watchPrompts([this](bool asking) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, asking] {
+                    assign(m_isWaitingForKeychain, asking, &VaultClient::isWaitingForKeychainChanged);
+                },
+                Qt::QueuedConnection);
+        });
+    }
     restoreFromStorage();
     refreshBiometricAvailability(); // runs on by itself
 }
@@ -25,6 +38,7 @@ VaultClient::~VaultClient() {
     // No exchange outlives the engine: its session's running ones end now and are waited for.
     if (m_configuration.session)
         m_configuration.session->close();
+    m_keychainPromptWatch.reset();
     abandonFullRead(); // the store is never called by two threads at once, nor after the engine
     if (m_cacheWriter && m_cache && !m_configuration.offlineOnly)
         m_cacheWriter->finish(*m_cache); // the newest snapshot reaches the disk before the engine goes

@@ -77,6 +77,7 @@ class VaultClient : public QObject {
                    pendingVerificationChanged)
     Q_PROPERTY(
         std::optional<SignupPolicy> signupPolicyCache READ signupPolicyCache NOTIFY signupPolicyCacheChanged)
+    Q_PROPERTY(bool isWaitingForKeychain READ isWaitingForKeychain NOTIFY isWaitingForKeychainChanged)
 
 public:
     enum class State { loggedOut, locked, unlocked };
@@ -128,6 +129,9 @@ public:
     const QUrl& serverURL() const { return m_serverURL; }
     const std::optional<PendingVerification>& pendingVerification() const { return m_pendingVerification; }
     const std::optional<SignupPolicy>& signupPolicyCache() const { return m_signupPolicyCache; }
+    // The configuration's keychain is asking the user (to unlock or create the keyring) and holds a
+    // call of its stores until the user answers.
+    bool isWaitingForKeychain() const { return m_isWaitingForKeychain; }
 
     // The application clears these after showing them; every assignment notifies.
     void setNotice(std::optional<QString> notice);
@@ -215,6 +219,7 @@ signals:
     void serverURLChanged();
     void pendingVerificationChanged();
     void signupPolicyCacheChanged();
+    void isWaitingForKeychainChanged();
 
 private:
     friend struct VaultClientTestAccess; // lets the kit's tests drive the private request wrapper
@@ -334,6 +339,8 @@ private:
     QUrl m_serverURL;
     std::optional<PendingVerification> m_pendingVerification;
     std::optional<SignupPolicy> m_signupPolicyCache;
+    bool m_isWaitingForKeychain = false;
+    std::shared_ptr<void> m_keychainPromptWatch;
     Configuration m_configuration;
     std::optional<CachedVault> m_cache; // only its head (rowsLoaded false) while m_fullRead runs
     // The read of the whole stored snapshot, begun on a worker at start; none once adopted or dropped.

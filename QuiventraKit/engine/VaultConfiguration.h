@@ -10,6 +10,7 @@
 namespace quiventra {
 
 class BiometricKeyStore;
+class Keychain;
 class NetworkSession;
 class SessionTokenStore;
 class VaultStorage;
@@ -22,6 +23,9 @@ struct VaultConfiguration {
     std::shared_ptr<VaultStorage> storage;
     std::shared_ptr<BiometricKeyStore> biometrics;
     std::shared_ptr<SessionTokenStore> tokens;
+    // The keyring the stores ask, whose prompts the engine reports (isWaitingForKeychain); none
+    // when no store asks one.
+    std::shared_ptr<Keychain> keychain;
     QString deviceName;
     DeviceType deviceType = DeviceType::macos;
     std::shared_ptr<NetworkSession> session;

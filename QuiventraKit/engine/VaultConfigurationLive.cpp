@@ -93,6 +93,7 @@ VaultConfiguration VaultConfiguration::live(const QUrl& serverURL) {
         KeychainSessionTokenStore::defaultService,
         KeychainSessionTokenStore::privateAccessGroupFromBundle(InfoDictionary::main()),
         Keychain::secretService(), InfoDictionary::main());
+    configuration.keychain = Keychain::secretService();
     configuration.writesInBackground = true;
     return configuration;
 }

@@ -1,6 +1,7 @@
 #include "QuiventraKit/platform/CurlTransfer.h"
 
 #include "QuiventraKit/api/ReplyHeaders.h"
+#include "QuiventraKit/platform/CurlFailure.h"
 
 #include <QString>
 
@@ -73,35 +74,6 @@ struct Transfer {
         return length;
     }
 };
-
-QString describe(const CurlLibrary& curl, CURLcode code, const char* detail) {
-    switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-        return QStringLiteral("The request timed out.");
-    case CURLE_COULDNT_CONNECT:
-        return QStringLiteral("Could not connect to the server.");
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        return QStringLiteral("A server with the specified host name could not be found.");
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-        return QStringLiteral("A secure connection to the server could not be made.");
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return QStringLiteral("The server address uses a protocol other than http or https.");
-    case CURLE_GOT_NOTHING:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_PARTIAL_FILE:
-        return QStringLiteral("The network connection was lost.");
-    default:
-        break;
-    }
-    const QString text = QString::fromUtf8(detail).trimmed();
-    return text.isEmpty() ? QString::fromUtf8(curl.easyStrerror(code)) : text;
-}
 
 struct EasyDeleter {
     const CurlLibrary* curl;
@@ -196,9 +168,14 @@ HTTPExchange run(const CurlLibrary& curl, CURLSH* share, CurlCancellation& cance
         exchange.outcome = HTTPExchange::Outcome::failed;
         exchange.status = 0;
         exchange.headers.clear();
-        exchange.failure = transfer.resendRefused       ? QStringLiteral("The network connection was lost.")
-                           : cancellation.isCancelled() ? cancelledFailure()
-                                                        : describe(curl, code, errorText);
+        long osError = 0;
+        if (curl.easyGetinfo(h, CURLINFO_OS_ERRNO, &osError) != CURLE_OK)
+            osError = 0;
+        exchange.failure =
+            transfer.resendRefused ? QStringLiteral("The network connection was lost.")
+            : cancellation.isCancelled()
+                ? cancelledFailure()
+                : CurlFailure::describe(curl, {code, osError, transfer.sends > 0, request.url, errorText});
     }
     return exchange;
 }

@@ -7,11 +7,14 @@
 // deadline. A call stuck in a prompt is only a pending callback; the loop goes on serving others.
 // Each call opens a service proxy of its own in this context, so that everything GDBus ties to a
 // context is this one's, and ends here. The session bus stays open between calls (SessionBusHold),
-// from the loop's start on.
+// from the loop's start on. A call counts as waiting on the user from its prompt's start until the
+// prompt ends or the call is answered, whichever comes first.
 
 #include "QuiventraKit/platform/SecretServiceKeychain.h"
 
+#include "QuiventraKit/platform/KeychainPromptWatches.h"
 #include "QuiventraKit/platform/SecretServiceItems.h"
+#include "QuiventraKit/platform/SecretServicePrompts.h"
 #include "QuiventraKit/platform/SessionBusHold.h"
 
 #include <set>
@@ -39,6 +42,7 @@ public:
         GSource* deadline = nullptr;
         SecretService* service = nullptr;
         bool answered = false;
+        bool asking = false; // a prompt of the call is up
 
         ~Call() {
             if (value)
@@ -86,6 +90,8 @@ public:
         g_main_context_invoke_full(m_context, G_PRIORITY_DEFAULT, begin, hold(call), drop);
     }
 
+    std::shared_ptr<void> watchPrompts(PromptWatch watch) { return m_prompts.add(std::move(watch)); }
+
 private:
     // A call held by a GLib callback's data.
     static gpointer hold(const CallRef& call) { return new CallRef(call); }
@@ -109,8 +115,8 @@ private:
         g_source_attach(call->deadline, loop.m_context);
         // A service proxy of the call's own, rather than libsecret's shared one: it follows
         // whichever keyring owns the name now, and it ends on this thread with the call.
-        secret_service_open(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, call->cancellable, onService,
-                            hold(call));
+        secret_service_open(SecretServicePrompts::watchedServiceType(), nullptr, SECRET_SERVICE_NONE,
+                            call->cancellable, onService, hold(call));
         return G_SOURCE_REMOVE;
     }
 
@@ -118,11 +124,32 @@ private:
         if (call->answered)
             return;
         call->answered = true;
+        stopAsking(*call);
         g_source_destroy(call->deadline);
         call->loop->m_waiting.erase(call);
         const Reply reply = std::move(call->reply);
         call->sink = nullptr;
         reply(status);
+    }
+
+    // A prompt of the call began or ended (the loop's thread).
+    static void promptChanged(const std::weak_ptr<Call>& weak, bool up) {
+        const CallRef call = weak.lock();
+        if (!call)
+            return;
+        if (!up)
+            return stopAsking(*call);
+        if (call->answered || call->asking)
+            return;
+        call->asking = true;
+        call->loop->m_prompts.began();
+    }
+
+    static void stopAsking(Call& call) {
+        if (!call.asking)
+            return;
+        call.asking = false;
+        call.loop->m_prompts.ended();
     }
 
     // Unanswered in time: as if no keyring were there. libsecret dismisses a prompt it waits on;
@@ -155,6 +182,8 @@ private:
         if (!call->service)
             return answer(call, missingEntitlement);
         call->loop->m_bus.keep(g_dbus_proxy_get_connection(G_DBUS_PROXY(call->service)));
+        const std::weak_ptr<Call> weak = call;
+        SecretServicePrompts::setWatch(call->service, [weak](bool up) { promptChanged(weak, up); });
         GHashTable* lookup = attributes(call->query);
         if (call->operation == Operation::remove) {
             secret_service_clear(call->service, &schema(), lookup, call->cancellable, onCleared, hold(call));
@@ -235,6 +264,7 @@ private:
     std::chrono::milliseconds m_timeout;
     std::set<CallRef> m_waiting; // the loop's thread only
     SessionBusHold m_bus;        // likewise
+    KeychainPromptWatches m_prompts;
     std::thread m_thread;
 };
 
@@ -266,6 +296,10 @@ void SecretServiceKeychain::addAsync(const Query& query, const unsigned char* da
 
 void SecretServiceKeychain::removeAsync(const Query& query, Reply reply) {
     m_loop->start(Loop::call(Loop::Operation::remove, query, std::move(reply)));
+}
+
+std::shared_ptr<void> SecretServiceKeychain::watchPrompts(PromptWatch watch) {
+    return m_loop->watchPrompts(std::move(watch));
 }
 
 } // namespace quiventra

@@ -66,6 +66,13 @@ public:
     // Deletes every matching item; itemNotFound when there was none.
     virtual void removeAsync(const Query& query, Reply reply) = 0;
 
+    // Told true when the keyring begins to ask the user on behalf of one of this keychain's calls,
+    // and false once no call waits on the user any more; called from a thread of the keyring's.
+    using PromptWatch = std::function<void(bool asking)>;
+    // The watch is told true at once, on the calling thread, when the keyring is asking already.
+    // It is watched until the returned handle is dropped, and never called after that.
+    [[nodiscard]] virtual std::shared_ptr<void> watchPrompts(PromptWatch watch) = 0;
+
     // The same operations, waiting for the answer on the calling thread: for worker threads only,
     // never the GUI thread, which must keep painting while the keyring asks.
     Status find(const Query& query, bool allowInteraction);

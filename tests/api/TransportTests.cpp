@@ -200,7 +200,7 @@ TEST_F(Transport, ReportsEveryBrokenExchangeAsANetworkFailure) {
          "The network connection was lost."},
         {"reply slower than the time-out",
          {{"delayMs", 1000}, {"body", JSONObject{}}},
-         "The request timed out."},
+         "The server did not answer in time."},
     };
     const APIClient impatient(client.baseURL(), makeSession(std::chrono::milliseconds(300)));
     for (const Case& c : cases) {
@@ -216,5 +216,5 @@ TEST_F(Transport, ReportsEveryBrokenExchangeAsANetworkFailure) {
     server.stop();
     const auto refused = failure(client, policy());
     ASSERT_TRUE(refused);
-    EXPECT_EQ(*refused, APIError(0, "network", "Could not connect to the server."));
+    EXPECT_EQ(*refused, APIError(0, "network", "The connection was refused."));
 }

@@ -56,6 +56,8 @@ protected:
         std::make_shared<MemoryBiometricKeyStore>(BiometricAvailability::available(BiometricKind::touchID));
     // Set before an engine is made: the token store of its configuration, else one in memory each.
     std::shared_ptr<SessionTokenStore> tokens;
+    // Likewise: the keychain whose prompts the engine reports, else none.
+    std::shared_ptr<Keychain> keychain;
     QString email = QStringLiteral("ann@example.com");
     Account account;
     QString token;
@@ -106,6 +108,7 @@ protected:
         configuration.offlineOnly = offlineOnly;
         if (tokens)
             configuration.tokens = tokens;
+        configuration.keychain = keychain;
         return std::make_unique<VaultClient>(std::move(configuration), std::move(clocks));
     }
 

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <string>
+#include <vector>
 
 using namespace quiventra;
 using quiventra::test::awaitTask;
@@ -75,6 +78,60 @@ TEST(KeychainPromptTest, TheTokenStoreRefusesATokenTheKeyringDidNotKeep) {
         EXPECT_EQ(awaitTask(store.load("alice")), std::nullopt);
         awaitTask(store.remove("alice"));
         EXPECT_TRUE(keyring.waitForPrompts(1));
+    }
+}
+
+// What a prompt watch was told, in order, as the keyring's thread told it.
+class ToldAsking {
+public:
+    Keychain::PromptWatch watch() {
+        return [this](bool asking) {
+            std::lock_guard hold(m_lock);
+            m_told.push_back(asking);
+            m_changed.notify_all();
+        };
+    }
+    // Waits (briefly, blocking) until that many answers came; the answers so far.
+    std::vector<bool> after(std::size_t count) {
+        std::unique_lock hold(m_lock);
+        m_changed.wait_for(hold, std::chrono::seconds(10), [&] { return m_told.size() >= count; });
+        return m_told;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<bool> m_told;
+};
+
+TEST(KeychainPromptTest, AWatchHearsWhenThePromptBeginsAndWhenTheUserOrTheKeychainsEndEndsIt) {
+    for (const bool userAnswers : {true, false}) {
+        PromptingKeyring keyring(Prompt::neverCompletes);
+        auto keychain = std::make_unique<SecretServiceKeychain>(neverDue);
+        ToldAsking first;
+        const std::shared_ptr<void> watching = keychain->watchPrompts(first.watch());
+        EXPECT_EQ(keychain->find(query, false), Keychain::itemNotFound); // no prompt, nothing told
+        std::promise<Keychain::Status> stored;
+        const std::string secret = "secret";
+        keychain->addAsync(query, reinterpret_cast<const unsigned char*>(secret.data()), secret.size(),
+                           Keychain::Accessibility::afterFirstUnlockThisDeviceOnly,
+                           [&stored](Keychain::Status status) { stored.set_value(status); });
+        EXPECT_EQ(first.after(1), std::vector<bool>{true});
+
+        // A watch that comes while the keyring asks hears so at once; a dropped one hears nothing more.
+        ToldAsking late;
+        std::shared_ptr<void> lateWatching = keychain->watchPrompts(late.watch());
+        EXPECT_EQ(late.after(1), std::vector<bool>{true});
+        lateWatching.reset();
+
+        if (userAnswers)
+            keyring.dismissPrompts();
+        else
+            keychain.reset(); // answers the waiting call; the watch's handle outlives the keychain
+        EXPECT_EQ(stored.get_future().get(),
+                  userAnswers ? Keychain::interactionNotAllowed : Keychain::missingEntitlement);
+        EXPECT_EQ(first.after(2), (std::vector<bool>{true, false})) << userAnswers;
+        EXPECT_EQ(late.after(1), std::vector<bool>{true});
     }
 }
 

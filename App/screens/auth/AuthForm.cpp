@@ -77,7 +77,15 @@ AuthForm::AuthForm(AuthModel& model, QWidget* parent) : QWidget(parent), m_model
     form->addWidget(m_error);
     m_submit = new GlassButton(QString(), GlassButton::Kind::primary, false, true);
     m_submit->setObjectName(QStringLiteral("auth.submit"));
-    form->addWidget(m_submit);
+    auto* submit = new QVBoxLayout;
+    submit->setSpacing(8);
+    submit->addWidget(m_submit);
+    m_keychainWait =
+        new GlassText(AuthModel::keychainWaitText(), GlassFonts::sans(TextStyle::footnote), GlassToken::t3);
+    m_keychainWait->setObjectName(QStringLiteral("auth.keychainWait"));
+    m_keychainWait->setAlignment(Qt::AlignHCenter);
+    submit->addWidget(m_keychainWait);
+    form->addLayout(submit);
     m_createNote =
         new GlassText(QStringLiteral("Your master password never leaves this device, and it cannot "
                                      "be reset. If you forget it, nobody — including the server — "
@@ -169,6 +177,7 @@ void AuthForm::refresh() {
     m_submit->setText(creating ? QStringLiteral("Create Account") : QStringLiteral("Sign In"));
     m_submit->setEnabled(model.canSubmit());
     m_submit->setBusy(model.busy());
+    m_keychainWait->setVisible(model.showsKeychainWait());
     m_createNote->setVisible(creating);
     m_closedNote->setVisible(!creating && model.isPolicyClosed());
 }

@@ -48,6 +48,7 @@ private:
     GlassField* m_code;
     NoticeRow* m_error;
     GlassButton* m_submit;
+    GlassText* m_keychainWait;
     GlassText* m_createNote;
     GlassText* m_closedNote;
     QVBoxLayout* m_foot;

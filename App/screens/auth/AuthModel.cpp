@@ -26,7 +26,9 @@ AuthModel::AuthModel(AppModel& app, TimerSource& timers, QObject* parent)
     : AuthModel(app, timers, engineAccount(app.vault()), parent) {}
 
 AuthModel::AuthModel(AppModel& app, TimerSource& timers, Account account, QObject* parent)
-    : QObject(parent), m_app(app), m_timers(timers), m_account(std::move(account)) {}
+    : QObject(parent), m_app(app), m_timers(timers), m_account(std::move(account)) {
+    connect(&app.vault(), &VaultClient::isWaitingForKeychainChanged, this, &AuthModel::changed);
+}
 
 AuthModel::~AuthModel() = default;
 
@@ -45,6 +47,14 @@ bool AuthModel::canSubmit() const {
     if (m_mode == Mode::create)
         return !m_confirm.isEmpty() && !isPolicyClosed() && !(needsInvite() && m_inviteCode.isEmpty());
     return !(m_needsCode && m_code.isEmpty());
+}
+
+bool AuthModel::showsKeychainWait() const {
+    return m_busy && m_app.vault().isWaitingForKeychain();
+}
+
+QString AuthModel::keychainWaitText() {
+    return QStringLiteral("Waiting for the system keyring…");
 }
 
 AuthModel::Panel AuthModel::panel() const {

@@ -79,6 +79,10 @@ public:
     const QString& serverText() const { return m_serverText; }
     bool showServer() const { return m_showServer; }
     bool busy() const { return m_busy; }
+    // The run waits on the keyring, which is asking the user (its prompt may open behind the window
+    // or on another screen): the line under the button says so.
+    bool showsKeychainWait() const;
+    static QString keychainWaitText();
     const std::optional<QString>& errorText() const { return m_errorText; }
 
     // The policy says an invite code is needed, or the server asked for one.

@@ -2,6 +2,7 @@
 
 #include "App/model/AppModel.h"
 #include "App/model/Operation.h"
+#include "App/screens/auth/AuthModel.h"
 #include "QuiventraKit/engine/InputRules.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/engine/VaultError.h"
@@ -56,7 +57,13 @@ QCoro::Task<> confirm(VaultClient& vault, QString code, std::function<void()> on
 VerifyEmailModel::VerifyEmailModel(AppModel& app, QString email, bool emailSent, Handlers handlers,
                                    QObject* parent)
     : QObject(parent), m_app(app), m_email(std::move(email)), m_emailSent(emailSent),
-      m_handlers(std::move(handlers)) {
+      m_handlers(std::move(handlers)), m_lastPending(app.vault().pendingVerification()) {
+    VaultClient* vault = &app.vault();
+    connect(vault, &VaultClient::pendingVerificationChanged, this, [this, vault] {
+        if (vault->pendingVerification())
+            m_lastPending = vault->pendingVerification();
+    });
+    connect(vault, &VaultClient::isWaitingForKeychainChanged, this, &VerifyEmailModel::changed);
     scheduleTick();
 }
 
@@ -85,9 +92,12 @@ bool VerifyEmailModel::canConfirm() const {
     return m_busy == Busy::none && digits().size() == 8;
 }
 
+bool VerifyEmailModel::showsKeychainWait() const {
+    return m_busy == Busy::verify && m_app.vault().isWaitingForKeychain();
+}
+
 qint64 VerifyEmailModel::secondsUntilResend() const {
-    const std::optional<PendingVerification>& pending = m_app.vault().pendingVerification();
-    return pending ? pending->secondsUntilResend(m_app.now()) : 0;
+    return m_lastPending ? m_lastPending->secondsUntilResend(m_app.now()) : 0;
 }
 
 QString VerifyEmailModel::resendTitle() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuiventraKit/engine/PendingVerification.h"
 #include "QuiventraKit/security/TimerSource.h"
 
 #include <QCoroTask>
@@ -52,9 +53,16 @@ public:
     bool canConfirm() const;
     bool fieldEnabled() const { return m_busy == Busy::none; }
     bool backEnabled() const { return m_busy != Busy::verify; }
-    // Whole seconds until a new code may be asked for, now; 0 without a pending confirmation.
+    // The confirmation runs and waits on the keyring, which is asking the user: the line under the
+    // button says so.
+    bool showsKeychainWait() const;
+    // Whole seconds until a new code may be asked for, now, by the engine's confirmation as last
+    // seen (a correct code ends it before the sign-in that follows ends); 0 when there was none.
     qint64 secondsUntilResend() const;
     bool canResend() const { return secondsUntilResend() == 0 && m_busy == Busy::none; }
+    // The link is drawn as one to follow: the wait is over and no confirmation runs (a new code on
+    // its way shows as busy instead).
+    bool resendLooksLive() const { return secondsUntilResend() == 0 && m_busy != Busy::verify; }
     QString resendTitle() const;
     // 75 gives "1:15", 5 gives "0:05", 3600 gives "60:00".
     static QString countdown(qint64 seconds);
@@ -100,6 +108,7 @@ private:
     std::optional<QString> m_infoText;
     bool m_expired = false;
     QString m_lastSubmitted;
+    std::optional<PendingVerification> m_lastPending;
     std::unique_ptr<TimerSource::Timer> m_tick;
 };
 

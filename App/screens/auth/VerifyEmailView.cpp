@@ -12,6 +12,7 @@
 #include "App/model/AppModel.h"
 #include "App/screens/FieldReturn.h"
 #include "App/screens/NoticeRow.h"
+#include "App/screens/auth/AuthModel.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -50,7 +51,15 @@ VerifyEmailView::VerifyEmailView(AppModel& app, QString email, bool emailSent,
     entry->addLayout(new InputField(QStringLiteral("Verification code"), m_code));
     m_confirm = new GlassButton(QStringLiteral("Confirm Email"), GlassButton::Kind::primary, false, true);
     m_confirm->setObjectName(QStringLiteral("verify.submit"));
-    entry->addWidget(m_confirm);
+    auto* confirm = new QVBoxLayout;
+    confirm->setSpacing(8);
+    confirm->addWidget(m_confirm);
+    m_keychainWait =
+        new GlassText(AuthModel::keychainWaitText(), GlassFonts::sans(TextStyle::footnote), GlassToken::t3);
+    m_keychainWait->setObjectName(QStringLiteral("verify.keychainWait"));
+    m_keychainWait->setAlignment(Qt::AlignHCenter);
+    confirm->addWidget(m_keychainWait);
+    entry->addLayout(confirm);
     entry->addWidget(makeResendRow());
     stack->addWidget(m_entry);
 
@@ -150,15 +159,16 @@ void VerifyEmailView::refresh() {
     m_code->setEnabled(model.fieldEnabled());
     m_confirm->setEnabled(model.canConfirm());
     m_confirm->setBusy(model.busy() == VerifyEmailModel::Busy::verify);
+    m_keychainWait->setVisible(model.showsKeychainWait());
     m_back->setEnabled(model.backEnabled());
     refreshResend();
 }
 
 void VerifyEmailView::refreshResend() {
-    const bool waitOver = m_model->secondsUntilResend() == 0;
+    const bool live = m_model->resendLooksLive();
     m_resend->setText(m_model->resendTitle());
-    m_resend->setColor(waitOver ? GlassToken::t1 : GlassToken::t4);
-    m_resend->setUnderlined(waitOver);
+    m_resend->setColor(live ? GlassToken::t1 : GlassToken::t4);
+    m_resend->setUnderlined(live);
     m_resend->setEnabled(m_model->canResend());
     m_resend->setBusy(m_model->busy() == VerifyEmailModel::Busy::resend);
 }

@@ -44,6 +44,7 @@ private:
     QWidget* m_entry;
     GlassField* m_code;
     GlassButton* m_confirm;
+    GlassText* m_keychainWait;
     PlainTextButton* m_resend;
     GlassButton* m_back;
     bool m_appeared = false;

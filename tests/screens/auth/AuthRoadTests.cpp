@@ -73,9 +73,10 @@ protected:
     PromptingKeyring keyring{PromptingKeyring::Prompt::neverCompletes};
 
     void SetUp() override {
-        tokens = std::make_shared<KeychainSessionTokenStore>(
-            KeychainSessionTokenStore::defaultService, QStringLiteral("team.private"),
-            std::make_shared<SecretServiceKeychain>(std::chrono::minutes(10)), InfoDictionary());
+        keychain = std::make_shared<SecretServiceKeychain>(std::chrono::minutes(10));
+        tokens = std::make_shared<KeychainSessionTokenStore>(KeychainSessionTokenStore::defaultService,
+                                                             QStringLiteral("team.private"), keychain,
+                                                             InfoDictionary());
         AuthRoadTest::SetUp();
     }
 };
@@ -112,6 +113,7 @@ TEST_F(AuthRoadTest, ANewAccountOnAnOpenServerComparesThePasswordsAsCanonicalTex
     advance(30);
     pressReturn("auth.confirm");
     EXPECT_TRUE(screen.model().busy());
+    EXPECT_FALSE(shown("auth.keychainWait"));       // busy, but no keyring asks
     EXPECT_FALSE(find("auth.server")->isEnabled()); // the engine keeps its server meanwhile
     ASSERT_TRUE(eventually([&] { return unlocked() && !screen.model().busy(); }));
     EXPECT_TRUE(appDidUnlock());
@@ -229,19 +231,22 @@ TEST_F(AuthRoadTest, ASignInWithTwoFactorAsksForTheCodeAndSendsIt) {
     EXPECT_EQ(text("auth.code"), "");
 }
 
-TEST_F(AuthKeyringTest, TheScreenStaysBusyAndAnswersWhileTheKeyringAsks) {
+TEST_F(AuthKeyringTest, TheScreenStaysBusyAndSaysItWaitsWhileTheKeyringAsks) {
     showScreen();
     type("auth.email", email);
     type("auth.password", keys.password);
+    EXPECT_FALSE(shown("auth.keychainWait"));
     pressReturn("auth.password");
     // This thread's event loop runs on while the keyring asks, and the screen paints itself busy.
-    ASSERT_TRUE(eventually([&] { return keyring.prompts() > 0; }));
+    ASSERT_TRUE(eventually([&] { return keyring.prompts() > 0 && shown("auth.keychainWait"); }));
+    EXPECT_EQ(find<GlassText>("auth.keychainWait")->text(), "Waiting for the system keyring…");
     EXPECT_TRUE(find<GlassButton>("auth.submit")->isBusy());
     EXPECT_FALSE(unlocked());
     shoot("auth-keyring-asks");
 
     keyring.dismissPrompts(); // the keyring keeps nothing: the sign-in goes on without it
     ASSERT_TRUE(eventually([&] { return unlocked() && !find<GlassButton>("auth.submit")->isBusy(); }));
+    EXPECT_FALSE(shown("auth.keychainWait"));
     EXPECT_FALSE(vault().needsSignIn());
 }
 

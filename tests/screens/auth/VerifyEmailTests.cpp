@@ -1,5 +1,7 @@
 // The e-mail confirmation screen, driven through its widgets against a local server that confirms
-// addresses, with the codes from the server's outbox.
+// addresses, with the codes from the server's outbox; also while the keyring asks, rendered under
+// <build>/gallery.
+#include "tests/design/GlassTestSupport.h"
 #include "tests/screens/ScreenFixture.h"
 
 #include "App/design/GlassText.h"
@@ -7,6 +9,9 @@
 #include "App/screens/NoticeRow.h"
 #include "App/screens/auth/VerifyEmailView.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/platform/SecretServiceKeychain.h"
+#include "QuiventraKit/security/KeychainSessionTokenStore.h"
+#include "tests/support/PromptingKeyring.h"
 
 #include <QClipboard>
 
@@ -51,6 +56,21 @@ protected:
     void tick(double seconds) {
         advance(seconds);
         timers.advance(VerifyEmailModel::tickInterval);
+    }
+};
+
+// The confirmation's sign-in while the keyring asks: its prompt stays up until the test dismisses it,
+// long before the store's deadline.
+class VerifyEmailKeyringTest : public VerifyEmailTest {
+protected:
+    PromptingKeyring keyring{PromptingKeyring::Prompt::neverCompletes};
+
+    void SetUp() override {
+        keychain = std::make_shared<SecretServiceKeychain>(std::chrono::minutes(10));
+        tokens = std::make_shared<KeychainSessionTokenStore>(KeychainSessionTokenStore::defaultService,
+                                                             QStringLiteral("team.private"), keychain,
+                                                             InfoDictionary());
+        VerifyEmailTest::SetUp();
     }
 };
 
@@ -231,4 +251,35 @@ TEST_F(VerifyEmailTest, BackDropsTheConfirmationAlsoWhileANewCodeIsOnItsWay) {
     ASSERT_TRUE(eventually([&] { return back == 1; }));
     EXPECT_FALSE(app->vault().pendingVerification());
     ASSERT_TRUE(eventually([&] { return screen.model().busy() == VerifyEmailModel::Busy::none; }));
+}
+
+TEST_F(VerifyEmailKeyringTest, WhileTheKeyringAsksTheScreenSaysSoAndTheResendLinkKeepsItsCountdown) {
+    VerifyEmailView& screen = showScreen();
+    tick(15);
+    EXPECT_FALSE(shown("verify.keychainWait"));
+    type("verify.code", mailedCode());
+    // The code is confirmed and the engine's confirmation is over; its sign-in waits on the keyring.
+    ASSERT_TRUE(eventually([&] { return keyring.prompts() > 0 && shown("verify.keychainWait"); }));
+    EXPECT_EQ(find<GlassText>("verify.keychainWait")->text(), "Waiting for the system keyring…");
+    EXPECT_FALSE(app->vault().pendingVerification());
+    EXPECT_EQ(screen.model().busy(), VerifyEmailModel::Busy::verify);
+    EXPECT_EQ(resendButton()->text(), "Send a new code in 0:45");
+    EXPECT_EQ(resendButton()->color(), GlassToken::t4);
+    EXPECT_FALSE(resendButton()->isUnderlined());
+    EXPECT_FALSE(resendButton()->isEnabled());
+    window->resize(460, 640); // about the sign-in column's width
+    Gallery::shoot(*window, "screen-verify-keyring-asks", ColorScheme::dark);
+    Gallery::shoot(*window, "screen-verify-keyring-asks", ColorScheme::light);
+
+    // The countdown runs out; the link stays as it was until the wait ends.
+    tick(45);
+    EXPECT_EQ(resendButton()->text(), "Send a new code");
+    EXPECT_FALSE(screen.model().resendLooksLive());
+    EXPECT_EQ(resendButton()->color(), GlassToken::t4);
+    EXPECT_FALSE(resendButton()->isUnderlined());
+    EXPECT_FALSE(resendButton()->isEnabled());
+
+    keyring.dismissPrompts(); // the keyring keeps nothing: the sign-in goes on without it
+    ASSERT_TRUE(eventually([&] { return verified == 1 && !shown("verify.keychainWait"); }));
+    EXPECT_EQ(app->vault().state(), VaultClient::State::unlocked);
 }
