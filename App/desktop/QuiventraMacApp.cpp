@@ -5,6 +5,7 @@
 #include "App/design/PlatformAppearance.h"
 #include "App/desktop/RouteScreens.h"
 #include "App/screens/settings/MacSettingsView.h"
+#include "QuiventraKit/api/NetworkSession.h"
 #include "QuiventraKit/engine/VaultConfiguration.h"
 #include "QuiventraKit/platform/ProcessProtection.h"
 #include "QuiventraKit/security/TimerSource.h"
@@ -81,6 +82,10 @@ void QuiventraMacApp::prepare() {
 }
 
 QuiventraMacApp::~QuiventraMacApp() {
+    // No exchange outlives the program: the running ones end now and are waited for, before the
+    // engine and libcurl go.
+    if (const auto& session = m_app->vault().configuration().session)
+        session->close();
     // The scenes go before the objects they show.
     m_afterFirstPaint.reset();
     m_menuBarExtra.reset();

@@ -1,6 +1,5 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
-#include "QuiventraKit/api/NetworkSession.h"
 #include "QuiventraKit/security/Keychain.h"
 
 namespace quiventra {
@@ -35,9 +34,6 @@ VaultClient::VaultClient(Configuration configuration, Clocks clocks, QObject* pa
 }
 
 VaultClient::~VaultClient() {
-    // No exchange outlives the engine: its session's running ones end now and are waited for.
-    if (m_configuration.session)
-        m_configuration.session->close();
     m_keychainPromptWatch.reset();
     abandonFullRead(); // the store is never called by two threads at once, nor after the engine
     if (m_cacheWriter && m_cache && !m_configuration.offlineOnly)
