@@ -1,189 +1,116 @@
 #include "devserver/HttpServer.h"
 
-#include "devserver/HttpError.h"
+#include "devserver/HttpSession.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <boost/asio/post.hpp>
 
-#include <cerrno>
-#include <chrono>
-#include <cstring>
+#include <sys/resource.h>
+
+#include <vector>
 
 namespace devserver {
 
 namespace {
 
-using std::chrono::milliseconds;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
 
 constexpr std::size_t minimumWorkers = 8;
 constexpr std::size_t maximumWorkers = 256;
-constexpr std::size_t requestsPerConnection = 100;
-constexpr milliseconds writeTimeout{5000}; // without a byte of progress, a reply is given up
-const std::string continueLine = "HTTP/1.1 100 Continue\r\n\r\n";
+constexpr std::chrono::milliseconds acceptRetryTime{100};
 
-thread_local const Connection* current = nullptr;
-
-void describe(const sockaddr_storage& address, std::string& ip, int& port) {
-    char text[INET6_ADDRSTRLEN] = {};
-    if (address.ss_family == AF_INET) {
-        const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
-        inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
-        port = ntohs(v4.sin_port);
-    } else if (address.ss_family == AF_INET6) {
-        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
-        inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
-        port = ntohs(v6.sin6_port);
-    }
-    ip = text;
-}
-
-// A request the loop has read whole, for the library to read from memory; the reply goes to the
-// connection's socket.
-class RequestStream final : public httplib::Stream {
-public:
-    explicit RequestStream(const Connection& connection) : connection_(connection) {}
-
-    // What the library left unread: a request whose first line it refused ends there.
-    std::string unread() const { return connection_.request.substr(offset_); }
-
-    bool is_readable() const override { return offset_ < connection_.request.size(); }
-    bool is_writable() const override {
-        pollfd entry{connection_.fd, POLLOUT, 0};
-        return ::poll(&entry, 1, int(writeTimeout.count())) > 0;
-    }
-
-    ssize_t read(char* data, size_t size) override {
-        const std::size_t count = std::min(size, connection_.request.size() - offset_);
-        std::memcpy(data, connection_.request.data() + offset_, count);
-        offset_ += count;
-        return ssize_t(count);
-    }
-
-    ssize_t write(const char* data, size_t size) override {
-        // The loop has asked for the body already; the library would ask again.
-        if (connection_.continueSent && !continueSkipped_ && std::string_view(data, size) == continueLine) {
-            continueSkipped_ = true;
-            return ssize_t(size);
-        }
-        for (;;) {
-            const ssize_t sent = ::send(connection_.fd, data, size, MSG_NOSIGNAL);
-            if (sent >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
-                return sent;
-            if (errno != EINTR && !is_writable())
-                return -1;
-        }
-    }
-
-    void get_remote_ip_and_port(std::string& ip, int& port) const override {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        if (::getpeername(connection_.fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            describe(address, ip, port);
-    }
-    void get_local_ip_and_port(std::string& ip, int& port) const override {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        if (::getsockname(connection_.fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            describe(address, ip, port);
-    }
-    socket_t socket() const override { return connection_.fd; }
-
-private:
-    const Connection& connection_;
-    std::size_t offset_ = 0;
-    bool continueSkipped_ = false;
-};
-
-const char* reason(int status) {
-    switch (status) {
-    case 413:
-        return "Payload Too Large";
-    case 415:
-        return "Unsupported Media Type";
-    default:
-        return "Bad Request";
-    }
+// As many connections as the file descriptors allow, keeping some for the database and the logs.
+std::size_t connectionsAllowed() {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return limit.rlim_cur > 256 ? std::size_t(limit.rlim_cur - 128) : 128;
 }
 
 } // namespace
 
-HttpServer::HttpServer(const ConnectionLimits& limits, std::size_t bodyLimit)
-    : loop_(limits, bodyLimit, requestsPerConnection,
-            {[this](Connection& connection) { serve(connection); },
-             [this](const RequestFramer& framer, int status) {
-                 return refusal(framer, status);
-             }}),
-      workers_(minimumWorkers, maximumWorkers, limits.idleWorkerMs) {
-    set_payload_max_length(bodyLimit);
-    set_keep_alive_max_count(requestsPerConnection); // which the library names in its Keep-Alive header
-}
+HttpServer::HttpServer(const ConnectionLimits& limits, std::size_t bodyLimit, Handler handler)
+    : limits_(limits), bodyLimit_(bodyLimit), handler_(std::move(handler)), io_(1), acceptor_(io_),
+      acceptRetry_(io_), maximumConnections_(connectionsAllowed()),
+      workers_(minimumWorkers, maximumWorkers, limits.idleWorkerMs) {}
 
 HttpServer::~HttpServer() {
     workers_.shutdown();
-    const socket_t listener = svr_sock_.exchange(INVALID_SOCKET);
-    if (listener != INVALID_SOCKET)
-        ::close(listener);
 }
 
 int HttpServer::bind(const std::string& host, int port) {
-    const int bound = port == 0 ? bind_to_any_port(host) : (bind_to_port(host, port) ? port : -1);
-    // The library listens with a queue of 5: a burst of new connections would wait for SYN retries.
-    if (bound > 0 && ::listen(svr_sock_, SOMAXCONN) != 0)
+    boost::system::error_code ec;
+    const net::ip::address address = net::ip::make_address(host, ec);
+    if (ec)
         return -1;
-    return bound;
+    const tcp::endpoint endpoint(address, net::ip::port_type(port));
+    acceptor_.open(endpoint.protocol(), ec);
+    if (!ec)
+        acceptor_.set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec)
+        acceptor_.bind(endpoint, ec);
+    if (!ec)
+        acceptor_.listen(net::socket_base::max_listen_connections, ec);
+    if (ec) {
+        acceptor_.close(ec);
+        return -1;
+    }
+    return acceptor_.local_endpoint().port();
 }
 
 void HttpServer::setLog(Log log) {
-    log_ = log;
-    set_logger([log = std::move(log)](const httplib::Request& request, const httplib::Response& response) {
-        log(request.method, request.path, response.status);
-    });
+    log_ = std::move(log);
 }
 
 void HttpServer::run() {
-    loop_.run(svr_sock_);
+    net::post(io_, [this] { accept(); });
+    io_.run();
     workers_.shutdown();
 }
 
 void HttpServer::stop() {
-    loop_.stop();
-}
-
-std::uint64_t HttpServer::currentConnection() {
-    return current ? current->number : 0;
-}
-
-void HttpServer::hangUpCurrentConnection() {
-    if (current)
-        ::shutdown(current->fd, SHUT_RDWR);
-}
-
-void HttpServer::serve(Connection& connection) {
-    workers_.enqueue([this, &connection] {
-        current = &connection;
-        RequestStream stream(connection);
-        bool closed = false;
-        const bool answered = process_request(stream, connection.requestsLeft == 1, closed, nullptr);
-        connection.input.insert(0, stream.unread());
-        --connection.requestsLeft;
-        current = nullptr;
-        loop_.finished(connection, answered && !closed && connection.requestsLeft > 0);
+    net::post(io_, [this] {
+        stopping_ = true;
+        boost::system::error_code ignored;
+        acceptor_.close(ignored);
+        acceptRetry_.cancel();
+        std::vector<std::shared_ptr<HttpSession>> open;
+        for (const auto& [pointer, session] : sessions_)
+            if (auto alive = session.lock())
+                open.push_back(std::move(alive));
+        for (const auto& session : open)
+            session->close(); // a worker's reply to it then goes nowhere
+        io_.stop();
     });
 }
 
-std::string HttpServer::refusal(const RequestFramer& framer, int status) const {
-    if (log_) {
-        const std::string target(framer.target());
-        log_(std::string(framer.method()),
-             httplib::detail::decode_url(target.substr(0, target.find('?')), false), status);
-    }
-    const std::string body = refusalBody(status).dump();
-    return "HTTP/1.1 " + std::to_string(status) + " " + reason(status) +
-           "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nContent-Type: application/json\r\n\r\n" + body;
+// Full, new clients wait in the listen queue until a connection ends.
+void HttpServer::accept() {
+    if (stopping_ || accepting_ || sessions_.size() >= maximumConnections_)
+        return;
+    accepting_ = true;
+    acceptor_.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
+        accepting_ = false;
+        if (ec == net::error::operation_aborted || stopping_)
+            return;
+        if (ec) { // out of descriptors, most likely
+            acceptRetry_.expires_after(acceptRetryTime);
+            acceptRetry_.async_wait([this](boost::system::error_code waited) {
+                if (!waited)
+                    accept();
+            });
+            return;
+        }
+        socket.set_option(tcp::no_delay(true), ec); // replies leave without Nagle's delay
+        auto session = std::make_shared<HttpSession>(*this, std::move(socket), ++accepted_);
+        sessions_.emplace(session.get(), session);
+        session->start();
+        accept();
+    });
+}
+
+void HttpServer::closed(HttpSession& session) {
+    sessions_.erase(&session);
+    accept();
 }
 
 } // namespace devserver

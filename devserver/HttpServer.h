@@ -1,50 +1,68 @@
 #pragma once
 
 #include "devserver/ConnectionLimits.h"
-#include "devserver/ConnectionLoop.h"
+#include "devserver/HttpReply.h"
+#include "devserver/HttpRequest.h"
 #include "devserver/WorkerPool.h"
 
-#include <httplib.h>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace devserver {
 
-// cpp-httplib's request handling behind a connection loop of our own: the loop reads each request
-// whole, its body bounded however it is framed, before a worker runs it through the library, so a
-// slow client holds no worker (see ConnectionLoop). Replies leave without Nagle's delay, and a
-// request's handler can end its connection without sending a byte of the reply.
-class HttpServer : public httplib::Server {
+class HttpSession;
+
+// HTTP/1.1 on Boost.Beast: one thread accepts the connections and reads and writes every one of
+// them, with no thread per connection, so no number of slow or idle clients holds up the others; a
+// request is handed to a worker of a bounded pool only once it has arrived whole (see HttpSession).
+class HttpServer {
 public:
+    using Handler = std::function<HttpReply(const HttpRequest&)>; // called on the workers, concurrently
     using Log = std::function<void(const std::string& method, const std::string& path, int status)>;
 
-    HttpServer(const ConnectionLimits& limits, std::size_t bodyLimit);
-    ~HttpServer() override;
+    static constexpr std::size_t requestsPerConnection = 100;
+
+    HttpServer(const ConnectionLimits& limits, std::size_t bodyLimit, Handler handler);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
 
     // Binds to the host and port (0: any free port) with a queue of pending connections as long as the
     // system allows; returns the port, or -1.
     int bind(const std::string& host, int port);
     // Called once for every request answered, those refused while being read included.
     void setLog(Log log);
-    // Serves until stop(); returns once the requests being served have ended, which a stop cuts short.
+    // Serves until stop(); then closes every connection, those being served included, and returns once
+    // the workers have ended.
     void run();
-    void stop(); // from any thread
-
-    // The number of the connection whose request this thread is handling (the first one accepted is
-    // 1), or 0 outside a request.
-    static std::uint64_t currentConnection();
-    // Ends that connection at once: its client receives nothing more, not even a status line.
-    static void hangUpCurrentConnection();
+    void stop(); // from any thread, before or during run()
 
 private:
-    void serve(Connection& connection);
-    std::string refusal(const RequestFramer& framer, int status) const;
+    friend class HttpSession;
 
+    void accept();
+    void closed(HttpSession& session); // on the loop's thread
+
+    const ConnectionLimits& limits_;
+    const std::size_t bodyLimit_;
+    const Handler handler_;
     Log log_;
-    ConnectionLoop loop_;
-    WorkerPool workers_; // declared last: joined before the loop goes
+    boost::asio::io_context io_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    boost::asio::steady_timer acceptRetry_; // after running out of file descriptors
+    const std::size_t maximumConnections_;
+    std::unordered_map<HttpSession*, std::weak_ptr<HttpSession>> sessions_;
+    bool accepting_ = false;
+    bool stopping_ = false;
+    std::uint64_t accepted_ = 0;
+    WorkerPool workers_; // declared last: joined before the connections go
 };
 
 } // namespace devserver

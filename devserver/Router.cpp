@@ -1,18 +1,19 @@
 #include "devserver/Router.h"
 
 #include "devserver/HttpError.h"
-#include "devserver/HttpServer.h"
+#include "devserver/HttpReply.h"
+#include "devserver/HttpRequest.h"
 #include "devserver/JsonInput.h"
 #include "devserver/Options.h"
 #include "devserver/ServerState.h"
-
-#include <httplib.h>
 
 #include <iostream>
 
 namespace devserver {
 
 namespace {
+
+const std::string jsonType = "application/json";
 
 // Text that is not UTF-8 (a logged request body, say) is written with replacement characters.
 std::string text(const nlohmann::json& value) {
@@ -25,137 +26,127 @@ Router::TextHandler asText(Router::Handler handler) {
     };
 }
 
+HttpReply refusal(int status) {
+    HttpReply reply;
+    reply.setStatus(status);
+    reply.setContent(refusalBody(status).dump(), jsonType);
+    return reply;
+}
+
 } // namespace
 
 std::string Call::param(std::size_t index) const {
-    return request.matches[index].str();
+    return matches[int(index)].str();
 }
 
 nlohmann::json Call::body(bool emptyIsObject) const {
-    return Input::parseObject(request.body, emptyIsObject);
+    return Input::parseObject(request.message.body(), emptyIsObject);
 }
 
 std::string Call::bearer() const {
-    const std::string header = request.get_header_value("Authorization");
+    const std::string header = request.header("Authorization");
     const std::string prefix = "Bearer ";
     return header.rfind(prefix, 0) == 0 ? header.substr(prefix.size()) : std::string();
-}
-
-Router::Router(httplib::Server& server, ServerState& state) : server_(server), state_(state) {
-    // Replies the library makes itself (unparsable requests, unknown methods, bodies over the limit).
-    server_.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (response.body.empty())
-            response.set_content(refusalBody(response.status).dump(), "application/json");
-    });
 }
 
 void Router::get(const std::string& pattern, Handler handler) {
     getText(pattern, asText(std::move(handler)));
 }
 void Router::getText(const std::string& pattern, TextHandler handler) {
-    server_.Get(pattern, [this, handler](const auto& req, auto& res) { dispatch(req, res, handler, false); });
+    add("GET", pattern, std::move(handler), false);
 }
 void Router::post(const std::string& pattern, Handler handler) {
-    server_.Post(pattern, [this, handler = asText(std::move(handler))](const auto& req, auto& res) {
-        dispatch(req, res, handler, false);
-    });
+    add("POST", pattern, asText(std::move(handler)), false);
 }
 void Router::put(const std::string& pattern, Handler handler) {
-    server_.Put(pattern, [this, handler = asText(std::move(handler))](const auto& req, auto& res) {
-        dispatch(req, res, handler, false);
-    });
+    add("PUT", pattern, asText(std::move(handler)), false);
 }
 void Router::del(const std::string& pattern, Handler handler) {
-    server_.Delete(pattern, [this, handler = asText(std::move(handler))](const auto& req, auto& res) {
-        dispatch(req, res, handler, false);
-    });
+    add("DELETE", pattern, asText(std::move(handler)), false);
+}
+void Router::hook(const std::string& method, const std::string& pattern, Handler handler) {
+    add(method, pattern, asText(std::move(handler)), true);
 }
 
-void Router::hook(const std::string& method, const std::string& pattern, Handler handler) {
-    auto wrapped = [this, handler = asText(std::move(handler))](const httplib::Request& req,
-                                                                httplib::Response& res) {
-        dispatch(req, res, handler, true);
-    };
-    if (method == "GET")
-        server_.Get(pattern, wrapped);
-    else if (method == "POST")
-        server_.Post(pattern, wrapped);
-    else if (method == "PUT")
-        server_.Put(pattern, wrapped);
-    else
-        server_.Delete(pattern, wrapped);
+void Router::add(const std::string& method, const std::string& pattern, TextHandler handler, bool isHook) {
+    routes_.push_back({method, std::regex(pattern), std::move(handler), isHook});
 }
 
 void Router::finish() {
     auto missing = [](Call& call) -> nlohmann::json {
-        throw notFound("No such endpoint: " + call.request.method + " " + call.request.path);
+        throw notFound("No such endpoint: " + call.request.method() + " " + call.request.path);
     };
-    get(".*", missing);
-    post(".*", missing);
-    put(".*", missing);
-    del(".*", missing);
+    for (const char* method : {"GET", "POST", "PUT", "DELETE"})
+        add(method, ".*", asText(missing), false);
 }
 
-void Router::dispatch(const httplib::Request& request, httplib::Response& response,
-                      const TextHandler& handler, bool isHook) {
+HttpReply Router::handle(const HttpRequest& request) const {
+    const std::string method = request.method() == "HEAD" ? "GET" : request.method();
+    std::smatch matches;
+    for (const Route& route : routes_)
+        if (route.method == method && std::regex_match(request.path, matches, route.pattern))
+            return dispatch(request, matches, route);
+    // A method no route takes: one HTTP knows but the server does not serve, or none at all.
+    return refusal(method == "PATCH" || method == "OPTIONS" ? 404 : 400);
+}
+
+HttpReply Router::dispatch(const HttpRequest& request, const std::smatch& matches, const Route& route) const {
     std::optional<ScriptedReply> script;
-    if (isHook) {
-        if (!isLoopbackHost(request.remote_addr)) {
-            response.status = 403;
-            response.set_content(errorBody("forbidden", "Test hooks answer loopback clients only.").dump(),
-                                 "application/json");
-            return;
+    if (route.isHook) {
+        if (!isLoopbackHost(request.remoteAddress)) {
+            HttpReply reply;
+            reply.setStatus(403);
+            reply.setContent(errorBody("forbidden", "Test hooks answer loopback clients only.").dump(),
+                             jsonType);
+            return reply;
         }
     } else if (state_.hooks) {
-        state_.hooks->record(request, HttpServer::currentConnection(), state_.clock.nowMs());
-        script = state_.hooks->take(request.method, request.path);
+        state_.hooks->record(request, state_.clock.nowMs());
+        script = state_.hooks->take(request.method(), request.path);
     }
-    if (script) {
-        if (script->delayMs > 0)
-            state_.stopping.sleepFor(std::chrono::milliseconds(script->delayMs)); // a stop cuts it short
-        if (script->mode == ScriptedReply::Mode::reply) {
-            applyScriptedReply(*script, response, state_.clock.nowMs());
-            return;
-        }
-        if (script->mode == ScriptedReply::Mode::drop) {
-            dropConnection(response);
-            return;
-        }
-        if (script->mode == ScriptedReply::Mode::hangUp) {
-            HttpServer::hangUpCurrentConnection();
-            return;
-        }
+    if (script && script->delayMs > 0)
+        state_.stopping.sleepFor(std::chrono::milliseconds(script->delayMs)); // a stop cuts it short
+    if (script && script->mode == ScriptedReply::Mode::reply)
+        return scriptedReply(*script, state_.clock.nowMs());
+    using Mode = ScriptedReply::Mode;
+    const Mode mode = script ? script->mode : Mode::handle;
+    HttpReply out;
+    if (mode != Mode::drop && mode != Mode::hangUp) {
+        Call call{request, matches, state_};
+        out = reply(call, route);
     }
+    if (mode == Mode::drop || mode == Mode::commitThenDrop)
+        dropConnection(out);
+    if (mode == Mode::hangUp || mode == Mode::commitThenHangUp)
+        out.delivery = HttpReply::Delivery::nothing;
+    return out;
+}
 
-    Call call{request, response, state_};
+HttpReply Router::reply(Call& call, const Route& route) const {
+    HttpReply reply;
     try {
-        std::string reply;
+        std::string body;
         {
             std::lock_guard lock(state_.mutex);
-            reply = handler(call);
+            body = route.handler(call);
         }
-        response.status = call.status;
-        response.body = std::move(reply); // not copied: a sync page may be tens of megabytes
-        response.set_header("Content-Type", "application/json");
+        reply.setStatus(call.status);
+        reply.setContent(std::move(body), jsonType);
     } catch (const HttpError& error) {
         nlohmann::json body = errorBody(error.code, error.message);
         for (const auto& [key, value] : error.extra.items())
             body[key] = value;
-        response.status = error.status;
+        reply.setStatus(error.status);
         if (error.retryAfter)
-            response.set_header("Retry-After", std::to_string(*error.retryAfter));
-        response.set_content(text(body), "application/json");
+            reply.setHeader("Retry-After", std::to_string(*error.retryAfter));
+        reply.setContent(text(body), jsonType);
     } catch (const std::exception& error) {
-        std::cerr << "internal error on " << request.method << " " << request.path << ": " << error.what()
-                  << std::endl;
-        response.status = 500;
-        response.set_content(errorBody("internal", "The server failed to handle the request.").dump(),
-                             "application/json");
+        std::cerr << "internal error on " << call.request.method() << " " << call.request.path << ": "
+                  << error.what() << std::endl;
+        reply.setStatus(500);
+        reply.setContent(errorBody("internal", "The server failed to handle the request.").dump(), jsonType);
     }
-    if (script && script->mode == ScriptedReply::Mode::commitThenDrop)
-        dropConnection(response);
-    if (script && script->mode == ScriptedReply::Mode::commitThenHangUp)
-        HttpServer::hangUpCurrentConnection();
+    return reply;
 }
 
 } // namespace devserver

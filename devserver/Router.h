@@ -3,22 +3,20 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <regex>
 #include <string>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
+#include <vector>
 
 namespace devserver {
 
+struct HttpReply;
+struct HttpRequest;
 struct ServerState;
 
 // One request as a handler sees it.
 struct Call {
-    const httplib::Request& request;
-    httplib::Response& response;
+    const HttpRequest& request;
+    const std::smatch& matches; // of the route's pattern in the request's path
     ServerState& state;
     int status = 200;
 
@@ -35,8 +33,10 @@ public:
     // A handler that writes the JSON text of its reply itself, for replies too large to build twice.
     using TextHandler = std::function<std::string(Call&)>;
 
-    Router(httplib::Server& server, ServerState& state);
+    explicit Router(ServerState& state) : state_(state) {}
 
+    // A pattern is a regular expression the whole percent-decoded path must match; its groups are
+    // the call's params. The first route registered that matches is taken.
     void get(const std::string& pattern, Handler handler);
     void post(const std::string& pattern, Handler handler);
     void put(const std::string& pattern, Handler handler);
@@ -48,14 +48,25 @@ public:
     // Answers every other path with a 404 error body; call after registering the routes.
     void finish();
 
+    // From any thread, once every route is registered. A HEAD request is answered as a GET.
+    HttpReply handle(const HttpRequest& request) const;
+
     ServerState& state() { return state_; }
 
 private:
-    void dispatch(const httplib::Request& request, httplib::Response& response, const TextHandler& handler,
-                  bool isHook);
+    struct Route {
+        std::string method;
+        std::regex pattern;
+        TextHandler handler;
+        bool isHook;
+    };
 
-    httplib::Server& server_;
+    void add(const std::string& method, const std::string& pattern, TextHandler handler, bool isHook);
+    HttpReply dispatch(const HttpRequest& request, const std::smatch& matches, const Route& route) const;
+    HttpReply reply(Call& call, const Route& route) const;
+
     ServerState& state_;
+    std::vector<Route> routes_;
 };
 
 } // namespace devserver

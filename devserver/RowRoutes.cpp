@@ -1,6 +1,7 @@
 #include "devserver/Accounts.h"
 #include "devserver/Crypto.h"
 #include "devserver/HttpError.h"
+#include "devserver/HttpRequest.h"
 #include "devserver/JsonInput.h"
 #include "devserver/Router.h"
 #include "devserver/Routes.h"
@@ -8,8 +9,6 @@
 #include "devserver/ServerState.h"
 #include "devserver/Sessions.h"
 #include "devserver/SyncPage.h"
-
-#include <httplib.h>
 
 #include <charconv>
 
@@ -19,10 +18,11 @@ namespace {
 
 constexpr std::int64_t maxPageRows = 1000;
 
-std::int64_t queryNumber(const httplib::Request& request, const char* name, std::int64_t fallback) {
-    if (!request.has_param(name))
+std::int64_t queryNumber(const HttpRequest& request, const char* name, std::int64_t fallback) {
+    const std::optional<std::string> given = request.queryValue(name);
+    if (!given)
         return fallback;
-    const std::string text = request.get_param_value(name);
+    const std::string& text = *given;
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0)

@@ -2,9 +2,9 @@
 
 #include "devserver/Clock.h"
 #include "devserver/HttpError.h"
+#include "devserver/HttpReply.h"
+#include "devserver/HttpRequest.h"
 #include "devserver/JsonInput.h"
-
-#include <httplib.h>
 
 #include <cstdlib>
 
@@ -87,17 +87,17 @@ bool ScriptedReply::matches(const std::string& requestMethod, const std::string&
     return prefix ? requestPath.rfind(path, 0) == 0 : requestPath == path;
 }
 
-void TestHooks::record(const httplib::Request& request, std::uint64_t connection, std::int64_t nowMs) {
+void TestHooks::record(const HttpRequest& request, std::int64_t nowMs) {
     nlohmann::json headers = nlohmann::json::object();
-    for (const auto& [name, value] : request.headers)
-        if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT")
-            headers[name] = value; // the library's peer pseudo-headers were not sent
+    for (const auto& field : request.message)
+        headers[std::string(field.name_string())] = std::string(field.value());
     nlohmann::json query = nlohmann::json::object();
-    for (const auto& [name, value] : request.params)
+    for (const auto& [name, value] : request.query)
         query[name] = value;
-    nlohmann::json entry = {{"method", request.method}, {"path", request.path},    {"target", request.target},
-                            {"query", query},           {"headers", headers},      {"body", request.body},
-                            {"at", Clock::iso(nowMs)},  {"connection", connection}};
+    nlohmann::json entry = {{"method", request.method()}, {"path", request.path},
+                            {"target", request.target()}, {"query", query},
+                            {"headers", headers},         {"body", request.message.body()},
+                            {"at", Clock::iso(nowMs)},    {"connection", request.connection}};
     std::lock_guard lock(mutex_);
     if (log_.size() == loggedRequests)
         log_.pop_front();
@@ -137,34 +137,25 @@ std::optional<ScriptedReply> TestHooks::take(const std::string& method, const st
     return std::nullopt;
 }
 
-void applyScriptedReply(const ScriptedReply& script, httplib::Response& response, std::int64_t nowMs) {
-    response.status = script.status;
+HttpReply scriptedReply(const ScriptedReply& script, std::int64_t nowMs) {
+    HttpReply reply;
+    reply.setStatus(script.status);
     for (const auto& [name, value] : script.headers)
-        response.set_header(name, value);
+        reply.setHeader(name, value);
     if (script.retryAfter)
-        response.set_header("Retry-After", *script.retryAfter);
+        reply.setHeader("Retry-After", *script.retryAfter);
     if (script.retryAfterDateIn)
-        response.set_header("Retry-After", Clock::httpDate(nowMs + *script.retryAfterDateIn * 1000));
-    if (!script.contentLength) {
-        response.set_content(script.body, script.contentType);
-        return;
-    }
-    // A declared length that differs from the body: send what there is, then close the connection.
-    auto body = std::make_shared<std::string>(script.body);
-    response.set_content_provider(std::size_t(std::max<std::int64_t>(0, *script.contentLength)),
-                                  script.contentType,
-                                  [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                      if (offset >= body->size())
-                                          return false;
-                                      sink.write(body->data() + offset, body->size() - offset);
-                                      return true;
-                                  });
+        reply.setHeader("Retry-After", Clock::httpDate(nowMs + *script.retryAfterDateIn * 1000));
+    reply.setContent(script.body, script.contentType);
+    if (script.contentLength)
+        reply.declaredLength = std::uint64_t(std::max<std::int64_t>(0, *script.contentLength));
+    return reply;
 }
 
-void dropConnection(httplib::Response& response) {
-    response.body.clear(); // a body would be written in place of the provider
-    response.set_content_provider(std::size_t(1), "application/json",
-                                  [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+void dropConnection(HttpReply& reply) {
+    reply.setContent({}, "application/json");
+    reply.declaredLength = 1;
+    reply.delivery = HttpReply::Delivery::headersOnly;
 }
 
 } // namespace devserver

@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
-namespace httplib {
-struct Request;
-struct Response;
-} // namespace httplib
-
 namespace devserver {
+
+struct HttpReply;
+struct HttpRequest;
 
 // A reply scripted by a test for the next requests that match a method and a path.
 struct ScriptedReply {
@@ -44,8 +42,8 @@ class TestHooks {
 public:
     static constexpr std::size_t loggedRequests = 10000; // the oldest are dropped beyond this
 
-    // `connection` numbers the connection the request came on, in the order they were accepted.
-    void record(const httplib::Request& request, std::uint64_t connection, std::int64_t nowMs);
+    // With the number of the connection the request came on, in the order they were accepted.
+    void record(const HttpRequest& request, std::int64_t nowMs);
     nlohmann::json requestLog() const;
     void clearLog();
 
@@ -59,9 +57,9 @@ private:
     std::deque<ScriptedReply> scripts_;
 };
 
-// Writes a scripted reply into the response; `nowMs` dates a Retry-After given as a date.
-void applyScriptedReply(const ScriptedReply& script, httplib::Response& response, std::int64_t nowMs);
-// Makes the response end the connection after its headers, before any body byte.
-void dropConnection(httplib::Response& response);
+// The reply a script gives; `nowMs` dates a Retry-After given as a date.
+HttpReply scriptedReply(const ScriptedReply& script, std::int64_t nowMs);
+// Makes the reply end the connection after its headers, before any body byte.
+void dropConnection(HttpReply& reply);
 
 } // namespace devserver

@@ -53,12 +53,13 @@ int main(int argc, char** argv) {
     try {
         Crypto::initialize();
         ServerState state(*options);
-        HttpServer server(state.connections, bodyLimit);
+        Router router(state);
+        addRoutes(router, options->testHooks);
+        HttpServer server(state.connections, bodyLimit,
+                          [&router](const HttpRequest& request) { return router.handle(request); });
         server.setLog([](const std::string& method, const std::string& path, int status) {
             std::cerr << method << " " << path << " " << status << std::endl;
         });
-        Router router(server, state);
-        addRoutes(router, options->testHooks);
 
         const int port = server.bind(options->host, options->port);
         if (port <= 0) {

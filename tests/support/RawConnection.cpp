@@ -1,4 +1,4 @@
-#include "tests/devserver/RawConnection.h"
+#include "tests/support/RawConnection.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -72,6 +72,10 @@ bool RawConnection::sendAll(std::string_view bytes, std::chrono::milliseconds ti
             return false;
     }
     return true;
+}
+
+void RawConnection::endSending() {
+    ::shutdown(fd_, SHUT_WR);
 }
 
 std::size_t RawConnection::sendUntilAnswered(std::string_view unit, std::size_t total) {

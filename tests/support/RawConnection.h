@@ -28,6 +28,8 @@ public:
     long sendSome(std::string_view bytes);
     // Sends all of it, waiting while the socket is full; false when the connection ended first.
     bool sendAll(std::string_view bytes, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Ends the sending side: the server reads the end of the input.
+    void endSending();
     // Sends `unit` over and over, up to `total` bytes, until the server answers or ends the connection;
     // returns how many bytes went out.
     std::size_t sendUntilAnswered(std::string_view unit, std::size_t total);
