@@ -10,16 +10,6 @@
 
 namespace devserver {
 
-namespace {
-
-HttpError rateLimited(std::int64_t seconds) {
-    HttpError error(429, "rate_limited", "Too many sign-in attempts.");
-    error.retryAfter = seconds;
-    return error;
-}
-
-} // namespace
-
 void addAuthRoutes(Router& router) {
     router.post("/api/v1/auth/login", [](Call& call) -> nlohmann::json {
         ServerState& state = call.state;
@@ -31,8 +21,7 @@ void addAuthRoutes(Router& router) {
         const auto totpCode = Input::optionalText(body, "totpCode");
 
         const std::int64_t now = state.clock.nowMs();
-        if (const auto wait = state.signIn.retryAfter(email, now))
-            throw rateLimited(*wait);
+        TwoFactor::refuseWhileLimited(state, email);
         const auto account = Accounts::byEmail(state.db, email);
         // An unknown address costs the same hash as a known one.
         const bool keyMatches = account ? Accounts::authKeyMatches(*account, authKey)
@@ -49,10 +38,9 @@ void addAuthRoutes(Router& router) {
         if (account->twoFactor) {
             if (!totpCode || totpCode->empty())
                 throw HttpError(401, "two_factor_required", "A two-factor code is required.");
-            if (!TwoFactor::checkCode(state, *account, *totpCode, usedRecovery)) {
-                state.signIn.noteFailure(email, now);
+            if (!TwoFactor::counted(state, email,
+                                    TwoFactor::checkCode(state, *account, *totpCode, usedRecovery)))
                 throw HttpError(401, "invalid_two_factor", "The two-factor code is not correct.");
-            }
         }
         state.signIn.reset(email);
         const std::string token =

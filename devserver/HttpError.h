@@ -34,6 +34,11 @@ inline HttpError unauthorized() {
 inline HttpError invalidPassword() {
     return HttpError(403, "invalid_password", "The authentication key is not correct.");
 }
+inline HttpError rateLimited(std::int64_t retryAfterSeconds) {
+    HttpError error(429, "rate_limited", "Too many sign-in attempts.");
+    error.retryAfter = retryAfterSeconds;
+    return error;
+}
 inline HttpError notFound(const std::string& message) {
     return HttpError(404, "not_found", message);
 }

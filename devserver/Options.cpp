@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
 
 namespace devserver {
 
@@ -143,6 +145,15 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     if (options.dataPath.empty()) {
         error = "--data FILE is required";
         return std::nullopt;
+    }
+    if (options.testHooks) {
+        const char* secret = std::getenv(testHookSecretVariable);
+        if (!secret || std::strlen(secret) < testHookSecretMinLength) {
+            error = std::string("--test-hooks needs a secret of at least ") +
+                    std::to_string(testHookSecretMinLength) + " characters in " + testHookSecretVariable;
+            return std::nullopt;
+        }
+        options.testHookSecret = secret;
     }
     return options;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,11 +17,19 @@ struct Options {
     Registration registration = Registration::open;
     bool verifyEmail = false;
     bool testHooks = false;
+    // Given by the test harness in the environment at each start; every hook request carries it.
+    std::string testHookSecret;
     std::int64_t requestTimeoutMs = 10000; // from a request's first byte to its last
     std::vector<std::string> inviteCodes;
 };
 
-// Reads the command line; on a mistake returns nothing and sets error to a one-line explanation.
+// The environment variable that holds the test hooks' secret, and the header hook requests send it in.
+inline constexpr const char* testHookSecretVariable = "QUIVENTRA_TEST_HOOK_SECRET";
+inline constexpr const char* testHookSecretHeader = "X-Test-Hook-Secret";
+inline constexpr std::size_t testHookSecretMinLength = 32;
+
+// Reads the command line (and, with --test-hooks, the hooks' secret from the environment); on a mistake
+// returns nothing and sets error to a one-line explanation.
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
 std::string usage();
 

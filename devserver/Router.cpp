@@ -1,5 +1,6 @@
 #include "devserver/Router.h"
 
+#include "devserver/Crypto.h"
 #include "devserver/HttpError.h"
 #include "devserver/HttpReply.h"
 #include "devserver/HttpRequest.h"
@@ -31,6 +32,29 @@ HttpReply refusal(int status) {
     reply.setStatus(status);
     reply.setContent(refusalBody(status).dump(), jsonType);
     return reply;
+}
+
+HttpError noSuchEndpoint(const HttpRequest& request) {
+    return notFound("No such endpoint: " + request.method() + " " + request.path);
+}
+
+HttpReply errorReply(const HttpError& error) {
+    nlohmann::json body = errorBody(error.code, error.message);
+    for (const auto& [key, value] : error.extra.items())
+        body[key] = value;
+    HttpReply reply;
+    reply.setStatus(error.status);
+    if (error.retryAfter)
+        reply.setHeader("Retry-After", std::to_string(*error.retryAfter));
+    reply.setContent(text(body), jsonType);
+    return reply;
+}
+
+// Compared as digests, so the time taken tells nothing of the secret, its length included. No
+// secret opens nothing.
+bool carriesSecret(const HttpRequest& request, const std::string& secret) {
+    return !secret.empty() &&
+           Crypto::equal(Crypto::sha256(request.header(testHookSecretHeader)), Crypto::sha256(secret));
 }
 
 } // namespace
@@ -74,7 +98,7 @@ void Router::add(const std::string& method, const std::string& pattern, TextHand
 
 void Router::finish() {
     auto missing = [](Call& call) -> nlohmann::json {
-        throw notFound("No such endpoint: " + call.request.method() + " " + call.request.path);
+        throw noSuchEndpoint(call.request);
     };
     for (const char* method : {"GET", "POST", "PUT", "DELETE"})
         add(method, ".*", asText(missing), false);
@@ -93,13 +117,11 @@ HttpReply Router::handle(const HttpRequest& request) const {
 HttpReply Router::dispatch(const HttpRequest& request, const std::smatch& matches, const Route& route) const {
     std::optional<ScriptedReply> script;
     if (route.isHook) {
-        if (!isLoopbackHost(request.remoteAddress)) {
-            HttpReply reply;
-            reply.setStatus(403);
-            reply.setContent(errorBody("forbidden", "Test hooks answer loopback clients only.").dump(),
-                             jsonType);
-            return reply;
-        }
+        // Without this start's secret a hook is not there, whoever asks.
+        if (!carriesSecret(request, state_.options.testHookSecret))
+            return errorReply(noSuchEndpoint(request));
+        if (!isLoopbackHost(request.remoteAddress))
+            return errorReply(HttpError(403, "forbidden", "Test hooks answer loopback clients only."));
     } else if (state_.hooks) {
         state_.hooks->record(request, state_.clock.nowMs());
         script = state_.hooks->take(request.method(), request.path);
@@ -133,13 +155,7 @@ HttpReply Router::reply(Call& call, const Route& route) const {
         reply.setStatus(call.status);
         reply.setContent(std::move(body), jsonType);
     } catch (const HttpError& error) {
-        nlohmann::json body = errorBody(error.code, error.message);
-        for (const auto& [key, value] : error.extra.items())
-            body[key] = value;
-        reply.setStatus(error.status);
-        if (error.retryAfter)
-            reply.setHeader("Retry-After", std::to_string(*error.retryAfter));
-        reply.setContent(text(body), jsonType);
+        reply = errorReply(error);
     } catch (const std::exception& error) {
         std::cerr << "internal error on " << call.request.method() << " " << call.request.path << ": "
                   << error.what() << std::endl;

@@ -7,10 +7,15 @@ namespace devserver {
 
 namespace {
 
+bool hasAccountColumn(Database& db, const std::string& name) {
+    Statement columns(db, "SELECT 1 FROM pragma_table_info('accounts') WHERE name = ?");
+    columns.bind(1, name);
+    return columns.step();
+}
+
 // A data file from before the running total gets the column, filled in once from its rows.
 void addUsedBytes(Database& db) {
-    Statement columns(db, "SELECT 1 FROM pragma_table_info('accounts') WHERE name = 'used_bytes'");
-    if (columns.step())
+    if (hasAccountColumn(db, "used_bytes"))
         return;
     Transaction tx(db);
     db.exec("ALTER TABLE accounts ADD COLUMN used_bytes INTEGER NOT NULL DEFAULT 0");
@@ -40,7 +45,8 @@ CREATE TABLE IF NOT EXISTS accounts (
     email_verified INTEGER NOT NULL,
     created_at TEXT NOT NULL,
     revision INTEGER NOT NULL DEFAULT 0,
-    used_bytes INTEGER NOT NULL DEFAULT 0);
+    used_bytes INTEGER NOT NULL DEFAULT 0,
+    totp_used_step INTEGER NOT NULL DEFAULT -1);
 CREATE TABLE IF NOT EXISTS sessions (
     id TEXT PRIMARY KEY,
     account_id TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
@@ -85,6 +91,9 @@ CREATE TABLE IF NOT EXISTS agents (
 CREATE TABLE IF NOT EXISTS invites (code TEXT PRIMARY KEY, used_by TEXT);
 )sql");
     addUsedBytes(db);
+    // The last 30-second step a one-time code of the account was accepted for.
+    if (!hasAccountColumn(db, "totp_used_step"))
+        db.exec("ALTER TABLE accounts ADD COLUMN totp_used_step INTEGER NOT NULL DEFAULT -1");
     // accounts.used_bytes: the bytes of data and protected keys of the account's live rows, kept by
     // every change of a row, so a write need not add up the whole account.
     db.exec(R"sql(

@@ -10,6 +10,7 @@
 #include "devserver/Sessions.h"
 
 #include <cctype>
+#include <optional>
 
 namespace devserver {
 
@@ -44,15 +45,30 @@ bool isSixDigits(const std::string& code) {
     return true;
 }
 
-bool totpMatches(const std::string& secretBase32, const std::string& code, std::int64_t nowSeconds) {
+std::int64_t lastUsedStep(ServerState& state, const Account& account) {
+    Statement s(state.db, "SELECT totp_used_step FROM accounts WHERE id = ?");
+    s.bind(1, account.id);
+    return s.step() ? s.integer(0) : -1;
+}
+
+bool useTotp(ServerState& state, const Account& account, const std::string& secretBase32,
+             const std::string& code) {
     const auto secret = Crypto::fromBase32(secretBase32);
     if (!secret || !isSixDigits(code))
         return false;
-    const std::int64_t step = nowSeconds / 30;
-    bool match = false;
+    const std::int64_t step = state.clock.nowSeconds() / 30;
+    const std::int64_t lastUsed = lastUsedStep(state, account);
+    std::optional<std::int64_t> matched;
     for (std::int64_t s = step - 1; s <= step + 1; ++s)
-        match |= Crypto::equal(Crypto::totp(*secret, s), code);
-    return match;
+        if (Crypto::equal(Crypto::totp(*secret, s), code) & (s > lastUsed))
+            matched = s;
+    if (!matched)
+        return false;
+    Statement(state.db, "UPDATE accounts SET totp_used_step = ? WHERE id = ?")
+        .bind(1, *matched)
+        .bind(2, account.id)
+        .run();
+    return true;
 }
 
 bool useRecoveryCode(ServerState& state, const Account& account, const std::string& code) {
@@ -73,10 +89,23 @@ std::int64_t recoveryCodesLeft(ServerState& state, const std::string& accountId)
 
 bool checkCode(ServerState& state, const Account& account, const std::string& code, bool& usedRecovery) {
     usedRecovery = false;
-    if (account.totpSecret && totpMatches(*account.totpSecret, code, state.clock.nowSeconds()))
+    if (account.totpSecret && useTotp(state, account, *account.totpSecret, code))
         return true;
     usedRecovery = useRecoveryCode(state, account, code);
     return usedRecovery;
+}
+
+void refuseWhileLimited(ServerState& state, const std::string& email) {
+    if (const auto wait = state.signIn.retryAfter(email, state.clock.nowMs()))
+        throw rateLimited(*wait);
+}
+
+bool counted(ServerState& state, const std::string& email, bool codeMatched) {
+    if (codeMatched)
+        state.signIn.reset(email);
+    else
+        state.signIn.noteFailure(email, state.clock.nowMs());
+    return codeMatched;
 }
 
 } // namespace TwoFactor
@@ -120,7 +149,9 @@ void addTwoFactorRoutes(Router& router) {
             throw HttpError(400, "two_factor_enabled", "Two-factor sign-in is already on.");
         if (!account.totpPending)
             throw HttpError(400, "two_factor_not_set_up", "Start the two-factor setup first.");
-        if (!TwoFactor::totpMatches(*account.totpPending, code, call.state.clock.nowSeconds()))
+        TwoFactor::refuseWhileLimited(call.state, account.email);
+        if (!TwoFactor::counted(call.state, account.email,
+                                TwoFactor::useTotp(call.state, account, *account.totpPending, code)))
             throw wrongCode();
         Transaction tx(call.state.db);
         Statement(call.state.db,
@@ -149,8 +180,10 @@ void addTwoFactorRoutes(Router& router) {
         const Account account = proveKey(call, body);
         if (!account.twoFactor)
             throw HttpError(400, "two_factor_disabled", "Two-factor sign-in is not on.");
+        TwoFactor::refuseWhileLimited(call.state, account.email);
         bool usedRecovery = false;
-        if (!TwoFactor::checkCode(call.state, account, code, usedRecovery))
+        if (!TwoFactor::counted(call.state, account.email,
+                                TwoFactor::checkCode(call.state, account, code, usedRecovery)))
             throw wrongCode();
         Transaction tx(call.state.db);
         Statement(call.state.db,

@@ -6,10 +6,13 @@
 #include "App/desktop/RouteScreens.h"
 #include "App/screens/settings/MacSettingsView.h"
 #include "QuiventraKit/engine/VaultConfiguration.h"
+#include "QuiventraKit/platform/ProcessProtection.h"
 #include "QuiventraKit/security/TimerSource.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>
+
+#include <cstdio>
 
 namespace quiventra {
 
@@ -66,6 +69,8 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment,
 }
 
 void QuiventraMacApp::prepareBeforeApplication() {
+    if (const QString failure = ProcessProtection::apply(); !failure.isEmpty())
+        std::fprintf(stderr, "Quiventra: %s\n", qPrintable(failure));
     VaultConfiguration::connectKeyringAhead();
 }
 

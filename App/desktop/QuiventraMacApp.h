@@ -33,9 +33,11 @@ public:
                     std::function<Scenes(AppModel&, MacState&)> scenes);
     ~QuiventraMacApp();
 
-    // What a start of the program begins first, before the application object: the keyring's
-    // connection to the session bus (VaultConfiguration::connectKeyringAhead), which the engine's
-    // first keyring call would otherwise wait for while the window is still to be built.
+    // What a start of the program does first, before the application object: it closes the process
+    // to other programs and to core files (ProcessProtection::apply) before any secret exists, then
+    // begins the keyring's connection to the session bus (VaultConfiguration::connectKeyringAhead),
+    // which the engine's first keyring call would otherwise wait for while the window is still to
+    // be built.
     static void prepareBeforeApplication();
     // What a start of the program begins on workers once the data folder is its own, for the
     // application made next: the cache's head (VaultConfiguration::prepareLive), the desktop's

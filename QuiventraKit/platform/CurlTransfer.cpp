@@ -146,6 +146,10 @@ HTTPExchange run(const CurlLibrary& curl, CURLSH* share, const HTTPRequest& requ
     curl.easySetopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl.easySetopt(h, CURLOPT_PATH_AS_IS, 1L);
     curl.easySetopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L); // a proxy's CONNECT reply is not the reply
+    // Plain http goes only to a server on this device, and never through a proxy of the environment,
+    // which would see the sign-in in the clear; https keeps the environment's proxy, verified end to end.
+    if (qstrnicmp(request.url.constData(), "http:", 5) == 0)
+        curl.easySetopt(h, CURLOPT_PROXY, "");
     curl.easySetopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl.easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl.easySetopt(h, CURLOPT_NOSIGNAL, 1L);

@@ -83,7 +83,10 @@ struct Fixture {
     }
 
     std::string post(const std::string& path, const json& body) {
-        const auto reply = client.request("POST", path, body.dump());
+        HttpConnection::Headers headers;
+        if (path.rfind("/__test", 0) == 0)
+            headers.emplace_back(DevServerProcess::testHookSecretHeader, server.testHookSecret());
+        const auto reply = client.request("POST", path, body.dump(), headers);
         if (reply.status >= 300)
             throw std::runtime_error("POST " + path + " failed");
         return reply.body;

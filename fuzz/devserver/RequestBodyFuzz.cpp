@@ -20,6 +20,8 @@
 
 namespace {
 
+const std::string hookSecret(devserver::testHookSecretMinLength, 's');
+
 // Status and body of the router's reply to one request.
 std::pair<int, std::string> exchange(const devserver::Router& router, const std::string& method,
                                      const std::string& target, const std::string& body,
@@ -29,6 +31,8 @@ std::pair<int, std::string> exchange(const devserver::Router& router, const std:
     message.set(http::field::host, "127.0.0.1");
     if (!token.empty())
         message.set(http::field::authorization, "Bearer " + token);
+    if (target.rfind("/__test", 0) == 0)
+        message.set(devserver::testHookSecretHeader, hookSecret);
     message.set(http::field::content_type, "application/json");
     message.body() = body;
     message.prepare_payload();
@@ -71,6 +75,7 @@ struct Fixture {
         devserver::Options options;
         options.dataPath = ":memory:";
         options.testHooks = true;
+        options.testHookSecret = hookSecret;
         return options;
     }()};
     devserver::Router router{state};

@@ -58,6 +58,62 @@ TEST(DevServerHooks, AreAbsentWithoutTheFlag) {
     }
 }
 
+// A hook answers only a request that carries the secret this start of the server was given;
+// without it, or with another, there is no hook at that path, and the hook does nothing.
+TEST(DevServerHooks, AnswerOnlyWithTheSecretOfThisStart) {
+    DevServerProcess server;
+    const std::string name = std::string(DevServerProcess::testHookSecretHeader) + ": ";
+    const auto send = [&](const std::string& requestLine, const std::string& secretHeader,
+                          const std::string& body = {}) {
+        return rawExchange(server.port(), requestLine + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + secretHeader +
+                                              "Content-Length: " + std::to_string(body.size()) +
+                                              "\r\nConnection: close\r\n\r\n" + body);
+    };
+    const std::string secret = server.testHookSecret();
+    std::string otherSecret = secret;
+    otherSecret.back() = otherSecret.back() == '0' ? '1' : '0';
+    const std::string refusedHeaders[] = {"", name + "\r\n", name + otherSecret + "\r\n",
+                                          name + secret.substr(0, secret.size() - 1) + "\r\n",
+                                          name + secret + "0\r\n"};
+    for (const std::string& header : refusedHeaders) {
+        SCOPED_TRACE(header);
+        for (const char* line : {"GET /__test/requests", "GET /__test/outbox", "DELETE /__test/script"}) {
+            const std::string reply = send(line, header);
+            EXPECT_EQ(reply.rfind("HTTP/1.1 404", 0), 0u) << line << ": " << reply;
+            EXPECT_NE(reply.find(R"("code":"not_found")"), std::string::npos);
+        }
+        EXPECT_EQ(
+            send("POST /__test/clock", header, R"({"advanceSeconds": 3153600000})").rfind("HTTP/1.1 404", 0),
+            0u);
+    }
+    EXPECT_EQ(send("GET /__test/requests", name + secret + "\r\n").rfind("HTTP/1.1 200", 0), 0u);
+    // The clock was never moved a century ahead: a move of 0 seconds answers the server's time.
+    const std::string now =
+        json::parse(server.hook("POST", "/__test/clock", R"({"advanceSeconds": 0})").body)["now"];
+    EXPECT_LE(std::stoi(now.substr(0, 4)), 1970 + unixNow() / 31556952 + 1) << now;
+
+    // A new start has a new secret.
+    server.restart();
+    EXPECT_NE(server.testHookSecret(), secret);
+    EXPECT_EQ(send("GET /__test/requests", name + secret + "\r\n").rfind("HTTP/1.1 404", 0), 0u);
+    EXPECT_EQ(send("GET /__test/requests", name + server.testHookSecret() + "\r\n").rfind("HTTP/1.1 200", 0),
+              0u);
+}
+
+// The hooks never run without a secret from the harness.
+TEST(DevServerHooks, NeedASecretToStart) {
+    DevServerProcess::Options options;
+    options.testHooks = false; // the fixture gives no secret then
+    options.extraArguments = {"--test-hooks"};
+    try {
+        DevServerProcess server(options);
+        ADD_FAILURE() << "the server started with its hooks and no secret";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("QUIVENTRA_TEST_HOOK_SECRET"), std::string::npos)
+            << error.what();
+    }
+}
+
 TEST(DevServerHooks, ScriptedRepliesReplaceTheNextMatchingRequests) {
     DevServerProcess server;
     server.scriptReply(json{{"method", "GET"},

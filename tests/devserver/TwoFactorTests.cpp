@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 using namespace quiventra::test;
 using nlohmann::json;
@@ -17,6 +18,46 @@ std::string code(const JsonReply& reply) {
 std::string staleCode(const std::string& secret) {
     return totpCode(secret, unixNow() - 300);
 }
+
+// A six-digit code that is none of the codes the server accepts around `at`.
+std::string wrongCode(const std::string& secret, long long at) {
+    const std::set<std::string> accepted = {totpCode(secret, at - 30), totpCode(secret, at),
+                                            totpCode(secret, at + 30)};
+    for (const char* candidate : {"000000", "111111", "222222", "333333"})
+        if (!accepted.count(candidate))
+            return candidate;
+    return {};
+}
+
+// An account with two-factor sign-in on, signed in, and the server's clock as the test moves it.
+struct TwoFactorAccount {
+    DevServerProcess server;
+    ServerClient api{server};
+    std::string email = "otp@example.org";
+    std::string key = ServerClient::authKey('o');
+    std::string token = api.signUp(email, key);
+    std::string secret = api.call("POST", "/api/v1/accounts/2fa/setup", nullptr, token).body["secret"];
+    long long clockOffset = 0;
+    std::vector<std::string> recovery;
+
+    long long serverNow() const { return unixNow() + clockOffset; }
+    void advanceClock(long long seconds) {
+        server.advanceClock(seconds);
+        clockOffset += seconds;
+    }
+    JsonReply enable(const std::string& value) {
+        return api.call("POST", "/api/v1/accounts/2fa/enable", {{"code", value}, {"authKey", key}}, token);
+    }
+    JsonReply disable(const std::string& value) {
+        return api.call("POST", "/api/v1/accounts/2fa/disable", {{"authKey", key}, {"code", value}}, token);
+    }
+    JsonReply signIn(const std::string& value) { return api.login(email, key, {{"totpCode", value}}); }
+    void turnOn() {
+        const auto enabled = enable(totpCode(secret, serverNow()));
+        ASSERT_EQ(enabled.status, 200) << enabled.body;
+        recovery = enabled.body["recoveryCodes"].get<std::vector<std::string>>();
+    }
+};
 
 } // namespace
 
@@ -82,4 +123,77 @@ TEST(DevServerTwoFactor, EnableSignInWithCodesAndRecoveryCodesThenDisable) {
     ASSERT_EQ(disable(recovery[1]).status, 200);
     EXPECT_EQ(api.login(email, key).status, 200);
     EXPECT_EQ(code(disable(recovery[2])), "two_factor_disabled");
+}
+
+// A one-time code is accepted once, on whichever route, and no code of an earlier step after it;
+// the step used survives a restart.
+TEST(DevServerTwoFactor, ACodeWorksOnceAndNoOlderCodeAfterIt) {
+    TwoFactorAccount account;
+    const std::string enabling = totpCode(account.secret, account.serverNow());
+    ASSERT_EQ(account.enable(enabling).status, 200);
+    EXPECT_EQ(code(account.signIn(enabling)), "invalid_two_factor");
+
+    const std::string next = totpCode(account.secret, account.serverNow() + 30); // within the drift
+    ASSERT_EQ(account.signIn(next).status, 200);
+    account.server.restart();
+    EXPECT_EQ(code(account.signIn(next)), "invalid_two_factor");
+    EXPECT_EQ(code(account.signIn(enabling)), "invalid_two_factor");
+    const auto replayedOff = account.disable(next);
+    EXPECT_EQ(replayedOff.status, 400);
+    EXPECT_EQ(code(replayedOff), "invalid_two_factor");
+
+    account.advanceClock(60);
+    const std::string later = totpCode(account.secret, account.serverNow());
+    EXPECT_EQ(account.disable(later).status, 200);
+}
+
+// Wrong codes on any route that checks one count against the address's sign-in limit: ten
+// failures, wrong keys at sign-in included, refuse every code check and sign-in of the address
+// with 429 and Retry-After until the window has passed.
+TEST(DevServerTwoFactor, CodeGuessesShareTheSignInLimitOnEveryRoute) {
+    struct Case {
+        const char* path;
+        bool turnedOn;
+        int wrongStatus;
+    };
+    const Case cases[] = {
+        {"/api/v1/accounts/2fa/disable", true, 400},
+        {"/api/v1/accounts/2fa/enable", false, 400},
+        {"/api/v1/auth/login", true, 401},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        TwoFactorAccount account;
+        if (c.turnedOn)
+            account.turnOn();
+        const auto guess = [&](const std::string& value) {
+            const json body = std::string(c.path) == "/api/v1/auth/login"
+                                  ? json{{"email", account.email},
+                                         {"authKey", account.key},
+                                         {"deviceName", "d"},
+                                         {"deviceType", "macos"},
+                                         {"totpCode", value}}
+                                  : json{{"authKey", account.key}, {"code", value}};
+            return account.server.request("POST", c.path, body.dump(), account.token);
+        };
+        EXPECT_EQ(account.api.login(account.email, ServerClient::authKey('x')).status, 401);
+        for (int i = 1; i < 10; ++i) {
+            // Recovery codes are guesses as well.
+            const auto wrong =
+                guess(i % 2 ? wrongCode(account.secret, account.serverNow()) : std::string("aaaaa-bbbbb"));
+            EXPECT_EQ(wrong.status, c.wrongStatus);
+            EXPECT_EQ(json::parse(wrong.body)["error"]["code"], "invalid_two_factor");
+        }
+        const std::string right = totpCode(account.secret, account.serverNow());
+        const auto limited = guess(right);
+        EXPECT_EQ(limited.status, 429);
+        EXPECT_EQ(json::parse(limited.body)["error"]["code"], "rate_limited");
+        const int wait = std::stoi(limited.header("retry-after"));
+        EXPECT_GT(wait, 0);
+        EXPECT_LE(wait, 600);
+        EXPECT_EQ(code(account.signIn(right)), "rate_limited");
+
+        account.advanceClock(11 * 60);
+        EXPECT_EQ(guess(totpCode(account.secret, account.serverNow())).status, 200);
+    }
 }

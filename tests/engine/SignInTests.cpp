@@ -233,7 +233,9 @@ TEST(SignIn, TwoFactorCodesRecoveryCodesAndTheLowCodesCount) {
     EXPECT_EQ(missing.code(), "two_factor_required");
     EXPECT_EQ(client.state(), VaultClient::State::loggedOut);
 
-    const QString totp = TOTP::code(setup.secret, QDateTime::currentDateTimeUtc()).code;
+    // The next code: the one that turned two-factor on is used up.
+    f.server.advanceClock(30);
+    const QString totp = TOTP::code(setup.secret, QDateTime::currentDateTimeUtc().addSecs(30)).code;
     await(client.login(email, f.password, " " + totp + "\n"));
     EXPECT_EQ(client.state(), VaultClient::State::unlocked);
     EXPECT_FALSE(client.recoveryCodesRemaining()); // 8 left: no warning

@@ -14,11 +14,12 @@ const QString disablePath = QStringLiteral("/api/v1/accounts/2fa/disable");
 
 class TwoFactorTest : public AccountFixture {
 protected:
-    // Moves the server's clock a day ahead of this machine's, so that a code is right only when it
-    // is computed for the server's time, which is returned.
-    QDateTime moveServerClock() const {
-        const DevServerProcess::Reply reply =
-            server.hook("POST", "/__test/clock", R"({"advanceSeconds": 86400})");
+    // Moves the server's clock (a day ahead of this machine's at first, so that a code is right only
+    // when it is computed for the server's time; then 30 s on, to a step whose code is not used up)
+    // and returns its time.
+    QDateTime moveServerClock(int seconds = 86400) const {
+        const DevServerProcess::Reply reply = server.hook(
+            "POST", "/__test/clock", QStringLiteral(R"({"advanceSeconds": %1})").arg(seconds).toStdString());
         const QString now =
             QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object()["now"].toString();
         return *Timestamp::date(now);
@@ -61,12 +62,15 @@ TEST_F(TwoFactorTest, TurnedOnItGuardsSignInWithACodeOrARecoveryCodeUntilTurnedO
     } catch (const APIError& error) {
         EXPECT_EQ(error.code(), "two_factor_required");
     }
-    EXPECT_EQ(signedInDevice(keys.password, codeAt(setup, serverNow))->state(), VaultClient::State::unlocked);
+    const QDateTime signInTime = moveServerClock(30);
+    EXPECT_EQ(signedInDevice(keys.password, codeAt(setup, signInTime))->state(),
+              VaultClient::State::unlocked);
     EXPECT_EQ(signedInDevice(keys.password, recoveryCodes[0])->state(), VaultClient::State::unlocked);
 
-    awaitTask(vault->disableTwoFactor(keys.password, codeAt(setup, serverNow) + "\n"));
+    const QDateTime disableTime = moveServerClock(30);
+    awaitTask(vault->disableTwoFactor(keys.password, codeAt(setup, disableTime) + "\n"));
     ASSERT_EQ(bodiesSentTo(disablePath).size(), 1);
-    EXPECT_EQ(bodiesSentTo(disablePath)[0]["code"].toString(), codeAt(setup, serverNow));
+    EXPECT_EQ(bodiesSentTo(disablePath)[0]["code"].toString(), codeAt(setup, disableTime));
     EXPECT_FALSE(vault->account()->twoFactorEnabled);
     EXPECT_EQ(accountChanges.count, 2);
     EXPECT_FALSE(cachedFlag());

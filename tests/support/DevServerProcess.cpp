@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <strings.h>
 #include <sys/prctl.h>
+#include <sys/random.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -28,6 +30,7 @@ namespace quiventra::test {
 namespace {
 
 constexpr auto startTimeout = std::chrono::seconds(30);
+constexpr const char* secretVariable = "QUIVENTRA_TEST_HOOK_SECRET";
 
 std::string makeDirectory() {
     const char* tmp = std::getenv("TMPDIR");
@@ -35,6 +38,40 @@ std::string makeDirectory() {
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a temporary directory for the dev server");
     return pattern;
+}
+
+// 32 random bytes in hex.
+std::string newSecret() {
+    unsigned char bytes[32];
+    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
+        throw std::runtime_error("getrandom failed");
+    static const char digits[] = "0123456789abcdef";
+    std::string secret;
+    for (unsigned char byte : bytes) {
+        secret += digits[byte >> 4];
+        secret += digits[byte & 15];
+    }
+    return secret;
+}
+
+// This process's environment with the hooks' secret set, or without any when it is empty.
+std::vector<std::string> serverEnvironment(const std::string& secret) {
+    const std::string prefix = std::string(secretVariable) + "=";
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::string_view(*entry).rfind(prefix, 0) != 0)
+            entries.emplace_back(*entry);
+    if (!secret.empty())
+        entries.push_back(prefix + secret);
+    return entries;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (auto& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
 }
 
 } // namespace
@@ -84,17 +121,19 @@ void DevServerProcess::start() {
                                      options_.registration};
     if (options_.verifyEmail)
         args.push_back("--verify-email");
-    if (options_.testHooks)
+    testHookSecret_.clear();
+    if (options_.testHooks) {
         args.push_back("--test-hooks");
+        testHookSecret_ = newSecret();
+    }
     for (const auto& code : options_.inviteCodes) {
         args.push_back("--invite-code");
         args.push_back(code);
     }
     args.insert(args.end(), options_.extraArguments.begin(), options_.extraArguments.end());
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = pointersTo(args);
+    std::vector<std::string> environment = serverEnvironment(testHookSecret_);
+    std::vector<char*> envp = pointersTo(environment);
 
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
@@ -116,7 +155,7 @@ void DevServerProcess::start() {
             _exit(127);
         dup2(fds[1], STDOUT_FILENO);
         dup2(logFd, STDERR_FILENO);
-        execve(argv[0], argv.data(), environ);
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(fds[1]);
@@ -198,6 +237,8 @@ DevServerProcess::Reply DevServerProcess::request(const std::string& method, con
     HttpConnection::Headers headers;
     if (!bearerToken.empty())
         headers.emplace_back("Authorization", "Bearer " + bearerToken);
+    if (path.rfind("/__test", 0) == 0 && !testHookSecret_.empty())
+        headers.emplace_back(testHookSecretHeader, testHookSecret_);
     HttpConnection connection(port_);
     HttpConnection::Reply reply = connection.request(method, path, body, headers);
     return {reply.status, std::move(reply.body), std::move(reply.headers)};

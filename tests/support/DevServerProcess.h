@@ -8,8 +8,9 @@
 
 namespace quiventra::test {
 
-// Runs quiventra-devserver for one test: on 127.0.0.1 with a free port, the test hooks on and a
-// fresh data file in a temporary directory of its own. The destructor stops the server and
+// Runs quiventra-devserver for one test: on 127.0.0.1 with a free port, the test hooks on (with a
+// new secret at each start, which every request to a /__test path carries) and a fresh data file
+// in a temporary directory of its own. The destructor stops the server and
 // removes the directory; should the test process die first, the server is stopped as well (create
 // the fixture on the thread that outlives it, as the test body's does). Hook helpers throw
 // std::runtime_error when the server refuses them.
@@ -55,8 +56,12 @@ public:
     // Sends SIGTERM and waits for the server to end, killing it after 10 s; nothing when not running.
     Ending stop();
     int pid() const { return pid_; }
+    // The secret the hooks of this start answer to, sent in the header testHookSecretHeader.
+    const std::string& testHookSecret() const { return testHookSecret_; }
+    static constexpr const char* testHookSecretHeader = "X-Test-Hook-Secret";
 
-    // Plain HTTP to any path of the server; body is sent as application/json when not empty.
+    // Plain HTTP to any path of the server; body is sent as application/json when not empty. A
+    // request to a /__test path carries the hooks' secret.
     Reply request(const std::string& method, const std::string& path, const std::string& body = {},
                   const std::string& bearerToken = {}) const;
 
@@ -83,6 +88,7 @@ private:
     int pid_ = -1;
     int stdoutFd_ = -1;
     int port_ = 0;
+    std::string testHookSecret_;
 };
 
 } // namespace quiventra::test

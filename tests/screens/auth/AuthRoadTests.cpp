@@ -171,6 +171,7 @@ TEST_F(AuthRoadTest, ASignInWithTwoFactorAsksForTheCodeAndSendsIt) {
         awaitTask(device->enableTwoFactor(code, keys.password));
         secret = setup.secret;
     }
+    server.advanceClock(30); // to the next code: the one that turned two-factor on is used up
     showScreen();
     type("auth.email", email);
     type("auth.password", "not the password");
@@ -188,7 +189,7 @@ TEST_F(AuthRoadTest, ASignInWithTwoFactorAsksForTheCodeAndSendsIt) {
     EXPECT_FALSE(enabled("auth.submit"));
     shoot("auth-two-factor");
 
-    type("auth.code", TOTP::code(secret, QDateTime::currentDateTimeUtc()).code);
+    type("auth.code", TOTP::code(secret, QDateTime::currentDateTimeUtc().addSecs(30)).code);
     pressReturn("auth.code");
     ASSERT_TRUE(eventually([&] { return unlocked() && !shown("auth.code"); }));
     EXPECT_EQ(text("auth.code"), "");

@@ -28,8 +28,13 @@ protected:
     void SetUp() override {
         SettingsPaneTest::SetUp();
         // The server's clock runs a day ahead, so only a code made for the server's time is right.
-        const DevServerProcess::Reply reply =
-            server.hook("POST", "/__test/clock", R"({"advanceSeconds": 86400})");
+        moveServerClock(86400);
+    }
+
+    // A code is used up once accepted: the next one is that of a later 30-second step.
+    void moveServerClock(int seconds) {
+        const DevServerProcess::Reply reply = server.hook(
+            "POST", "/__test/clock", QStringLiteral(R"({"advanceSeconds": %1})").arg(seconds).toStdString());
         serverNow = *Timestamp::date(
             QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object()["now"].toString());
     }
@@ -141,6 +146,7 @@ TEST_F(TwoFactorPane, TurnsOnFromTheSetupKeyThroughTheRecoveryCodesAndOffAgain) 
     type(field(*pane, "Master password"), keys.password);
     type(field(*pane, "Current 6-digit code"), "1");
     shoot("twofactor-on");
+    moveServerClock(30);
     type(field(*pane, "Current 6-digit code"), codeOf(setup) + "\n");
     turnOff->click();
     ASSERT_TRUE(eventually([&] { return !pane->model().busy(); }));
