@@ -1,15 +1,15 @@
 // Arbitrary request bodies sent to the local server's routes, signed in as an account of its own:
 // the first byte picks the route, the rest is the body. Each goes through the routing a whole request
 // read off a connection gets, in memory; no input may crash the server or fail it with a 500.
-#include "devserver/Crypto.h"
-#include "devserver/HttpError.h"
-#include "devserver/HttpReply.h"
-#include "devserver/HttpRequest.h"
-#include "devserver/Options.h"
-#include "devserver/Router.h"
-#include "devserver/Routes.h"
-#include "devserver/ServerState.h"
-#include "devserver/TestHooks.h"
+#include "devserver/core/Crypto.h"
+#include "devserver/core/Options.h"
+#include "devserver/http/HttpError.h"
+#include "devserver/http/HttpReply.h"
+#include "devserver/http/HttpRequest.h"
+#include "devserver/server/Router.h"
+#include "devserver/server/Routes.h"
+#include "devserver/server/ServerState.h"
+#include "devserver/server/TestHooks.h"
 
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/verb.hpp>

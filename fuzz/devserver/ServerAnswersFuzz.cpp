@@ -2,10 +2,10 @@
 // size of the pieces the rest arrive in. Whatever the bytes, every answer is a whole reply, a refusal
 // ends the connection, and the requests the server reads (which it echoes here) and its answers are
 // the same however the bytes arrive.
-#include "devserver/ConnectionLimits.h"
-#include "devserver/HttpReply.h"
-#include "devserver/HttpRequest.h"
-#include "devserver/HttpServer.h"
+#include "devserver/http/ConnectionLimits.h"
+#include "devserver/http/HttpReply.h"
+#include "devserver/http/HttpRequest.h"
+#include "devserver/http/HttpServer.h"
 
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/http/parser.hpp>
