@@ -21,7 +21,8 @@ class HttpSession;
 
 // HTTP/1.1 on Boost.Beast: one thread accepts the connections and reads and writes every one of
 // them, with no thread per connection, so no number of slow or idle clients holds up the others; a
-// request is handed to a worker of a bounded pool only once it has arrived whole (see HttpSession).
+// request is handed to a worker of a bounded pool only once it has arrived whole, and the worker
+// writes its reply (see HttpSession).
 class HttpServer {
 public:
     using Handler = std::function<HttpReply(const HttpRequest&)>; // called on the workers, concurrently
@@ -37,7 +38,8 @@ public:
     // Binds to the host and port (0: any free port) with a queue of pending connections as long as the
     // system allows; returns the port, or -1.
     int bind(const std::string& host, int port);
-    // Called once for every request answered, those refused while being read included.
+    // Called once for every request answered, those refused while being read included, on the loop's
+    // thread or a worker's, concurrently.
     void setLog(Log log);
     // Serves until stop(); then closes every connection, those being served included, and returns once
     // the workers have ended.

@@ -11,6 +11,8 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include <poll.h>
+
 namespace devserver {
 
 namespace {
@@ -49,6 +51,7 @@ HttpSession::HttpSession(HttpServer& server, net::ip::tcp::socket socket, std::u
     const auto peer = stream_.socket().remote_endpoint(ec);
     if (!ec)
         remoteAddress_ = peer.address().to_string();
+    stream_.socket().non_blocking(true, ec); // for the workers' writes; the loop's are asynchronous
 }
 
 void HttpSession::start() {
@@ -61,7 +64,10 @@ void HttpSession::close() {
     closed_ = true;
     boost::system::error_code ignored;
     stream_.socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
-    stream_.close();
+    // A worker serving the connection may be writing to it: the shutdown alone fails its writes, and
+    // the socket closes with the connection.
+    if (!serving_)
+        stream_.close();
     server_.closed(*this);
 }
 
@@ -168,20 +174,20 @@ void HttpSession::dispatch() {
     const bool keepAliveAsked = message.keep_alive() && !readsToClose_;
     const bool headOnly = message.method() == http::verb::head;
     auto request = std::make_shared<HttpRequest>(std::move(message), remoteAddress_, number_);
+    serving_ = true;
     server_.workers_.enqueue([self = shared_from_this(), request, keepAliveAsked, headOnly] {
-        auto reply = std::make_shared<HttpReply>(self->server_.handler_(*request));
-        net::post(self->stream_.get_executor(), [self, reply, keepAliveAsked, headOnly] {
-            self->answer(std::move(*reply), keepAliveAsked, headOnly);
-        });
+        self->reply(self->server_.handler_(*request), keepAliveAsked, headOnly);
     });
 }
 
-void HttpSession::answer(HttpReply reply, bool keepAliveAsked, bool headOnly) {
-    if (closed_)
-        return;
-    log(reply.status());
-    if (reply.delivery == HttpReply::Delivery::nothing)
-        return close();
+// On the worker, which owns the connection until it hands it back to the loop: the reply goes out
+// from here, so it does not wait for the loop's turn.
+void HttpSession::reply(HttpReply reply, bool keepAliveAsked, bool headOnly) {
+    const int status = reply.status();
+    if (reply.delivery == HttpReply::Delivery::nothing) {
+        log(status);
+        return handBack(false, false);
+    }
     const bool keepOpen = reply.delivery == HttpReply::Delivery::whole && !reply.declaredLength &&
                           keepAliveAsked && --requestsLeft_ > 0;
     HttpReply::Message& message = reply_.emplace(std::move(reply.message));
@@ -196,25 +202,43 @@ void HttpSession::answer(HttpReply reply, bool keepAliveAsked, bool headOnly) {
     const bool headersOnly = headOnly || reply.delivery == HttpReply::Delivery::headersOnly;
     if (headersOnly)
         serializer_->split(true);
-    writeSome(headersOnly, keepOpen);
+    const bool sent = writeAll(headersOnly);
+    log(status);
+    handBack(sent, keepOpen);
 }
 
-// A reply is given up only when the client takes none of it for the write timeout.
-void HttpSession::writeSome(bool headOnly, bool keepOpen) {
-    stream_.expires_after(writeTimeout);
-    http::async_write_some(
-        stream_, *serializer_,
-        [self = shared_from_this(), headOnly, keepOpen](boost::system::error_code ec, std::size_t) {
-            if (ec)
-                return self->close();
-            if (!(headOnly ? self->serializer_->is_header_done() : self->serializer_->is_done()))
-                return self->writeSome(headOnly, keepOpen);
-            self->serializer_.reset();
-            self->reply_.reset();
-            if (!keepOpen)
-                return self->close();
-            self->awaitRequest();
+// Writes the reply, or its head, waiting while the socket is full; false when the client took
+// none of it for the write timeout, or the connection failed (a stop shuts it down).
+bool HttpSession::writeAll(bool headersOnly) {
+    auto& serializer = *serializer_;
+    boost::system::error_code ec;
+    while (!(headersOnly ? serializer.is_header_done() : serializer.is_done())) {
+        std::size_t written = 0;
+        serializer.next(ec, [&](boost::system::error_code& error, const auto& buffers) {
+            written = stream_.socket().write_some(buffers, error);
         });
+        serializer.consume(written);
+        pollfd writable{stream_.socket().native_handle(), POLLOUT, 0};
+        if (ec == net::error::would_block && ::poll(&writable, 1, int(writeTimeout.count())) > 0)
+            ec = {};
+        if (ec)
+            return false;
+    }
+    return true;
+}
+
+// Back on the loop: the next request, or the close.
+void HttpSession::handBack(bool sent, bool keepOpen) {
+    net::post(stream_.get_executor(), [self = shared_from_this(), sent, keepOpen] {
+        self->serving_ = false;
+        if (self->closed_)
+            return;
+        self->serializer_.reset();
+        self->reply_.reset();
+        if (!sent || !keepOpen)
+            return self->close();
+        self->awaitRequest();
+    });
 }
 
 void HttpSession::failed(boost::system::error_code ec) {

@@ -22,7 +22,8 @@ class HttpServer;
 // One client connection, on the server's loop thread. It reads each request whole under the head
 // and body limits within the request deadline from its first byte, refuses an unreadable, oversized
 // or compressed one at once, hands a whole one to a worker and writes the worker's reply; a kept-alive
-// connection waits idle for its next request up to the keep-alive time.
+// connection waits idle for its next request up to the keep-alive time. While a worker serves a
+// request the connection is the worker's, which writes the reply.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     HttpSession(HttpServer& server, boost::asio::ip::tcp::socket socket, std::uint64_t number);
@@ -39,8 +40,9 @@ private:
     void readBody();
     void readToClose();
     void dispatch();
-    void answer(HttpReply reply, bool keepAliveAsked, bool headOnly);
-    void writeSome(bool headOnly, bool keepOpen);
+    void reply(HttpReply reply, bool keepAliveAsked, bool headOnly);
+    bool writeAll(bool headersOnly);
+    void handBack(bool sent, bool keepOpen);
     void refuse(int status);
     void drain();
     void failed(boost::system::error_code ec);
@@ -62,6 +64,7 @@ private:
     std::string remoteAddress_;
     const std::uint64_t number_;
     std::size_t requestsLeft_;
+    bool serving_ = false; // a worker has the connection
     bool closed_ = false;
 };
 
