@@ -50,6 +50,8 @@ int HttpServer::bind(const std::string& host, int port) {
         acceptor_.bind(endpoint, ec);
     if (!ec)
         acceptor_.listen(net::socket_base::max_listen_connections, ec);
+    if (!ec)
+        acceptor_.non_blocking(true, ec);
     if (ec) {
         acceptor_.close(ec);
         return -1;
@@ -100,12 +102,25 @@ void HttpServer::accept() {
             });
             return;
         }
-        socket.set_option(tcp::no_delay(true), ec); // replies leave without Nagle's delay
-        auto session = std::make_shared<HttpSession>(*this, std::move(socket), ++accepted_);
-        sessions_.emplace(session.get(), session);
-        session->start();
+        open(std::move(socket));
+        // The rest of the queue at once, without a turn of the loop for each (the acceptor does not block).
+        while (sessions_.size() < maximumConnections_) {
+            tcp::socket next(io_);
+            acceptor_.accept(next, ec);
+            if (ec)
+                break;
+            open(std::move(next));
+        }
         accept();
     });
+}
+
+void HttpServer::open(tcp::socket socket) {
+    boost::system::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored); // replies leave without Nagle's delay
+    auto session = std::make_shared<HttpSession>(*this, std::move(socket), ++accepted_);
+    sessions_.emplace(session.get(), session);
+    session->start();
 }
 
 void HttpServer::closed(HttpSession& session) {

@@ -50,6 +50,7 @@ private:
     friend class HttpSession;
 
     void accept();
+    void open(boost::asio::ip::tcp::socket socket);
     void closed(HttpSession& session); // on the loop's thread
 
     const ConnectionLimits& limits_;
