@@ -1,11 +1,11 @@
 // quiventra-devserver: a local stand-in of the Quiventra sync server, over plain HTTP on a
 // loopback address, with its data in one SQLite file.
-#include "devserver/Crypto.h"
-#include "devserver/HttpServer.h"
-#include "devserver/Options.h"
-#include "devserver/Router.h"
-#include "devserver/Routes.h"
-#include "devserver/ServerState.h"
+#include "devserver/core/Crypto.h"
+#include "devserver/core/Options.h"
+#include "devserver/http/HttpServer.h"
+#include "devserver/server/Router.h"
+#include "devserver/server/Routes.h"
+#include "devserver/server/ServerState.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -53,12 +53,13 @@ int main(int argc, char** argv) {
     try {
         Crypto::initialize();
         ServerState state(*options);
-        HttpServer server(state.connections, bodyLimit);
+        Router router(state);
+        addRoutes(router, options->testHooks);
+        HttpServer server(state.connections, bodyLimit,
+                          [&router](const HttpRequest& request) { return router.handle(request); });
         server.setLog([](const std::string& method, const std::string& path, int status) {
             std::cerr << method << " " << path << " " << status << std::endl;
         });
-        Router router(server, state);
-        addRoutes(router, options->testHooks);
 
         const int port = server.bind(options->host, options->port);
         if (port <= 0) {

@@ -1,18 +1,23 @@
 // The local server over HTTP on one kept-alive connection, as the client talks to it: replacing one
 // row of an account of 100 rows and of one of 10,000 rows (a write's cost should not grow with the
-// account), the first page of a full sync of the 10,000 rows, and a bare round trip.
+// account), the first page of a full sync of the 10,000 rows, and a bare round trip; the server built
+// here (server:0) beside the one QUIVENTRA_OTHER_DEVSERVER names (server:1).
+#include "bench/devserver/ServersCompared.h"
 #include "tests/support/DevServerProcess.h"
+#include "tests/support/HttpConnection.h"
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <random>
 #include <stdexcept>
 
 using nlohmann::json;
 using quiventra::test::DevServerProcess;
+using quiventra::test::HttpConnection;
 
 namespace {
 
@@ -42,16 +47,14 @@ struct Account {
     std::string email() const { return "account" + std::to_string(number) + "@example.org"; }
 };
 
-// One server for the run with two accounts, filled once through the test hook.
+// One server of each build for the run, with two accounts, filled once through the test hook.
 struct Fixture {
     DevServerProcess server;
-    httplib::Client client{"127.0.0.1", server.port()};
+    HttpConnection client{server.port()}; // kept alive, without Nagle's delay
     Account small{1, 100, {}, nullptr};
     Account large{2, 10000, {}, nullptr};
 
-    Fixture() {
-        client.set_keep_alive(true);
-        client.set_tcp_nodelay(true); // a request's headers and body leave without waiting for an ACK
+    explicit Fixture(const DevServerProcess::Options& options) : server(options) {
         std::mt19937 random(5);
         for (Account* account : {&small, &large}) {
             signUp(*account);
@@ -80,74 +83,94 @@ struct Fixture {
     }
 
     std::string post(const std::string& path, const json& body) {
-        httplib::Headers headers;
+        HttpConnection::Headers headers;
         if (path.rfind("/__test", 0) == 0)
-            headers.emplace(DevServerProcess::testHookSecretHeader, server.testHookSecret());
-        const auto reply = client.Post(path.c_str(), headers, body.dump(), "application/json");
-        if (!reply || reply->status >= 300)
+            headers.emplace_back(DevServerProcess::testHookSecretHeader, server.testHookSecret());
+        const auto reply = client.request("POST", path, body.dump(), headers);
+        if (reply.status >= 300)
             throw std::runtime_error("POST " + path + " failed");
-        return reply->body;
+        return reply.body;
     }
 
-    static httplib::Headers authorized(const Account& account) {
+    static HttpConnection::Headers authorized(const Account& account) {
         return {{"Authorization", "Bearer " + account.token}};
     }
 
-    static Fixture& shared() {
-        static Fixture fixture;
-        return fixture;
+    // The fixture of the server the benchmark's first argument names; null when it is skipped.
+    static Fixture* shared(benchmark::State& state) {
+        static std::map<std::int64_t, std::unique_ptr<Fixture>> fixtures;
+        const auto options = quiventra::bench::serverOptions(state);
+        if (!options)
+            return nullptr;
+        std::unique_ptr<Fixture>& fixture = fixtures[state.range(0)];
+        if (!fixture)
+            fixture = std::make_unique<Fixture>(*options);
+        return fixture.get();
     }
 };
 
 // Replaces one row of the account again and again, each time at its new revision.
 void BM_RowUpdate(benchmark::State& state) {
-    Fixture& fixture = Fixture::shared();
-    Account& account = state.range(0) == 0 ? fixture.small : fixture.large;
+    Fixture* shared = Fixture::shared(state);
+    if (!shared)
+        return;
+    Fixture& fixture = *shared;
+    Account& account = state.range(1) == 0 ? fixture.small : fixture.large;
     const std::string path = "/api/v1/items/" + itemID(account.number, 0);
     std::mt19937 random(9);
     const std::string data = sealedText(random);
     for (auto _ : state) {
         const json body = {{"data", data}, {"baseRevision", account.firstRowRevision}};
-        const auto reply =
-            fixture.client.Put(path.c_str(), Fixture::authorized(account), body.dump(), "application/json");
-        if (!reply || reply->status != 200) {
+        const auto reply = fixture.client.request("PUT", path, body.dump(), Fixture::authorized(account));
+        if (reply.status != 200) {
             state.SkipWithError("the update was refused");
             break;
         }
-        account.firstRowRevision = json::parse(reply->body)["revision"];
+        account.firstRowRevision = json::parse(reply.body)["revision"];
     }
     state.counters["rows"] = account.rows;
 }
-BENCHMARK(BM_RowUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowUpdate)
+    ->ArgNames({"server", "large"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The first page of a full sync of the 10,000-row account, as the client asks for it.
 void BM_SyncPage(benchmark::State& state) {
-    Fixture& fixture = Fixture::shared();
-    const std::string path = "/api/v1/sync?since=0&limit=" + std::to_string(state.range(0));
+    Fixture* shared = Fixture::shared(state);
+    if (!shared)
+        return;
+    Fixture& fixture = *shared;
+    const std::string path = "/api/v1/sync?since=0&limit=" + std::to_string(state.range(1));
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const auto reply = fixture.client.Get(path.c_str(), Fixture::authorized(fixture.large));
-        if (!reply || reply->status != 200) {
+        const auto reply = fixture.client.request("GET", path, {}, Fixture::authorized(fixture.large));
+        if (reply.status != 200) {
             state.SkipWithError("the page was refused");
             break;
         }
-        bytes = reply->body.size();
+        bytes = reply.body.size();
     }
     state.counters["page_KiB"] = double(bytes) / 1024;
 }
-BENCHMARK(BM_SyncPage)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncPage)
+    ->ArgNames({"server", "limit"})
+    ->ArgsProduct({{0, 1}, {500, 1000}})
+    ->Unit(benchmark::kMillisecond);
 
 // A request with the least work behind it, after the first on the same connection.
 void BM_KeptAliveRoundTrip(benchmark::State& state) {
-    Fixture& fixture = Fixture::shared();
+    Fixture* fixture = Fixture::shared(state);
+    if (!fixture)
+        return;
     for (auto _ : state) {
-        const auto reply = fixture.client.Get("/health");
-        if (!reply || reply->status != 200) {
+        const auto reply = fixture->client.request("GET", "/health");
+        if (reply.status != 200) {
             state.SkipWithError("the server did not answer");
             break;
         }
     }
 }
-BENCHMARK(BM_KeptAliveRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeptAliveRoundTrip)->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,81 +1,44 @@
 // Arbitrary request bodies sent to the local server's routes, signed in as an account of its own:
-// the first byte picks the route, the rest is the body. Each goes through the same HTTP handling a
-// connection gets, in memory; no input may crash the server or fail it with a 500.
-#include "devserver/Crypto.h"
-#include "devserver/HttpError.h"
-#include "devserver/Options.h"
-#include "devserver/Router.h"
-#include "devserver/Routes.h"
-#include "devserver/ServerState.h"
-#include "devserver/TestHooks.h"
+// the first byte picks the route, the rest is the body. Each goes through the routing a whole request
+// read off a connection gets, in memory; no input may crash the server or fail it with a 500.
+#include "devserver/core/Crypto.h"
+#include "devserver/core/Options.h"
+#include "devserver/http/HttpError.h"
+#include "devserver/http/HttpReply.h"
+#include "devserver/http/HttpRequest.h"
+#include "devserver/server/Router.h"
+#include "devserver/server/Routes.h"
+#include "devserver/server/ServerState.h"
+#include "devserver/server/TestHooks.h"
 
-#include <httplib.h>
+#include <boost/beast/http/field.hpp>
+#include <boost/beast/http/verb.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
-// One request's bytes in, the reply's bytes out.
-class MemoryStream final : public httplib::Stream {
-public:
-    explicit MemoryStream(std::string request) : request_(std::move(request)) {}
-
-    bool is_readable() const override { return true; }
-    bool is_writable() const override { return true; }
-    ssize_t read(char* data, size_t size) override {
-        const std::size_t count = std::min(size, request_.size() - offset_);
-        std::memcpy(data, request_.data() + offset_, count);
-        offset_ += count;
-        return ssize_t(count);
-    }
-    ssize_t write(const char* data, size_t size) override {
-        reply_.append(data, size);
-        return ssize_t(size);
-    }
-    void get_remote_ip_and_port(std::string& ip, int& port) const override {
-        ip = "127.0.0.1";
-        port = 50000;
-    }
-    void get_local_ip_and_port(std::string& ip, int& port) const override {
-        ip = "127.0.0.1";
-        port = 8686;
-    }
-    socket_t socket() const override { return 0; }
-
-    const std::string& reply() const { return reply_; }
-
-private:
-    std::string request_;
-    std::size_t offset_ = 0;
-    std::string reply_;
-};
-
 const std::string hookSecret(devserver::testHookSecretMinLength, 's');
 
-class MemoryServer : public httplib::Server {
-public:
-    // Status and body of the reply to one request.
-    std::pair<int, std::string> exchange(const std::string& method, const std::string& target,
-                                         const std::string& body, const std::string& token) {
-        std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
-        if (!token.empty())
-            request += "Authorization: Bearer " + token + "\r\n";
-        if (target.rfind("/__test", 0) == 0)
-            request += std::string(devserver::testHookSecretHeader) + ": " + hookSecret + "\r\n";
-        request += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-                   "\r\n\r\n" + body;
-        MemoryStream stream(std::move(request));
-        bool closed = false;
-        process_request(stream, true, closed, nullptr);
-        const std::string& reply = stream.reply();
-        const std::size_t bodyStart = reply.find("\r\n\r\n");
-        const int status = reply.size() > 12 ? std::atoi(reply.c_str() + 9) : 0;
-        return {status, bodyStart == std::string::npos ? std::string() : reply.substr(bodyStart + 4)};
-    }
-};
+// Status and body of the router's reply to one request.
+std::pair<int, std::string> exchange(const devserver::Router& router, const std::string& method,
+                                     const std::string& target, const std::string& body,
+                                     const std::string& token) {
+    namespace http = boost::beast::http;
+    devserver::HttpRequest::Message message(http::string_to_verb(method), target, 11);
+    message.set(http::field::host, "127.0.0.1");
+    if (!token.empty())
+        message.set(http::field::authorization, "Bearer " + token);
+    if (target.rfind("/__test", 0) == 0)
+        message.set(devserver::testHookSecretHeader, hookSecret);
+    message.set(http::field::content_type, "application/json");
+    message.body() = body;
+    message.prepare_payload();
+    devserver::HttpReply reply = router.handle(devserver::HttpRequest(std::move(message), "127.0.0.1", 1));
+    return {reply.status(), std::move(reply.message.body())};
+}
 
 struct Route {
     const char* method;
@@ -115,12 +78,10 @@ struct Fixture {
         options.testHookSecret = hookSecret;
         return options;
     }()};
-    MemoryServer server;
-    devserver::Router router{server, state};
+    devserver::Router router{state};
     std::string token;
 
     Fixture() {
-        server.set_payload_max_length(1024 * 1024);
         devserver::addRoutes(router, true);
         // A key the inputs are unlikely to find, so the account outlives them.
         const std::string authKey = devserver::Crypto::base64url(devserver::Crypto::randomBytes(32));
@@ -130,10 +91,10 @@ struct Fixture {
             {"salt", "AAECAwQFBgcICQoLDA0ODw"},
             {"kdf", {{"alg", "argon2id13"}, {"opslimit", 3}, {"memlimit", 67108864}}},
             {"protectedVaultKey", "v1.protected"}};
-        server.exchange("POST", "/api/v1/accounts/register", account.dump(), {});
+        exchange(router, "POST", "/api/v1/accounts/register", account.dump(), {});
         const auto [status, body] =
-            server.exchange("POST", "/api/v1/auth/login",
-                            nlohmann::json{{"email", "fuzz@example.org"}, {"authKey", authKey}}.dump(), {});
+            exchange(router, "POST", "/api/v1/auth/login",
+                     nlohmann::json{{"email", "fuzz@example.org"}, {"authKey", authKey}}.dump(), {});
         if (status != 200)
             std::abort();
         token = nlohmann::json::parse(body)["token"];
@@ -166,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const Route& route = routes[pick];
-    const int status = fixture.server.exchange(route.method, route.target, body, fixture.token).first;
+    const int status = exchange(fixture.router, route.method, route.target, body, fixture.token).first;
     fixture.state.hooks->clearLog(); // would only grow
     if (status == 500)
         std::abort();

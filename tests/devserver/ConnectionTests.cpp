@@ -1,7 +1,9 @@
-#include "tests/devserver/RawConnection.h"
 #include "tests/devserver/ServerClient.h"
+#include "tests/support/RawConnection.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -58,6 +60,27 @@ TEST(DevServerConnections, SlowClientsDoNotHoldUpOthers) {
     Clients slow;
     connect(slow, server.port(), 300, unfinishedHeaders);
     connect(slow, server.port(), 300, unfinishedBody);
+    RawConnection prompt(server.port());
+    ASSERT_TRUE(prompt.sendAll(healthRequest));
+    const auto reply = prompt.reply(30s);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+}
+
+// With as many slow clients as a busy machine would see, each holding a connection, the server still
+// takes a new one and answers it (the goal is within 1 s). Both processes raise their descriptor limit
+// as far as they may; the test needs room for 10,000 connections on each side.
+TEST(DevServerConnections, TenThousandSlowClientsLeaveRoomForANewOne) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < 10500)
+        GTEST_SKIP() << "the descriptor limit of " << limit.rlim_cur << " leaves no room for 10,000 clients";
+    DevServerProcess server;
+    Clients slow;
+    connect(slow, server.port(), 5000, unfinishedHeaders);
+    connect(slow, server.port(), 5000, unfinishedBody);
     RawConnection prompt(server.port());
     ASSERT_TRUE(prompt.sendAll(healthRequest));
     const auto reply = prompt.reply(30s);

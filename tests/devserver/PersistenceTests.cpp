@@ -1,4 +1,4 @@
-#include "devserver/Database.h"
+#include "devserver/store/Database.h"
 #include "tests/devserver/ServerClient.h"
 
 #include <gtest/gtest.h>

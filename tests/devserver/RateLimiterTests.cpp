@@ -1,4 +1,4 @@
-#include "devserver/RateLimiter.h"
+#include "devserver/core/RateLimiter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "tests/devserver/RawConnection.h"
 #include "tests/devserver/ServerClient.h"
+#include "tests/support/RawConnection.h"
 
 #include <gtest/gtest.h>
 

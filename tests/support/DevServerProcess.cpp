@@ -1,6 +1,7 @@
 #include "tests/support/DevServerProcess.h"
 
-#include <httplib.h>
+#include "tests/support/HttpConnection.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
@@ -110,9 +111,14 @@ std::string DevServerProcess::log() const {
 }
 
 void DevServerProcess::start() {
-    std::vector<std::string> args = {
-        QUIVENTRA_DEVSERVER_PATH, "--listen",           "127.0.0.1:0", "--data", dataFile(),
-        "--registration",         options_.registration};
+    std::vector<std::string> args = {options_.executable.empty() ? QUIVENTRA_DEVSERVER_PATH
+                                                                 : options_.executable,
+                                     "--listen",
+                                     "127.0.0.1:0",
+                                     "--data",
+                                     dataFile(),
+                                     "--registration",
+                                     options_.registration};
     if (options_.verifyEmail)
         args.push_back("--verify-email");
     testHookSecret_.clear();
@@ -228,32 +234,14 @@ std::string DevServerProcess::Reply::header(const std::string& name) const {
 DevServerProcess::Reply DevServerProcess::request(const std::string& method, const std::string& path,
                                                   const std::string& body,
                                                   const std::string& bearerToken) const {
-    httplib::Client client("127.0.0.1", port_);
-    client.set_read_timeout(30, 0);
-    httplib::Headers headers;
+    HttpConnection::Headers headers;
     if (!bearerToken.empty())
-        headers.emplace("Authorization", "Bearer " + bearerToken);
+        headers.emplace_back("Authorization", "Bearer " + bearerToken);
     if (path.rfind("/__test", 0) == 0 && !testHookSecret_.empty())
-        headers.emplace(testHookSecretHeader, testHookSecret_);
-    auto send = [&]() -> httplib::Result {
-        if (method == "GET")
-            return client.Get(path.c_str(), headers);
-        if (method == "POST")
-            return client.Post(path.c_str(), headers, body, "application/json");
-        if (method == "PUT")
-            return client.Put(path.c_str(), headers, body, "application/json");
-        if (method == "DELETE")
-            return body.empty() ? client.Delete(path.c_str(), headers)
-                                : client.Delete(path.c_str(), headers, body, "application/json");
-        throw std::invalid_argument("unsupported method " + method);
-    };
-    const httplib::Result result = send();
-    if (!result)
-        throw std::runtime_error(method + " " + path + " failed: " + httplib::to_string(result.error()));
-    Reply reply{result->status, result->body, {}};
-    for (const auto& [name, value] : result->headers)
-        reply.headers.emplace_back(name, value);
-    return reply;
+        headers.emplace_back(testHookSecretHeader, testHookSecret_);
+    HttpConnection connection(port_);
+    HttpConnection::Reply reply = connection.request(method, path, body, headers);
+    return {reply.status, std::move(reply.body), std::move(reply.headers)};
 }
 
 } // namespace quiventra::test

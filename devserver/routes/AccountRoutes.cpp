@@ -1,0 +1,152 @@
+#include "devserver/auth/EmailVerification.h"
+#include "devserver/auth/Sessions.h"
+#include "devserver/core/Crypto.h"
+#include "devserver/core/JsonInput.h"
+#include "devserver/http/HttpError.h"
+#include "devserver/server/Router.h"
+#include "devserver/server/Routes.h"
+#include "devserver/server/ServerState.h"
+#include "devserver/store/Accounts.h"
+
+namespace devserver {
+
+namespace {
+
+const nlohmann::json defaultKdf = {{"alg", "argon2id13"}, {"opslimit", 3}, {"memlimit", 67108864}};
+
+nlohmann::json readKdf(const nlohmann::json& body, const char* key) {
+    const nlohmann::json& kdf = Input::object(body, key);
+    const std::string alg = Input::nonEmptyText(kdf, "alg");
+    const std::int64_t ops = Input::integer(kdf, "opslimit");
+    const std::int64_t mem = Input::integer(kdf, "memlimit");
+    if (ops <= 0 || mem <= 0)
+        throw badRequest(std::string("\"") + key + "\" must have positive limits.");
+    return {{"alg", alg}, {"opslimit", ops}, {"memlimit", mem}};
+}
+
+std::string validEmail(const nlohmann::json& body) {
+    const std::string email = Accounts::normalizedEmail(Input::text(body, "email"));
+    const auto at = email.find('@');
+    if (at == std::string::npos || at == 0 || email.back() == '@' || email.size() > 254)
+        throw badRequest("\"email\" is not an e-mail address.");
+    return email;
+}
+
+// Open registration ignores invite codes; invite and closed registration accept an unused code.
+std::optional<std::string> checkRegistration(ServerState& state, const std::optional<std::string>& invite) {
+    const Registration mode = state.options.registration;
+    if (mode == Registration::open)
+        return std::nullopt;
+    const std::string code = normalizedInviteCode(invite.value_or(""));
+    if (code.empty()) {
+        if (mode == Registration::closed)
+            throw HttpError(403, "registration_closed", "This server is not accepting new accounts.");
+        throw HttpError(403, "invite_required", "An invite code is required.");
+    }
+    Statement s(state.db, "SELECT used_by FROM invites WHERE code = ?");
+    s.bind(1, code);
+    if (!s.step() || s.optionalText(0))
+        throw HttpError(403, "invite_invalid", "The invite code is not valid.");
+    return code;
+}
+
+} // namespace
+
+void addAccountRoutes(Router& router) {
+    router.get("/health", [](Call&) -> nlohmann::json { return {{"ok", true}, {"version", "0.1.0"}}; });
+
+    router.get("/api/v1/accounts/policy", [](Call& call) -> nlohmann::json {
+        return {{"registration", registrationName(call.state.options.registration)},
+                {"emailVerification", call.state.options.verifyEmail}};
+    });
+
+    router.post("/api/v1/accounts/prelogin", [](Call& call) -> nlohmann::json {
+        const std::string email = Accounts::normalizedEmail(Input::text(call.body(), "email"));
+        if (auto account = Accounts::byEmail(call.state.db, email))
+            return {{"kdf", account->kdf}, {"salt", account->salt}};
+        // Unknown address: a salt that is stable for the address and unguessable without the secret,
+        // so the reply does not reveal whether the account exists.
+        const std::string fake = Crypto::hmacSha256(call.state.secret, "prelogin:" + email).substr(0, 16);
+        return {{"kdf", defaultKdf}, {"salt", Crypto::base64url(fake)}};
+    });
+
+    router.post("/api/v1/accounts/register", [](Call& call) -> nlohmann::json {
+        ServerState& state = call.state;
+        const nlohmann::json body = call.body();
+        Account account;
+        account.email = validEmail(body);
+        const std::string authKey = Input::base64Text(body, "authKey");
+        account.salt = Input::base64Text(body, "salt", 16);
+        account.kdf = readKdf(body, "kdf");
+        account.protectedVaultKey = Input::nonEmptyText(body, "protectedVaultKey");
+        const auto invite = Input::optionalText(body, "inviteCode");
+        if (Accounts::byEmail(state.db, account.email))
+            throw HttpError(409, "email_taken", "An account with that e-mail address exists.");
+        const auto usedInvite = checkRegistration(state, invite);
+
+        account.id = Crypto::uuid();
+        account.authSalt = Accounts::newAuthSalt();
+        account.authHash = Accounts::hashAuthKey(account.authSalt, authKey);
+        account.emailVerified = !state.options.verifyEmail;
+        account.createdAt = state.clock.nowIso();
+        Transaction tx(state.db);
+        Statement s(state.db,
+                    "INSERT INTO accounts (id, email, auth_salt, auth_hash, salt, kdf, protected_vault_key, "
+                    "email_verified, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        s.bind(1, account.id).bind(2, account.email).bind(3, account.authSalt).bind(4, account.authHash);
+        s.bind(5, account.salt).bind(6, account.kdf.dump()).bind(7, account.protectedVaultKey);
+        s.bind(8, std::int64_t(account.emailVerified)).bind(9, account.createdAt).run();
+        if (usedInvite)
+            Statement(state.db, "UPDATE invites SET used_by = ? WHERE code = ?")
+                .bind(1, account.id)
+                .bind(2, *usedInvite)
+                .run();
+        tx.commit();
+        if (!account.emailVerified)
+            EmailVerification::sendCode(state, account);
+        call.status = 201;
+        return {{"accountId", account.id},
+                {"emailVerification",
+                 {{"required", !account.emailVerified}, {"emailSent", !account.emailVerified}}}};
+    });
+
+    router.get("/api/v1/accounts/me", [](Call& call) -> nlohmann::json {
+        return {{"account", Accounts::toJson(Sessions::requireAccount(call).account)}};
+    });
+
+    router.post("/api/v1/accounts/change-password", [](Call& call) -> nlohmann::json {
+        const auto [session, account] = Sessions::requireAccount(call);
+        const nlohmann::json body = call.body();
+        const std::string current = Input::text(body, "currentAuthKey");
+        const std::string newKey = Input::base64Text(body, "newAuthKey");
+        const std::string newSalt = Input::base64Text(body, "newSalt", 16);
+        const nlohmann::json newKdf = readKdf(body, "newKdf");
+        const std::string newProtected = Input::nonEmptyText(body, "newProtectedVaultKey");
+        if (!Accounts::authKeyMatches(account, current))
+            throw invalidPassword();
+        const std::string authSalt = Accounts::newAuthSalt();
+        Transaction tx(call.state.db);
+        Statement s(call.state.db, "UPDATE accounts SET auth_salt = ?, auth_hash = ?, salt = ?, kdf = ?, "
+                                   "protected_vault_key = ? WHERE id = ?");
+        s.bind(1, authSalt).bind(2, Accounts::hashAuthKey(authSalt, newKey)).bind(3, newSalt);
+        s.bind(4, newKdf.dump()).bind(5, newProtected).bind(6, account.id).run();
+        // The caller's session stays; every other device and pending confirmation is signed out.
+        Statement(call.state.db, "DELETE FROM sessions WHERE account_id = ? AND id <> ?")
+            .bind(1, account.id)
+            .bind(2, session.id)
+            .run();
+        tx.commit();
+        return nlohmann::json::object();
+    });
+
+    router.post("/api/v1/accounts/delete", [](Call& call) -> nlohmann::json {
+        const Account account = Sessions::requireAccount(call).account;
+        const std::string authKey = Input::text(call.body(), "authKey");
+        if (!Accounts::authKeyMatches(account, authKey))
+            throw invalidPassword();
+        Statement(call.state.db, "DELETE FROM accounts WHERE id = ?").bind(1, account.id).run();
+        return nlohmann::json::object();
+    });
+}
+
+} // namespace devserver

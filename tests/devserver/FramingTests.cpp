@@ -1,0 +1,128 @@
+#include "tests/devserver/ServerClient.h"
+#include "tests/support/RawConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+using namespace quiventra::test;
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+namespace {
+
+constexpr std::size_t limit = 1024 * 1024;
+
+struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<int> answers; // the statuses the server answers with, in order
+    bool closed = true;       // the client ends its side after the bytes (no answers: it was cut off)
+};
+
+// Sends the bytes in pieces of `step`, as they might arrive, and collects the answers until the
+// server ends the connection; a client that keeps its side open must get no answer.
+std::vector<int> answersTo(const DevServerProcess& server, const Case& c, std::size_t step) {
+    RawConnection client(server.port());
+    for (std::size_t at = 0; at < c.bytes.size(); at += step)
+        if (!client.sendAll(std::string_view(c.bytes).substr(at, step)))
+            break;
+    std::vector<int> answers;
+    if (!c.closed) {
+        EXPECT_FALSE(client.readable(100ms));
+        return answers;
+    }
+    client.endSending();
+    while (const auto reply = client.reply(30s))
+        answers.push_back(reply->status);
+    EXPECT_TRUE(client.endedWithin(30s));
+    return answers;
+}
+
+const std::string put = "PUT /x HTTP/1.1\r\nHost: a\r\n";
+const std::string chunked = put + "Transfer-Encoding: chunked\r\n\r\n";
+const std::string next = "GET /next HTTP/1.1\r\n\r\n";
+
+std::string hex(std::size_t value) {
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%zx", value);
+    return digits;
+}
+
+} // namespace
+
+// The answers to each way of framing a request, however its bytes arrive: routes the server lacks
+// answer 404, so a request read whole shows as a 404, and the request after it as another answer.
+TEST(DevServerFraming, AnswersEachFramingAlikeHoweverItsBytesArrive) {
+    DevServerProcess server;
+    const std::string get = "GET /health HTTP/1.1\r\nHost: a\r\n\r\n";
+    const std::string half = std::string(limit / 2, 'x');
+    const std::vector<Case> cases = {
+        {"no body", get + next, {200, 404}},
+        {"a GET's length frames its body", "GET / HTTP/1.1\r\nContent-Length: 5\r\n\r\n" + next, {404, 400}},
+        {"a DELETE's chunks frame its body",
+         "DELETE /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + next,
+         {400}},
+        {"a DELETE with a length", "DELETE /x HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}" + next, {404, 404}},
+        {"a declared length", put + "Content-Length: 5\r\n\r\nhello" + next, {404, 404}},
+        {"a header name in any case, blanks around its value",
+         put + "content-LENGTH: \t3 \r\n\r\nabc",
+         {404}},
+        {"a header line ending in LF alone", "GET / HTTP/1.1\r\nX: y\n\r\n" + next, {400}},
+        {"chunks, an extension and a trailer",
+         chunked + "3;name=value\r\nabc\r\n2\r\nde\r\n0\r\nX-Trailer: yes\r\n\r\n" + next,
+         {404, 404}},
+        {"a declared length, then chunked framing",
+         put + "Content-Length: 1\r\nTransfer-Encoding: Chunked\r\n\r\n1\r\na\r\n0\r\n\r\n",
+         {400}},
+        {"an empty chunked body", chunked + "0\r\n\r\n" + next, {404, 404}},
+        {"a body running to the close", put + "\r\nabc", {404}},
+        {"a body running to a close still to come", put + "\r\nabc", {}, false},
+        {"a length of just the limit",
+         put + "Content-Length: " + std::to_string(limit) + "\r\n\r\n" + half + half,
+         {404}},
+        {"no compression said", put + "Content-Encoding: identity\r\nContent-Length: 1\r\n\r\na", {404}},
+        {"a declared length over the limit",
+         put + "Content-Length: " + std::to_string(limit + 1) + "\r\n\r\n",
+         {413}},
+        {"a negative length", put + "Content-Length: -1\r\n\r\n", {400}},
+        {"chunks over the limit",
+         chunked + hex(half.size()) + "\r\n" + half + "\r\n" + hex(half.size() + 1) + "\r\n",
+         {413}},
+        {"a chunk size past 64 bits", chunked + "ffffffffffffffffffffff\r\n", {400}},
+        {"a chunk size that would wrap the count", chunked + "1\r\na\r\nffffffffffffffff\r\n", {413}},
+        {"a body to the close over the limit", put + "\r\n" + half + half + "x", {413}},
+        {"a chunk size that is no number", chunked + "zz\r\n", {400}},
+        {"a chunk without its line end, told only by a next line", chunked + "3\r\nabcX\r\n", {}},
+        {"headers past 64 KiB", "GET / HTTP/1.1\r\nX: " + std::string(70000, 'a'), {400}},
+        {"a request line past 64 KiB", "GET /" + std::string(70000, 'a'), {400}},
+        {"a compressed body", put + "Content-Encoding: gzip\r\nContent-Length: 3\r\n\r\nabc", {415}},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t step : {c.bytes.size(), std::size_t(1), std::size_t(7)}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(step) + " bytes at a time");
+            EXPECT_EQ(answersTo(server, c, step), c.answers);
+        }
+    }
+}
+
+// A body framed two ways, or in a coding under the chunks, is refused at once rather than left to
+// the request deadline; the refusal ends the connection.
+TEST(DevServerFraming, RefusesAmbiguousFramingAtOnce) {
+    DevServerProcess server;
+    const std::string login = "POST /api/v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    for (const std::string& framing : {std::string("Content-Length: 20\r\nTransfer-Encoding: chunked\r\n"),
+                                       std::string("Transfer-Encoding: chunked\r\nContent-Length: 20\r\n"),
+                                       std::string("Transfer-Encoding: gzip, chunked\r\n"),
+                                       std::string("Transfer-Encoding: chunked, gzip\r\n")}) {
+        SCOPED_TRACE(framing);
+        RawConnection client(server.port());
+        ASSERT_TRUE(client.sendAll(login + framing + "\r\n5\r\n{}{}{\r\n"));
+        const auto reply = client.reply(30s);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 400);
+        EXPECT_NE(reply->head.find("\r\nConnection: close"), std::string::npos) << reply->head;
+        EXPECT_EQ(json::parse(reply->body)["error"]["code"], "bad_request");
+        EXPECT_TRUE(client.endedWithin(30s));
+    }
+}
