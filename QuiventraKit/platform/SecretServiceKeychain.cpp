@@ -23,7 +23,7 @@ using namespace SecretServiceItems;
 
 class SecretServiceKeychain::Loop {
 public:
-    enum class Operation { find, copyData, add, remove };
+    enum class Operation { find, copyData, add, remove, removeEveryAccount };
 
     struct Call {
         Operation operation = Operation::find;
@@ -155,8 +155,9 @@ private:
         if (!call->service)
             return answer(call, missingEntitlement);
         call->loop->m_bus.keep(g_dbus_proxy_get_connection(G_DBUS_PROXY(call->service)));
-        GHashTable* lookup = attributes(call->query);
-        if (call->operation == Operation::remove) {
+        GHashTable* lookup = call->operation == Operation::removeEveryAccount ? serviceAttributes(call->query)
+                                                                              : attributes(call->query);
+        if (call->operation == Operation::remove || call->operation == Operation::removeEveryAccount) {
             secret_service_clear(call->service, &schema(), lookup, call->cancellable, onCleared, hold(call));
         } else {
             secret_service_search(call->service, &schema(), lookup, searchFlags(*call), call->cancellable,
@@ -266,6 +267,11 @@ void SecretServiceKeychain::addAsync(const Query& query, const unsigned char* da
 
 void SecretServiceKeychain::removeAsync(const Query& query, Reply reply) {
     m_loop->start(Loop::call(Loop::Operation::remove, query, std::move(reply)));
+}
+
+void SecretServiceKeychain::removeEveryAccountAsync(const std::string& service, Reply reply) {
+    m_loop->start(
+        Loop::call(Loop::Operation::removeEveryAccount, {service, {}, std::nullopt}, std::move(reply)));
 }
 
 } // namespace quiventra

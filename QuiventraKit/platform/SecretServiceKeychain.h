@@ -32,6 +32,7 @@ public:
     void addAsync(const Query& query, const unsigned char* data, std::size_t size,
                   Accessibility accessibility, Reply reply) override;
     void removeAsync(const Query& query, Reply reply) override;
+    void removeEveryAccountAsync(const std::string& service, Reply reply) override;
 
 private:
     class Loop;

@@ -65,6 +65,9 @@ public:
                           Accessibility accessibility, Reply reply) = 0;
     // Deletes every matching item; itemNotFound when there was none.
     virtual void removeAsync(const Query& query, Reply reply) = 0;
+    // Deletes every item of the service, whatever its account and group, without reading any;
+    // itemNotFound when there was none.
+    virtual void removeEveryAccountAsync(const std::string& service, Reply reply) = 0;
 
     // The same operations, waiting for the answer on the calling thread: for worker threads only,
     // never the GUI thread, which must keep painting while the keyring asks.
