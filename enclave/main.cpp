@@ -6,6 +6,7 @@
 #include "EnclaveKeyFolder.h"
 #include "EnclaveService.h"
 
+#include "QuiventraKit/crypto/Sodium.h"
 #include "QuiventraKit/platform/EnclaveProtocol.h"
 #include "QuiventraKit/platform/PolkitLocalAuthentication.h"
 
@@ -30,6 +31,7 @@ QString defaultStateDirectory() {
 
 int main(int argc, char** argv) {
     ::umask(077);
+    Sodium::ensureInitialized(); // before the first secret buffer
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quiventra-enclave"));
 

@@ -162,8 +162,17 @@ TEST_F(EnclaveHelperTest, AnotherUserCannotUseOrDeleteTheKey) {
     helper.polkit().setAllowed({PolkitLocalAuthentication::unlockActionId});
     const SecureEnclave::CreatedKey key = enclave.createKey();
 
+    // A copy the other user can run, wherever the build tree lies.
+    QTemporaryDir shared;
+    const QString probePath = shared.filePath("enclave_probe");
+    ASSERT_TRUE(QFile::copy(QUIVENTRA_ENCLAVE_PROBE, probePath));
+    const auto readAndRun = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), readAndRun) &&
+                QFile::setPermissions(probePath, readAndRun));
+
     QProcess probe;
-    probe.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", QUIVENTRA_ENCLAVE_PROBE,
+    probe.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", probePath,
                             helper.busAddress(), QString::fromLatin1(key.dataRepresentation.toHex()),
                             QString::fromLatin1(peerPublicKey.toHex())});
     ASSERT_TRUE(probe.waitForFinished(30000));
