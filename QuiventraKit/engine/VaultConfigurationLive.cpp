@@ -1,19 +1,19 @@
 // The live configuration: the one place that builds the live platform objects of this machine
-// (the Secret Service, Polkit, the system clipboard, the boot clock, curl) and the application's
-// engine configuration on them. Everything else receives these objects from here, or a fake.
+// (the Secret Service, Polkit, the enclave helper, the system clipboard, the boot clock, curl) and the
+// application's engine configuration on them. Everything else receives these objects from here, or a fake.
 #include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/engine/FileVaultStorage.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/engine/VaultConfiguration.h"
 #include "QuiventraKit/platform/BootClockTimerSource.h"
 #include "QuiventraKit/platform/CurlHTTPTransport.h"
+#include "QuiventraKit/platform/DBusSecureEnclave.h"
 #include "QuiventraKit/platform/PolkitLocalAuthentication.h"
 #include "QuiventraKit/platform/SecretServiceKeychain.h"
 #include "QuiventraKit/platform/SystemPasteboard.h"
 #include "QuiventraKit/platform/VaultPaths.h"
 #include "QuiventraKit/security/BiometricKeyStores.h"
 #include "QuiventraKit/security/InfoDictionary.h"
-#include "QuiventraKit/security/KeychainBiometricKeyStore.h"
 #include "QuiventraKit/security/KeychainSessionTokenStore.h"
 #include "QuiventraKit/security/MemorySessionTokenStore.h"
 #include "QuiventraKit/security/SecureClipboard.h"
@@ -33,6 +33,10 @@ std::shared_ptr<Keychain> Keychain::secretService() {
 
 std::shared_ptr<LocalAuthentication> LocalAuthentication::systemDefault() {
     return std::make_shared<PolkitLocalAuthentication>(&QDBusConnection::systemBus);
+}
+
+std::shared_ptr<SecureEnclave> SecureEnclave::systemDefault() {
+    return std::make_shared<DBusSecureEnclave>(&QDBusConnection::systemBus);
 }
 
 TimerSource& TimerSource::shared() {
@@ -71,6 +75,11 @@ FileVaultStorage liveStorage() {
     return FileVaultStorage(VaultPaths::cacheDirectory(VaultPaths::appGroup), VaultPaths::privateDirectory());
 }
 
+std::shared_ptr<BiometricKeyStore> liveBiometrics() {
+    return BiometricKeyStores::platformDefault(VaultPaths::privateDirectory(), SecureEnclave::systemDefault(),
+                                               LocalAuthentication::systemDefault());
+}
+
 } // namespace
 
 void VaultConfiguration::prepareLive() {
@@ -83,10 +92,9 @@ void VaultConfiguration::connectKeyringAhead() {
 
 VaultConfiguration VaultConfiguration::live(const QUrl& serverURL) {
     auto storage = std::make_shared<FileVaultStorage>(liveStorage());
-    auto biometrics =
-        BiometricKeyStores::platformDefault(VaultPaths::privateDirectory(), Keychain::secretService(),
-                                            LocalAuthentication::systemDefault(), InfoDictionary::main());
-    VaultConfiguration configuration(std::move(storage), std::move(biometrics), DeviceInfo::name(),
+    // Earlier versions kept these keys where every program of the user could read them.
+    BiometricKeyStores::removeKeyringKeysOfEarlierVersions(*Keychain::secretService());
+    VaultConfiguration configuration(std::move(storage), liveBiometrics(), DeviceInfo::name(),
                                      DeviceInfo::type, APIClient::makeDefaultSession(), serverURL);
     // Without a private access group the store refuses every token; signing in still works.
     configuration.tokens = std::make_shared<KeychainSessionTokenStore>(
@@ -101,11 +109,7 @@ VaultConfiguration VaultConfiguration::live(const QUrl& serverURL) {
 VaultConfiguration VaultConfiguration::autoFill() {
     auto storage =
         std::make_shared<FileVaultStorage>(VaultPaths::cacheDirectory(VaultPaths::appGroup), std::nullopt);
-    auto biometrics = std::make_shared<KeychainBiometricKeyStore>(
-        KeychainBiometricKeyStore::defaultService,
-        KeychainBiometricKeyStore::accessGroupFromBundle(InfoDictionary::main()), Keychain::secretService(),
-        LocalAuthentication::systemDefault());
-    VaultConfiguration configuration(std::move(storage), std::move(biometrics), DeviceInfo::name(),
+    VaultConfiguration configuration(std::move(storage), liveBiometrics(), DeviceInfo::name(),
                                      DeviceInfo::type, APIClient::makeDefaultSession(),
                                      VaultClient::defaultServerURL());
     configuration.tokens = std::make_shared<UnavailableSessionTokenStore>();

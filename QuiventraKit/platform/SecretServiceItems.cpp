@@ -54,6 +54,12 @@ GHashTable* attributes(const Keychain::Query& query) {
     return table;
 }
 
+GHashTable* serviceAttributes(const Keychain::Query& query) {
+    GHashTable* table = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
+    insert(table, "service", query.service);
+    return table;
+}
+
 GHashTable* attributes(const Keychain::Query& query, Keychain::Accessibility accessibility) {
     GHashTable* table = attributes(query);
     insert(table, "accessible", accessibilityName(accessibility));

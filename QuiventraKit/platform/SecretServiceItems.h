@@ -16,6 +16,8 @@ const SecretSchema& schema();
 
 // The lookup attributes of a query (a new table, to be unreferenced).
 GHashTable* attributes(const Keychain::Query& query);
+// The lookup attributes of every item of the query's service (a new table, to be unreferenced).
+GHashTable* serviceAttributes(const Keychain::Query& query);
 // The attributes an added item carries: the query's and its accessibility.
 GHashTable* attributes(const Keychain::Query& query, Keychain::Accessibility accessibility);
 

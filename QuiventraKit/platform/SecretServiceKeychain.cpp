@@ -26,7 +26,7 @@ using namespace SecretServiceItems;
 
 class SecretServiceKeychain::Loop {
 public:
-    enum class Operation { find, copyData, add, remove };
+    enum class Operation { find, copyData, add, remove, removeEveryAccount };
 
     struct Call {
         Operation operation = Operation::find;
@@ -184,8 +184,9 @@ private:
         call->loop->m_bus.keep(g_dbus_proxy_get_connection(G_DBUS_PROXY(call->service)));
         const std::weak_ptr<Call> weak = call;
         SecretServicePrompts::setWatch(call->service, [weak](bool up) { promptChanged(weak, up); });
-        GHashTable* lookup = attributes(call->query);
-        if (call->operation == Operation::remove) {
+        GHashTable* lookup = call->operation == Operation::removeEveryAccount ? serviceAttributes(call->query)
+                                                                              : attributes(call->query);
+        if (call->operation == Operation::remove || call->operation == Operation::removeEveryAccount) {
             secret_service_clear(call->service, &schema(), lookup, call->cancellable, onCleared, hold(call));
         } else {
             secret_service_search(call->service, &schema(), lookup, searchFlags(*call), call->cancellable,
@@ -300,6 +301,11 @@ void SecretServiceKeychain::removeAsync(const Query& query, Reply reply) {
 
 std::shared_ptr<void> SecretServiceKeychain::watchPrompts(PromptWatch watch) {
     return m_loop->watchPrompts(std::move(watch));
+}
+
+void SecretServiceKeychain::removeEveryAccountAsync(const std::string& service, Reply reply) {
+    m_loop->start(
+        Loop::call(Loop::Operation::removeEveryAccount, {service, {}, std::nullopt}, std::move(reply)));
 }
 
 } // namespace quiventra

@@ -33,6 +33,7 @@ public:
                   Accessibility accessibility, Reply reply) override;
     void removeAsync(const Query& query, Reply reply) override;
     std::shared_ptr<void> watchPrompts(PromptWatch watch) override;
+    void removeEveryAccountAsync(const std::string& service, Reply reply) override;
 
 private:
     class Loop;

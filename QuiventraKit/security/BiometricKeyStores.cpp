@@ -6,16 +6,15 @@
 namespace quiventra::BiometricKeyStores {
 
 std::shared_ptr<BiometricKeyStore> platformDefault(const QString& privateDirectory,
-                                                   std::shared_ptr<Keychain> keychain,
-                                                   std::shared_ptr<LocalAuthentication> authentication,
-                                                   const InfoDictionary& bundle) {
-    auto keychainStore = std::make_shared<KeychainBiometricKeyStore>(
-        KeychainBiometricKeyStore::defaultService, KeychainBiometricKeyStore::accessGroupFromBundle(bundle),
-        keychain, authentication);
-    if (keychainStore->canStoreKeys() || !SecureEnclave(keychain, authentication).isAvailable())
-        return keychainStore;
-    return std::make_shared<SecureEnclaveBiometricKeyStore>(privateDirectory, std::move(keychain),
+                                                   std::shared_ptr<SecureEnclave> enclave,
+                                                   std::shared_ptr<LocalAuthentication> authentication) {
+    return std::make_shared<SecureEnclaveBiometricKeyStore>(privateDirectory, std::move(enclave),
                                                             std::move(authentication));
+}
+
+void removeKeyringKeysOfEarlierVersions(Keychain& keychain) {
+    for (const QString& service : {KeychainBiometricKeyStore::defaultService, SecureEnclave::keyService})
+        keychain.removeEveryAccountAsync(service.toStdString(), [](Keychain::Status) {});
 }
 
 } // namespace quiventra::BiometricKeyStores

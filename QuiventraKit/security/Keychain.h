@@ -65,6 +65,9 @@ public:
                           Accessibility accessibility, Reply reply) = 0;
     // Deletes every matching item; itemNotFound when there was none.
     virtual void removeAsync(const Query& query, Reply reply) = 0;
+    // Deletes every item of the service, whatever its account and group, without reading any;
+    // itemNotFound when there was none.
+    virtual void removeEveryAccountAsync(const std::string& service, Reply reply) = 0;
 
     // Told true when the keyring begins to ask the user on behalf of one of this keychain's calls,
     // and false once no call waits on the user any more; called from a thread of the keyring's.

@@ -1,37 +1,23 @@
 #pragma once
 
 #include "QuiventraKit/crypto/SecretBytes.h"
-#include "QuiventraKit/security/Keychain.h"
-#include "QuiventraKit/security/LocalAuthentication.h"
+#include "QuiventraKit/security/SecureEnclaveError.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
-#include <exception>
 #include <memory>
 
 namespace quiventra {
 
-// A failure of the enclave key, as the domain and code the biometric store maps.
-class SecureEnclaveError : public std::exception {
-public:
-    enum class Domain { localAuthentication, osStatus, other };
-
-    SecureEnclaveError(Domain domain, int code) : m_domain(domain), m_code(code) {}
-    Domain domain() const noexcept { return m_domain; }
-    int code() const noexcept { return m_code; }
-    const char* what() const noexcept override { return "secure enclave key failed"; }
-
-private:
-    Domain m_domain;
-    int m_code;
-};
-
-// Stands in for a hardware-held P-256 key-agreement key. The private half lives in the keyring
-// (one item per account, never in any file); the key's data representation is a random handle
-// that names it, so a record holding the handle is useless without this keyring's item. Using the
-// key requires the owner check.
+// Stands in for a hardware-held P-256 key-agreement key: a keeper outside the user's reach holds
+// the private half and never hands it out. A key is named by an opaque handle, its data
+// representation, which is useless without the keeper. Using a key requires the owner check.
+// Every operation may wait on a system service: call them away from the GUI thread where the
+// callers allow it.
 class SecureEnclave {
 public:
+    // Where earlier versions kept enclave keys in the user's keyring; such items are only deleted.
     static inline const QString keyService = QStringLiteral("com.morvanex.quiventra.enclavekey");
 
     struct CreatedKey {
@@ -39,25 +25,24 @@ public:
         QByteArray publicKey;          // X9.63, 65 bytes
     };
 
-    SecureEnclave(std::shared_ptr<Keychain> keychain, std::shared_ptr<LocalAuthentication> authentication);
+    virtual ~SecureEnclave() = default;
 
-    // Whether keys can be kept: a keyring answers.
-    bool isAvailable() const;
+    // Whether keys can be kept on this machine now.
+    virtual bool isAvailable() const = 0;
 
-    // A new key for the account, replacing its earlier one; no prompt. Throws SecureEnclaveError.
-    CreatedKey createKey(const QString& account);
-    void deleteKey(const QString& account);
+    // A new key; no prompt. Throws SecureEnclaveError.
+    virtual CreatedKey createKey() = 0;
+    // Forgets the key; a missing one is fine. Never throws.
+    virtual void deleteKey(QByteArrayView dataRepresentation) = 0;
 
-    // Restores the account's key from its data representation, runs the owner check with the
-    // reason, then agrees a secret with the peer's X9.63 public key. Throws SecureEnclaveError.
-    SecretBytes sharedSecret(const QString& account, QByteArrayView dataRepresentation,
-                             QByteArrayView peerPublicKey, const QString& reason) const;
+    // Runs the owner check with the reason, then agrees a secret between the key and the peer's
+    // X9.63 public key. Throws SecureEnclaveError.
+    virtual SecretBytes sharedSecret(QByteArrayView dataRepresentation, QByteArrayView peerPublicKey,
+                                     const QString& reason) const = 0;
 
-private:
-    Keychain::Query query(const QString& account) const;
-
-    std::shared_ptr<Keychain> m_keychain;
-    std::shared_ptr<LocalAuthentication> m_authentication;
+    // The enclave helper on the system bus (platform/DBusSecureEnclave). Made by the live
+    // configuration.
+    static std::shared_ptr<SecureEnclave> systemDefault();
 };
 
 } // namespace quiventra

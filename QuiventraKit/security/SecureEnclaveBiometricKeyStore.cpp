@@ -64,7 +64,7 @@ std::shared_ptr<UnwrapOutcome> unwrap(std::shared_ptr<SecureEnclave> enclave, Se
     auto outcome = std::make_shared<UnwrapOutcome>();
     try {
         const SecretBytes secret =
-            enclave->sharedSecret(account, record.enclaveKey, record.ephemeralPublicKey, reason);
+            enclave->sharedSecret(record.enclaveKey, record.ephemeralPublicKey, reason);
         const SecretBytes wrapping =
             BiometricKeyWrapping::wrappingKey(secret, record.ephemeralPublicKey, account);
         outcome->key = BiometricKeyWrapping::open(wrapping, record.sealedVaultKey, account.toUtf8());
@@ -102,16 +102,19 @@ void writeAtomically(const QString& path, const QByteArray& bytes) {
 } // namespace
 
 SecureEnclaveBiometricKeyStore::SecureEnclaveBiometricKeyStore(
-    QString directory, std::shared_ptr<Keychain> keychain,
+    QString directory, std::shared_ptr<SecureEnclave> enclave,
     std::shared_ptr<LocalAuthentication> authentication)
-    : m_directory(std::move(directory)), m_authentication(authentication),
-      m_enclave(std::make_shared<SecureEnclave>(std::move(keychain), std::move(authentication))) {}
+    : m_directory(std::move(directory)), m_authentication(std::move(authentication)),
+      m_enclave(std::move(enclave)) {}
 
 QString SecureEnclaveBiometricKeyStore::recordPath(const QString& account) const {
     return QDir(m_directory).filePath(SecureEnclaveRecord::fileName(account));
 }
 
+// Without an enclave to keep its key, the unlock cannot be offered whatever the owner check says.
 BiometricAvailability SecureEnclaveBiometricKeyStore::availability() const {
+    if (!m_enclave->isAvailable())
+        return BiometricAvailability::unavailable();
     return KeychainBiometricKeyStore::availability(*m_authentication);
 }
 
@@ -160,17 +163,29 @@ BiometricKeyError SecureEnclaveBiometricKeyStore::errorFor(const SecureEnclaveEr
     return BiometricKeyError(Code::notFound);
 }
 
+std::optional<QByteArray> SecureEnclaveBiometricKeyStore::enclaveKeyOf(const QString& account) const {
+    const ReadOutcome read = readRecord(recordPath(account));
+    if (read.kind != ReadOutcome::Kind::record)
+        return std::nullopt;
+    return read.record.enclaveKey;
+}
+
 void SecureEnclaveBiometricKeyStore::discard(const QString& account) const {
+    const std::optional<QByteArray> enclaveKey = enclaveKeyOf(account);
     QFile::remove(recordPath(account));
-    m_enclave->deleteKey(account);
+    if (enclaveKey)
+        m_enclave->deleteKey(*enclaveKey);
 }
 
 void SecureEnclaveBiometricKeyStore::store(const SecretBytes& key, const QString& account) {
-    if (!availability().isAvailable() || !m_enclave->isAvailable())
+    if (!availability().isAvailable()) // which asks for the enclave too
         throw BiometricKeyError(Code::biometryUnavailable);
     const QString path = recordPath(account);
+    const std::optional<QByteArray> earlierKey = enclaveKeyOf(account);
+    std::optional<QByteArray> createdKey;
     try {
-        const SecureEnclave::CreatedKey enclaveKey = m_enclave->createKey(account);
+        const SecureEnclave::CreatedKey enclaveKey = m_enclave->createKey();
+        createdKey = enclaveKey.dataRepresentation;
         const P256::Key ephemeral = P256::generate();
         SecureEnclaveRecord record;
         record.enclaveKey = enclaveKey.dataRepresentation;
@@ -186,8 +201,13 @@ void SecureEnclaveBiometricKeyStore::store(const SecretBytes& key, const QString
             throw std::runtime_error("cannot restrict the record");
     } catch (...) {
         discard(account);
+        if (createdKey)
+            m_enclave->deleteKey(*createdKey);
         throw BiometricKeyError(Code::biometryUnavailable);
     }
+    // The replaced record's key opens nothing any more.
+    if (earlierKey)
+        m_enclave->deleteKey(*earlierKey);
     // Best effort: keep the record out of backups.
     ::setxattr(QFile::encodeName(path).constData(), "user.xdg.robots.backup", "false", 5, 0);
 }

@@ -1,12 +1,12 @@
 #include "QuiventraKit/crypto/P256.h"
 #include "QuiventraKit/model/JSONValue.h"
 #include "QuiventraKit/security/BiometricKeyStores.h"
-#include "QuiventraKit/security/KeychainBiometricKeyStore.h"
 #include "QuiventraKit/security/MemoryLocalAuthentication.h"
+#include "QuiventraKit/security/MemorySecureEnclave.h"
 #include "QuiventraKit/security/SecureEnclaveBiometricKeyStore.h"
 #include "QuiventraKit/security/SecureEnclaveRecord.h"
 #include "tests/support/AwaitTask.h"
-#include "tests/support/GnomeKeyring.h"
+#include "tests/support/FailureCode.h"
 #include "tests/support/TestKeys.h"
 
 #include <QDir>
@@ -19,7 +19,7 @@
 
 using namespace quiventra;
 using quiventra::test::awaitTask;
-using quiventra::test::GnomeKeyring;
+using quiventra::test::failureCode;
 using Code = BiometricKeyError::Code;
 
 using quiventra::test::keyOf;
@@ -97,26 +97,24 @@ TEST(SecureEnclaveBiometricKeyStoreTest, ErrorMap) {
             << code;
 }
 
-class SecureEnclaveKeyringTest : public ::testing::Test {
+class SecureEnclaveStoreTest : public ::testing::Test {
 protected:
-    GnomeKeyring keyring;
     QTemporaryDir base;
     QString directory = base.filePath("data/Quiventra");
     std::shared_ptr<MemoryLocalAuthentication> owner = std::make_shared<MemoryLocalAuthentication>();
-    SecureEnclaveBiometricKeyStore store{directory, Keychain::secretService(), owner};
+    std::shared_ptr<MemorySecureEnclave> enclave = std::make_shared<MemorySecureEnclave>(owner);
+    SecureEnclaveBiometricKeyStore store{directory, enclave, owner};
 };
 
 // Opens a record the way any correct implementation must: ECDH of the enclave key with the
 // ephemeral key, HKDF-SHA256 (RFC 5869, written out with HMAC here) salted with the ephemeral
 // public key, info prefix + account, then ChaCha20-Poly1305 (libsodium) with the account as AAD.
-QByteArray openIndependently(const SecureEnclaveRecord& record, const QString& account) {
-    SecretBytes item;
-    Keychain::secretService()->copyData(
-        {"com.morvanex.quiventra.enclavekey", account.toStdString(), std::nullopt},
-        [&](const unsigned char* data, std::size_t size) { item = SecretBytes(data, qsizetype(size)); });
-    if (item.size() <= 32)
+QByteArray openIndependently(const MemorySecureEnclave& enclave, const SecureEnclaveRecord& record,
+                             const QString& account) {
+    const SecretBytes der = enclave.privateKeyDer(record.enclaveKey);
+    if (der.isEmpty())
         return {};
-    const auto privateKey = P256::privateKeyFrom(SecretBytes(item.data() + 32, item.size() - 32));
+    const auto privateKey = P256::privateKeyFrom(der);
     const SecretBytes shared = P256::sharedSecret(privateKey, P256::publicKeyFrom(record.ephemeralPublicKey));
 
     const QByteArray prk = QMessageAuthenticationCode::hash(
@@ -138,7 +136,7 @@ QByteArray openIndependently(const SecureEnclaveRecord& record, const QString& a
     return plain.first(qsizetype(length));
 }
 
-TEST_F(SecureEnclaveKeyringTest, StoresARecordThatOpensOnlyWithTheKeyringHalf) {
+TEST_F(SecureEnclaveStoreTest, StoresARecordThatOpensOnlyWithTheEnclaveKey) {
     EXPECT_TRUE(store.canStoreKeys());
     EXPECT_FALSE(store.hasKey("alice"));
     store.store(keyOf('v'), "alice");
@@ -158,25 +156,27 @@ TEST_F(SecureEnclaveKeyringTest, StoresARecordThatOpensOnlyWithTheKeyringHalf) {
     EXPECT_EQ(record->ephemeralPublicKey.size(), 65);
     EXPECT_EQ(record->ephemeralPublicKey[0], '\x04');
     EXPECT_EQ(record->sealedVaultKey.size(), 12 + 32 + 16);
-    EXPECT_EQ(openIndependently(*record, "alice"), QByteArray(32, 'v'));
+    EXPECT_EQ(record->enclaveKey.size(), 32);
+    EXPECT_EQ(openIndependently(*enclave, *record, "alice"), QByteArray(32, 'v'));
 
     EXPECT_EQ(awaitTask(store.retrieve("alice", "Unlock")).view().toByteArray(), QByteArray(32, 'v'));
     EXPECT_EQ(owner->promptCount(), 1);
 
-    store.store(keyOf('w'), "alice"); // replaces
+    store.store(keyOf('w'), "alice"); // replaces, and the replaced record's key goes
     EXPECT_EQ(awaitTask(store.retrieve("alice", "Unlock")).view().toByteArray(), QByteArray(32, 'w'));
+    EXPECT_EQ(enclave->keyCount(), 1);
 
     store.remove("alice");
     store.remove("alice"); // a missing file is fine
     EXPECT_FALSE(store.hasKey("alice"));
+    EXPECT_EQ(enclave->keyCount(), 0) << "removing deletes the enclave key too";
     EXPECT_EQ(retrieveError(store, "alice"), BiometricKeyError(Code::notFound));
 }
 
-TEST_F(SecureEnclaveKeyringTest, RecordWithoutItsKeyringHalfDoesNotOpen) {
+TEST_F(SecureEnclaveStoreTest, RecordWithoutItsEnclaveKeyDoesNotOpen) {
     store.store(keyOf('v'), "alice");
     const QByteArray copy = readFile(store.recordPath("alice"));
-    ASSERT_EQ(Keychain::secretService()->remove({"com.morvanex.quiventra.enclavekey", "alice", std::nullopt}),
-              Keychain::success);
+    enclave->deleteKey(SecureEnclaveRecord::decode(copy)->enclaveKey);
     EXPECT_EQ(retrieveError(store, "alice"), BiometricKeyError(Code::notFound));
     EXPECT_FALSE(store.hasKey("alice"));
 
@@ -187,7 +187,7 @@ TEST_F(SecureEnclaveKeyringTest, RecordWithoutItsKeyringHalfDoesNotOpen) {
     EXPECT_FALSE(store.hasKey("bob"));
 }
 
-TEST_F(SecureEnclaveKeyringTest, DamagedRecordsAreDeletedWithoutPrompt) {
+TEST_F(SecureEnclaveStoreTest, DamagedRecordsAreDeletedWithoutPrompt) {
     store.store(keyOf('v'), "alice");
     const auto good = SecureEnclaveRecord::decode(readFile(store.recordPath("alice")));
     ASSERT_TRUE(good);
@@ -205,7 +205,7 @@ TEST_F(SecureEnclaveKeyringTest, DamagedRecordsAreDeletedWithoutPrompt) {
     EXPECT_EQ(owner->promptCount(), 0);
 }
 
-TEST_F(SecureEnclaveKeyringTest, BadKeyMaterialIsDeleted) {
+TEST_F(SecureEnclaveStoreTest, BadKeyMaterialIsDeleted) {
     const auto variants = {
         +[](SecureEnclaveRecord& r) { r.sealedVaultKey = r.sealedVaultKey.first(27); },
         +[](SecureEnclaveRecord& r) { r.sealedVaultKey[20] = char(r.sealedVaultKey[20] ^ 1); },
@@ -223,7 +223,7 @@ TEST_F(SecureEnclaveKeyringTest, BadKeyMaterialIsDeleted) {
     }
 }
 
-TEST_F(SecureEnclaveKeyringTest, FailedChecksKeepTheRecord) {
+TEST_F(SecureEnclaveStoreTest, FailedChecksKeepTheRecord) {
     store.store(keyOf('v'), "alice");
     const std::pair<int, Code> cases[] = {
         {LocalAuthenticationError::userCancel, Code::cancelled},
@@ -240,14 +240,14 @@ TEST_F(SecureEnclaveKeyringTest, FailedChecksKeepTheRecord) {
     EXPECT_EQ(owner->promptCount(), 4);
 }
 
-TEST_F(SecureEnclaveKeyringTest, UnreadableRecordIsKept) {
+TEST_F(SecureEnclaveStoreTest, UnreadableRecordIsKept) {
     // A directory where the file should be: it exists but cannot be read as a file.
     ASSERT_TRUE(QDir().mkpath(store.recordPath("alice")));
     EXPECT_EQ(retrieveError(store, "alice"), BiometricKeyError(Code::biometryUnavailable));
     EXPECT_TRUE(store.hasKey("alice"));
 }
 
-TEST_F(SecureEnclaveKeyringTest, StoreWithoutBiometricsLeavesTheEarlierRecord) {
+TEST_F(SecureEnclaveStoreTest, StoreWithoutBiometricsLeavesTheEarlierRecord) {
     store.store(keyOf('v'), "alice");
     const QByteArray before = readFile(store.recordPath("alice"));
     owner->setPolicyCheck({false, LocalAuthentication::BiometryType::none, -6});
@@ -265,11 +265,10 @@ TEST_F(SecureEnclaveKeyringTest, StoreWithoutBiometricsLeavesTheEarlierRecord) {
     EXPECT_FALSE(store.hasKey("bob"));
 }
 
-TEST_F(SecureEnclaveKeyringTest, FailedWriteIsUnavailableAndLeavesNoRecord) {
+TEST_F(SecureEnclaveStoreTest, FailedWriteIsUnavailableAndLeavesNoRecord) {
     // A file where the directory should be: the directory cannot be made.
     writeFile(base.filePath("file-not-dir"), "in the way");
-    SecureEnclaveBiometricKeyStore blocked(base.filePath("file-not-dir/Quiventra"), Keychain::secretService(),
-                                           owner);
+    SecureEnclaveBiometricKeyStore blocked(base.filePath("file-not-dir/Quiventra"), enclave, owner);
     try {
         blocked.store(keyOf('v'), "alice");
         FAIL() << "stored into an impossible directory";
@@ -277,36 +276,25 @@ TEST_F(SecureEnclaveKeyringTest, FailedWriteIsUnavailableAndLeavesNoRecord) {
         EXPECT_EQ(e, BiometricKeyError(Code::biometryUnavailable));
     }
     EXPECT_FALSE(blocked.hasKey("alice"));
-    EXPECT_EQ(
-        Keychain::secretService()->find({"com.morvanex.quiventra.enclavekey", "alice", std::nullopt}, false),
-        Keychain::itemNotFound)
-        << "the enclave key made for the failed record is gone too";
+    EXPECT_EQ(enclave->keyCount(), 0) << "the enclave key made for the failed record is gone too";
 }
 
-TEST_F(SecureEnclaveKeyringTest, PlatformDefaultIsTheKeyringStoreWhileAKeyringAnswers) {
-    const auto chosen = BiometricKeyStores::platformDefault(directory, Keychain::secretService(),
-                                                            std::make_shared<MemoryLocalAuthentication>(),
-                                                            InfoDictionary::main());
-    const auto* keychainStore = dynamic_cast<const KeychainBiometricKeyStore*>(chosen.get());
-    ASSERT_NE(keychainStore, nullptr);
-    EXPECT_EQ(keychainStore->service(), KeychainBiometricKeyStore::defaultService);
-    EXPECT_EQ(keychainStore->accessGroup(), QString("com.morvanex.quiventra.shared"));
+TEST_F(SecureEnclaveStoreTest, PlatformDefaultIsTheEnclaveStoreOverThePrivateDirectory) {
+    const auto chosen = BiometricKeyStores::platformDefault(directory, enclave, owner);
+    const auto* enclaveStore = dynamic_cast<const SecureEnclaveBiometricKeyStore*>(chosen.get());
+    ASSERT_NE(enclaveStore, nullptr);
+    EXPECT_EQ(enclaveStore->directory(), directory);
 }
 
-TEST(SecureEnclaveNoKeyringTest, CannotStoreWithoutAKeyring) {
-    GnomeKeyring busOnly(false);
-    QTemporaryDir base;
-    auto owner = std::make_shared<MemoryLocalAuthentication>();
-    SecureEnclaveBiometricKeyStore store(base.path(), Keychain::secretService(), owner);
+TEST_F(SecureEnclaveStoreTest, CannotStoreWithoutAnEnclave) {
+    EXPECT_EQ(store.availability(), BiometricAvailability::available(BiometricKind::touchID));
+    enclave->setAvailable(false);
+    EXPECT_EQ(store.availability(), BiometricAvailability::unavailable());
     EXPECT_FALSE(store.canStoreKeys());
-    EXPECT_THROW(store.store(keyOf('v'), "alice"), BiometricKeyError);
+    EXPECT_EQ(failureCode<BiometricKeyError>([&] { store.store(keyOf('v'), "alice"); }),
+              Code::biometryUnavailable);
     EXPECT_FALSE(store.hasKey("alice"));
-    // Neither store can work; the keyring store is the answer (it reports the missing service).
-    EXPECT_NE(dynamic_cast<KeychainBiometricKeyStore*>(
-                  BiometricKeyStores::platformDefault(base.path(), Keychain::secretService(), owner,
-                                                      InfoDictionary::main())
-                      .get()),
-              nullptr);
+    EXPECT_EQ(enclave->keyCount(), 0);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ QVariant unwrap(const QVariant& value) {
 
 } // namespace
 
-PolkitMock::PolkitMock() {
+PolkitMock::PolkitMock(const QString& serviceDirectory) : m_bus(serviceDirectory) {
     ensureCoreApplication();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DBUS_SYSTEM_BUS_ADDRESS", m_bus.address());
@@ -75,6 +75,8 @@ QList<PolkitMock::Check> PolkitMock::checks() const {
         subject.endStructure();
         check.subjectName = details.value("name").toString();
         check.actionId = unwrap(arguments.value(1)).toString();
+        const QDBusArgument checkDetails = unwrap(arguments.value(2)).value<QDBusArgument>();
+        checkDetails >> check.details;
         check.flags = unwrap(arguments.value(3)).toUInt();
         result << check;
     }
@@ -93,6 +95,15 @@ void PolkitMock::setKnownActions(const QStringList& actionIds) {
 
 void PolkitMock::setAllowed(const QStringList& actionIds) {
     callMock("SetAllowed", {actionIds});
+}
+
+void PolkitMock::allowOnlyChecksWithoutDetails() {
+    callMock("AddMethod",
+             {authorityInterface, "CheckAuthorization", "(sa{sv})sa{ss}us", "(bba{ss})",
+              "if args[2]:\n"
+              "    raise dbus.exceptions.DBusException('Only trusted callers can pass details',\n"
+              "        name='org.freedesktop.PolicyKit1.Error.NotAuthorized')\n"
+              "ret = (True, False, {})"});
 }
 
 void PolkitMock::dismissEveryCheck() {

@@ -9,25 +9,31 @@ namespace quiventra::test {
 
 // python3-dbusmock's polkitd template on a private bus standing in for the system bus. Every
 // check is refused until allowed; knownActions() feeds EnumerateActions, which the template lacks.
+// With a service folder the bus starts the services described there (see PrivateBus).
 class PolkitMock {
 public:
-    PolkitMock();
+    explicit PolkitMock(const QString& serviceDirectory = {});
     ~PolkitMock();
     PolkitMock(const PolkitMock&) = delete;
     PolkitMock& operator=(const PolkitMock&) = delete;
 
     // A connection to the mock's bus for the code under test.
     QDBusConnection connection() const { return QDBusConnection(m_connectionName); }
+    const PrivateBus& bus() const { return m_bus; }
 
     void setKnownActions(const QStringList& actionIds);
     void setAllowed(const QStringList& actionIds);
     // Every check answers as Polkit does when the user closes the authentication dialog.
     void dismissEveryCheck();
+    // Every check is allowed, unless it passes details: that one fails as Polkit fails a caller
+    // it does not trust with details.
+    void allowOnlyChecksWithoutDetails();
 
     struct Check {
         QString subjectKind;
         QString subjectName;
         QString actionId;
+        QMap<QString, QString> details;
         uint flags = 0;
     };
     // The CheckAuthorization calls the mock answered, oldest first.

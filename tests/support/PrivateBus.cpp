@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QThread>
 #include <QUuid>
 #include <csignal>
@@ -16,9 +17,18 @@ namespace {
 constexpr int startTimeoutMs = 10000;
 }
 
-PrivateBus::PrivateBus() {
+PrivateBus::PrivateBus(const QString& serviceDirectory) {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary directory for the bus");
+    const bool activates = !serviceDirectory.isEmpty();
+    // With activation the socket has a known name, which the started services are given.
+    const QString listen = activates ? "unix:path=" + m_dir.filePath("bus") : "unix:dir=" + m_dir.path();
+    QString extra;
+    if (activates) {
+        extra = "  <servicedir>" + serviceDirectory.toHtmlEscaped() + "</servicedir>\n";
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ExeGroup | QFile::ExeOther);
+    }
     const QString config = m_dir.filePath("bus.conf");
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
@@ -28,18 +38,25 @@ PrivateBus::PrivateBus() {
                        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                        "<busconfig>\n"
                        "  <type>session</type>\n"
-                       "  <listen>unix:dir=%1</listen>\n"
+                       "  <listen>%1</listen>\n"
                        "  <auth>EXTERNAL</auth>\n"
+                       "%2"
                        "  <policy context=\"default\">\n"
+                       "    <allow user=\"*\"/>\n"
                        "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
                        "    <allow eavesdrop=\"true\"/>\n"
                        "    <allow own=\"*\"/>\n"
                        "  </policy>\n"
                        "</busconfig>\n")
-            .arg(m_dir.path())
+            .arg(listen, extra)
             .toUtf8());
     file.close();
 
+    if (activates) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", listen);
+        m_daemon.setProcessEnvironment(environment);
+    }
     m_daemon.setProcessChannelMode(QProcess::SeparateChannels);
     m_daemon.setStandardErrorFile(QProcess::nullDevice());
     tieToTestProcess(m_daemon);

@@ -7,11 +7,13 @@
 
 namespace quiventra::test {
 
-// A dbus-daemon of this test alone, without service activation (nothing starts behind the test's
-// back). Stands in for the session or the system bus; stopped by its pid when destroyed.
+// A dbus-daemon of this test alone. Stands in for the session or the system bus; stopped by its
+// pid when destroyed. Without a service folder nothing is activated (nothing starts behind the
+// test's back). With one, the services described there are started on demand as the test's user,
+// with this bus as their system bus, and any user may connect (a test may run a client as another).
 class PrivateBus {
 public:
-    PrivateBus();
+    explicit PrivateBus(const QString& serviceDirectory = {});
     ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;

@@ -1,0 +1,72 @@
+// quiventra-enclave: keeps each user's enclave keys where no program of that user can read them,
+// and agrees a secret with one only after Polkit authorised the calling process for the unlock
+// action. Started by D-Bus activation on the system bus, as a user of its own (systemd's
+// DynamicUser) or as root where systemd does not start it.
+
+#include "EnclaveKeyFolder.h"
+#include "EnclaveService.h"
+
+#include "QuiventraKit/crypto/Sodium.h"
+#include "QuiventraKit/platform/EnclaveProtocol.h"
+#include "QuiventraKit/platform/PolkitLocalAuthentication.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <cstdio>
+#include <sys/stat.h>
+
+using namespace quiventra;
+
+namespace {
+
+// systemd names the StateDirectory= folder (the first, when there are several); a system without
+// it keeps the keys in the usual place.
+QString defaultStateDirectory() {
+    const QString given = qEnvironmentVariable("STATE_DIRECTORY").section(QLatin1Char(':'), 0, 0);
+    return given.isEmpty() ? QStringLiteral("/var/lib/quiventra-enclave") : given;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::umask(077);
+    Sodium::ensureInitialized(); // before the first secret buffer
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quiventra-enclave"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Quiventra's enclave key helper on the system bus."));
+    parser.addHelpOption();
+    const QCommandLineOption stateDirectory(
+        QStringLiteral("state-directory"),
+        QStringLiteral("The folder of the keys (default: $STATE_DIRECTORY)."), QStringLiteral("folder"),
+        defaultStateDirectory());
+    parser.addOption(stateDirectory);
+    parser.process(application);
+
+    const EnclaveKeyFolder folder(parser.value(stateDirectory));
+    if (!folder.prepare()) {
+        std::fprintf(stderr, "quiventra-enclave: cannot use %s as a folder of this user alone\n",
+                     qPrintable(folder.root()));
+        return 1;
+    }
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) {
+        std::fprintf(stderr, "quiventra-enclave: no system bus\n");
+        return 1;
+    }
+    EnclaveService service(bus, folder, PolkitLocalAuthentication::unlockActionId);
+    if (!bus.registerObject(EnclaveProtocol::objectPath, EnclaveProtocol::interfaceName, &service,
+                            QDBusConnection::ExportScriptableSlots) ||
+        !bus.registerService(EnclaveProtocol::serviceName)) {
+        std::fprintf(stderr, "quiventra-enclave: cannot serve %s\n",
+                     qPrintable(EnclaveProtocol::serviceName));
+        return 1;
+    }
+    // Nothing to serve once the bus is gone.
+    bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+                QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), &application,
+                SLOT(quit()));
+    return application.exec();
+}

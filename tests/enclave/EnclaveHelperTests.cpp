@@ -1,0 +1,264 @@
+#include "QuiventraKit/crypto/P256.h"
+#include "QuiventraKit/platform/DBusSecureEnclave.h"
+#include "QuiventraKit/platform/EnclaveProtocol.h"
+#include "QuiventraKit/platform/PolkitLocalAuthentication.h"
+#include "QuiventraKit/security/MemoryLocalAuthentication.h"
+#include "QuiventraKit/security/SecureEnclaveBiometricKeyStore.h"
+#include "tests/support/EnclaveHelper.h"
+#include "tests/support/FailureCode.h"
+#include "tests/support/TestKeys.h"
+
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace quiventra;
+using quiventra::test::EnclaveHelper;
+using Domain = SecureEnclaveError::Domain;
+
+namespace {
+
+const QString reason = QStringLiteral("Unlock your vault");
+
+std::optional<std::pair<Domain, int>>
+agreementError(const SecureEnclave& enclave, const SecureEnclave::CreatedKey& key, QByteArrayView peer) {
+    try {
+        enclave.sharedSecret(key.dataRepresentation, peer, reason);
+        return std::nullopt;
+    } catch (const SecureEnclaveError& e) {
+        return std::pair{e.domain(), e.code()};
+    }
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+class EnclaveHelperTest : public ::testing::Test {
+protected:
+    EnclaveHelper helper;
+    DBusSecureEnclave enclave{[this] {
+        return helper.connection();
+    }};
+    const P256::Key peer = P256::generate();
+    const QByteArray peerPublicKey = P256::publicKey(peer);
+
+    QString userFolder() const { return QDir(helper.stateDirectory()).filePath(QString::number(::getuid())); }
+    QStringList keyFiles() const { return QDir(userFolder()).entryList(QDir::Files | QDir::Hidden); }
+
+    // The helper's answer to a call made by hand: the error name, or empty for a reply.
+    QString errorOf(const QString& method, const QVariantList& arguments) const {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(EnclaveProtocol::serviceName, EnclaveProtocol::objectPath,
+                                           EnclaveProtocol::interfaceName, method);
+        call.setArguments(arguments);
+        const QDBusMessage reply = helper.connection().call(call);
+        return reply.type() == QDBusMessage::ReplyMessage ? QString() : reply.errorName();
+    }
+};
+
+TEST_F(EnclaveHelperTest, KeepsEachKeyInAFileOnlyItsOwnUserReads) {
+    EXPECT_TRUE(enclave.isAvailable()) << "activatable before it runs";
+    const SecureEnclave::CreatedKey key = enclave.createKey();
+    EXPECT_EQ(key.dataRepresentation.size(), 32);
+    ASSERT_EQ(key.publicKey.size(), 65);
+    EXPECT_EQ(key.publicKey[0], '\x04');
+    EXPECT_TRUE(enclave.isAvailable()) << "running";
+
+    EXPECT_EQ(modeOf(helper.stateDirectory()), 0700u);
+    EXPECT_EQ(modeOf(userFolder()), 0700u);
+    EXPECT_EQ(keyFiles(), QStringList{QString::fromLatin1(key.dataRepresentation.toHex())})
+        << "one file per key, named by its handle, nothing left over";
+    EXPECT_EQ(modeOf(QDir(userFolder()).filePath(keyFiles().value(0))), 0600u);
+
+    const SecureEnclave::CreatedKey second = enclave.createKey();
+    EXPECT_NE(second.dataRepresentation, key.dataRepresentation);
+    enclave.deleteKey(key.dataRepresentation);
+    enclave.deleteKey(key.dataRepresentation); // gone already: fine
+    EXPECT_EQ(keyFiles(), QStringList{QString::fromLatin1(second.dataRepresentation.toHex())});
+}
+
+TEST_F(EnclaveHelperTest, AgreesOnlyAfterPolkitAuthorisesTheCaller) {
+    const SecureEnclave::CreatedKey key = enclave.createKey();
+    EXPECT_EQ(agreementError(enclave, key, peerPublicKey),
+              std::pair(Domain::localAuthentication, int(LocalAuthenticationError::authenticationFailed)));
+
+    helper.polkit().setAllowed({PolkitLocalAuthentication::unlockActionId});
+    const SecretBytes secret = enclave.sharedSecret(key.dataRepresentation, peerPublicKey, reason);
+    EXPECT_EQ(secret.view(), P256::sharedSecret(peer, P256::publicKeyFrom(key.publicKey)).view());
+
+    helper.polkit().dismissEveryCheck();
+    EXPECT_EQ(agreementError(enclave, key, peerPublicKey),
+              std::pair(Domain::localAuthentication, int(LocalAuthenticationError::userCancel)));
+
+    // Every check is of the unlock action, for the calling program's bus name, letting the user
+    // answer, with the reason for the dialog.
+    const auto checks = helper.polkit().checks();
+    ASSERT_EQ(checks.size(), 3);
+    for (const auto& check : checks) {
+        EXPECT_EQ(check.subjectKind, "system-bus-name");
+        EXPECT_EQ(check.subjectName, helper.connection().baseService());
+        EXPECT_EQ(check.actionId, PolkitLocalAuthentication::unlockActionId);
+        EXPECT_EQ(check.flags, 1u);
+        EXPECT_EQ(check.details.value("polkit.message"), reason);
+    }
+}
+
+TEST_F(EnclaveHelperTest, AsksWithoutTheReasonWherePolkitTakesNoDetailsFromIt) {
+    const SecureEnclave::CreatedKey key = enclave.createKey();
+    helper.polkit().allowOnlyChecksWithoutDetails();
+    EXPECT_EQ(enclave.sharedSecret(key.dataRepresentation, peerPublicKey, reason).size(), 32);
+    const auto checks = helper.polkit().checks();
+    ASSERT_EQ(checks.size(), 2);
+    EXPECT_EQ(checks[0].details.value("polkit.message"), reason);
+    EXPECT_TRUE(checks[1].details.isEmpty());
+}
+
+TEST_F(EnclaveHelperTest, RefusesMalformedCallsWithoutAPrompt) {
+    helper.polkit().setAllowed({PolkitLocalAuthentication::unlockActionId});
+    const SecureEnclave::CreatedKey key = enclave.createKey();
+    QByteArray offCurve = peerPublicKey;
+    offCurve[64] = char(offCurve[64] ^ 1);
+    const QByteArray handle = key.dataRepresentation;
+    const struct {
+        const char* name;
+        QVariantList arguments;
+        QString error;
+    } cases[] = {
+        {"empty handle", {QByteArray(), peerPublicKey, reason}, EnclaveProtocol::invalidArgument},
+        {"short handle", {handle.first(31), peerPublicKey, reason}, EnclaveProtocol::invalidArgument},
+        {"long handle", {handle + 'x', peerPublicKey, reason}, EnclaveProtocol::invalidArgument},
+        {"a path as handle",
+         {QByteArray("../../../../../../../../etc/shadow").first(32), peerPublicKey, reason},
+         EnclaveProtocol::noSuchKey},
+        {"compressed public key",
+         {handle, peerPublicKey.first(33), reason},
+         EnclaveProtocol::invalidArgument},
+        {"point off the curve", {handle, offCurve, reason}, EnclaveProtocol::invalidArgument},
+        {"long reason", {handle, peerPublicKey, QString(513, 'r')}, EnclaveProtocol::invalidArgument},
+        {"wrong types",
+         {QStringLiteral("handle"), peerPublicKey, reason},
+         QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOf("AgreeSecret", c.arguments), c.error) << c.name;
+    EXPECT_EQ(errorOf("DeleteKey", {handle.first(31)}), EnclaveProtocol::invalidArgument);
+    EXPECT_EQ(errorOf("DeleteKey", {QByteArray(32, '/')}), EnclaveProtocol::noSuchKey);
+    EXPECT_TRUE(helper.polkit().checks().isEmpty());
+    EXPECT_EQ(keyFiles().size(), 1);
+}
+
+TEST_F(EnclaveHelperTest, AnotherUserCannotUseOrDeleteTheKey) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "running a client as another user (setpriv) needs root";
+    // Polkit says yes to everyone: only the helper's own rule keeps the users apart.
+    helper.polkit().setAllowed({PolkitLocalAuthentication::unlockActionId});
+    const SecureEnclave::CreatedKey key = enclave.createKey();
+
+    // A copy the other user can run, wherever the build tree lies.
+    QTemporaryDir shared;
+    const QString probePath = shared.filePath("enclave_probe");
+    ASSERT_TRUE(QFile::copy(QUIVENTRA_ENCLAVE_PROBE, probePath));
+    const auto readAndRun = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), readAndRun) &&
+                QFile::setPermissions(probePath, readAndRun));
+
+    QProcess probe;
+    probe.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", probePath,
+                            helper.busAddress(), QString::fromLatin1(key.dataRepresentation.toHex()),
+                            QString::fromLatin1(peerPublicKey.toHex())});
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().constData();
+    EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(),
+              EnclaveProtocol::noSuchKey + ' ' + EnclaveProtocol::noSuchKey);
+
+    // Still there for its owner.
+    EXPECT_EQ(enclave.sharedSecret(key.dataRepresentation, peerPublicKey, reason).size(), 32);
+}
+
+TEST(EnclaveHelperAbsentTest, WithoutTheHelperTheUnlockIsUnavailable) {
+    quiventra::test::ensureCoreApplication();
+    quiventra::test::PrivateBus empty;
+    const QString name = "no-enclave";
+    QTemporaryDir records;
+    {
+        auto enclave = std::make_shared<DBusSecureEnclave>(
+            [&] { return QDBusConnection::connectToBus(empty.address(), name); });
+        SecureEnclaveBiometricKeyStore store(records.path(), enclave,
+                                             std::make_shared<MemoryLocalAuthentication>());
+        EXPECT_EQ(store.availability(), BiometricAvailability::unavailable());
+        EXPECT_FALSE(store.canStoreKeys());
+        EXPECT_EQ(quiventra::test::failureCode<BiometricKeyError>(
+                      [&] { store.store(quiventra::test::keyOf('v'), "alice"); }),
+                  BiometricKeyError::Code::biometryUnavailable);
+        EXPECT_FALSE(store.hasKey("alice"));
+    }
+    QDBusConnection::disconnectFromBus(name);
+
+    DBusSecureEnclave unconnected(
+        [] { return QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "no-bus"); });
+    EXPECT_FALSE(unconnected.isAvailable());
+    EXPECT_THROW(unconnected.createKey(), SecureEnclaveError);
+}
+
+TEST(EnclaveHelperErrorTest, HelperAnswersReadAsTheStoreExpects) {
+    using Code = BiometricKeyError::Code;
+    const std::pair<QString, Code> cases[] = {
+        {EnclaveProtocol::noSuchKey, Code::notFound},
+        {EnclaveProtocol::invalidArgument, Code::notFound},
+        {EnclaveProtocol::notAuthorized, Code::authenticationFailed},
+        {EnclaveProtocol::dismissed, Code::cancelled},
+        {EnclaveProtocol::cancelled, Code::cancelled},
+        {"org.freedesktop.DBus.Error.NoReply", Code::cancelled},
+        {EnclaveProtocol::authorityUnavailable, Code::biometryUnavailable},
+        {EnclaveProtocol::failed, Code::biometryUnavailable},
+        {"org.freedesktop.DBus.Error.ServiceUnknown", Code::biometryUnavailable},
+        {"org.freedesktop.DBus.Error.AccessDenied", Code::biometryUnavailable},
+    };
+    const QDBusMessage call = QDBusMessage::createMethodCall("a.b", "/", "a.b", "M");
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(SecureEnclaveBiometricKeyStore::errorFor(
+                      DBusSecureEnclave::errorFor(call.createErrorReply(name, "")))
+                      .code(),
+                  expected)
+            << name.toStdString();
+}
+
+TEST(EnclaveHelperInstallTest, InstallsWithTheProgramForThePrefixGiven) {
+    QTemporaryDir prefix;
+    QProcess install;
+    install.start(QUIVENTRA_CMAKE,
+                  {"--install", QUIVENTRA_BINARY_DIR, "--prefix", prefix.path(), "--component", "system"});
+    ASSERT_TRUE(install.waitForFinished(60000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().constData();
+
+    const QString helper = prefix.filePath("libexec/quiventra-enclave");
+    EXPECT_TRUE(QFileInfo(helper).isExecutable());
+    const auto read = [&](const char* path) {
+        QFile file(prefix.filePath(path));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString activation = read("share/dbus-1/system-services/org.quiventra.Enclave1.service");
+    EXPECT_TRUE(activation.contains("\nName=org.quiventra.Enclave1\n"));
+    EXPECT_TRUE(activation.contains("\nExec=" + helper + "\n"));
+    EXPECT_TRUE(activation.contains("\nSystemdService=quiventra-enclave.service\n"));
+    const QString unit = read("lib/systemd/system/quiventra-enclave.service");
+    EXPECT_TRUE(unit.contains("\nExecStart=" + helper + "\n"));
+    EXPECT_TRUE(unit.contains("\nDynamicUser=yes\n"));
+    EXPECT_TRUE(unit.contains("\nStateDirectory=quiventra-enclave\n"));
+    EXPECT_TRUE(
+        read("share/dbus-1/system.d/org.quiventra.Enclave1.conf").contains("own=\"org.quiventra.Enclave1\""));
+    EXPECT_TRUE(read("lib/sysusers.d/quiventra-enclave.conf").contains("u quiventra-enclave "));
+    EXPECT_TRUE(
+        read("share/polkit-1/actions/org.quiventra.unlock.policy").contains("id=\"org.quiventra.unlock\""));
+}
+
+} // namespace
