@@ -146,7 +146,11 @@ HttpReply scriptedReply(const ScriptedReply& script, std::int64_t nowMs) {
         reply.setHeader("Retry-After", *script.retryAfter);
     if (script.retryAfterDateIn)
         reply.setHeader("Retry-After", Clock::httpDate(nowMs + *script.retryAfterDateIn * 1000));
-    reply.setContent(script.body, script.contentType);
+    // An error status with no body of its own carries the body of the server's own refusals.
+    if (script.status >= 400 && script.body.empty() && !script.contentLength)
+        reply.setContent(refusalBody(script.status).dump(), "application/json");
+    else
+        reply.setContent(script.body, script.contentType);
     if (script.contentLength)
         reply.declaredLength = std::uint64_t(std::max<std::int64_t>(0, *script.contentLength));
     return reply;
