@@ -22,7 +22,7 @@ public:
         bool testHooks = true;
         std::vector<std::string> inviteCodes;
         std::vector<std::string> extraArguments;
-        std::string executable; // the server built here when empty
+        std::string executable = {}; // the server built here when empty
     };
 
     struct Reply {

@@ -16,10 +16,8 @@
 #include "App/screens/ScreenColumn.h"
 #include "App/screens/auth/AuthView.h"
 #include "App/screens/auth/VerifyEmailView.h"
-#include "QuiventraKit/platform/SecretServiceKeychain.h"
-#include "QuiventraKit/security/KeychainSessionTokenStore.h"
 #include "QuiventraKit/tools/TOTP.h"
-#include "tests/support/PromptingKeyring.h"
+#include "tests/screens/auth/KeyringPromptTest.h"
 
 #include <QScrollBar>
 
@@ -66,20 +64,8 @@ protected:
     bool appDidUnlock() const { return app->autoLock().lastActivity() == now; }
 };
 
-// The sign-in while the keyring asks: its prompt stays up until the test dismisses it, long before
-// the store's deadline.
-class AuthKeyringTest : public AuthRoadTest {
-protected:
-    PromptingKeyring keyring{PromptingKeyring::Prompt::neverCompletes};
-
-    void SetUp() override {
-        keychain = std::make_shared<SecretServiceKeychain>(std::chrono::minutes(10));
-        tokens = std::make_shared<KeychainSessionTokenStore>(KeychainSessionTokenStore::defaultService,
-                                                             QStringLiteral("team.private"), keychain,
-                                                             InfoDictionary());
-        AuthRoadTest::SetUp();
-    }
-};
+// The sign-in while the keyring asks.
+class AuthKeyringTest : public KeyringPromptTest<AuthRoadTest> {};
 
 } // namespace
 

@@ -9,9 +9,7 @@
 #include "App/screens/NoticeRow.h"
 #include "App/screens/auth/VerifyEmailView.h"
 #include "QuiventraKit/engine/VaultError.h"
-#include "QuiventraKit/platform/SecretServiceKeychain.h"
-#include "QuiventraKit/security/KeychainSessionTokenStore.h"
-#include "tests/support/PromptingKeyring.h"
+#include "tests/screens/auth/KeyringPromptTest.h"
 
 #include <QClipboard>
 
@@ -59,20 +57,8 @@ protected:
     }
 };
 
-// The confirmation's sign-in while the keyring asks: its prompt stays up until the test dismisses it,
-// long before the store's deadline.
-class VerifyEmailKeyringTest : public VerifyEmailTest {
-protected:
-    PromptingKeyring keyring{PromptingKeyring::Prompt::neverCompletes};
-
-    void SetUp() override {
-        keychain = std::make_shared<SecretServiceKeychain>(std::chrono::minutes(10));
-        tokens = std::make_shared<KeychainSessionTokenStore>(KeychainSessionTokenStore::defaultService,
-                                                             QStringLiteral("team.private"), keychain,
-                                                             InfoDictionary());
-        VerifyEmailTest::SetUp();
-    }
-};
+// The confirmation's sign-in while the keyring asks.
+class VerifyEmailKeyringTest : public KeyringPromptTest<VerifyEmailTest> {};
 
 } // namespace
 
