@@ -15,6 +15,12 @@
 
 using namespace quiventra;
 
+#if defined(__has_feature)
+#define QUIVENTRA_HAS_ADDRESS_SANITIZER __has_feature(address_sanitizer)
+#else
+#define QUIVENTRA_HAS_ADDRESS_SANITIZER 0
+#endif
+
 namespace {
 
 // The "Locked:" size in kB of the mapping that holds `address`, from /proc/self/smaps; -1 if none.
@@ -50,7 +56,9 @@ TEST(SecretBytes, AKeyLivesInLockedMemoryWithAGuardPagePastItsEnd) {
     ASSERT_NE(key.data(), nullptr);
     EXPECT_EQ(key.memory(), SecretBytes::Memory::locked);
     EXPECT_EQ(std::memcmp(key.data(), std::string(32, '\0').data(), 32), 0) << "zero-filled";
-    EXPECT_GT(lockedKilobytes(key.data()), 0);
+#if !defined(__SANITIZE_ADDRESS__) && !QUIVENTRA_HAS_ADDRESS_SANITIZER
+    EXPECT_GT(lockedKilobytes(key.data()), 0); // AddressSanitizer turns mlock into a no-op
+#endif
     EXPECT_DEATH(static_cast<void>(*static_cast<volatile unsigned char*>(key.data() + 32)), "");
     const SecretBytes copy = key.clone();
     EXPECT_EQ(copy.memory(), SecretBytes::Memory::locked);

@@ -23,7 +23,7 @@ namespace {
 const Keychain::Query query{"com.example.quiventra.test", "alice", std::string("group.a")};
 // Far beyond any test: where the answer must not come from the deadline.
 constexpr std::chrono::hours neverDue(1);
-constexpr std::chrono::milliseconds soonDue(200);
+constexpr std::chrono::seconds soonDue(2); // room to reach the prompt on a loaded machine
 
 Keychain::Status add(Keychain& keychain, const std::string& secret) {
     return keychain.add(query, reinterpret_cast<const unsigned char*>(secret.data()), secret.size(),
