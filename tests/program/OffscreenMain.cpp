@@ -4,11 +4,5 @@
 #include "ProgramProcess.h"
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    const QTemporaryDir home;
-    quiventra::test::useProgramHome(home);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return quiventra::test::runInApplication(argc, argv);
+    return quiventra::test::runOffscreenTests(argc, argv);
 }

@@ -29,4 +29,17 @@ inline int runInApplication(int argc, char** argv) {
     return RUN_ALL_TESTS();
 }
 
+// The main() of a test of the program in this process: GoogleTest, a home of the test's own for
+// the program (the programs it starts inherit its XDG folders), the offscreen platform and one
+// QApplication.
+inline int runOffscreenTests(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    const QTemporaryDir home;
+    useProgramHome(home);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return runInApplication(argc, argv);
+}
+
 } // namespace quiventra::test

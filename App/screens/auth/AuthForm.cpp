@@ -9,6 +9,7 @@
 #include "App/design/StrengthMeter.h"
 #include "App/screens/FieldReturn.h"
 #include "App/screens/NoticeRow.h"
+#include "App/screens/auth/KeychainWaitLine.h"
 #include "QuiventraKit/engine/VaultError.h"
 
 #include <QVBoxLayout>
@@ -77,15 +78,7 @@ AuthForm::AuthForm(AuthModel& model, QWidget* parent) : QWidget(parent), m_model
     form->addWidget(m_error);
     m_submit = new GlassButton(QString(), GlassButton::Kind::primary, false, true);
     m_submit->setObjectName(QStringLiteral("auth.submit"));
-    auto* submit = new QVBoxLayout;
-    submit->setSpacing(8);
-    submit->addWidget(m_submit);
-    m_keychainWait =
-        new GlassText(AuthModel::keychainWaitText(), GlassFonts::sans(TextStyle::footnote), GlassToken::t3);
-    m_keychainWait->setObjectName(QStringLiteral("auth.keychainWait"));
-    m_keychainWait->setAlignment(Qt::AlignHCenter);
-    submit->addWidget(m_keychainWait);
-    form->addLayout(submit);
+    m_keychainWait = addWithKeychainWaitLine(*form, m_submit, QStringLiteral("auth.keychainWait"));
     m_createNote =
         new GlassText(QStringLiteral("Your master password never leaves this device, and it cannot "
                                      "be reset. If you forget it, nobody — including the server — "

@@ -13,6 +13,7 @@
 #include "App/screens/FieldReturn.h"
 #include "App/screens/NoticeRow.h"
 #include "App/screens/auth/AuthModel.h"
+#include "App/screens/auth/KeychainWaitLine.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -51,15 +52,7 @@ VerifyEmailView::VerifyEmailView(AppModel& app, QString email, bool emailSent,
     entry->addLayout(new InputField(QStringLiteral("Verification code"), m_code));
     m_confirm = new GlassButton(QStringLiteral("Confirm Email"), GlassButton::Kind::primary, false, true);
     m_confirm->setObjectName(QStringLiteral("verify.submit"));
-    auto* confirm = new QVBoxLayout;
-    confirm->setSpacing(8);
-    confirm->addWidget(m_confirm);
-    m_keychainWait =
-        new GlassText(AuthModel::keychainWaitText(), GlassFonts::sans(TextStyle::footnote), GlassToken::t3);
-    m_keychainWait->setObjectName(QStringLiteral("verify.keychainWait"));
-    m_keychainWait->setAlignment(Qt::AlignHCenter);
-    confirm->addWidget(m_keychainWait);
-    entry->addLayout(confirm);
+    m_keychainWait = addWithKeychainWaitLine(*entry, m_confirm, QStringLiteral("verify.keychainWait"));
     entry->addWidget(makeResendRow());
     stack->addWidget(m_entry);
 
