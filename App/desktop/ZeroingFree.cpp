@@ -5,11 +5,33 @@
 // paint lays out, what the clipboard converts for another program), and frees
 // them unzeroed; a lock must leave none of them behind. glibc's own M_PERTURB
 // would leave the blocks of its per-thread cache untouched, the small ones
-// where passwords sit, so free() and realloc() are replaced here, for every
-// library of the process, and hand zeroed blocks to glibc's own. Linked into
-// the program, and into the tests and benchmarks that stand for it; not into a
-// sanitizer build, whose runtime brings an allocator of its own.
+// where passwords sit, so the functions that free a block are replaced here,
+// for every library of the process, and hand zeroed blocks to glibc's own.
+// Linked into the program, and into the tests and benchmarks that stand for
+// it; built only against glibc, and not into a sanitizer build, whose runtime
+// brings an allocator of its own. docs/memory.md says what else clears memory.
+//
+// The roads by which the process's libraries free a block, as they import
+// them (the program's libraries and Qt's plugins): free() (C++'s operator
+// delete, sized or not, calls it), realloc() (to size 0, and the old block when
+// it moves) and reallocarray() (libX11, libsystemd, p11-kit). None imports
+// cfree(), which only programs linked before glibc 2.26 can still call.
+//
+// What it relies on in glibc 2's malloc; that the C library is glibc 2 and its
+// allocator the one in use is checked at the first call, at the process's start:
+// - every library's call of these functions, glibc's own included, reaches the
+//   program's definition (ELF interposition, as the manual's "Replacing
+//   malloc" describes), and __libc_malloc, __libc_free and __libc_realloc are
+//   glibc's allocator itself;
+// - malloc_usable_size() gives a block's whole size, all of it the caller's to
+//   write (this file keeps a trailer at its end);
+// - the word before a block holds its chunk size, with IS_MMAPPED (0x2) set
+//   for a block mapped on its own, which free() unmaps and realloc() moves with
+//   mremap, leaving nothing behind;
+// - glibc's realloc() of a heap block that must move frees the old one inside
+//   the allocator, past free(), and one that shrinks frees its tail there.
 #include <atomic>
+#include <cerrno>
 #include <dlfcn.h>
 #include <gnu/libc-version.h>
 #include <malloc.h>
@@ -57,9 +79,10 @@ void zero(void* block, size_t size) {
 }
 
 // Only glibc's own allocator keeps its blocks as this file reads them. Under
-// another one (one preloaded, or glibc's debug allocator, libc_malloc_debug.so)
-// free() and realloc() are passed on to it unchanged, and the program says once
-// that freed memory is not zeroed.
+// another one (one preloaded, or glibc's debug allocator, libc_malloc_debug.so),
+// or under a C library that only stands in for glibc, free() and realloc() are
+// passed on to the allocator in use unchanged, and the program says once that
+// freed memory is not zeroed.
 enum class Allocator { unknown, glibc, other };
 std::atomic<Allocator> allocator{Allocator::unknown};
 thread_local bool findingOut = false;
@@ -87,9 +110,14 @@ Allocator currentAllocator() {
     if (known != Allocator::unknown || findingOut)
         return known;
     findingOut = true;
+    const void* const allocatorFunctions[] = {
+        reinterpret_cast<const void*>(&malloc), reinterpret_cast<const void*>(&__libc_malloc),
+        reinterpret_cast<const void*>(&__libc_free), reinterpret_cast<const void*>(&__libc_realloc)};
+    bool onGlibc = strncmp(gnu_get_libc_version(), "2.", 2) == 0;
+    for (const void* function : allocatorFunctions)
+        onGlibc = onGlibc && inLibc(function);
     Allocator found = Allocator::glibc;
-    if (!inLibc(reinterpret_cast<const void*>(&malloc)) ||
-        !inLibc(reinterpret_cast<const void*>(&__libc_malloc))) {
+    if (!onGlibc) {
         otherFree = reinterpret_cast<void (*)(void*)>(nextDefinition("free"));
         otherRealloc = reinterpret_cast<void* (*)(void*, size_t)>(nextDefinition("realloc"));
         found = Allocator::other;
@@ -206,6 +234,17 @@ void* realloc(void* block, size_t size) noexcept {
         explicit_bzero(bytes + usable - trailerBytes,
                        trailerBytes); // glibc's block from now on
     return __libc_realloc(block, size);
+}
+
+// glibc's own calls realloc() through the library's PLT, which reaches the one
+// above; this one keeps the zeroing from depending on how glibc is linked.
+void* reallocarray(void* block, size_t count, size_t size) noexcept {
+    size_t bytes;
+    if (__builtin_mul_overflow(count, size, &bytes)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return realloc(block, bytes);
 }
 
 } // extern "C"

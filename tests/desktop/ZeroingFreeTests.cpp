@@ -1,6 +1,7 @@
-// The zeroing of freed blocks where it used to break its word: pages that
-// refuse to be handed back, growth in small steps, a mapped block that shrinks,
-// and a process under another allocator than glibc's own. This test runs with
+// The zeroing of freed blocks by every road that frees one, and where it used
+// to break its word: pages that refuse to be handed back, growth in small
+// steps, a mapped block that shrinks, and a process under another allocator
+// than glibc's own. This test runs with
 // the replacement linked in, as the program does; the blocks it reads after
 // freeing them stay mapped because the heap is never trimmed here.
 #include <gtest/gtest.h>
@@ -56,6 +57,51 @@ void keepLargeBlocksOnTheHeap() {
 void mapBlocksFrom(int size) {
     ASSERT_EQ(mallopt(M_MMAP_THRESHOLD, size), 1);
     ASSERT_EQ(mallopt(M_TRIM_THRESHOLD, 1 << 30), 1);
+}
+
+// Every road by which the process's libraries free a block, for a block of the
+// per-thread cache and one of the heap's bins: its old bytes are zeroed.
+TEST(ZeroingFree, EveryRoadThatFreesABlockZeroesIt) {
+    keepLargeBlocksOnTheHeap();
+    struct Road {
+        const char* name;
+        void* (*free)(void* block, std::size_t size); // what stays in use afterwards
+    };
+    const Road roads[] = {
+        {"free",
+         [](void* block, std::size_t) -> void* {
+             std::free(block);
+             return nullptr;
+         }},
+        {"realloc to 0",
+         [](void* block, std::size_t) {
+             return std::realloc(block, 0);
+         }},
+        {"reallocarray to 0",
+         [](void* block, std::size_t) {
+             return reallocarray(block, 0, 16);
+         }},
+        {"realloc that moves",
+         [](void* block, std::size_t size) {
+             return std::realloc(block, size * 4);
+         }},
+        {"reallocarray that moves",
+         [](void* block, std::size_t size) {
+             return reallocarray(block, size / 4, 16);
+         }},
+    };
+    for (const Road& road : roads)
+        for (const std::size_t size : {64u, 4000u}) {
+            void* block = std::malloc(size);
+            void* after = std::malloc(64); // keeps the block from joining the heap's top
+            ASSERT_TRUE(block && after);
+            fill(block, 0, size, 4);
+            void* kept = road.free(block, size);
+            EXPECT_NE(kept, block) << road.name;
+            EXPECT_EQ(markersIn(block, 0, size), 0u) << road.name << ", " << size << " bytes";
+            std::free(kept);
+            std::free(after);
+        }
 }
 
 TEST(ZeroingFree, LockedPagesOfAFreedBlockAreZeroedByHand) {
