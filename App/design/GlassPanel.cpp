@@ -5,7 +5,6 @@
 #include "App/design/GlassPanelEdge.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassShadowCaster.h"
-#include "App/design/HugePageImage.h"
 #include "App/design/VexoTheme.h"
 
 #include <QLinearGradient>
@@ -58,18 +57,7 @@ void GlassPanel::paintFill(QPainter& painter, const QRectF& rect, double radius,
 }
 
 void GlassPanel::paintEvent(QPaintEvent*) {
-    const PanelLook look = PanelLook::resolve(GlassEnvironment::current(), m_shadow);
-    const qreal ratio = devicePixelRatioF();
-    if (m_picture.size() != size() * ratio || !(m_pictureLook == look)) {
-        m_picture = HugePageImage::make(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        m_picture.setDevicePixelRatio(ratio);
-        m_picture.fill(Qt::transparent);
-        QPainter picture(&m_picture);
-        paintFill(picture, rect(), m_radius, look);
-        m_pictureLook = look;
-    }
-    QPainter painter(this);
-    painter.drawImage(0, 0, m_picture);
+    m_picture.draw(*this, m_radius, PanelLook::resolve(GlassEnvironment::current(), m_shadow), paintFill);
 }
 
 } // namespace quiventra

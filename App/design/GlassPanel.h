@@ -1,8 +1,8 @@
 #pragma once
 
+#include "App/design/PanelPicture.h"
 #include "App/design/SurfaceLook.h"
 
-#include <QImage>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <optional>
@@ -38,9 +38,7 @@ private:
 
     double m_radius;
     bool m_shadow;
-    // The painted fill and edge, kept until the size or the look changes.
-    QImage m_picture;
-    PanelLook m_pictureLook;
+    PanelPicture m_picture; // the fill
     QVBoxLayout* m_layout;
     GlassShadowCaster* m_shadows = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include "App/design/GlassPaint.h"
 #include "App/design/GlassRepaint.h"
-#include "App/design/HugePageImage.h"
 
 #include <QEvent>
 #include <QLinearGradient>
@@ -55,18 +54,7 @@ bool GlassPanelEdge::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GlassPanelEdge::paintEvent(QPaintEvent*) {
-    const PanelLook look = PanelLook::resolve(GlassEnvironment::current(), false);
-    const qreal ratio = devicePixelRatioF();
-    if (m_picture.size() != size() * ratio || !(m_pictureLook == look)) {
-        m_picture = HugePageImage::make(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        m_picture.setDevicePixelRatio(ratio);
-        m_picture.fill(Qt::transparent);
-        QPainter picture(&m_picture);
-        paint(picture, rect(), m_radius, look);
-        m_pictureLook = look;
-    }
-    QPainter painter(this);
-    painter.drawImage(0, 0, m_picture);
+    m_picture.draw(*this, m_radius, PanelLook::resolve(GlassEnvironment::current(), false), paint);
 }
 
 } // namespace quiventra

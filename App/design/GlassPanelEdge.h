@@ -1,8 +1,8 @@
 #pragma once
 
+#include "App/design/PanelPicture.h"
 #include "App/design/SurfaceLook.h"
 
-#include <QImage>
 #include <QWidget>
 
 namespace quiventra {
@@ -24,8 +24,7 @@ protected:
 
 private:
     double m_radius;
-    QImage m_picture;
-    PanelLook m_pictureLook;
+    PanelPicture m_picture;
 };
 
 } // namespace quiventra
