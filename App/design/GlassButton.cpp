@@ -25,22 +25,6 @@ namespace {
 constexpr double iconSpacing = 6;
 constexpr double indicatorSize = 16; // the small progress indicator, in place of the content while busy
 
-GlassButtonLook blend(const GlassButtonLook& from, const GlassButtonLook& to, double t) {
-    if (t >= 1)
-        return to;
-    GlassButtonLook look = to;
-    look.fill = GlassPaint::mix(from.fill, to.fill, t);
-    look.foreground = GlassPaint::mix(from.foreground, to.foreground, t);
-    if (from.stroke || to.stroke) {
-        const QColor clear = Qt::transparent;
-        look.stroke = GlassPaint::mix(from.stroke.value_or(clear), to.stroke.value_or(clear), t);
-    }
-    look.glow = GlassPaint::mix(from.glow, to.glow, t);
-    look.scale = GlassPaint::mix(from.scale, to.scale, t);
-    look.opacity = GlassPaint::mix(from.opacity, to.opacity, t);
-    return look;
-}
-
 double symbolSize(bool compact) {
     return GlassFonts::size(compact ? TextStyle::subheadline : TextStyle::body);
 }
@@ -94,7 +78,9 @@ ButtonState GlassButton::state() const {
 
 GlassButtonLook GlassButton::currentLook() const {
     const GlassButtonLook target = GlassButtonStyle::resolve(m_kind, state(), GlassEnvironment::current());
-    return blend(m_fromLook, target, m_transition ? m_transition->progress() : 1);
+    return GlassPaint::blend(m_fromLook, target, m_transition ? m_transition->progress() : 1,
+                             &GlassButtonLook::fill, &GlassButtonLook::foreground, &GlassButtonLook::stroke,
+                             &GlassButtonLook::glow, &GlassButtonLook::scale, &GlassButtonLook::opacity);
 }
 
 void GlassButton::setBusy(bool busy) {

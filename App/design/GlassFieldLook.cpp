@@ -24,14 +24,8 @@ GlassFieldLook GlassFieldLook::resolve(bool focused, const GlassEnvironment& env
 }
 
 GlassFieldLook GlassFieldLook::blend(const GlassFieldLook& from, const GlassFieldLook& to, double t) {
-    if (t >= 1)
-        return to;
-    GlassFieldLook look = to;
-    look.fill = GlassPaint::mix(from.fill, to.fill, t);
-    look.stroke = GlassPaint::mix(from.stroke, to.stroke, t);
-    look.strokeWidth = GlassPaint::mix(from.strokeWidth, to.strokeWidth, t);
-    look.halo = GlassPaint::mix(from.halo, to.halo, t);
-    return look;
+    return GlassPaint::blend(from, to, t, &GlassFieldLook::fill, &GlassFieldLook::stroke,
+                             &GlassFieldLook::strokeWidth, &GlassFieldLook::halo);
 }
 
 GlassShadow GlassFieldLook::haloShadow(const GlassEnvironment& environment) const {

@@ -12,25 +12,6 @@
 
 namespace quiventra {
 
-namespace {
-
-GlassIconButtonLook blend(const GlassIconButtonLook& from, const GlassIconButtonLook& to, double t) {
-    if (t >= 1)
-        return to;
-    GlassIconButtonLook look = to;
-    look.fill = GlassPaint::mix(from.fill, to.fill, t);
-    look.foreground = GlassPaint::mix(from.foreground, to.foreground, t);
-    if (from.stroke || to.stroke) {
-        const QColor clear = Qt::transparent;
-        look.stroke = GlassPaint::mix(from.stroke.value_or(clear), to.stroke.value_or(clear), t);
-    }
-    look.scale = GlassPaint::mix(from.scale, to.scale, t);
-    look.opacity = GlassPaint::mix(from.opacity, to.opacity, t);
-    return look;
-}
-
-} // namespace
-
 GlassIconButton::GlassIconButton(const QString& systemImage, bool outlined, std::optional<double> size,
                                  QWidget* parent)
     : QAbstractButton(parent), m_systemImage(systemImage), m_outlined(outlined), m_size(size),
@@ -56,7 +37,10 @@ ButtonState GlassIconButton::state() const {
 GlassIconButtonLook GlassIconButton::currentLook() const {
     const GlassIconButtonLook target =
         GlassIconButtonStyle::resolve(m_outlined, state(), GlassEnvironment::current());
-    return blend(m_fromLook, target, m_transition ? m_transition->progress() : 1);
+    return GlassPaint::blend(m_fromLook, target, m_transition ? m_transition->progress() : 1,
+                             &GlassIconButtonLook::fill, &GlassIconButtonLook::foreground,
+                             &GlassIconButtonLook::stroke, &GlassIconButtonLook::scale,
+                             &GlassIconButtonLook::opacity);
 }
 
 void GlassIconButton::stateChanged() {

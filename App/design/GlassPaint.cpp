@@ -49,4 +49,11 @@ double GlassPaint::mix(double from, double to, double t) {
     return from + (to - from) * t;
 }
 
+std::optional<QColor> GlassPaint::mix(const std::optional<QColor>& from, const std::optional<QColor>& to,
+                                      double t) {
+    if (!from && !to)
+        return std::nullopt;
+    return mix(from.value_or(Qt::transparent), to.value_or(Qt::transparent), t);
+}
+
 } // namespace quiventra

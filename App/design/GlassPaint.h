@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPainterPath>
 #include <QRectF>
+#include <optional>
 
 class QPainter;
 class QBrush;
@@ -20,5 +21,18 @@ void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QB
 // Linear blend of two colours, alpha included; t = 0 gives `from`.
 QColor mix(const QColor& from, const QColor& to, double t);
 double mix(double from, double to, double t);
+// An absent colour blends as clear; absent when both are.
+std::optional<QColor> mix(const std::optional<QColor>& from, const std::optional<QColor>& to, double t);
+
+// The look `t` of the way from `from` to `to` (all of `to` from 1 on): each of `members` mixed, every
+// other member as in `to`.
+template <class Look, class... Member>
+Look blend(const Look& from, const Look& to, double t, Member Look::*... members) {
+    if (t >= 1)
+        return to;
+    Look look = to;
+    ((look.*members = mix(from.*members, to.*members, t)), ...);
+    return look;
+}
 
 } // namespace quiventra::GlassPaint
