@@ -5,14 +5,6 @@
 using namespace quiventra::test;
 using nlohmann::json;
 
-namespace {
-
-std::string code(const JsonReply& reply) {
-    return reply.body["error"].value("code", "");
-}
-
-} // namespace
-
 TEST(DevServerAccounts, LifeCycleFromRegistrationToDeletion) {
     DevServerProcess server;
     ServerClient api(server);
@@ -52,15 +44,15 @@ TEST(DevServerAccounts, LifeCycleFromRegistrationToDeletion) {
     ASSERT_EQ(api.call("POST", "/api/v1/accounts/change-password", change, token).status, 200);
     EXPECT_EQ(api.call("GET", "/api/v1/accounts/me", nullptr, token).body["account"]["protectedVaultKey"],
               "v1.rewrapped");
-    EXPECT_EQ(code(api.call("GET", "/api/v1/accounts/me", nullptr, other)), "unauthorized");
-    EXPECT_EQ(code(api.login("alice@example.org", key)), "unauthorized");
+    EXPECT_EQ(errorCode(api.call("GET", "/api/v1/accounts/me", nullptr, other)), "unauthorized");
+    EXPECT_EQ(errorCode(api.login("alice@example.org", key)), "unauthorized");
     EXPECT_EQ(api.call("POST", "/api/v1/accounts/prelogin", {{"email", "alice@example.org"}}).body["salt"],
               "DwAAAAAAAAAAAAAAAAAAAA");
 
     // Deleting needs the current key; a wrong one is never 401.
     const auto refused = api.call("POST", "/api/v1/accounts/delete", {{"authKey", key}}, token);
     EXPECT_EQ(refused.status, 403);
-    EXPECT_EQ(code(refused), "invalid_password");
+    EXPECT_EQ(errorCode(refused), "invalid_password");
     ASSERT_EQ(api.call("POST", "/api/v1/accounts/delete", {{"authKey", newKey}}, token).status, 200);
     EXPECT_EQ(api.call("GET", "/api/v1/accounts/me", nullptr, token).status, 401);
     EXPECT_EQ(api.login("alice@example.org", newKey).status, 401);
@@ -74,10 +66,10 @@ TEST(DevServerAccounts, SignInFailuresAreUnauthorizedAndThenRateLimited) {
 
     const auto wrongKey = api.login("bob@example.org", ServerClient::authKey('x'));
     EXPECT_EQ(wrongKey.status, 401);
-    EXPECT_EQ(code(wrongKey), "unauthorized");
+    EXPECT_EQ(errorCode(wrongKey), "unauthorized");
     const auto unknown = api.login("nobody@example.org", ServerClient::authKey('k'));
     EXPECT_EQ(unknown.status, 401);
-    EXPECT_EQ(code(unknown), "unauthorized");
+    EXPECT_EQ(errorCode(unknown), "unauthorized");
 
     for (int i = 1; i < 10; ++i)
         api.login("bob@example.org", ServerClient::authKey('x'));
@@ -159,11 +151,11 @@ TEST_P(DevServerRegistration, FollowsThePolicy) {
     const auto reply = api.call("POST", "/api/v1/accounts/register", body);
     EXPECT_EQ(reply.status, c.status) << reply.body;
     if (c.code)
-        EXPECT_EQ(code(reply), c.code);
+        EXPECT_EQ(errorCode(reply), c.code);
     if (c.status == 201 && c.invite && std::string(c.mode) != "open") {
         // An invite works once.
         body["email"] = "erin@example.org";
-        EXPECT_EQ(code(api.call("POST", "/api/v1/accounts/register", body)), "invite_invalid");
+        EXPECT_EQ(errorCode(api.call("POST", "/api/v1/accounts/register", body)), "invite_invalid");
     }
 }
 
@@ -184,9 +176,9 @@ TEST(DevServerAccounts, TakenAddressAndLogout) {
     const std::string token = api.signUp("fay@example.org");
     const auto taken = api.registerAccount("FAY@example.org", ServerClient::authKey('z'));
     EXPECT_EQ(taken.status, 409);
-    EXPECT_EQ(code(taken), "email_taken");
+    EXPECT_EQ(errorCode(taken), "email_taken");
 
     EXPECT_EQ(api.call("POST", "/api/v1/auth/logout", nullptr, token).status, 200);
-    EXPECT_EQ(code(api.call("GET", "/api/v1/accounts/me", nullptr, token)), "unauthorized");
+    EXPECT_EQ(errorCode(api.call("GET", "/api/v1/accounts/me", nullptr, token)), "unauthorized");
     EXPECT_EQ(api.call("POST", "/api/v1/auth/logout", nullptr, token).status, 401);
 }

@@ -5,12 +5,6 @@
 using namespace quiventra::test;
 using nlohmann::json;
 
-namespace {
-std::string code(const JsonReply& reply) {
-    return reply.body["error"].value("code", "");
-}
-} // namespace
-
 TEST(DevServerDevices, OneDevicePerSessionAndSigningOneOut) {
     DevServerProcess server;
     ServerClient api(server);
@@ -37,7 +31,7 @@ TEST(DevServerDevices, OneDevicePerSessionAndSigningOneOut) {
     EXPECT_EQ(
         api.call("DELETE", "/api/v1/devices/" + after[1]["id"].get<std::string>(), nullptr, mine).status,
         200);
-    EXPECT_EQ(code(api.sync(other)), "unauthorized");
+    EXPECT_EQ(errorCode(api.sync(other)), "unauthorized");
     EXPECT_EQ(api.call("GET", "/api/v1/devices", nullptr, mine).body["devices"].size(), 1u);
     EXPECT_EQ(api.call("DELETE", "/api/v1/devices/42", nullptr, mine).status, 404);
     // Another account's device cannot be signed out.

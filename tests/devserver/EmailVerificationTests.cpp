@@ -9,10 +9,6 @@ using nlohmann::json;
 
 namespace {
 
-std::string code(const JsonReply& reply) {
-    return reply.body["error"].value("code", "");
-}
-
 class DevServerEmailVerification : public testing::Test {
 protected:
     DevServerProcess server{[] {
@@ -30,7 +26,7 @@ protected:
         EXPECT_EQ(registered.body["emailVerification"], json({{"required", true}, {"emailSent", true}}));
         const auto refused = api.login(email, key);
         EXPECT_EQ(refused.status, 403);
-        EXPECT_EQ(code(refused), "email_unverified");
+        EXPECT_EQ(errorCode(refused), "email_unverified");
         return refused.body["verification"].value("token", "");
     }
 
@@ -64,7 +60,7 @@ TEST_F(DevServerEmailVerification, CodeFromTheOutboxConfirmsTheAddress) {
     EXPECT_EQ(api.call("GET", "/api/v1/accounts/me", nullptr, token).status, 401);
     const auto badCode = verify(token, wrong(*sent));
     EXPECT_EQ(badCode.status, 400);
-    EXPECT_EQ(code(badCode), "invalid_code");
+    EXPECT_EQ(errorCode(badCode), "invalid_code");
     ASSERT_EQ(verify(token, *sent).status, 200);
     // Every verification token of the account ended with the confirmation.
     EXPECT_EQ(verify(token, *sent).status, 401);
@@ -80,8 +76,8 @@ TEST_F(DevServerEmailVerification, CodesExpireAndAllowFewTries) {
     std::string token = registerAndChallenge();
     const std::string first = *server.lastEmailCode(email);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(code(verify(token, wrong(first))), "invalid_code");
-    EXPECT_EQ(code(verify(token, first)), "code_expired");
+        EXPECT_EQ(errorCode(verify(token, wrong(first))), "invalid_code");
+    EXPECT_EQ(errorCode(verify(token, first)), "code_expired");
 
     // A resend within a minute is refused with the seconds left; then a new code comes.
     const auto early = server.request("POST", "/api/v1/accounts/verify-email/resend", "", token);
@@ -94,26 +90,26 @@ TEST_F(DevServerEmailVerification, CodesExpireAndAllowFewTries) {
     const std::string second = *server.lastEmailCode(email);
 
     server.advanceClock(901);
-    EXPECT_EQ(code(verify(token, second)), "code_expired");
+    EXPECT_EQ(errorCode(verify(token, second)), "code_expired");
 
     // A sign-in after the code expired mails a new one with a fresh token; tokens last an hour.
     token = api.login(email, key).body["verification"]["token"];
     EXPECT_EQ(json::parse(server.outbox())["mail"].size(), 3u);
     server.advanceClock(3601);
-    EXPECT_EQ(code(verify(token, *server.lastEmailCode(email))), "unauthorized");
+    EXPECT_EQ(errorCode(verify(token, *server.lastEmailCode(email))), "unauthorized");
 }
 
 TEST_F(DevServerEmailVerification, SigningInAgainGivesNoNewCodeBeforeAResendIsDue) {
     const std::string token = registerAndChallenge();
     const std::string first = *server.lastEmailCode(email);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(code(verify(token, wrong(first))), "invalid_code");
+        EXPECT_EQ(errorCode(verify(token, wrong(first))), "invalid_code");
 
     // The spent code stays spent: no mail, no fresh tries, and the wait is shown.
     for (int i = 0; i < 3; ++i) {
         const auto refused = api.login(email, key);
         EXPECT_GT(refused.body["verification"]["resendAfterSeconds"].get<int>(), 0);
-        EXPECT_EQ(code(verify(refused.body["verification"]["token"], first)), "code_expired");
+        EXPECT_EQ(errorCode(verify(refused.body["verification"]["token"], first)), "code_expired");
     }
     EXPECT_EQ(json::parse(server.outbox())["mail"].size(), 1u);
 
@@ -126,5 +122,5 @@ TEST_F(DevServerEmailVerification, SigningInAgainGivesNoNewCodeBeforeAResendIsDu
 TEST_F(DevServerEmailVerification, LogoutEndsTheVerificationToken) {
     const std::string token = registerAndChallenge();
     EXPECT_EQ(api.call("POST", "/api/v1/auth/logout", nullptr, token).status, 200);
-    EXPECT_EQ(code(verify(token, *server.lastEmailCode(email))), "unauthorized");
+    EXPECT_EQ(errorCode(verify(token, *server.lastEmailCode(email))), "unauthorized");
 }

@@ -12,10 +12,6 @@ const std::string itemB = "0a6e3c52-1111-4a3e-9d7c-000000000002";
 const std::string vaultA = "0a6e3c52-2222-4a3e-9d7c-000000000001";
 const std::string folderA = "0a6e3c52-3333-4a3e-9d7c-000000000001";
 
-std::string code(const JsonReply& reply) {
-    return reply.body["error"].value("code", "");
-}
-
 class DevServerRows : public testing::Test {
 protected:
     DevServerProcess server;
@@ -107,7 +103,7 @@ TEST_F(DevServerRows, ConflictsCarryTheStoredRowOrNull) {
                 : api.call("DELETE", "/api/v1/items/" + c.id,
                            c.base.is_null() ? json(nullptr) : json{{"baseRevision", c.base}}, token);
         EXPECT_EQ(reply.status, c.status) << reply.body;
-        EXPECT_EQ(code(reply), c.status == 409 ? "conflict" : "not_found");
+        EXPECT_EQ(errorCode(reply), c.status == 409 ? "conflict" : "not_found");
         if (c.current == "absent")
             EXPECT_FALSE(reply.body.contains("current"));
         else
@@ -129,12 +125,12 @@ TEST_F(DevServerRows, ItemsAndFoldersStayInALiveVaultOfTheirOwn) {
     const auto moved = api.putRow(token, "items", itemA, item, "v1.i2");
     EXPECT_EQ(moved.status, 400) << moved.body;
     const std::string unknown = "0a6e3c52-2222-4a3e-9d7c-0000000000ff";
-    EXPECT_EQ(code(api.putRow(token, "items", itemB, nullptr, "v1.x", {{"vaultId", unknown}})),
+    EXPECT_EQ(errorCode(api.putRow(token, "items", itemB, nullptr, "v1.x", {{"vaultId", unknown}})),
               "vault_not_found");
 
     // Another account's vault is not a vault of this account.
     const std::string stranger = api.signUp("stranger@example.org");
-    EXPECT_EQ(code(api.putRow(stranger, "items", itemB, nullptr, "v1.x", {{"vaultId", vaultA}})),
+    EXPECT_EQ(errorCode(api.putRow(stranger, "items", itemB, nullptr, "v1.x", {{"vaultId", vaultA}})),
               "vault_not_found");
     EXPECT_EQ(api.sync(stranger).body["items"].size(), 0u);
 
@@ -154,7 +150,7 @@ TEST_F(DevServerRows, ItemsAndFoldersStayInALiveVaultOfTheirOwn) {
     }
     EXPECT_EQ(api.call("GET", "/api/v1/agents", nullptr, token).body["agents"][0]["vaultIds"],
               json({"default"}));
-    EXPECT_EQ(code(api.putRow(token, "items", itemB, nullptr, "v1.x", {{"vaultId", vaultA}})),
+    EXPECT_EQ(errorCode(api.putRow(token, "items", itemB, nullptr, "v1.x", {{"vaultId", vaultA}})),
               "vault_not_found");
     (void)agent;
 }
@@ -164,7 +160,7 @@ TEST_F(DevServerRows, SpaceIsFreedByEveryWayARowGoes) {
         server.hook("POST", "/__test/limits", json{{"rowBytes", 200}, {"accountBytes", 300}}.dump());
     };
     const auto full = [&](const std::string& id) {
-        return code(api.putRow(token, "items", id, nullptr, "1")) == "quota_exceeded";
+        return errorCode(api.putRow(token, "items", id, nullptr, "1")) == "quota_exceeded";
     };
     const std::string itemC = "0a6e3c52-1111-4a3e-9d7c-000000000003";
     const std::string itemD = "0a6e3c52-1111-4a3e-9d7c-000000000004";
@@ -203,12 +199,12 @@ TEST_F(DevServerRows, SizeLimitsPerRowAndPerAccount) {
     EXPECT_EQ(put("items", itemA, nullptr, std::string(100, 'd')), 1);
     const auto tooBig = api.putRow(token, "items", itemB, nullptr, std::string(101, 'd'));
     EXPECT_EQ(tooBig.status, 413);
-    EXPECT_EQ(code(tooBig), "row_too_large");
+    EXPECT_EQ(errorCode(tooBig), "row_too_large");
     // A vault's protected key counts with its data: 94 + 6 bytes.
     EXPECT_EQ(put("vaults", vaultA, nullptr, std::string(94, 'v')), 2);
     const auto full = api.putRow(token, "items", itemB, nullptr, std::string(51, 'd'));
     EXPECT_EQ(full.status, 413);
-    EXPECT_EQ(code(full), "quota_exceeded");
+    EXPECT_EQ(errorCode(full), "quota_exceeded");
     // Replacing a row counts only the difference; deleted rows free their space.
     EXPECT_EQ(put("items", itemA, 1, std::string(10, 'd')), 3);
     EXPECT_EQ(put("items", itemB, nullptr, std::string(100, 'd')), 4);

@@ -71,6 +71,10 @@ JsonReply ServerClient::sync(const std::string& token, long long since, long lon
                 nullptr, token);
 }
 
+std::string errorCode(const JsonReply& reply) {
+    return reply.body["error"].value("code", "");
+}
+
 std::string totpCode(const std::string& base32Secret, long long unixTime) {
     static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
     std::string key;

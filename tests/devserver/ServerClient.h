@@ -41,6 +41,9 @@ private:
     const DevServerProcess& server_;
 };
 
+// The "code" of a reply's "error" object; empty when it has none.
+std::string errorCode(const JsonReply& reply);
+
 // The six-digit TOTP code of a base32 secret for the given Unix time.
 std::string totpCode(const std::string& base32Secret, long long unixTime);
 long long unixNow();

@@ -10,10 +10,6 @@ using nlohmann::json;
 
 namespace {
 
-std::string code(const JsonReply& reply) {
-    return reply.body["error"].value("code", "");
-}
-
 // A code of another 30-second step than now and its neighbours.
 std::string staleCode(const std::string& secret) {
     return totpCode(secret, unixNow() - 300);
@@ -79,10 +75,10 @@ TEST(DevServerTwoFactor, EnableSignInWithCodesAndRecoveryCodesThenDisable) {
     };
     const auto wrongKey = enable(totpCode(secret, unixNow()), ServerClient::authKey('x'));
     EXPECT_EQ(wrongKey.status, 403);
-    EXPECT_EQ(code(wrongKey), "invalid_password");
+    EXPECT_EQ(errorCode(wrongKey), "invalid_password");
     const auto wrongCode = enable(staleCode(secret), key);
     EXPECT_EQ(wrongCode.status, 400);
-    EXPECT_EQ(code(wrongCode), "invalid_two_factor");
+    EXPECT_EQ(errorCode(wrongCode), "invalid_two_factor");
     // One step of drift is accepted.
     const auto enabled = enable(totpCode(secret, unixNow() - 30), key);
     ASSERT_EQ(enabled.status, 200) << enabled.body;
@@ -94,15 +90,15 @@ TEST(DevServerTwoFactor, EnableSignInWithCodesAndRecoveryCodesThenDisable) {
 
     const auto missing = api.login(email, key);
     EXPECT_EQ(missing.status, 401);
-    EXPECT_EQ(code(missing), "two_factor_required");
+    EXPECT_EQ(errorCode(missing), "two_factor_required");
     const auto bad = api.login(email, key, {{"totpCode", staleCode(secret)}});
     EXPECT_EQ(bad.status, 401);
-    EXPECT_EQ(code(bad), "invalid_two_factor");
+    EXPECT_EQ(errorCode(bad), "invalid_two_factor");
     const auto withTotp = api.login(email, key, {{"totpCode", totpCode(secret, unixNow())}});
     ASSERT_EQ(withTotp.status, 200);
     EXPECT_EQ(withTotp.body["recoveryCodesRemaining"], 8);
     // A wrong authentication key stays "unauthorized" whatever the code.
-    EXPECT_EQ(code(api.login(email, ServerClient::authKey('x'), {{"totpCode", recovery[0]}})),
+    EXPECT_EQ(errorCode(api.login(email, ServerClient::authKey('x'), {{"totpCode", recovery[0]}})),
               "unauthorized");
 
     // A recovery code works once, in any letter case and without its hyphen.
@@ -113,16 +109,16 @@ TEST(DevServerTwoFactor, EnableSignInWithCodesAndRecoveryCodesThenDisable) {
     const auto recovered = api.login(email, key, {{"totpCode", typed}});
     ASSERT_EQ(recovered.status, 200) << recovered.body;
     EXPECT_EQ(recovered.body["recoveryCodesRemaining"], 7);
-    EXPECT_EQ(code(api.login(email, key, {{"totpCode", recovery[0]}})), "invalid_two_factor");
+    EXPECT_EQ(errorCode(api.login(email, key, {{"totpCode", recovery[0]}})), "invalid_two_factor");
 
     // Disabling needs the key and a current code (or a recovery code).
     auto disable = [&](const std::string& value) {
         return api.call("POST", "/api/v1/accounts/2fa/disable", {{"authKey", key}, {"code", value}}, token);
     };
-    EXPECT_EQ(code(disable(staleCode(secret))), "invalid_two_factor");
+    EXPECT_EQ(errorCode(disable(staleCode(secret))), "invalid_two_factor");
     ASSERT_EQ(disable(recovery[1]).status, 200);
     EXPECT_EQ(api.login(email, key).status, 200);
-    EXPECT_EQ(code(disable(recovery[2])), "two_factor_disabled");
+    EXPECT_EQ(errorCode(disable(recovery[2])), "two_factor_disabled");
 }
 
 // A one-time code is accepted once, on whichever route, and no code of an earlier step after it;
@@ -131,16 +127,16 @@ TEST(DevServerTwoFactor, ACodeWorksOnceAndNoOlderCodeAfterIt) {
     TwoFactorAccount account;
     const std::string enabling = totpCode(account.secret, account.serverNow());
     ASSERT_EQ(account.enable(enabling).status, 200);
-    EXPECT_EQ(code(account.signIn(enabling)), "invalid_two_factor");
+    EXPECT_EQ(errorCode(account.signIn(enabling)), "invalid_two_factor");
 
     const std::string next = totpCode(account.secret, account.serverNow() + 30); // within the drift
     ASSERT_EQ(account.signIn(next).status, 200);
     account.server.restart();
-    EXPECT_EQ(code(account.signIn(next)), "invalid_two_factor");
-    EXPECT_EQ(code(account.signIn(enabling)), "invalid_two_factor");
+    EXPECT_EQ(errorCode(account.signIn(next)), "invalid_two_factor");
+    EXPECT_EQ(errorCode(account.signIn(enabling)), "invalid_two_factor");
     const auto replayedOff = account.disable(next);
     EXPECT_EQ(replayedOff.status, 400);
-    EXPECT_EQ(code(replayedOff), "invalid_two_factor");
+    EXPECT_EQ(errorCode(replayedOff), "invalid_two_factor");
 
     account.advanceClock(60);
     const std::string later = totpCode(account.secret, account.serverNow());
@@ -191,7 +187,7 @@ TEST(DevServerTwoFactor, CodeGuessesShareTheSignInLimitOnEveryRoute) {
         const int wait = std::stoi(limited.header("retry-after"));
         EXPECT_GT(wait, 0);
         EXPECT_LE(wait, 600);
-        EXPECT_EQ(code(account.signIn(right)), "rate_limited");
+        EXPECT_EQ(errorCode(account.signIn(right)), "rate_limited");
 
         account.advanceClock(11 * 60);
         EXPECT_EQ(guess(totpCode(account.secret, account.serverNow())).status, 200);
