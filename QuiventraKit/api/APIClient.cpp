@@ -91,15 +91,15 @@ APIClient::Reply APIClient::send(const Operation& operation) const {
     const auto now = [this] {
         return m_session->options().clock();
     };
-    switch (exchange.outcome) {
-    case HTTPExchange::Outcome::failed:
+    switch (exchange.ending) {
+    case HTTPExchange::Ending::failed:
         throw APIError(0, "network",
                        exchange.failure.isEmpty() ? QStringLiteral("The request failed.") : exchange.failure);
-    case HTTPExchange::Outcome::redirected:
+    case HTTPExchange::Ending::redirected:
         throw APIError(exchange.status, "redirect_refused",
                        "The server tried to redirect this request to another address. Redirects are not "
                        "followed.");
-    case HTTPExchange::Outcome::tooLarge: {
+    case HTTPExchange::Ending::tooLarge: {
         APIError error(exchange.status, "response_too_large",
                        QStringLiteral("The server's response was larger than the %1 bytes allowed.")
                            .arg(std::max<qint64>(limit, 0)));
@@ -107,7 +107,7 @@ APIClient::Reply APIClient::send(const Operation& operation) const {
             error.setRetryAfter(retryAfter(exchange, now()));
         throw error;
     }
-    case HTTPExchange::Outcome::completed:
+    case HTTPExchange::Ending::completed:
         break;
     }
     if (exchange.status >= 200 && exchange.status <= 299)

@@ -23,13 +23,13 @@ struct HTTPRequest {
 
 // What came back from one exchange. The transport turns it into a result or an APIError.
 struct HTTPExchange {
-    enum class Outcome {
+    enum class Ending {
         completed,  // a final reply was read in full (any status outside 3xx)
         redirected, // a 3xx reply; its body was not read
         tooLarge,   // the body (or its declared length) went over the byte limit
         failed,     // no usable reply: connection, time-out, protocol or reading failure
     };
-    Outcome outcome = Outcome::failed;
+    Ending ending = Ending::failed;
     int status = 0;
     QList<QPair<QByteArray, QByteArray>> headers; // of the final reply, names as sent
     QByteArray body;

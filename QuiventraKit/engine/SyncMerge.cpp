@@ -51,7 +51,7 @@ qint64 removeRowsOfVault(CachedVault::Rows& rows, const QString& vaultID) {
     return removed;
 }
 
-void mergeVaults(CachedVault& cache, const QList<Row>& rows, const KeyLookup& keyFor, Outcome& outcome) {
+void mergeVaults(CachedVault& cache, const QList<Row>& rows, const KeyLookup& keyFor, MergeReport& report) {
     for (const Row& row : rows) {
         if (row.id == Vault::defaultID())
             continue;
@@ -60,18 +60,18 @@ void mergeVaults(CachedVault& cache, const QList<Row>& rows, const KeyLookup& ke
         if (exists && cached->revision > row.revision)
             continue;
         if (row.deleted || !row.data || !row.protectedKey) {
-            outcome.changed += cache.vaults.remove(row.id);
-            outcome.changed += removeRowsOfVault(cache.items, row.id);
-            outcome.changed += removeRowsOfVault(cache.folders, row.id);
+            report.changed += cache.vaults.remove(row.id);
+            report.changed += removeRowsOfVault(cache.items, row.id);
+            report.changed += removeRowsOfVault(cache.folders, row.id);
         } else if (!exists) {
             cache.vaults.insert(row.id, row);
-            ++outcome.changed;
+            ++report.changed;
         } else if (cached->revision < row.revision) {
             if (vaultRowIsAcceptable(row, *cached, keyFor(Vault::defaultID()))) {
                 cache.vaults.insert(row.id, row);
-                ++outcome.changed;
+                ++report.changed;
             } else {
-                outcome.vaultRefused = true;
+                report.vaultRefused = true;
             }
         } else if (cached->data == row.data && cached->protectedKey == row.protectedKey) {
             cache.vaults.insert(row.id, row);
@@ -93,7 +93,7 @@ CachedVault::Rows::iterator seek(CachedVault::Rows& table, CachedVault::Rows::it
 // and an insertion at a known place, so that a first sync's merge grows with the rows alone rather
 // than with a search of an ever larger table for each.
 void mergeRows(CachedVault::Rows& table, const QList<Row>& rows, bool isItem, const KeyLookup& keyFor,
-               Outcome& outcome) {
+               MergeReport& report) {
     std::vector<qsizetype> refused; // by place in `rows`, to be listed in the order met
     table.detach();                 // the walk's place stays valid only in a table of its own
     auto at = table.begin();
@@ -106,39 +106,39 @@ void mergeRows(CachedVault::Rows& table, const QList<Row>& rows, bool isItem, co
         if (row.deleted || !row.data) {
             if (exists) {
                 at = table.erase(at);
-                ++outcome.changed;
+                ++report.changed;
             }
         } else if (exists && at->vaultID() != row.vaultID()) {
             if (isItem)
                 refused.push_back(index);
         } else if (!exists) {
             at = table.insert(at, row.id, row);
-            ++outcome.changed;
+            ++report.changed;
         } else if (at->revision == row.revision) {
             if (at->data == row.data)
                 *at = row;
         } else if (!isItem || isAcceptable(row, *at, keyFor)) {
             *at = row;
-            ++outcome.changed;
+            ++report.changed;
         } else {
             refused.push_back(index);
         }
     }
     std::sort(refused.begin(), refused.end());
     for (const qsizetype index : refused)
-        outcome.refusedItemIDs.append(rows[index].id);
+        report.refusedItemIDs.append(rows[index].id);
 }
 
 } // namespace
 
-Outcome apply(CachedVault& cache, const SyncResponse& response, bool allowRevisionDecrease,
-              const KeyLookup& keyFor) {
-    Outcome outcome;
-    mergeVaults(cache, response.vaults, keyFor, outcome);
-    mergeRows(cache.items, response.items, true, keyFor, outcome);
-    mergeRows(cache.folders, response.folders, false, keyFor, outcome);
+MergeReport apply(CachedVault& cache, const SyncResponse& response, bool allowRevisionDecrease,
+                  const KeyLookup& keyFor) {
+    MergeReport report;
+    mergeVaults(cache, response.vaults, keyFor, report);
+    mergeRows(cache.items, response.items, true, keyFor, report);
+    mergeRows(cache.folders, response.folders, false, keyFor, report);
     cache.revision = allowRevisionDecrease ? response.revision : std::max(cache.revision, response.revision);
-    return outcome;
+    return report;
 }
 
 bool vaultRowIsAcceptable(const Row& server, const Row& cached, const SecretBytes* accountKey) {

@@ -16,7 +16,8 @@ namespace quiventra::SyncMerge {
 // nullptr when the device holds none.
 using KeyLookup = std::function<const SecretBytes*(const QString& vaultID)>;
 
-struct Outcome {
+// What a merge did.
+struct MergeReport {
     qint64 changed = 0;         // rows inserted, replaced by a newer revision, or removed
     QStringList refusedItemIDs; // items whose server copy was refused, in the order met
     bool vaultRefused = false;  // a newer vault row whose key did not open was refused
@@ -24,8 +25,8 @@ struct Outcome {
 
 // Merges vault rows, then item rows, then folder rows into the cache's tables, and moves the cache's
 // revision to the response's: never down unless allowRevisionDecrease. Never throws.
-Outcome apply(CachedVault& cache, const SyncResponse& response, bool allowRevisionDecrease,
-              const KeyLookup& keyFor);
+MergeReport apply(CachedVault& cache, const SyncResponse& response, bool allowRevisionDecrease,
+                  const KeyLookup& keyFor);
 
 // Whether a newer vault row may replace the cached one: only a cached key that does not open (or
 // no key to test with) lets an unreadable server key in.

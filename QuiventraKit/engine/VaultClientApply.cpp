@@ -10,14 +10,14 @@ qint64 VaultClient::apply(const SyncResponse& response, bool allowRevisionDecrea
     const SyncMerge::KeyLookup keys = [this](const QString& vaultID) {
         return key(vaultID);
     };
-    const SyncMerge::Outcome outcome = SyncMerge::apply(*m_cache, response, allowRevisionDecrease, keys);
-    if (outcome.changed > 0)
+    const SyncMerge::MergeReport report = SyncMerge::apply(*m_cache, response, allowRevisionDecrease, keys);
+    if (report.changed > 0)
         decryptAll(ItemChanges::reset);
-    flagSuspicious(outcome.refusedItemIDs);
-    if (outcome.vaultRefused)
+    flagSuspicious(report.refusedItemIDs);
+    if (report.vaultRefused)
         setNotice(QStringLiteral(
             "The server sent an unreadable version of a vault. This device kept its own copy."));
-    return outcome.changed;
+    return report.changed;
 }
 
 bool VaultClient::vaultRowIsAcceptable(const Row& server, const Row& cached) const {

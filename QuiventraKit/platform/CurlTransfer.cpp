@@ -158,14 +158,14 @@ HTTPExchange run(const CurlLibrary& curl, CURLSH* share, CurlCancellation& cance
     exchange.status = transfer.reply.status();
     exchange.headers = transfer.reply.headers();
     if (transfer.redirected) {
-        exchange.outcome = HTTPExchange::Outcome::redirected;
+        exchange.ending = HTTPExchange::Ending::redirected;
     } else if (transfer.tooLarge) {
-        exchange.outcome = HTTPExchange::Outcome::tooLarge;
+        exchange.ending = HTTPExchange::Ending::tooLarge;
     } else if (code == CURLE_OK) {
-        exchange.outcome = HTTPExchange::Outcome::completed;
+        exchange.ending = HTTPExchange::Ending::completed;
         exchange.body = std::move(transfer.body);
     } else {
-        exchange.outcome = HTTPExchange::Outcome::failed;
+        exchange.ending = HTTPExchange::Ending::failed;
         exchange.status = 0;
         exchange.headers.clear();
         long osError = 0;

@@ -10,7 +10,8 @@ namespace {
 
 using Code = BiometricKeyError::Code;
 
-struct Outcome {
+// What the prompt and the read gave: the key, or the error to throw.
+struct PromptedRead {
     SecretBytes key;
     std::optional<BiometricKeyError> error;
 };
@@ -21,29 +22,29 @@ bool itemExists(Keychain& keychain, const Keychain::Query& query) {
 }
 
 // The prompt and the read, away from the GUI thread.
-std::shared_ptr<Outcome> checkAndRead(std::shared_ptr<Keychain> keychain,
-                                      std::shared_ptr<LocalAuthentication> authentication,
-                                      Keychain::Query query, QString reason) {
-    auto outcome = std::make_shared<Outcome>();
+std::shared_ptr<PromptedRead> checkAndRead(std::shared_ptr<Keychain> keychain,
+                                           std::shared_ptr<LocalAuthentication> authentication,
+                                           Keychain::Query query, QString reason) {
+    auto read = std::make_shared<PromptedRead>();
     try {
         authentication->evaluatePolicy(reason);
     } catch (const LocalAuthenticationError& e) {
-        outcome->error = KeychainBiometricKeyStore::errorForEvaluation(e.code());
-        return outcome;
+        read->error = KeychainBiometricKeyStore::errorForEvaluation(e.code());
+        return read;
     } catch (...) {
-        outcome->error = BiometricKeyError(Code::authenticationFailed);
-        return outcome;
+        read->error = BiometricKeyError(Code::authenticationFailed);
+        return read;
     }
     bool gotData = false;
     const auto status = keychain->copyData(query, [&](const unsigned char* data, std::size_t size) {
-        outcome->key = SecretBytes(data, qsizetype(size));
+        read->key = SecretBytes(data, qsizetype(size));
         gotData = true;
     });
     if (status != Keychain::success)
-        outcome->error = KeychainBiometricKeyStore::errorForStatus(status);
+        read->error = KeychainBiometricKeyStore::errorForStatus(status);
     else if (!gotData)
-        outcome->error = BiometricKeyError::keychain(0);
-    return outcome;
+        read->error = BiometricKeyError::keychain(0);
+    return read;
 }
 
 } // namespace
@@ -155,12 +156,12 @@ QCoro::Task<SecretBytes> KeychainBiometricKeyStore::retrieve(QString account, QS
     if (!exists)
         throw BiometricKeyError(Code::notFound);
 
-    QFuture<std::shared_ptr<Outcome>> reading =
+    QFuture<std::shared_ptr<PromptedRead>> reading =
         QtConcurrent::run(checkAndRead, keychain, authentication, q, reason);
-    std::shared_ptr<Outcome> outcome = co_await queuedResult(std::move(reading));
-    if (outcome->error)
-        throw *outcome->error;
-    co_return std::move(outcome->key);
+    std::shared_ptr<PromptedRead> read = co_await queuedResult(std::move(reading));
+    if (read->error)
+        throw *read->error;
+    co_return std::move(read->key);
 }
 
 void KeychainBiometricKeyStore::remove(const QString& account) {

@@ -26,7 +26,7 @@ protected:
         };
     }
 
-    SyncMerge::Outcome apply(const SyncResponse& response, bool allowDecrease = false) {
+    SyncMerge::MergeReport apply(const SyncResponse& response, bool allowDecrease = false) {
         return SyncMerge::apply(cache, response, allowDecrease, keys());
     }
 
@@ -70,7 +70,7 @@ TEST_F(SyncMergeTest, NewerItemRowsAreTakenOnlyWhenReadableAndNotOlderInside) {
         const SecretBytes otherKey = keyOf('x');
         Row theirs = itemRow(item, c.serverUpdatedAt.isEmpty() ? otherKey : accountKey, 4);
 
-        const SyncMerge::Outcome outcome = apply(itemsOnly(4, {theirs}));
+        const SyncMerge::MergeReport outcome = apply(itemsOnly(4, {theirs}));
         EXPECT_EQ(outcome.changed, c.taken ? 1 : 0) << c.name;
         EXPECT_EQ(outcome.refusedItemIDs, c.taken ? QStringList{} : QStringList{item.id}) << c.name;
         EXPECT_EQ(cache.items[item.id].revision, c.taken ? 4 : 3) << c.name;
@@ -87,7 +87,7 @@ TEST_F(SyncMergeTest, OlderEqualAndMissingRowsChangeNothingOrReplaceUncounted) {
     sameRevisionOtherData.id = item.id;
 
     // An older tombstone, a tombstone of an unknown row, an equal revision with other data.
-    SyncMerge::Outcome outcome =
+    SyncMerge::MergeReport outcome =
         apply(itemsOnly(9, {tombstone(item.id, 4), tombstone(newID(), 8), sameRevisionOtherData}));
     EXPECT_EQ(outcome.changed, 0);
     EXPECT_EQ(cache.items[item.id], mine);
@@ -114,7 +114,7 @@ TEST_F(SyncMergeTest, ARowThatChangesVaultIsRefusedForItemsAndIgnoredForFolders)
 
     const SyncResponse response(3, {itemRow(item, otherVaultKey, 2, otherVault)},
                                 {folderRow(folder.id, "Work", otherVaultKey, 2, otherVault)}, false, {});
-    const SyncMerge::Outcome outcome = apply(response);
+    const SyncMerge::MergeReport outcome = apply(response);
     EXPECT_EQ(outcome.changed, 0);
     EXPECT_EQ(outcome.refusedItemIDs, QStringList{item.id});
     EXPECT_EQ(cache.items[item.id].vaultId, std::nullopt);
@@ -138,7 +138,7 @@ TEST_F(SyncMergeTest, AVaultTombstoneTakesItsItemsAndFoldersAlongBeforeItemsAreM
     defaultRow.id = "default";
     const Row lateItem = itemRow(loginItem("Late"), otherVaultKey, 4, otherVault);
     SyncResponse response(5, {lateItem}, {}, false, {defaultRow, tombstone(otherVault, 3)});
-    SyncMerge::Outcome outcome = apply(response);
+    SyncMerge::MergeReport outcome = apply(response);
     EXPECT_EQ(outcome.changed, 5);
     EXPECT_TRUE(cache.vaults.isEmpty());
     EXPECT_EQ(cache.items.size(), 2);
@@ -169,7 +169,7 @@ TEST_F(SyncMergeTest, ANewerVaultRowMustCarryAKeyThatOpensWhenTheCachedOneDoes) 
     };
     for (const Case& c : cases) {
         cache.vaults = {{otherVault, c.cachedRow}};
-        const SyncMerge::Outcome outcome = apply(SyncResponse(2, {}, {}, false, {c.server}));
+        const SyncMerge::MergeReport outcome = apply(SyncResponse(2, {}, {}, false, {c.server}));
         EXPECT_EQ(outcome.vaultRefused, !c.taken) << c.name;
         EXPECT_EQ(outcome.changed, c.taken ? 1 : 0) << c.name;
         EXPECT_EQ(cache.vaults[otherVault].revision, c.taken ? 2 : 1) << c.name;
