@@ -1,5 +1,6 @@
 #include "App/design/FieldRow.h"
 
+#include "App/design/CopyRowLayout.h"
 #include "App/design/Glass.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassIconButton.h"
@@ -100,13 +101,7 @@ private:
 FieldRow::FieldRow(const QString& label, const QString& value, Options options, QWidget* parent)
     : QWidget(parent), m_label(label), m_value(value), m_options(std::move(options)),
       m_copy(new CopyButton(this)) {
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(static_cast<int>(spacing));
-    layout->addWidget(m_copy, 1);
+    QHBoxLayout* layout = CopyRowLayout::make(*this, *m_copy, spacing);
     m_copy->setAccessibleDescription(copyHint(label));
     connect(m_copy, &QAbstractButton::clicked, this,
             [this] { emit copyRequested(m_value, m_label, m_options.sensitive || m_options.concealed); });

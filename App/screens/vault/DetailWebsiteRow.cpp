@@ -1,5 +1,6 @@
 #include "App/screens/vault/DetailWebsiteRow.h"
 
+#include "App/design/CopyRowLayout.h"
 #include "App/design/Glass.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassIconButton.h"
@@ -67,13 +68,7 @@ private:
 
 DetailWebsiteRow::DetailWebsiteRow(DetailWebsite website, QWidget* parent)
     : QWidget(parent), m_website(std::move(website)), m_copy(new AddressButton(m_website.entry, this)) {
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(static_cast<int>(spacing));
-    layout->addWidget(m_copy, 1);
+    QHBoxLayout* layout = CopyRowLayout::make(*this, *m_copy, spacing);
     connect(m_copy, &QAbstractButton::clicked, this, [this] { emit copyRequested(m_website.entry); });
     if (m_website.openURL) {
         m_open = new GlassIconButton(QStringLiteral("arrow.up.right"), false, openSize, this);
