@@ -3,7 +3,6 @@
 #include "App/design/Glass.h"
 #include "App/design/GlassPaint.h"
 #include "App/design/GlassRepaint.h"
-#include "App/design/GlassTransition.h"
 #include "App/design/SymbolImage.h"
 #include "App/model/AppModel.h"
 #include "App/model/CommandShortcuts.h"
@@ -18,11 +17,10 @@
 namespace quiventra {
 
 NewItemControl::NewItemControl(AppModel& app, MacState& state, QWidget* parent)
-    : QToolButton(parent), m_app(app), m_state(state), m_fade(new GlassTransition(this, 140)) {
+    : QToolButton(parent), m_app(app), m_state(state), m_hover(new HoverFade(this, 140)) {
     setObjectName(QStringLiteral("toolbar.new"));
     setAccessibleName(QStringLiteral("New Item"));
     setToolTip(CommandShortcuts::helpText(QStringLiteral("New item"), CommandShortcuts::newLogin()));
-    setAttribute(Qt::WA_Hover);
     setPopupMode(QToolButton::MenuButtonPopup);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
@@ -56,33 +54,13 @@ QSize NewItemControl::sizeHint() const {
     return {static_cast<int>(std::ceil(width)), static_cast<int>(controlHeight)};
 }
 
-void NewItemControl::setHovering(bool hovering) {
-    if (hovering == m_hovering)
-        return;
-    m_hovering = hovering;
-    m_fade->restart();
-    update();
-}
-
-void NewItemControl::enterEvent(QEnterEvent* event) {
-    QToolButton::enterEvent(event);
-    setHovering(true);
-}
-
-void NewItemControl::leaveEvent(QEvent* event) {
-    QToolButton::leaveEvent(event);
-    setHovering(false);
-}
-
 void NewItemControl::paintEvent(QPaintEvent*) {
     const GlassEnvironment environment = GlassEnvironment::current();
     const auto token = [&](GlassToken t) {
         return Glass::color(t, environment);
     };
-    const double t = m_fade->progress();
     const auto blend = [&](GlassToken on, GlassToken off) {
-        return m_hovering ? GlassPaint::mix(token(off), token(on), t)
-                          : GlassPaint::mix(token(on), token(off), t);
+        return m_hover->current(token(off), token(on));
     };
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

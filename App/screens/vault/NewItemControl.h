@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/design/HoverFade.h"
 #include "QuiventraKit/model/ItemType.h"
 
 #include <QToolButton>
@@ -7,7 +8,6 @@
 namespace quiventra {
 
 class AppModel;
-class GlassTransition;
 class MacState;
 
 // The new-item button in the item list's header: a click starts a new item of the filtered type (a
@@ -22,7 +22,7 @@ public:
 
     NewItemControl(AppModel& app, MacState& state, QWidget* parent = nullptr);
 
-    bool isHovering() const { return m_hovering; }
+    bool isHovering() const { return m_hover->isHovering(); }
     // The kind of item a plain click starts under the current filter.
     static ItemType primaryType(const MacState& state);
 
@@ -30,16 +30,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
-    void setHovering(bool hovering);
-
     AppModel& m_app;
     MacState& m_state;
-    bool m_hovering = false;
-    GlassTransition* m_fade;
+    HoverFade* m_hover;
 };
 
 } // namespace quiventra

@@ -4,7 +4,6 @@
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassPaint.h"
 #include "App/design/GlassRepaint.h"
-#include "App/design/GlassTransition.h"
 #include "App/design/SymbolImage.h"
 
 #include <QFontMetricsF>
@@ -23,9 +22,8 @@ QFont titleFont() {
 } // namespace
 
 SidebarAddLabel::SidebarAddLabel(const QString& title, QWidget* parent)
-    : QAbstractButton(parent), m_fade(new GlassTransition(this, 140)) {
+    : QAbstractButton(parent), m_hover(new HoverFade(this, 140)) {
     setText(title);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(static_cast<int>(rowHeight));
     repaintOnGlassChanges(this);
@@ -37,35 +35,11 @@ QSize SidebarAddLabel::sizeHint() const {
     return {static_cast<int>(std::ceil(width)), static_cast<int>(rowHeight)};
 }
 
-void SidebarAddLabel::setHovering(bool hovering) {
-    if (hovering == m_hovering)
-        return;
-    m_hovering = hovering;
-    m_fade->restart();
-    update();
-}
-
-void SidebarAddLabel::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
-    setHovering(true);
-}
-
-void SidebarAddLabel::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
-    setHovering(false);
-}
-
 void SidebarAddLabel::paintEvent(QPaintEvent*) {
     const GlassEnvironment environment = GlassEnvironment::current();
-    // Fades from the look it had towards the one it has now.
-    const double t = m_fade->progress();
-    const auto blended = [&](GlassToken on, const QColor& off) {
-        const QColor now = m_hovering ? Glass::color(on, environment) : off;
-        const QColor before = m_hovering ? off : Glass::color(on, environment);
-        return GlassPaint::mix(before, now, t);
-    };
-    const QColor background = blended(GlassToken::hover, Qt::transparent);
-    const QColor foreground = blended(GlassToken::t2, Glass::color(GlassToken::t4, environment));
+    const QColor background = m_hover->current(Qt::transparent, Glass::color(GlassToken::hover, environment));
+    const QColor foreground = m_hover->current(Glass::color(GlassToken::t4, environment),
+                                               Glass::color(GlassToken::t2, environment));
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

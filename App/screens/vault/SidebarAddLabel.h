@@ -1,10 +1,10 @@
 #pragma once
 
+#include "App/design/HoverFade.h"
+
 #include <QAbstractButton>
 
 namespace quiventra {
-
-class GlassTransition;
 
 // The small "New Vault" / "New Folder" button of the sidebar: a plus and the title, brighter and on a
 // hover fill while the pointer is over it. The whole row takes clicks.
@@ -17,19 +17,14 @@ public:
 
     explicit SidebarAddLabel(const QString& title, QWidget* parent = nullptr);
 
-    bool isHovering() const { return m_hovering; }
+    bool isHovering() const { return m_hover->isHovering(); }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
-    void setHovering(bool hovering);
-
-    bool m_hovering = false;
-    GlassTransition* m_fade;
+    HoverFade* m_hover;
 };
 
 } // namespace quiventra
