@@ -113,18 +113,14 @@ BiometricKeyError KeychainBiometricKeyStore::errorForStatus(std::int32_t status)
 }
 
 BiometricKeyError KeychainBiometricKeyStore::errorForEvaluation(int code) {
+    if (LocalAuthenticationError::isCancellation(code))
+        return BiometricKeyError(Code::cancelled);
     switch (code) {
     case LocalAuthenticationError::passcodeNotSet:
     case LocalAuthenticationError::biometryNotAvailable:
     case LocalAuthenticationError::biometryNotEnrolled:
     case LocalAuthenticationError::biometryLockout:
         return BiometricKeyError(Code::biometryUnavailable);
-    case LocalAuthenticationError::userCancel:
-    case LocalAuthenticationError::userFallback:
-    case LocalAuthenticationError::systemCancel:
-    case LocalAuthenticationError::appCancel:
-    case LocalAuthenticationError::notInteractive:
-        return BiometricKeyError(Code::cancelled);
     default:
         return BiometricKeyError(Code::authenticationFailed);
     }

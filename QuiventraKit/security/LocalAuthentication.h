@@ -25,6 +25,19 @@ public:
     };
 
     explicit LocalAuthenticationError(int code) : m_code(code) {}
+    // Whether the check was called off (by the owner, the system or the program) rather than failed.
+    static bool isCancellation(int code) noexcept {
+        switch (code) {
+        case userCancel:
+        case userFallback:
+        case systemCancel:
+        case appCancel:
+        case notInteractive:
+            return true;
+        default:
+            return false;
+        }
+    }
     int code() const noexcept { return m_code; }
     const char* what() const noexcept override { return "local authentication failed"; }
 

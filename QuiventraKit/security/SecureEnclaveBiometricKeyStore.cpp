@@ -131,13 +131,9 @@ bool SecureEnclaveBiometricKeyStore::hasKey(const QString& account) const {
 BiometricKeyError SecureEnclaveBiometricKeyStore::errorFor(const SecureEnclaveError& error) {
     switch (error.domain()) {
     case SecureEnclaveError::Domain::localAuthentication:
-        switch (error.code()) {
-        case LocalAuthenticationError::userCancel:
-        case LocalAuthenticationError::userFallback:
-        case LocalAuthenticationError::systemCancel:
-        case LocalAuthenticationError::appCancel:
-        case LocalAuthenticationError::notInteractive:
+        if (LocalAuthenticationError::isCancellation(error.code()))
             return BiometricKeyError(Code::cancelled);
+        switch (error.code()) {
         case LocalAuthenticationError::passcodeNotSet:
         case LocalAuthenticationError::biometryNotAvailable:
         case LocalAuthenticationError::biometryLockout:

@@ -1,6 +1,7 @@
 #include "QuiventraKit/security/KeychainBiometricKeyStore.h"
 #include "QuiventraKit/security/MemoryBiometricKeyStore.h"
 #include "QuiventraKit/security/MemoryLocalAuthentication.h"
+#include "tests/security/BiometricKeyStoreChecks.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/GnomeKeyring.h"
 #include "tests/support/TestKeys.h"
@@ -11,6 +12,7 @@
 using namespace quiventra;
 using quiventra::test::awaitTask;
 using quiventra::test::GnomeKeyring;
+using quiventra::test::retrieveError;
 using Code = BiometricKeyError::Code;
 
 using quiventra::test::keyOf;
@@ -21,16 +23,7 @@ QByteArray bytesOf(const SecretBytes& key) {
     return key.view().toByteArray();
 }
 
-// The error retrieve ends with, or nothing when it returned a key.
-std::optional<BiometricKeyError> retrieveError(BiometricKeyStore& store, const QString& account) {
-    try {
-        awaitTask(store.retrieve(account, "Unlock your vault"));
-        return std::nullopt;
-    } catch (const BiometricKeyError& e) {
-        return e;
-    }
-}
-
+// The error store ends with, or nothing when it stored the key.
 std::optional<BiometricKeyError> storeError(BiometricKeyStore& store, const QString& account) {
     try {
         store.store(keyOf('s'), account);
@@ -178,12 +171,7 @@ TEST_F(KeychainBiometricKeyStoreKeyringTest, HasKeyOfALockedKeyringNeedsNoPrompt
 
 TEST_F(KeychainBiometricKeyStoreKeyringTest, FailedChecksMapAndKeepTheKey) {
     store.store(keyOf('k'), "alice");
-    const std::pair<int, Code> cases[] = {
-        {LocalAuthenticationError::userCancel, Code::cancelled},
-        {LocalAuthenticationError::biometryLockout, Code::biometryUnavailable},
-        {LocalAuthenticationError::authenticationFailed, Code::authenticationFailed},
-    };
-    for (const auto& [code, expected] : cases) {
+    for (const auto& [code, expected] : test::promptFailures) {
         owner->setPromptOutcome(code);
         EXPECT_EQ(retrieveError(store, "alice"), BiometricKeyError(expected)) << code;
     }

@@ -5,6 +5,7 @@
 #include "QuiventraKit/security/MemorySecureEnclave.h"
 #include "QuiventraKit/security/SecureEnclaveBiometricKeyStore.h"
 #include "QuiventraKit/security/SecureEnclaveRecord.h"
+#include "tests/security/BiometricKeyStoreChecks.h"
 #include "tests/support/AwaitTask.h"
 #include "tests/support/FailureCode.h"
 #include "tests/support/TestKeys.h"
@@ -20,20 +21,12 @@
 using namespace quiventra;
 using quiventra::test::awaitTask;
 using quiventra::test::failureCode;
+using quiventra::test::retrieveError;
 using Code = BiometricKeyError::Code;
 
 using quiventra::test::keyOf;
 
 namespace {
-
-std::optional<BiometricKeyError> retrieveError(BiometricKeyStore& store, const QString& account) {
-    try {
-        awaitTask(store.retrieve(account, "Unlock your vault"));
-        return std::nullopt;
-    } catch (const BiometricKeyError& e) {
-        return e;
-    }
-}
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
@@ -225,12 +218,7 @@ TEST_F(SecureEnclaveStoreTest, BadKeyMaterialIsDeleted) {
 
 TEST_F(SecureEnclaveStoreTest, FailedChecksKeepTheRecord) {
     store.store(keyOf('v'), "alice");
-    const std::pair<int, Code> cases[] = {
-        {LocalAuthenticationError::userCancel, Code::cancelled},
-        {LocalAuthenticationError::biometryLockout, Code::biometryUnavailable},
-        {LocalAuthenticationError::authenticationFailed, Code::authenticationFailed},
-    };
-    for (const auto& [code, expected] : cases) {
+    for (const auto& [code, expected] : test::promptFailures) {
         owner->setPromptOutcome(code);
         EXPECT_EQ(retrieveError(store, "alice"), BiometricKeyError(expected));
         EXPECT_TRUE(store.hasKey("alice"));
