@@ -28,6 +28,13 @@ struct EngineGone {};
 // the engine was destroyed meanwhile. Every wait of an engine operation on something other than
 // another engine operation goes through here.
 template <typename T> QCoro::Task<T> whileAlive(QPointer<const QObject> engine, QCoro::Task<T> task) {
+    // EngineGone first, else the task's own failure.
+    const auto rethrow = [&engine](std::exception_ptr failure) {
+        if (!engine)
+            throw EngineGone{};
+        if (failure)
+            std::rethrow_exception(failure);
+    };
     std::exception_ptr failure;
     if constexpr (std::is_void_v<T>) {
         try {
@@ -35,10 +42,7 @@ template <typename T> QCoro::Task<T> whileAlive(QPointer<const QObject> engine, 
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!engine)
-            throw EngineGone{};
-        if (failure)
-            std::rethrow_exception(failure);
+        rethrow(failure);
     } else {
         std::optional<T> result;
         try {
@@ -46,10 +50,7 @@ template <typename T> QCoro::Task<T> whileAlive(QPointer<const QObject> engine, 
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!engine)
-            throw EngineGone{};
-        if (failure)
-            std::rethrow_exception(failure);
+        rethrow(failure);
         co_return std::move(*result);
     }
 }
