@@ -121,9 +121,10 @@ void MainView::presentVaultSheet() {
 
 void MainView::presentVaultConfirmation() {
     m_vaultConfirmation.dismiss();
-    const std::optional<Vault> pending = m_state.vaultPendingDelete();
-    if (!pending)
+    const std::optional<MacDeleteRequest<Vault>>& request = m_state.vaultPendingDelete();
+    if (!request)
         return;
+    const std::optional<Vault> pending = request->subject;
     const VaultClient& engine = m_app.vault();
     m_vaultConfirmation.present(
         ConfirmationDialog::make(
@@ -136,9 +137,10 @@ void MainView::presentVaultConfirmation() {
 
 void MainView::presentItemConfirmation() {
     m_itemConfirmation.dismiss();
-    const std::optional<VaultItem> pending = m_state.itemPendingDelete();
-    if (!pending)
+    const std::optional<MacDeleteRequest<VaultItem>>& request = m_state.itemPendingDelete();
+    if (!request)
         return;
+    const std::optional<VaultItem> pending = request->subject;
     m_itemConfirmation.present(ConfirmationDialog::make(
                                    QStringLiteral("mainView.deleteItem"),
                                    {MainViewRules::deleteItemTitle(pending),
@@ -149,9 +151,10 @@ void MainView::presentItemConfirmation() {
 
 void MainView::presentFolderConfirmation() {
     m_folderConfirmation.dismiss();
-    const std::optional<VaultFolder> pending = m_state.folderPendingDelete();
-    if (!pending)
+    const std::optional<MacDeleteRequest<VaultFolder>>& request = m_state.folderPendingDelete();
+    if (!request)
         return;
+    const std::optional<VaultFolder> pending = request->subject;
     m_folderConfirmation.present(
         ConfirmationDialog::make(
             QStringLiteral("mainView.deleteFolder"),
