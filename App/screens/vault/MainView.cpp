@@ -3,8 +3,8 @@
 #include "App/model/AppModel.h"
 #include "App/model/MacState.h"
 #include "App/model/VaultDeletion.h"
-#include "App/screens/NameSheet.h"
 #include "App/screens/vault/ItemListColumn.h"
+#include "App/screens/vault/NameSheet.h"
 #include "App/screens/vault/VaultDetail.h"
 #include "App/screens/vault/VaultSidebar.h"
 

@@ -1,12 +1,12 @@
 #include "tests/screens/vault/MainWindowFixture.h"
 
 #include "App/design/GlassText.h"
-#include "App/screens/NameField.h"
-#include "App/screens/NameSheet.h"
 #include "App/screens/editor/ItemEditorView.h"
 #include "App/screens/vault/ItemListColumn.h"
 #include "App/screens/vault/ItemListModel.h"
 #include "App/screens/vault/ItemListView.h"
+#include "App/screens/vault/NameField.h"
+#include "App/screens/vault/NameSheet.h"
 #include "App/screens/vault/VaultDetail.h"
 #include "App/screens/vault/VaultSidebar.h"
 
