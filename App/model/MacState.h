@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/model/AssignChanged.h"
 #include "App/model/EditorRequest.h"
 #include "App/model/MacDeleteRequest.h"
 #include "App/model/MacFolderRequest.h"
@@ -98,10 +99,8 @@ signals:
 
 private:
     template <typename T> void assign(T& field, T value, void (MacState::*changed)()) {
-        if (field == value)
-            return;
-        field = std::move(value);
-        emit(this->*changed)();
+        if (assignChanged(field, std::move(value)))
+            emit(this->*changed)();
     }
     template <typename Items>
     void revealIn(const VaultItem& item, const Items& items, const QList<VaultFolder>& folders);
