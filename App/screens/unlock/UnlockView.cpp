@@ -25,10 +25,7 @@ UnlockView::UnlockView(AppModel& app, QWidget* parent)
       m_confirmation(app.vault(), SheetLifetime::whileSignedIn) {
     setObjectName(QStringLiteral("unlock"));
     setFocusPolicy(Qt::ClickFocus);
-    auto* fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    auto* page = new ScreenColumn(columnWidth);
-    fill->addWidget(page);
+    ScreenColumn* page = ScreenColumn::fill(*this, columnWidth);
     page->addLayout(makeHeader());
     page->addWidget(makeForm());
     m_logout = new PlainTextButton(QStringLiteral("Log Out"),
