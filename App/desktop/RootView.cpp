@@ -4,26 +4,12 @@
 
 #include <QDialog>
 #include <QGraphicsOpacityEffect>
-#include <QMessageBox>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
-#include <QPushButton>
 
 namespace quiventra {
 
 namespace {
-
-const char* alertName(AppAlerts::Kind kind) {
-    switch (kind) {
-    case AppAlerts::Kind::syncNotice:
-        return "alert.syncNotice";
-    case AppAlerts::Kind::recoveryCodes:
-        return "alert.recoveryCodes";
-    case AppAlerts::Kind::biometricOffer:
-        return "alert.biometricOffer";
-    }
-    return "";
-}
 
 QPropertyAnimation* fadeAnimation(QWidget* screen, qreal from, qreal to, QObject* parent) {
     auto* effect = new QGraphicsOpacityEffect(screen);
@@ -40,18 +26,11 @@ QPropertyAnimation* fadeAnimation(QWidget* screen, qreal from, qreal to, QObject
 } // namespace
 
 RootView::RootView(AppModel& app, Screens screens, QWidget* parent)
-    : QWidget(parent), m_app(app), m_screens(std::move(screens)), m_alerts(app) {
+    : QWidget(parent), m_app(app), m_screens(std::move(screens)), m_alerts(app, *this) {
     setObjectName(QStringLiteral("root"));
     replaceScreen(false);
     VaultClient& vault = m_app.vault();
     connect(&vault, &VaultClient::stateChanged, this, &RootView::stateChanged);
-    connect(&vault, &VaultClient::noticeChanged, this, &RootView::refreshAlerts);
-    connect(&vault, &VaultClient::recoveryCodesRemainingChanged, this, &RootView::refreshAlerts);
-    connect(&m_app, &AppModel::offerBiometricsChanged, this, &RootView::refreshAlerts);
-}
-
-RootView::~RootView() {
-    closeAlert();
 }
 
 // Only changes after the view was made come here, never the state it was made with.
@@ -147,69 +126,7 @@ void RootView::layOut() {
 
 void RootView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    refreshAlerts();
-}
-
-// One alert at a time, and only while the window shows; each stays while its condition holds.
-void RootView::refreshAlerts() {
-    if (m_alert && m_alertKind) {
-        if (!m_alerts.isDue(*m_alertKind))
-            closeAlert();
-        else if (*m_alertKind == AppAlerts::Kind::syncNotice)
-            m_alert->setInformativeText(m_alerts.message(*m_alertKind));
-    }
-    if (m_alert || !isVisible())
-        return;
-    if (const std::optional<AppAlerts::Kind> due = m_alerts.due())
-        presentAlert(*due);
-}
-
-void RootView::presentAlert(AppAlerts::Kind kind) {
-    auto* box = new QMessageBox(this);
-    box->setObjectName(QString::fromLatin1(alertName(kind)));
-    box->setWindowTitle(QStringLiteral("Quiventra"));
-    box->setWindowModality(Qt::WindowModal);
-    box->setText(m_alerts.title(kind));
-    box->setInformativeText(m_alerts.message(kind));
-    QPushButton* turnOn = nullptr;
-    if (kind == AppAlerts::Kind::biometricOffer) {
-        turnOn = box->addButton(QStringLiteral("Turn On"), QMessageBox::AcceptRole);
-        QPushButton* notNow = box->addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
-        box->setDefaultButton(turnOn);
-        box->setEscapeButton(notNow);
-    } else {
-        QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box->setDefaultButton(ok);
-        box->setEscapeButton(ok);
-    }
-    m_alert = box;
-    m_alertKind = kind;
-    // Acts on the alert that was opened, whatever is due by the time it closes.
-    connect(box, &QDialog::finished, this, [this, box, kind, turnOn] {
-        if (m_alert != box)
-            return; // closed because its condition went away
-        m_alert = nullptr;
-        m_alertKind.reset();
-        box->deleteLater();
-        if (kind != AppAlerts::Kind::biometricOffer)
-            m_alerts.acknowledge(kind);
-        else if (box->clickedButton() == turnOn)
-            m_alerts.turnOnBiometrics();
-        else
-            m_alerts.declineBiometrics();
-        refreshAlerts();
-    });
-    box->open();
-}
-
-void RootView::closeAlert() {
-    QMessageBox* box = m_alert;
-    m_alert = nullptr;
-    m_alertKind.reset();
-    if (box) {
-        box->done(QDialog::Rejected);
-        box->deleteLater();
-    }
+    m_alerts.refresh();
 }
 
 } // namespace quiventra

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "App/model/AppAlerts.h"
+#include "App/desktop/AlertPresenter.h"
 #include "QuiventraKit/engine/VaultClient.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 #include <chrono>
 #include <functional>
-#include <optional>
 
 class QParallelAnimationGroup;
 
@@ -19,7 +17,8 @@ class AppModel;
 // The content of the main window: the sign-in screen while logged out, the unlock screen while
 // locked and the vault while unlocked, cross-fading over 0.2 s. The screen that leaves is discarded
 // with what was typed into it, and the sheets and dialogs it holds close at once. Over every screen
-// lie the toast overlay and, one after another, the alerts that can concern the user anywhere.
+// lie the toast overlay and, one after another, the alerts that can concern the user anywhere (its
+// AlertPresenter's).
 class RootView : public QWidget {
     Q_OBJECT
 
@@ -35,13 +34,12 @@ public:
     static constexpr std::chrono::milliseconds crossFadeDuration{200};
 
     RootView(AppModel& app, Screens screens, QWidget* parent = nullptr);
-    ~RootView() override;
 
     QWidget* currentScreen() const { return m_current; }
     // The screen fading out, while a cross-fade runs.
     QWidget* leavingScreen() const { return m_leaving; }
     // The open alert, if any.
-    QMessageBox* alert() const { return m_alert; }
+    QMessageBox* alert() const { return m_alerts.alert(); }
 
     // Lays the toast overlay over every screen; the root view takes it over.
     void setToastOverlay(QWidget* overlay);
@@ -60,19 +58,13 @@ private:
     void discard(QWidget* screen);
     void layOut();
 
-    void refreshAlerts();
-    void presentAlert(AppAlerts::Kind kind);
-    void closeAlert();
-
     AppModel& m_app;
     Screens m_screens;
-    AppAlerts m_alerts;
     QPointer<QWidget> m_current;
     QPointer<QWidget> m_leaving;
     QPointer<QWidget> m_toastOverlay;
     QParallelAnimationGroup* m_crossFade = nullptr;
-    QPointer<QMessageBox> m_alert;
-    std::optional<AppAlerts::Kind> m_alertKind;
+    AlertPresenter m_alerts;
 };
 
 } // namespace quiventra

@@ -116,7 +116,9 @@ void VaultCommands::addItemMenu(QMenuBar& menuBar) {
     item->addSeparator();
     QAction* remove =
         add(item, "deleteItem", QStringLiteral("Delete Item…"), CommandShortcuts::deleteItem(), [this] {
-            withSelection([this](const VaultItem& selected) { m_state.setItemPendingDelete(selected); });
+            withSelection([this](const VaultItem& selected) {
+                m_state.setItemPendingDelete(MacDeleteRequest<VaultItem>::make(selected));
+            });
         });
     m_itemSelected = {edit, m_favorite, remove};
 }

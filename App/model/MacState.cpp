@@ -36,16 +36,16 @@ void MacState::setVaultRequest(std::optional<MacVaultRequest> request) {
     announce(m_vaultRequest, std::move(request), &MacState::vaultRequestChanged);
 }
 
-void MacState::setItemPendingDelete(std::optional<VaultItem> item) {
-    assign(m_itemPendingDelete, std::move(item), &MacState::itemPendingDeleteChanged);
+void MacState::setItemPendingDelete(std::optional<MacDeleteRequest<VaultItem>> request) {
+    assign(m_itemPendingDelete, std::move(request), &MacState::itemPendingDeleteChanged);
 }
 
-void MacState::setFolderPendingDelete(std::optional<VaultFolder> folder) {
-    assign(m_folderPendingDelete, std::move(folder), &MacState::folderPendingDeleteChanged);
+void MacState::setFolderPendingDelete(std::optional<MacDeleteRequest<VaultFolder>> request) {
+    assign(m_folderPendingDelete, std::move(request), &MacState::folderPendingDeleteChanged);
 }
 
-void MacState::setVaultPendingDelete(std::optional<Vault> vault) {
-    assign(m_vaultPendingDelete, std::move(vault), &MacState::vaultPendingDeleteChanged);
+void MacState::setVaultPendingDelete(std::optional<MacDeleteRequest<Vault>> request) {
+    assign(m_vaultPendingDelete, std::move(request), &MacState::vaultPendingDeleteChanged);
 }
 
 void MacState::clearSensitive() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "App/model/AssignChanged.h"
 #include "App/model/EditorRequest.h"
+#include "App/model/MacDeleteRequest.h"
 #include "App/model/MacFolderRequest.h"
 #include "App/model/MacVaultRequest.h"
 #include "App/model/VaultFilter.h"
@@ -14,7 +16,9 @@ namespace quiventra {
 
 // The window state the main window, the tray popup, the settings window and the menu commands share:
 // the item list's filter, selection and search, the open editor and name sheet, and what awaits
-// confirmation of deletion. Values notify only when they change; the three requests on every
+// confirmation of deletion. Each sheet and confirmation is asked for by a request with an id of its
+// own, which the view presenting it follows. Values and deletion requests notify only when they change
+// (a deletion when it asks for another object); the editor and name-sheet requests on every
 // assignment. Main thread only.
 class MacState : public QObject {
     Q_OBJECT
@@ -29,12 +33,12 @@ class MacState : public QObject {
                    folderRequestChanged)
     Q_PROPERTY(std::optional<MacVaultRequest> vaultRequest READ vaultRequest WRITE setVaultRequest NOTIFY
                    vaultRequestChanged)
-    Q_PROPERTY(std::optional<VaultItem> itemPendingDelete READ itemPendingDelete WRITE setItemPendingDelete
-                   NOTIFY itemPendingDeleteChanged)
-    Q_PROPERTY(std::optional<VaultFolder> folderPendingDelete READ folderPendingDelete WRITE
+    Q_PROPERTY(std::optional<MacDeleteRequest<VaultItem>> itemPendingDelete READ itemPendingDelete WRITE
+                   setItemPendingDelete NOTIFY itemPendingDeleteChanged)
+    Q_PROPERTY(std::optional<MacDeleteRequest<VaultFolder>> folderPendingDelete READ folderPendingDelete WRITE
                    setFolderPendingDelete NOTIFY folderPendingDeleteChanged)
-    Q_PROPERTY(std::optional<Vault> vaultPendingDelete READ vaultPendingDelete WRITE setVaultPendingDelete
-                   NOTIFY vaultPendingDeleteChanged)
+    Q_PROPERTY(std::optional<MacDeleteRequest<Vault>> vaultPendingDelete READ vaultPendingDelete WRITE
+                   setVaultPendingDelete NOTIFY vaultPendingDeleteChanged)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -51,9 +55,13 @@ public:
     const std::optional<EditorRequest>& editor() const { return m_editor; }
     const std::optional<MacFolderRequest>& folderRequest() const { return m_folderRequest; }
     const std::optional<MacVaultRequest>& vaultRequest() const { return m_vaultRequest; }
-    const std::optional<VaultItem>& itemPendingDelete() const { return m_itemPendingDelete; }
-    const std::optional<VaultFolder>& folderPendingDelete() const { return m_folderPendingDelete; }
-    const std::optional<Vault>& vaultPendingDelete() const { return m_vaultPendingDelete; }
+    const std::optional<MacDeleteRequest<VaultItem>>& itemPendingDelete() const {
+        return m_itemPendingDelete;
+    }
+    const std::optional<MacDeleteRequest<VaultFolder>>& folderPendingDelete() const {
+        return m_folderPendingDelete;
+    }
+    const std::optional<MacDeleteRequest<Vault>>& vaultPendingDelete() const { return m_vaultPendingDelete; }
 
     void setFilter(std::optional<VaultFilter> filter);
     void setSelectedItemID(std::optional<QString> id);
@@ -62,9 +70,9 @@ public:
     void setEditor(std::optional<EditorRequest> request);
     void setFolderRequest(std::optional<MacFolderRequest> request);
     void setVaultRequest(std::optional<MacVaultRequest> request);
-    void setItemPendingDelete(std::optional<VaultItem> item);
-    void setFolderPendingDelete(std::optional<VaultFolder> folder);
-    void setVaultPendingDelete(std::optional<Vault> vault);
+    void setItemPendingDelete(std::optional<MacDeleteRequest<VaultItem>> request);
+    void setFolderPendingDelete(std::optional<MacDeleteRequest<VaultFolder>> request);
+    void setVaultPendingDelete(std::optional<MacDeleteRequest<Vault>> request);
 
     // Drops everything that could show or act on vault contents: the editor, the name sheets, the
     // pending deletions and the search text. Filter, selection and the focus counter stay.
@@ -91,9 +99,7 @@ signals:
 
 private:
     template <typename T> void assign(T& field, T value, void (MacState::*changed)()) {
-        const bool same = field == value;
-        field = std::move(value);
-        if (!same)
+        if (assignChanged(field, std::move(value)))
             emit(this->*changed)();
     }
     template <typename Items>
@@ -111,9 +117,9 @@ private:
     std::optional<EditorRequest> m_editor;
     std::optional<MacFolderRequest> m_folderRequest;
     std::optional<MacVaultRequest> m_vaultRequest;
-    std::optional<VaultItem> m_itemPendingDelete;
-    std::optional<VaultFolder> m_folderPendingDelete;
-    std::optional<Vault> m_vaultPendingDelete;
+    std::optional<MacDeleteRequest<VaultItem>> m_itemPendingDelete;
+    std::optional<MacDeleteRequest<VaultFolder>> m_folderPendingDelete;
+    std::optional<MacDeleteRequest<Vault>> m_vaultPendingDelete;
 };
 
 } // namespace quiventra

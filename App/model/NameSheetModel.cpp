@@ -80,11 +80,11 @@ void NameSheetModel::setName(QString name) {
 }
 
 bool NameSheetModel::canSave() const {
-    return !m_busy && !trimmedForButton(m_name).isEmpty();
+    return !m_busy && !TextTrim::spacesAndTabs(m_name).isEmpty();
 }
 
 void NameSheetModel::save() {
-    const QString name = trimmedForSave(m_name);
+    const QString name = TextTrim::whitespaceAndLineBreaks(m_name);
     if (name.isEmpty() || m_busy)
         return;
     setBusy(true);
@@ -118,14 +118,6 @@ void NameSheetModel::setErrorText(std::optional<QString> text) {
         return;
     m_errorText = std::move(text);
     emit errorTextChanged();
-}
-
-QString NameSheetModel::trimmedForButton(const QString& name) {
-    return TextTrim::spacesAndTabs(name);
-}
-
-QString NameSheetModel::trimmedForSave(const QString& name) {
-    return TextTrim::whitespaceAndLineBreaks(name);
 }
 
 } // namespace quiventra

@@ -59,9 +59,6 @@ public:
     // does nothing.
     void save();
 
-    static QString trimmedForButton(const QString& name);
-    static QString trimmedForSave(const QString& name);
-
 signals:
     void nameChanged();
     void busyChanged();

@@ -107,13 +107,6 @@ ConfirmationDialog* ConfirmationDialog::make(const QString& objectName, const Te
     return dialog;
 }
 
-ConfirmationDialog* ConfirmationDialog::open(const QString& objectName, const Texts& texts,
-                                             std::function<void()> onConfirm, QWidget* parent) {
-    ConfirmationDialog* dialog = make(objectName, texts, std::move(onConfirm), parent);
-    dialog->QDialog::open();
-    return dialog;
-}
-
 ConfirmationDialog::Texts ConfirmationDialog::logOutTexts() {
     return {
         QStringLiteral("Log out of Quiventra on this computer?"),
@@ -122,8 +115,8 @@ ConfirmationDialog::Texts ConfirmationDialog::logOutTexts() {
         QStringLiteral("Log Out")};
 }
 
-ConfirmationDialog* ConfirmationDialog::openLogOut(AppModel& app, QWidget* parent) {
-    return open(
+ConfirmationDialog* ConfirmationDialog::makeLogOut(AppModel& app, QWidget* parent) {
+    return make(
         QStringLiteral("logoutConfirmation"), logOutTexts(), [&app] { app.logOut(); }, parent);
 }
 

@@ -32,13 +32,10 @@ public:
     // The dialog over `parent`, not yet open (a SheetSlot presents it).
     static ConfirmationDialog* make(const QString& objectName, const Texts& texts,
                                     std::function<void()> onConfirm, QWidget* parent);
-    // The dialog over `parent`, opened.
-    static ConfirmationDialog* open(const QString& objectName, const Texts& texts,
-                                    std::function<void()> onConfirm, QWidget* parent);
 
     // "Log out of Quiventra on this computer?", whose "Log Out" runs the app's log-out.
     static Texts logOutTexts();
-    static ConfirmationDialog* openLogOut(AppModel& app, QWidget* parent);
+    static ConfirmationDialog* makeLogOut(AppModel& app, QWidget* parent);
 
     const QString& title() const { return m_texts.title; }
     const QString& message() const { return m_texts.message; }

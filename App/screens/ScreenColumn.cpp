@@ -31,6 +31,14 @@ ScreenColumn::ScreenColumn(int maxWidth, QWidget* parent) : QScrollArea(parent),
             [this](int, int maximum) { rangeChanged(maximum); });
 }
 
+ScreenColumn* ScreenColumn::fill(QWidget& screen, int maxWidth) {
+    auto* fill = new QVBoxLayout(&screen);
+    fill->setContentsMargins(0, 0, 0, 0);
+    auto* page = new ScreenColumn(maxWidth);
+    fill->addWidget(page);
+    return page;
+}
+
 void ScreenColumn::rangeChanged(int maximum) {
     const bool grew = maximum > m_maximum;
     m_maximum = maximum;

@@ -21,6 +21,8 @@ public:
     static constexpr int spacing = 24, horizontalPadding = 24, verticalPadding = 32;
 
     ScreenColumn(int maxWidth, QWidget* parent = nullptr);
+    // The page of `screen`: a column that fills it edge to edge, as each screen's page does.
+    static ScreenColumn* fill(QWidget& screen, int maxWidth);
 
     // Adds the column's next child below the ones before, 24 apart.
     void addWidget(QWidget* child, Qt::Alignment alignment = {});

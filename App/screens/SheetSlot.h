@@ -8,12 +8,20 @@
 
 namespace quiventra {
 
-// The one sheet or confirmation of its kind that a view presents window-modal over itself. A sheet
-// shows or acts on vault contents, so it closes by force once the vault leaves the unlocked state,
-// whatever it is doing.
+// How long a sheet may stay open: one that shows or acts on vault contents only while the vault is
+// unlocked; one that belongs to the signed-in account (a question before logging out, offered while
+// locked too) only while signed in.
+enum class SheetLifetime { whileUnlocked, whileSignedIn };
+
+// The one sheet or confirmation of its kind that a view presents window-modal over itself. It closes
+// by force, whatever it is doing, once the vault leaves the states its lifetime allows. For example:
+//
+//     SheetSlot<ConfirmationDialog> m_confirmLogout{app.vault(), SheetLifetime::whileSignedIn};
+//     m_confirmLogout.present(ConfirmationDialog::makeLogOut(app, this)); // closes on logging out
 template <typename Dialog> class SheetSlot {
 public:
-    explicit SheetSlot(const VaultClient& vault) : m_vault(&vault) {}
+    explicit SheetSlot(const VaultClient& vault, SheetLifetime lifetime = SheetLifetime::whileUnlocked)
+        : m_vault(&vault), m_lifetime(lifetime) {}
     ~SheetSlot() { QObject::disconnect(m_closed); }
     SheetSlot(const SheetSlot&) = delete;
     SheetSlot& operator=(const SheetSlot&) = delete;
@@ -36,10 +44,12 @@ public:
                 if (onClosed)
                     onClosed();
             });
-        QObject::connect(m_vault, &VaultClient::stateChanged, sheet, [vault = m_vault, sheet] {
-            if (vault->state() != VaultClient::State::unlocked)
-                sheet->done(QDialog::Rejected);
-        });
+        // Not once it closed: an action that ends the state (a log-out) runs while the sheet closes.
+        QObject::connect(m_vault, &VaultClient::stateChanged, sheet,
+                         [vault = m_vault, lifetime = m_lifetime, sheet] {
+                             if (sheet->isVisible() && !allows(lifetime, vault->state()))
+                                 sheet->done(QDialog::Rejected);
+                         });
         static_cast<QDialog*>(sheet)->open(); // past a subclass's own open()
     }
 
@@ -55,7 +65,13 @@ public:
     }
 
 private:
+    static bool allows(SheetLifetime lifetime, VaultClient::State state) {
+        return lifetime == SheetLifetime::whileUnlocked ? state == VaultClient::State::unlocked
+                                                        : state != VaultClient::State::loggedOut;
+    }
+
     const VaultClient* m_vault;
+    SheetLifetime m_lifetime;
     QPointer<Dialog> m_sheet;
     QMetaObject::Connection m_closed;
 };

@@ -2,6 +2,7 @@
 
 #include "App/model/AppAlerts.h"
 #include "App/model/NameSheetModel.h"
+#include "App/model/TextTrim.h"
 #include "App/model/VaultDeletion.h"
 #include "App/model/VaultStatusBannerText.h"
 
@@ -137,12 +138,12 @@ TEST_F(Deletion, TheConfirmationCountsTheVaultsItemsByExactID) {
 }
 
 TEST(NameSheetTexts, TheButtonAndTheSaveTrimDifferently) {
-    EXPECT_EQ(NameSheetModel::trimmedForButton(u" \t\u00A0Mail\u3000 "_qs), "Mail");
-    EXPECT_EQ(NameSheetModel::trimmedForSave(u" \t\u00A0Mail\u3000 "_qs), "Mail");
+    EXPECT_EQ(TextTrim::spacesAndTabs(u" \t\u00A0Mail\u3000 "_qs), "Mail");
+    EXPECT_EQ(TextTrim::whitespaceAndLineBreaks(u" \t\u00A0Mail\u3000 "_qs), "Mail");
     // Line breaks keep Save enabled, but saving them alone does nothing.
-    EXPECT_EQ(NameSheetModel::trimmedForButton("\n\r\n"), "\n\r\n");
-    EXPECT_EQ(NameSheetModel::trimmedForSave(u"\n\u0085\u2028\u2029\u000B\u000C"_qs), "");
-    EXPECT_EQ(NameSheetModel::trimmedForSave("  Two words \n"), "Two words");
+    EXPECT_EQ(TextTrim::spacesAndTabs("\n\r\n"), "\n\r\n");
+    EXPECT_EQ(TextTrim::whitespaceAndLineBreaks(u"\n\u0085\u2028\u2029\u000B\u000C"_qs), "");
+    EXPECT_EQ(TextTrim::whitespaceAndLineBreaks("  Two words \n"), "Two words");
 
     const NameSheetLayout newFolder = NameSheetLayout::folder(true);
     EXPECT_EQ(newFolder.title, "New Folder");

@@ -130,8 +130,8 @@ TEST(MacState, ValuesAnnounceChangesAndRequestsEveryAssignment) {
     state.setFilter(VaultFilter::favorites());
     state.setSelectedItemID(QString("a"));
     state.setSelectedItemID(QString("a"));
-    state.setItemPendingDelete(item("a"));
-    state.setItemPendingDelete(item("a"));
+    state.setItemPendingDelete(MacDeleteRequest<VaultItem>::make(item("a")));
+    state.setItemPendingDelete(MacDeleteRequest<VaultItem>::make(item("a")));
     EXPECT_EQ(filters.count(), 1);
     EXPECT_EQ(selections.count(), 1);
     EXPECT_EQ(deletions.count(), 1);
@@ -155,9 +155,9 @@ TEST(MacState, ClearingWhatIsSensitiveKeepsTheFilterAndSelection) {
     state.setEditor(EditorRequest::make(item("a"), false));
     state.setFolderRequest(MacFolderRequest::make(std::nullopt, "default"));
     state.setVaultRequest(MacVaultRequest::make(std::nullopt));
-    state.setItemPendingDelete(item("a"));
-    state.setFolderPendingDelete(folder("f1", "Mail"));
-    state.setVaultPendingDelete(Vault("work", 1, "Work"));
+    state.setItemPendingDelete(MacDeleteRequest<VaultItem>::make(item("a")));
+    state.setFolderPendingDelete(MacDeleteRequest<VaultFolder>::make(folder("f1", "Mail")));
+    state.setVaultPendingDelete(MacDeleteRequest<Vault>::make(Vault("work", 1, "Work")));
 
     state.clearSensitive();
     EXPECT_TRUE(nothingOpen(state));

@@ -33,11 +33,13 @@ protected:
     }
 
     ConfirmationDialog* open() {
-        return ConfirmationDialog::open(
+        ConfirmationDialog* dialog = ConfirmationDialog::make(
             "test.confirmation",
             {"Delete \u201C<b>Mail</b>\u201D?", "This removes it from every device. It cannot be undone.",
              "Delete"},
             [this] { ++confirmed; }, &window);
+        dialog->open();
+        return dialog;
     }
     static GlassButton* button(ConfirmationDialog* dialog, const char* name) {
         return dialog->findChild<GlassButton*>(name);

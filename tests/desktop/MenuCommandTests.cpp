@@ -233,7 +233,8 @@ TEST_F(MenuCommands, TheItemCommandsActOnTheSelectionThroughTheWindowState) {
     EXPECT_FALSE(state.itemPendingDelete());
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Delete);
-    EXPECT_EQ(state.itemPendingDelete(), *vault().item(login.id));
+    ASSERT_TRUE(state.itemPendingDelete());
+    EXPECT_EQ(state.itemPendingDelete()->subject, *vault().item(login.id));
     EXPECT_TRUE(vault().item(login.id)); // nothing is deleted before the confirmation
 
     EXPECT_FALSE(command("favorite")->isChecked());

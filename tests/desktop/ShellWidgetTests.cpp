@@ -7,8 +7,8 @@
 #include "App/design/ToastOverlay.h"
 #include "App/desktop/MainWindow.h"
 #include "App/model/MacState.h"
-#include "App/screens/NameField.h"
-#include "App/screens/NameSheet.h"
+#include "App/screens/vault/NameField.h"
+#include "App/screens/vault/NameSheet.h"
 #include "App/screens/vault/VaultStatusBanner.h"
 
 #include <QVBoxLayout>

@@ -39,7 +39,7 @@ protected:
         state.setSearch("mail");
         state.setEditor(EditorRequest::make(item, false));
         state.setFolderRequest(MacFolderRequest::make(std::nullopt, "default"));
-        state.setItemPendingDelete(item);
+        state.setItemPendingDelete(MacDeleteRequest<VaultItem>::make(item));
     }
     bool sensitiveCleared() const {
         return !state.editor() && !state.folderRequest() && !state.itemPendingDelete() &&

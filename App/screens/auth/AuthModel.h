@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/model/AssignChanged.h"
 #include "QuiventraKit/api/SignupPolicy.h"
 #include "QuiventraKit/engine/RegisterResult.h"
 #include "QuiventraKit/security/TimerSource.h"
@@ -137,10 +138,8 @@ signals:
 
 private:
     template <typename T> void assign(T& field, T value) {
-        if (field == value)
-            return;
-        field = std::move(value);
-        emit changed();
+        if (assignChanged(field, std::move(value)))
+            emit changed();
     }
     void setError(std::optional<QString> text) { assign(m_errorText, std::move(text)); }
     void showConfirmation();

@@ -24,10 +24,7 @@ AuthView::AuthView(AppModel& app, QWidget* parent)
     : QWidget(parent), m_app(app), m_model(new AuthModel(app, app.timers(), this)) {
     setObjectName(QStringLiteral("auth"));
     setFocusPolicy(Qt::ClickFocus);
-    auto* fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    auto* page = new ScreenColumn(columnWidth);
-    fill->addWidget(page);
+    ScreenColumn* page = ScreenColumn::fill(*this, columnWidth);
     page->addLayout(makeHeader());
 
     auto* card = new GlassInnerCard(14, 12);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/model/AssignChanged.h"
 #include "QuiventraKit/engine/PendingVerification.h"
 #include "QuiventraKit/security/TimerSource.h"
 
@@ -87,10 +88,8 @@ signals:
 
 private:
     template <typename T> void assign(T& field, T value) {
-        if (field == value)
-            return;
-        field = std::move(value);
-        emit changed();
+        if (assignChanged(field, std::move(value)))
+            emit changed();
     }
     void scheduleTick();
     void expire();

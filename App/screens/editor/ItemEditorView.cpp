@@ -1,15 +1,14 @@
 #include "App/screens/editor/ItemEditorView.h"
 
 #include "App/design/GlassField.h"
-#include "App/design/GlassFonts.h"
 #include "App/design/GlassForm.h"
 #include "App/design/GlassSection.h"
 #include "App/design/GlassSheetBar.h"
 #include "App/design/GlassText.h"
 #include "App/design/GlassTextEditor.h"
-#include "App/design/SymbolView.h"
 #include "App/model/AppModel.h"
 #include "App/screens/EditorFields.h"
+#include "App/screens/SaveSheet.h"
 #include "App/screens/editor/CardSection.h"
 #include "App/screens/editor/CustomFieldsSection.h"
 #include "App/screens/editor/EditorNameSection.h"
@@ -18,9 +17,6 @@
 #include "App/screens/editor/OneTimeCodeSection.h"
 #include "App/screens/editor/SignInSection.h"
 #include "App/screens/editor/WebsitesSection.h"
-
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace quiventra {
 
@@ -38,22 +34,6 @@ GlassSection* notesSection(ItemEditorModel& model) {
                      [&model, notes] { model.setNotes(notes->toPlainText()); });
     QObject::connect(&model, &ItemEditorModel::draftChanged, notes,
                      [&model, notes] { EditorFields::show(*notes, model.draft().notes); });
-    return section;
-}
-
-GlassSection* errorSection(GlassText*& text) {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(
-        new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 13, GlassToken::dangerText), 0,
-        Qt::AlignTop);
-    text = new GlassText(QString(), GlassFonts::sans(TextStyle::body), GlassToken::dangerText);
-    text->setObjectName(QStringLiteral("editor.error"));
-    layout->addWidget(text, 1);
-    auto* section = new GlassSection(QString());
-    section->addRow(row);
     return section;
 }
 
@@ -76,24 +56,11 @@ ItemEditorView::ItemEditorView(AppModel& model, EditorRequest request, SheetMake
     addTypeSections(*m_form);
     m_form->addSection(notesSection(*m_model));
     m_form->addSection(new CustomFieldsSection(*m_model));
-    m_errorSection = errorSection(m_errorText);
+    m_errorSection = SaveSheet::errorSection(QStringLiteral("editor.error"), m_errorText);
     m_form->addSection(m_errorSection);
 
-    GlassSheetBar::Options options;
-    options.title = m_model->title();
-    options.cancelTitle = QStringLiteral("Cancel");
-    options.confirmTitle = QStringLiteral("Save");
-    options.confirmIdentifier = QStringLiteral("editor.save");
-    options.onCancel = [this] {
-        reject();
-    };
-    options.onConfirm = [this] {
-        m_model->save();
-    };
-    m_bar = new GlassSheetBar(std::move(options), m_form, this);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_bar);
+    m_bar = SaveSheet::fill(*this, m_model->title(), QStringLiteral("editor.save"), m_form,
+                            [this] { m_model->save(); });
 
     connect(m_model, &ItemEditorModel::savingChanged, this, &ItemEditorView::refresh);
     connect(m_model, &ItemEditorModel::errorTextChanged, this, &ItemEditorView::refresh);

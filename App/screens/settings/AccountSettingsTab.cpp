@@ -38,7 +38,7 @@ AccountSettingsTab::AccountSettingsTab(AppModel& app, QWidget* parent)
       m_delete(actionButton(QStringLiteral("Delete Account…"), QStringLiteral("trash"), true,
                             "settings.deleteAccount")),
       m_footer(new GlassText(QString(), GlassFonts::sans(TextStyle::footnote), GlassToken::t3)),
-      m_deleteSheet(app.vault()) {
+      m_confirmLogout(app.vault(), SheetLifetime::whileSignedIn), m_deleteSheet(app.vault()) {
     m_notSignedIn->addRow(new GlassSymbolLabel(QStringLiteral("Not signed in"),
                                                QStringLiteral("person.crop.circle.badge.questionmark"),
                                                GlassToken::t3));
@@ -53,10 +53,10 @@ AccountSettingsTab::AccountSettingsTab(AppModel& app, QWidget* parent)
 
     connect(m_lock, &QAbstractButton::clicked, this, [this] { m_app.lock(); });
     connect(m_logout, &QAbstractButton::clicked, this,
-            [this] { m_confirmLogout = ConfirmationDialog::openLogOut(m_app, this); });
+            [this] { m_confirmLogout.present(ConfirmationDialog::makeLogOut(m_app, this)); });
     connect(m_delete, &QAbstractButton::clicked, this, &AccountSettingsTab::openDeleteSheet);
     VaultClient& vault = app.vault();
-    connect(&vault, &VaultClient::stateChanged, this, &AccountSettingsTab::stateChanged);
+    connect(&vault, &VaultClient::stateChanged, this, &AccountSettingsTab::refresh);
     connect(&vault, &VaultClient::serverURLChanged, this, &AccountSettingsTab::refresh);
     refresh();
 }
@@ -66,13 +66,6 @@ void AccountSettingsTab::openDeleteSheet() {
     if (m_deleteSheet.get() || m_app.vault().state() != VaultClient::State::unlocked)
         return;
     m_deleteSheet.present(new DeleteAccountSheet(m_app, this));
-}
-
-// The confirmation belongs to the signed-in layout.
-void AccountSettingsTab::stateChanged() {
-    if (m_app.vault().state() == VaultClient::State::loggedOut && m_confirmLogout)
-        m_confirmLogout->reject();
-    refresh();
 }
 
 void AccountSettingsTab::refresh() {

@@ -5,8 +5,6 @@
 #include "App/screens/SheetSlot.h"
 #include "App/screens/settings/DeleteAccountSheet.h"
 
-#include <QPointer>
-
 namespace quiventra {
 
 class AccountSummarySection;
@@ -31,11 +29,10 @@ public:
     GlassButton* deleteButton() const { return m_delete; }
     GlassText* actionsFooter() const { return m_footer; }
     // The open log-out confirmation or deletion sheet, if any.
-    ConfirmationDialog* logoutConfirmation() const { return m_confirmLogout; }
+    ConfirmationDialog* logoutConfirmation() const { return m_confirmLogout.get(); }
     DeleteAccountSheet* deleteSheet() const { return m_deleteSheet.get(); }
 
 private:
-    void stateChanged();
     void refresh();
     void openDeleteSheet();
 
@@ -48,7 +45,7 @@ private:
     GlassButton* m_logout;
     GlassButton* m_delete;
     GlassText* m_footer;
-    QPointer<ConfirmationDialog> m_confirmLogout;
+    SheetSlot<ConfirmationDialog> m_confirmLogout;
     SheetSlot<DeleteAccountSheet> m_deleteSheet;
 };
 

@@ -1,7 +1,7 @@
 #include "App/screens/settings/AppearanceSettingsModel.h"
 
 #include "App/design/VexoTheme.h"
-#include "App/model/NameSheetModel.h"
+#include "App/model/TextTrim.h"
 
 namespace quiventra {
 
@@ -38,7 +38,7 @@ void AppearanceSettingsModel::setCustomHex(QString text) {
 }
 
 bool AppearanceSettingsModel::canApply() const {
-    return !NameSheetModel::trimmedForButton(m_customHex).isEmpty();
+    return !TextTrim::spacesAndTabs(m_customHex).isEmpty();
 }
 
 void AppearanceSettingsModel::appear() {

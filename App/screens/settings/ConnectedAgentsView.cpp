@@ -22,7 +22,7 @@ namespace quiventra {
 ConnectedAgentsView::ConnectedAgentsView(AppModel& model, QWidget* parent)
     : QWidget(parent), m_app(model), m_model(new ConnectedAgentsModel(model, this)),
       m_form(new GlassForm(false)), m_error(new ErrorSection(QStringLiteral("agents.error"))),
-      m_refresh(GlassButton::formButton(QStringLiteral("Refresh"), false)) {
+      m_refresh(GlassButton::formButton(QStringLiteral("Refresh"), false)), m_revokeQuestion(model.vault()) {
     setWindowTitle(QStringLiteral("Connected Agents"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -72,8 +72,6 @@ void ConnectedAgentsView::refresh() {
     }
     m_refresh->setBusy(m_model->loading());
     m_refresh->setEnabled(m_model->canRefresh());
-    if (m_revokeQuestion && shown.display == ConnectedAgentsModel::Display::notUnlocked)
-        m_revokeQuestion->reject();
 }
 
 void ConnectedAgentsView::rebuildMain(const Shown& shown) {
@@ -134,18 +132,18 @@ QWidget* ConnectedAgentsView::agentSection(const AgentSummary& agent, const QStr
 }
 
 void ConnectedAgentsView::askToRevoke(const AgentSummary& agent) {
-    if (m_revokeQuestion || !m_model->canRevoke(agent.id))
+    if (m_revokeQuestion.get() || !m_model->canRevoke(agent.id))
         return;
-    // Acts on the agent it was opened for, whatever the list shows by the time it closes.
-    m_revokeQuestion = ConfirmationDialog::open(
+    // Acts on the agent it was opened for, whatever the list shows by the time it closes; closes when
+    // the vault locks, as the list does.
+    m_revokeQuestion.present(ConfirmationDialog::make(
         QStringLiteral("agents.revokeQuestion"),
         {AgentRowText::revokeTitle(agent), AgentRowText::revokeMessage(), QStringLiteral("Revoke Access")},
-        [this, agent] { m_model->revoke(agent); }, this);
-    connect(m_revokeQuestion, &QDialog::finished, this, [this] { m_revokeQuestion = nullptr; });
+        [this, agent] { m_model->revoke(agent); }, this));
 }
 
 ConfirmationDialog* ConnectedAgentsView::revokeQuestion() const {
-    return m_revokeQuestion;
+    return m_revokeQuestion.get();
 }
 
 } // namespace quiventra

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/SheetSlot.h"
 #include "App/screens/settings/RemoteEntriesModel.h"
 
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 namespace quiventra {
 
 class AppModel;
-class ConfirmationDialog;
 class ErrorSection;
 class GlassButton;
 class GlassForm;
@@ -54,7 +54,7 @@ private:
     QWidget* m_main = nullptr;
     std::optional<Shown> m_shown;
     GlassButton* m_refresh;
-    QPointer<ConfirmationDialog> m_revokeQuestion;
+    SheetSlot<ConfirmationDialog> m_revokeQuestion;
 };
 
 } // namespace quiventra

@@ -5,6 +5,7 @@
 #include "App/design/GlassFormRow.h"
 #include "App/design/GlassSection.h"
 #include "App/design/GlassSymbolLabel.h"
+#include "App/model/AppModel.h"
 #include "App/screens/ConfirmationDialog.h"
 #include "App/screens/settings/DeleteAccountModel.h"
 #include "App/screens/settings/ErrorSection.h"
@@ -22,7 +23,8 @@ DeleteAccountView::DeleteAccountView(AppModel& app, QWidget* parent)
     : GlassForm(true, parent), m_model(new DeleteAccountModel(app, this)),
       m_password(PaneFields::secure(QStringLiteral("Master password"), QStringLiteral("delete.password"))),
       m_error(new ErrorSection(QStringLiteral("delete.error"))),
-      m_submit(GlassButton::formButton(QStringLiteral("Delete Account Permanently"), true)) {
+      m_submit(GlassButton::formButton(QStringLiteral("Delete Account Permanently"), true)),
+      m_confirm(app.vault()) {
     auto* warning = new GlassSection(QString());
     warning->addRow(
         new GlassSymbolLabel(QStringLiteral("This permanently deletes your account, every item and "
@@ -42,8 +44,9 @@ DeleteAccountView::DeleteAccountView(AppModel& app, QWidget* parent)
     addSection(submitSection);
 
     connect(m_password, &QLineEdit::textEdited, m_model, &DeleteAccountModel::setPassword);
+    // Like the sheet it lies in, the confirmation closes when the vault locks.
     connect(m_submit, &QAbstractButton::clicked, this, [this] {
-        m_confirm = ConfirmationDialog::open(
+        m_confirm.present(ConfirmationDialog::make(
             QStringLiteral("deleteConfirmation"),
             {QStringLiteral("Delete your Quiventra account?"),
              QStringLiteral("All items and folders on the server will be gone for good."),
@@ -52,7 +55,7 @@ DeleteAccountView::DeleteAccountView(AppModel& app, QWidget* parent)
                 if (model)
                     model->submit();
             },
-            this);
+            this));
     });
     connect(m_model, &DeleteAccountModel::changed, this, &DeleteAccountView::refresh);
     refresh();

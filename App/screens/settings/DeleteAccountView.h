@@ -2,8 +2,7 @@
 
 #include "App/design/GlassForm.h"
 #include "App/screens/ConfirmationDialog.h"
-
-#include <QPointer>
+#include "App/screens/SheetSlot.h"
 
 namespace quiventra {
 
@@ -29,7 +28,7 @@ public:
     // The error row's label; hidden with its section while there is no error.
     GlassSymbolLabel* errorLabel() const;
     // The open confirmation, if any.
-    ConfirmationDialog* confirmation() const { return m_confirm; }
+    ConfirmationDialog* confirmation() const { return m_confirm.get(); }
 
 private:
     void refresh();
@@ -38,7 +37,7 @@ private:
     GlassField* m_password;
     ErrorSection* m_error;
     GlassButton* m_submit;
-    QPointer<ConfirmationDialog> m_confirm;
+    SheetSlot<ConfirmationDialog> m_confirm;
 };
 
 } // namespace quiventra

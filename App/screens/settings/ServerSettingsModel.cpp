@@ -1,7 +1,7 @@
 #include "App/screens/settings/ServerSettingsModel.h"
 
 #include "App/model/AppModel.h"
-#include "App/model/NameSheetModel.h"
+#include "App/model/TextTrim.h"
 #include "QuiventraKit/engine/ServerAddress.h"
 
 namespace quiventra {
@@ -16,7 +16,7 @@ void ServerSettingsModel::setText(QString text) {
 }
 
 bool ServerSettingsModel::canSave() const {
-    return !NameSheetModel::trimmedForButton(m_text).isEmpty();
+    return !TextTrim::spacesAndTabs(m_text).isEmpty();
 }
 
 void ServerSettingsModel::load() {

@@ -28,7 +28,8 @@ GlassText* footerText(const QString& text) {
 ServerSettingsSection::ServerSettingsSection(AppModel& app, QWidget* parent)
     : GlassSection(QStringLiteral("Sync Server"), parent), m_app(app),
       m_model(new ServerSettingsModel(app, this)), m_field(new GlassField),
-      m_save(GlassButton::formButton(QStringLiteral("Save Server Address"), false)) {
+      m_save(GlassButton::formButton(QStringLiteral("Save Server Address"), false)),
+      m_confirmLogout(app.vault(), SheetLifetime::whileSignedIn) {
     m_field->setObjectName(QStringLiteral("server.field"));
     m_field->setAccessibleName(QStringLiteral("Address"));
     m_field->setPlaceholderText(ServerSettingsModel::placeholder());
@@ -66,7 +67,7 @@ ServerSettingsSection::ServerSettingsSection(AppModel& app, QWidget* parent)
     connect(m_field, &QLineEdit::returnPressed, m_model, &ServerSettingsModel::save);
     connect(m_save, &QAbstractButton::clicked, m_model, &ServerSettingsModel::save);
     connect(logout, &QAbstractButton::clicked, this,
-            [this] { m_confirmLogout = ConfirmationDialog::openLogOut(m_app, this); });
+            [this] { m_confirmLogout.present(ConfirmationDialog::makeLogOut(m_app, this)); });
     connect(m_model, &ServerSettingsModel::changed, this, &ServerSettingsSection::refresh);
     VaultClient& vault = app.vault();
     connect(&vault, &VaultClient::stateChanged, this, &ServerSettingsSection::stateChanged);
@@ -76,14 +77,10 @@ ServerSettingsSection::ServerSettingsSection(AppModel& app, QWidget* parent)
     refresh();
 }
 
-// The logged-out form comes on screen with the engine's address; the confirmation belongs to the
-// signed-in form and goes with it.
+// The logged-out form comes on screen with the engine's address.
 void ServerSettingsSection::stateChanged() {
-    if (m_app.vault().state() == VaultClient::State::loggedOut) {
-        if (m_confirmLogout)
-            m_confirmLogout->reject();
+    if (m_app.vault().state() == VaultClient::State::loggedOut)
         m_model->load();
-    }
     refresh();
 }
 

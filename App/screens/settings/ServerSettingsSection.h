@@ -2,8 +2,7 @@
 
 #include "App/design/GlassSection.h"
 #include "App/screens/ConfirmationDialog.h"
-
-#include <QPointer>
+#include "App/screens/SheetSlot.h"
 
 namespace quiventra {
 
@@ -25,7 +24,7 @@ public:
 
     ServerSettingsModel& model() const { return *m_model; }
     // The open log-out confirmation, if any.
-    ConfirmationDialog* logoutConfirmation() const { return m_confirmLogout; }
+    ConfirmationDialog* logoutConfirmation() const { return m_confirmLogout.get(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -46,7 +45,7 @@ private:
     QWidget* m_loggedOutFooter;
     GlassText* m_message;
     GlassText* m_signedInFooter;
-    QPointer<ConfirmationDialog> m_confirmLogout;
+    SheetSlot<ConfirmationDialog> m_confirmLogout;
 };
 
 } // namespace quiventra

@@ -2,8 +2,8 @@
 
 #include "App/design/GraphemeClusters.h"
 #include "App/model/AppModel.h"
-#include "App/model/NameSheetModel.h"
 #include "App/model/Operation.h"
+#include "App/model/TextTrim.h"
 
 namespace quiventra {
 
@@ -47,7 +47,7 @@ TwoFactorModel::Screen TwoFactorModel::screen() const {
 
 bool TwoFactorModel::canEnable() const {
     return !m_busy && !m_password.isEmpty() &&
-           GraphemeClusters::split(NameSheetModel::trimmedForButton(m_code)).size() >= codeLength;
+           GraphemeClusters::split(TextTrim::spacesAndTabs(m_code)).size() >= codeLength;
 }
 
 bool TwoFactorModel::canDisable() const {

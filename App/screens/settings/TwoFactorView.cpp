@@ -37,7 +37,7 @@ TwoFactorView::TwoFactorView(AppModel& model, QWidget* parent)
     : QWidget(parent), m_app(model), m_model(new TwoFactorModel(model, this)), m_form(new GlassForm(true)),
       m_notice(new GlassSection(QString())), m_offPage(PaneFields::page()), m_setupPage(PaneFields::page()),
       m_codesPage(PaneFields::page()), m_onPage(PaneFields::page()),
-      m_error(new ErrorSection(QStringLiteral("twofactor.error"))) {
+      m_error(new ErrorSection(QStringLiteral("twofactor.error"))), m_leaveQuestion(model.vault()) {
     setWindowTitle(QStringLiteral("Two-Factor"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -193,12 +193,6 @@ void TwoFactorView::refresh() {
     m_begin->setEnabled(m_model->canBegin());
     m_enable->setEnabled(m_model->canEnable());
     m_disable->setEnabled(m_model->canDisable());
-
-    if (m_leaveQuestion && canLeave()) {
-        // The codes went some other way (a lock): nothing is left to ask about.
-        m_leave = nullptr;
-        m_leaveQuestion->reject();
-    }
 }
 
 bool TwoFactorView::canLeave() const {
@@ -211,25 +205,25 @@ void TwoFactorView::confirmLeave(std::function<void()> leave) {
         return;
     }
     m_leave = std::move(leave);
-    if (m_leaveQuestion)
+    if (m_leaveQuestion.get())
         return;
-    m_leaveQuestion = ConfirmationDialog::open(
-        QStringLiteral("twofactor.leaveQuestion"),
-        {QStringLiteral("Leave Without Saving the Recovery Codes?"),
-         QStringLiteral("These recovery codes are shown only this one time. If you leave now, they are gone; "
-                        "turning two-factor off and on again gives a new set."),
-         QStringLiteral("Leave Without Saving")},
-        [this] {
-            if (std::function<void()> leave = std::exchange(m_leave, nullptr)) {
-                m_model->discardCodes();
-                leave();
-            }
-        },
-        this);
-    connect(m_leaveQuestion, &QDialog::finished, this, [this] {
-        m_leaveQuestion = nullptr;
-        m_leave = nullptr;
-    });
+    // A lock closes it: the codes are dropped then, and nothing is left to ask about.
+    m_leaveQuestion.present(
+        ConfirmationDialog::make(
+            QStringLiteral("twofactor.leaveQuestion"),
+            {QStringLiteral("Leave Without Saving the Recovery Codes?"),
+             QStringLiteral(
+                 "These recovery codes are shown only this one time. If you leave now, they are gone; "
+                 "turning two-factor off and on again gives a new set."),
+             QStringLiteral("Leave Without Saving")},
+            [this] {
+                if (std::function<void()> leave = std::exchange(m_leave, nullptr)) {
+                    m_model->discardCodes();
+                    leave();
+                }
+            },
+            this),
+        [this] { m_leave = nullptr; });
 }
 
 bool TwoFactorView::mayLeave(std::function<void()> leave) {
@@ -245,7 +239,7 @@ void TwoFactorView::showEvent(QShowEvent* event) {
 }
 
 ConfirmationDialog* TwoFactorView::leaveQuestion() const {
-    return m_leaveQuestion;
+    return m_leaveQuestion.get();
 }
 
 } // namespace quiventra

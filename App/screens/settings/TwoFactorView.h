@@ -1,15 +1,15 @@
 #pragma once
 
+#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/SheetSlot.h"
 #include "App/screens/settings/LeaveGuard.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 
 namespace quiventra {
 
 class AppModel;
-class ConfirmationDialog;
 class ErrorSection;
 class GlassButton;
 class GlassField;
@@ -75,7 +75,7 @@ private:
     GlassField* m_disablePassword;
     GlassField* m_disableCode;
     GlassButton* m_disable;
-    QPointer<ConfirmationDialog> m_leaveQuestion;
+    SheetSlot<ConfirmationDialog> m_leaveQuestion;
     std::function<void()> m_leave;
 };
 

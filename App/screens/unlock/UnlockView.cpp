@@ -21,13 +21,11 @@
 namespace quiventra {
 
 UnlockView::UnlockView(AppModel& app, QWidget* parent)
-    : QWidget(parent), m_app(app), m_model(new UnlockModel(app, this)) {
+    : QWidget(parent), m_app(app), m_model(new UnlockModel(app, this)),
+      m_confirmation(app.vault(), SheetLifetime::whileSignedIn) {
     setObjectName(QStringLiteral("unlock"));
     setFocusPolicy(Qt::ClickFocus);
-    auto* fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    auto* page = new ScreenColumn(columnWidth);
-    fill->addWidget(page);
+    ScreenColumn* page = ScreenColumn::fill(*this, columnWidth);
     page->addLayout(makeHeader());
     page->addWidget(makeForm());
     m_logout = new PlainTextButton(QStringLiteral("Log Out"),
@@ -112,18 +110,19 @@ void UnlockView::refresh() {
 }
 
 void UnlockView::confirmLogout() {
-    if (m_confirmation)
+    if (m_confirmation.get())
         return;
     // The log-out of the confirmation that was opened; the model outlives the screen's change.
-    m_confirmation = ConfirmationDialog::open(
+    ConfirmationDialog* confirmation = ConfirmationDialog::make(
         QStringLiteral("unlock.logoutConfirmation"),
         {QStringLiteral("Log out of Quiventra on this device?"),
          QStringLiteral("The encrypted copy of your vault on this device is removed. Your vault stays on the "
                         "server."),
          QStringLiteral("Log Out")},
         [this] { m_model->logout(); }, this);
-    m_confirmation->actionButton()->setObjectName(QStringLiteral("unlock.confirmLogout"));
-    m_confirmation->cancelButton()->setObjectName(QStringLiteral("unlock.cancelLogout"));
+    confirmation->actionButton()->setObjectName(QStringLiteral("unlock.confirmLogout"));
+    confirmation->cancelButton()->setObjectName(QStringLiteral("unlock.cancelLogout"));
+    m_confirmation.present(confirmation);
 }
 
 void UnlockView::showEvent(QShowEvent* event) {

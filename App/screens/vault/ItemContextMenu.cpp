@@ -33,8 +33,9 @@ void ItemContextMenu::addTo(QMenu& menu) const {
              [app, item] { app->toggleFavorite(item); });
     addMoveMenu(menu);
     menu.addSeparator();
-    QAction* remove = addEntry(menu, QStringLiteral("Delete…"), QStringLiteral("trash"),
-                               [state, item] { state->setItemPendingDelete(item); });
+    QAction* remove = addEntry(menu, QStringLiteral("Delete…"), QStringLiteral("trash"), [state, item] {
+        state->setItemPendingDelete(MacDeleteRequest<VaultItem>::make(item));
+    });
     remove->setProperty("destructive", true);
 }
 

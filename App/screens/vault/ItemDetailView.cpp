@@ -190,7 +190,7 @@ QWidget* ItemDetailView::makeActions() {
     m_delete->setObjectName(QStringLiteral("detail.delete"));
     connect(m_delete, &QAbstractButton::clicked, this, [this] {
         if (m_shown && !isBusy())
-            m_state.setItemPendingDelete(*m_shown);
+            m_state.setItemPendingDelete(MacDeleteRequest<VaultItem>::make(*m_shown));
     });
     layout->addWidget(m_delete);
     return row;

@@ -3,8 +3,8 @@
 #include "App/model/AppModel.h"
 #include "App/model/MacState.h"
 #include "App/model/VaultDeletion.h"
-#include "App/screens/NameSheet.h"
 #include "App/screens/vault/ItemListColumn.h"
+#include "App/screens/vault/NameSheet.h"
 #include "App/screens/vault/VaultDetail.h"
 #include "App/screens/vault/VaultSidebar.h"
 
@@ -34,12 +34,7 @@ MainView::MainView(AppModel& app, MacState& state, SheetMakers::ItemEditor makeE
     columns->addWidget(m_list);
     columns->addWidget(m_detail, 1);
 
-    connect(&m_state, &MacState::editorChanged, this, &MainView::presentEditor);
-    connect(&m_state, &MacState::folderRequestChanged, this, &MainView::presentFolderSheet);
-    connect(&m_state, &MacState::vaultRequestChanged, this, &MainView::presentVaultSheet);
-    connect(&m_state, &MacState::vaultPendingDeleteChanged, this, &MainView::presentVaultConfirmation);
-    connect(&m_state, &MacState::itemPendingDeleteChanged, this, &MainView::presentItemConfirmation);
-    connect(&m_state, &MacState::folderPendingDeleteChanged, this, &MainView::presentFolderConfirmation);
+    followRequests();
 
     m_filterCheck.setSingleShot(true);
     m_filterCheck.setInterval(0);
@@ -72,93 +67,64 @@ void MainView::refreshTitle() {
         top->setWindowTitle(navigationTitle());
 }
 
-void MainView::presentEditor() {
-    const std::optional<EditorRequest>& request = m_state.editor();
-    if (request && m_editor.get() && request->id == m_editorID)
-        return;
-    m_editor.dismiss();
-    if (!request)
-        return;
-    m_editorID = request->id;
+template <typename Dialog, typename Request, typename Make>
+void MainView::follow(RequestSheet<Dialog>& sheet, void (MacState::*changed)(),
+                      const std::optional<Request>& (MacState::*request)() const,
+                      void (MacState::*clear)(std::optional<Request>), Make make) {
+    connect(&m_state, changed, this, [this, &sheet, request, clear, make] {
+        sheet.follow((m_state.*request)(), make, [this, clear] { (m_state.*clear)(std::nullopt); });
+    });
+}
+
+void MainView::followRequests() {
     MacState* state = &m_state;
     AppModel* app = &m_app;
-    QDialog* sheet = m_makeEditor(
-        *request,
-        [state, app](const VaultItem& saved) {
-            state->reveal(saved, app->vault().items(), app->vault().folders());
-        },
-        this);
-    m_editor.present(sheet, [this] { m_state.setEditor(std::nullopt); });
-}
-
-void MainView::presentFolderSheet() {
-    const std::optional<MacFolderRequest>& request = m_state.folderRequest();
-    if (request && m_folderSheet.get() && request->id == m_folderRequestID)
-        return;
-    m_folderSheet.dismiss();
-    if (!request)
-        return;
-    m_folderRequestID = request->id;
-    m_folderSheet.present(new FolderNameSheet(m_app.vault(), request->folder, request->vaultID, this),
-                          [this] { m_state.setFolderRequest(std::nullopt); });
-}
-
-void MainView::presentVaultSheet() {
-    const std::optional<MacVaultRequest>& request = m_state.vaultRequest();
-    if (request && m_vaultSheet.get() && request->id == m_vaultRequestID)
-        return;
-    m_vaultSheet.dismiss();
-    if (!request)
-        return;
-    m_vaultRequestID = request->id;
-    MacState* state = &m_state;
-    m_vaultSheet.present(
-        new VaultNameSheet(
-            m_app.vault(), request->vault,
-            [state](const Vault& created) { state->setFilter(VaultFilter::inVault(created.id)); }, this),
-        [this] { m_state.setVaultRequest(std::nullopt); });
-}
-
-void MainView::presentVaultConfirmation() {
-    m_vaultConfirmation.dismiss();
-    const std::optional<Vault> pending = m_state.vaultPendingDelete();
-    if (!pending)
-        return;
-    const VaultClient& engine = m_app.vault();
-    m_vaultConfirmation.present(
-        ConfirmationDialog::make(
-            QStringLiteral("mainView.deleteVault"),
-            {MainViewRules::deleteVaultTitle(pending), VaultDeletion::message(pending, engine),
-             VaultDeletion::confirmLabel(pending, engine)},
-            [this, vault = *pending] { m_rules.deleteVault(vault); }, this),
-        [this] { m_state.setVaultPendingDelete(std::nullopt); });
-}
-
-void MainView::presentItemConfirmation() {
-    m_itemConfirmation.dismiss();
-    const std::optional<VaultItem> pending = m_state.itemPendingDelete();
-    if (!pending)
-        return;
-    m_itemConfirmation.present(ConfirmationDialog::make(
-                                   QStringLiteral("mainView.deleteItem"),
-                                   {MainViewRules::deleteItemTitle(pending),
-                                    MainViewRules::deleteItemMessage(), MainViewRules::deleteItemButton()},
-                                   [this, item = *pending] { m_rules.deleteItem(item); }, this),
-                               [this] { m_state.setItemPendingDelete(std::nullopt); });
-}
-
-void MainView::presentFolderConfirmation() {
-    m_folderConfirmation.dismiss();
-    const std::optional<VaultFolder> pending = m_state.folderPendingDelete();
-    if (!pending)
-        return;
-    m_folderConfirmation.present(
-        ConfirmationDialog::make(
-            QStringLiteral("mainView.deleteFolder"),
-            {MainViewRules::deleteFolderTitle(pending), MainViewRules::deleteFolderMessage(),
-             MainViewRules::deleteFolderButton()},
-            [this, folder = *pending] { m_rules.deleteFolder(folder); }, this),
-        [this] { m_state.setFolderPendingDelete(std::nullopt); });
+    follow(m_editor, &MacState::editorChanged, &MacState::editor, &MacState::setEditor,
+           [this, state, app](const EditorRequest& request) {
+               return m_makeEditor(
+                   request,
+                   [state, app](const VaultItem& saved) {
+                       state->reveal(saved, app->vault().items(), app->vault().folders());
+                   },
+                   this);
+           });
+    follow(m_folderSheet, &MacState::folderRequestChanged, &MacState::folderRequest,
+           &MacState::setFolderRequest, [this](const MacFolderRequest& request) {
+               return new FolderNameSheet(m_app.vault(), request.folder, request.vaultID, this);
+           });
+    follow(m_vaultSheet, &MacState::vaultRequestChanged, &MacState::vaultRequest, &MacState::setVaultRequest,
+           [this, state](const MacVaultRequest& request) {
+               return new VaultNameSheet(
+                   m_app.vault(), request.vault,
+                   [state](const Vault& created) { state->setFilter(VaultFilter::inVault(created.id)); },
+                   this);
+           });
+    follow(m_vaultConfirmation, &MacState::vaultPendingDeleteChanged, &MacState::vaultPendingDelete,
+           &MacState::setVaultPendingDelete, [this](const MacDeleteRequest<Vault>& request) {
+               const VaultClient& engine = m_app.vault();
+               const Vault& vault = request.subject;
+               return ConfirmationDialog::make(
+                   QStringLiteral("mainView.deleteVault"),
+                   {MainViewRules::deleteVaultTitle(vault), VaultDeletion::message(vault, engine),
+                    VaultDeletion::confirmLabel(vault, engine)},
+                   [this, vault] { m_rules.deleteVault(vault); }, this);
+           });
+    follow(m_itemConfirmation, &MacState::itemPendingDeleteChanged, &MacState::itemPendingDelete,
+           &MacState::setItemPendingDelete, [this](const MacDeleteRequest<VaultItem>& request) {
+               return ConfirmationDialog::make(
+                   QStringLiteral("mainView.deleteItem"),
+                   {MainViewRules::deleteItemTitle(request.subject), MainViewRules::deleteItemMessage(),
+                    MainViewRules::deleteItemButton()},
+                   [this, item = request.subject] { m_rules.deleteItem(item); }, this);
+           });
+    follow(m_folderConfirmation, &MacState::folderPendingDeleteChanged, &MacState::folderPendingDelete,
+           &MacState::setFolderPendingDelete, [this](const MacDeleteRequest<VaultFolder>& request) {
+               return ConfirmationDialog::make(
+                   QStringLiteral("mainView.deleteFolder"),
+                   {MainViewRules::deleteFolderTitle(request.subject), MainViewRules::deleteFolderMessage(),
+                    MainViewRules::deleteFolderButton()},
+                   [this, folder = request.subject] { m_rules.deleteFolder(folder); }, this);
+           });
 }
 
 } // namespace quiventra

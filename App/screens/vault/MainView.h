@@ -2,12 +2,11 @@
 
 #include "App/screens/ConfirmationDialog.h"
 #include "App/screens/SheetMakers.h"
-#include "App/screens/SheetSlot.h"
 #include "App/screens/vault/MainViewRules.h"
+#include "App/screens/vault/RequestSheet.h"
 
 #include <QDialog>
 #include <QTimer>
-#include <QUuid>
 #include <QWidget>
 
 namespace quiventra {
@@ -53,12 +52,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void presentEditor();
-    void presentFolderSheet();
-    void presentVaultSheet();
-    void presentVaultConfirmation();
-    void presentItemConfirmation();
-    void presentFolderConfirmation();
+    void followRequests();
+    // Has `sheet` follow the request that `request` reads and `changed` announces; a closing sheet
+    // clears it through `clear`.
+    template <typename Dialog, typename Request, typename Make>
+    void follow(RequestSheet<Dialog>& sheet, void (MacState::*changed)(),
+                const std::optional<Request>& (MacState::*request)() const,
+                void (MacState::*clear)(std::optional<Request>), Make make);
     void refreshTitle();
 
     AppModel& m_app;
@@ -68,9 +68,8 @@ private:
     VaultSidebar* m_sidebar;
     ItemListColumn* m_list;
     VaultDetail* m_detail;
-    SheetSlot<QDialog> m_editor, m_folderSheet, m_vaultSheet;
-    QUuid m_editorID, m_folderRequestID, m_vaultRequestID;
-    SheetSlot<ConfirmationDialog> m_vaultConfirmation, m_itemConfirmation, m_folderConfirmation;
+    RequestSheet<QDialog> m_editor, m_folderSheet, m_vaultSheet;
+    RequestSheet<ConfirmationDialog> m_vaultConfirmation, m_itemConfirmation, m_folderConfirmation;
     // The filter check waits until the engine's lists have settled.
     QTimer m_filterCheck;
 };

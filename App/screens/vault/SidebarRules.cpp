@@ -39,7 +39,7 @@ void SidebarRules::renameVault(const Vault& vault) {
 }
 
 void SidebarRules::deleteVault(const Vault& vault) {
-    m_state.setVaultPendingDelete(vault);
+    m_state.setVaultPendingDelete(MacDeleteRequest<Vault>::make(vault));
 }
 
 void SidebarRules::renameFolder(const VaultFolder& folder) {
@@ -47,7 +47,7 @@ void SidebarRules::renameFolder(const VaultFolder& folder) {
 }
 
 void SidebarRules::deleteFolder(const VaultFolder& folder) {
-    m_state.setFolderPendingDelete(folder);
+    m_state.setFolderPendingDelete(MacDeleteRequest<VaultFolder>::make(folder));
 }
 
 } // namespace quiventra

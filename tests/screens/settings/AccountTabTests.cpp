@@ -3,12 +3,15 @@
 #include "App/design/GlassFormRow.h"
 #include "App/design/GlassLabel.h"
 #include "App/design/GlassSymbolLabel.h"
+#include "App/screens/SheetSlot.h"
 #include "App/screens/settings/AboutSection.h"
 #include "App/screens/settings/AccountSettingsTab.h"
 #include "App/screens/settings/AccountSummarySection.h"
 #include "App/screens/settings/DeleteAccountSheet.h"
 #include "App/screens/settings/DeleteAccountView.h"
 #include "QuiventraKit/security/InfoDictionary.h"
+
+#include <QSignalSpy>
 
 namespace quiventra::test {
 namespace {
@@ -126,6 +129,33 @@ TEST_F(AccountTab, LoggingOutAsksFirstAndForgetsBiometricUnlock) {
     EXPECT_FALSE(app->settings().biometricOfferDeclined());
     EXPECT_FALSE(defaults.value("biometricUnlock").toBool());
     EXPECT_FALSE(shows(tab->logoutButton()));
+}
+
+TEST_F(AccountTab, ASheetClosesOnceTheVaultLeavesTheStatesItsLifetimeAllows) {
+    unlockApp();
+    SheetSlot<QDialog> whileUnlocked(vault()), whileSignedIn(vault(), SheetLifetime::whileSignedIn);
+    int closed = 0;
+    whileUnlocked.present(new QDialog(tab), [&] { ++closed; });
+    whileSignedIn.present(new QDialog(tab), [&] { ++closed; });
+
+    vault().lock();
+    EXPECT_FALSE(whileUnlocked.get());
+    ASSERT_TRUE(whileSignedIn.get());
+    EXPECT_TRUE(whileSignedIn.get()->isVisible());
+    EXPECT_EQ(closed, 1);
+    logOut();
+    EXPECT_FALSE(whileSignedIn.get());
+    EXPECT_EQ(closed, 2);
+}
+
+TEST_F(AccountTab, TheLogOutQuestionClosesOnceAlthoughItsActionEndsTheSignIn) {
+    tab->logoutButton()->click();
+    ConfirmationDialog* box = question(*tab, "logoutConfirmation");
+    ASSERT_TRUE(box);
+    QSignalSpy finished(box, &QDialog::finished);
+    answer(box, "Log Out");
+    EXPECT_EQ(vault().state(), VaultClient::State::loggedOut);
+    EXPECT_EQ(finished.count(), 1); // the log-out does not close it a second time, nor log out again
 }
 
 TEST_F(AccountTab, TheDeletionSheetNeverOutlivesTheUnlockedVault) {

@@ -127,7 +127,8 @@ TEST_F(ContextMenuTests, EditFavouriteAndDeleteGoThroughTheWindowStateAndTheAppM
 
     // Delete… only asks; the main window confirms.
     entry(*menuFor(mail), "Delete…")->trigger();
-    EXPECT_EQ(state->itemPendingDelete()->id, mail.id);
+    ASSERT_TRUE(state->itemPendingDelete());
+    EXPECT_EQ(state->itemPendingDelete()->subject.id, mail.id);
     ASSERT_TRUE(view->itemConfirmation());
     EXPECT_TRUE(vault().item(mail.id));
 }

@@ -124,7 +124,7 @@ protected:
     void confirmDelete(ItemDetailView& view) {
         named<GlassButton>(view, "detail.delete")->click();
         ASSERT_TRUE(state.itemPendingDelete());
-        MainViewRules(*app, state).deleteItem(*state.itemPendingDelete());
+        MainViewRules(*app, state).deleteItem(state.itemPendingDelete()->subject);
     }
 };
 
@@ -292,7 +292,7 @@ TEST_F(ItemDetail, DeleteAsksTheWindowStateAndTheItemActionsWaitWhileTheDeletion
     ItemDetailView* view = show(item.id);
     named<GlassButton>(*view, "detail.delete")->click();
     ASSERT_TRUE(state.itemPendingDelete());
-    EXPECT_EQ(state.itemPendingDelete()->id, item.id);
+    EXPECT_EQ(state.itemPendingDelete()->subject.id, item.id);
     EXPECT_FALSE(view->isBusy());
     EXPECT_TRUE(vault().item(item.id));
     state.setItemPendingDelete(std::nullopt);

@@ -1,12 +1,12 @@
 #include "tests/screens/vault/MainWindowFixture.h"
 
 #include "App/design/GlassText.h"
-#include "App/screens/NameField.h"
-#include "App/screens/NameSheet.h"
 #include "App/screens/editor/ItemEditorView.h"
 #include "App/screens/vault/ItemListColumn.h"
 #include "App/screens/vault/ItemListModel.h"
 #include "App/screens/vault/ItemListView.h"
+#include "App/screens/vault/NameField.h"
+#include "App/screens/vault/NameSheet.h"
 #include "App/screens/vault/VaultDetail.h"
 #include "App/screens/vault/VaultSidebar.h"
 
@@ -88,7 +88,7 @@ TEST_F(MainViewTests, ADeletedItemLeavesTheSelectionOnlyWhenItWasSelected) {
     const VaultItem mail = storedLogin("Mail"), bank = storedLogin("Bank"), shop = storedLogin("Shop");
     showMainView();
     state->setSelectedItemID(mail.id);
-    state->setItemPendingDelete(mail);
+    state->setItemPendingDelete(MacDeleteRequest<VaultItem>::make(mail));
     ConfirmationDialog* box = view->itemConfirmation();
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->isVisible());
@@ -105,7 +105,7 @@ TEST_F(MainViewTests, ADeletedItemLeavesTheSelectionOnlyWhenItWasSelected) {
     EXPECT_EQ(state->selectedItemID(), std::nullopt);
 
     state->setSelectedItemID(bank.id);
-    state->setItemPendingDelete(shop);
+    state->setItemPendingDelete(MacDeleteRequest<VaultItem>::make(shop));
     confirm(view->itemConfirmation());
     ASSERT_TRUE(eventually([&] { return !vault().item(shop.id); }));
     EXPECT_EQ(state->selectedItemID(), bank.id);
@@ -114,9 +114,9 @@ TEST_F(MainViewTests, ADeletedItemLeavesTheSelectionOnlyWhenItWasSelected) {
 TEST_F(MainViewTests, AConfirmationActsOnTheItemItOpenedForAndCancellingChangesNothing) {
     const VaultItem first = storedLogin("First"), untitled = storedLogin("");
     showMainView();
-    state->setItemPendingDelete(first);
+    state->setItemPendingDelete(MacDeleteRequest<VaultItem>::make(first));
     QPointer<ConfirmationDialog> opened = view->itemConfirmation();
-    state->setItemPendingDelete(untitled);
+    state->setItemPendingDelete(MacDeleteRequest<VaultItem>::make(untitled));
     settleEvents();
     EXPECT_FALSE(opened);
     ConfirmationDialog* box = view->itemConfirmation();
@@ -127,7 +127,8 @@ TEST_F(MainViewTests, AConfirmationActsOnTheItemItOpenedForAndCancellingChangesN
     EXPECT_FALSE(state->itemPendingDelete());
 
     // A name is shown as it is, never as markup.
-    state->setItemPendingDelete(stored(VaultItem(ItemType::note, "<b>Bold</b>", VaultID::newID(), now)));
+    state->setItemPendingDelete(MacDeleteRequest<VaultItem>::make(
+        stored(VaultItem(ItemType::note, "<b>Bold</b>", VaultID::newID(), now))));
     EXPECT_EQ(view->itemConfirmation()->findChild<GlassText*>("confirm.title")->text(),
               "Delete \u201C<b>Bold</b>\u201D?");
     view->itemConfirmation()->findChild<QPushButton*>("confirm.cancel")->click();
@@ -143,7 +144,7 @@ TEST_F(MainViewTests, DeletingAVaultClearsTheSelectionAndAFilterOnIt) {
     showMainView();
     state->setFilter(VaultFilter::inVault(team.id));
     state->setSelectedItemID(mail.id);
-    state->setVaultPendingDelete(team);
+    state->setVaultPendingDelete(MacDeleteRequest<Vault>::make(team));
     ConfirmationDialog* box = view->vaultConfirmation();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->title(), "Delete the vault \u201CTeam\u201D?");
@@ -157,7 +158,7 @@ TEST_F(MainViewTests, DeletingAVaultClearsTheSelectionAndAFilterOnIt) {
 
     state->setFilter(VaultFilter::favorites());
     state->setSelectedItemID(mail.id);
-    state->setVaultPendingDelete(unnamed);
+    state->setVaultPendingDelete(MacDeleteRequest<Vault>::make(unnamed));
     EXPECT_EQ(view->vaultConfirmation()->title(), "Delete the vault \u201CUntitled Vault\u201D?");
     EXPECT_EQ(destructiveTitle(view->vaultConfirmation()), "Delete Vault");
     app->show("Earlier", "checkmark.circle.fill");
@@ -177,7 +178,7 @@ TEST_F(MainViewTests, AFailedVaultDeletionIsToastedAndChangesNothing) {
                                    "body": {"error": "internal", "message": "boom"}})")
                            .arg(team.id)
                            .toStdString());
-    state->setVaultPendingDelete(team);
+    state->setVaultPendingDelete(MacDeleteRequest<Vault>::make(team));
     confirm(view->vaultConfirmation());
     ASSERT_TRUE(eventually([&] { return app->toast().has_value(); }));
     EXPECT_EQ(app->toast()->systemImage, "exclamationmark.triangle.fill");
@@ -194,7 +195,7 @@ TEST_F(MainViewTests, DeletingTheFilteredFolderShowsAllItemsAndKeepsTheSelection
     showMainView();
     state->setFilter(VaultFilter::inFolder(unnamed.id));
     state->setSelectedItemID(inside.id);
-    state->setFolderPendingDelete(unnamed);
+    state->setFolderPendingDelete(MacDeleteRequest<VaultFolder>::make(unnamed));
     ConfirmationDialog* box = view->folderConfirmation();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->title(), "Delete the folder \u201C\u201D?");
@@ -216,7 +217,7 @@ TEST_F(MainViewTests, AnItemChangedOnAnotherDeviceIsKeptAndNothingIsToasted) {
     awaitTask(other->saveItem(edited));
     showMainView();
     state->setSelectedItemID(mail.id);
-    state->setItemPendingDelete(mail);
+    state->setItemPendingDelete(MacDeleteRequest<VaultItem>::make(mail));
     confirm(view->itemConfirmation());
     ASSERT_TRUE(eventually([&] { return vault().notice().has_value(); }));
     settleEvents();
@@ -309,7 +310,7 @@ TEST_F(MainViewTests, EachRequestOpensItsSheetAndTheSheetClearsItWhenItCloses) {
 
     // Leaving the unlocked vault takes every sheet and confirmation with it.
     state->setEditor(EditorRequest::make(mail, false));
-    state->setItemPendingDelete(mail);
+    state->setItemPendingDelete(MacDeleteRequest<VaultItem>::make(mail));
     state->clearSensitive();
     EXPECT_FALSE(view->editorSheet());
     EXPECT_FALSE(view->itemConfirmation());

@@ -101,7 +101,8 @@ TEST_F(SidebarTests, VaultsOtherThanTheDefaultAndFoldersAreRenamedAndDeletedFrom
     EXPECT_EQ(entry(*vaultMenu, "Delete…")->property("systemImage"), "trash");
     EXPECT_TRUE(entry(*vaultMenu, "Delete…")->property("destructive").toBool());
     entry(*vaultMenu, "Delete…")->trigger();
-    EXPECT_EQ(state->vaultPendingDelete(), team);
+    ASSERT_TRUE(state->vaultPendingDelete());
+    EXPECT_EQ(state->vaultPendingDelete()->subject, team);
     state->setVaultPendingDelete(std::nullopt);
     entry(*vaultMenu, "Rename…")->trigger();
     ASSERT_TRUE(state->vaultRequest());
@@ -116,7 +117,8 @@ TEST_F(SidebarTests, VaultsOtherThanTheDefaultAndFoldersAreRenamedAndDeletedFrom
     EXPECT_EQ(state->folderRequest()->vaultID, Vault::defaultID());
     state->setFolderRequest(std::nullopt);
     entry(*folderMenu, "Delete…")->trigger();
-    EXPECT_EQ(state->folderPendingDelete(), work);
+    ASSERT_TRUE(state->folderPendingDelete());
+    EXPECT_EQ(state->folderPendingDelete()->subject, work);
 }
 
 TEST_F(SidebarTests, NewFolderGoesIntoTheFilteredVaultAndNewVaultAsksForAName) {

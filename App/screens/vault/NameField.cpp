@@ -1,4 +1,4 @@
-#include "App/screens/NameField.h"
+#include "App/screens/vault/NameField.h"
 
 #include "App/design/Appearance.h"
 #include "App/design/Glass.h"

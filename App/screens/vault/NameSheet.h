@@ -7,7 +7,9 @@
 namespace quiventra {
 
 class GlassForm;
+class GlassSection;
 class GlassSheetBar;
+class GlassText;
 class NameField;
 
 // The sheet both name sheets are: a name field in a glass form, an error section while a save
@@ -33,8 +35,8 @@ private:
     GlassForm* m_form;
     NameField* m_field;
     GlassSheetBar* m_bar;
-    QWidget* m_errorSection;
-    QWidget* m_errorText;
+    GlassSection* m_errorSection;
+    GlassText* m_errorText;
 };
 
 // Creates a folder in a vault, or renames a folder.

@@ -1,37 +1,16 @@
-#include "App/screens/NameSheet.h"
+#include "App/screens/vault/NameSheet.h"
 
-#include "App/design/FontWeight.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassForm.h"
 #include "App/design/GlassSection.h"
 #include "App/design/GlassSheetBar.h"
 #include "App/design/GlassText.h"
-#include "App/design/SymbolView.h"
-#include "App/screens/NameField.h"
+#include "App/screens/SaveSheet.h"
+#include "App/screens/vault/NameField.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
+#include <QLayout>
 
 namespace quiventra {
-
-namespace {
-
-QWidget* errorRow(QWidget*& text) {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(
-        new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), 13, GlassToken::dangerText), 0,
-        Qt::AlignTop);
-    auto* label = new GlassText(QString(), GlassFonts::sans(TextStyle::body), GlassToken::dangerText);
-    label->setObjectName(QStringLiteral("nameSheet.error"));
-    layout->addWidget(label, 1);
-    text = label;
-    return row;
-}
-
-} // namespace
 
 NameSheet::NameSheet(NameSheetLayout layout, QString initialName, NameSheetModel::Save save, QWidget* parent)
     : QDialog(parent), m_model(new NameSheetModel(std::move(initialName), std::move(save), this)),
@@ -51,26 +30,11 @@ NameSheet::NameSheet(NameSheetLayout layout, QString initialName, NameSheetModel
         nameSection->setFooter(footer);
     }
     m_form->addSection(nameSection);
-    auto* errorSection = new GlassSection(QString());
-    errorSection->addRow(errorRow(m_errorText));
-    m_errorSection = errorSection;
-    m_form->addSection(errorSection);
+    m_errorSection = SaveSheet::errorSection(QStringLiteral("nameSheet.error"), m_errorText);
+    m_form->addSection(m_errorSection);
 
-    GlassSheetBar::Options options;
-    options.title = layout.title;
-    options.cancelTitle = QStringLiteral("Cancel");
-    options.confirmTitle = QStringLiteral("Save");
-    options.confirmIdentifier = layout.confirmIdentifier;
-    options.onCancel = [this] {
-        reject();
-    };
-    options.onConfirm = [this] {
-        m_model->save();
-    };
-    m_bar = new GlassSheetBar(std::move(options), m_form, this);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_bar);
+    m_bar =
+        SaveSheet::fill(*this, layout.title, layout.confirmIdentifier, m_form, [this] { m_model->save(); });
 
     connect(m_field, &QLineEdit::textEdited, m_model, &NameSheetModel::setName);
     // Return in the field is not taken here: the field passes it on to the sheet bar, which saves.
@@ -84,7 +48,7 @@ NameSheet::NameSheet(NameSheetLayout layout, QString initialName, NameSheetModel
 void NameSheet::refresh() {
     m_bar->setConfirmDisabled(!m_model->canSave());
     const std::optional<QString>& error = m_model->errorText();
-    static_cast<GlassText*>(m_errorText)->setText(error.value_or(QString()));
+    m_errorText->setText(error.value_or(QString()));
     m_errorSection->setVisible(error.has_value());
     if (isVisible())
         fitHeight();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "App/model/AppAlerts.h"
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <optional>
+
+namespace quiventra {
+
+class AppModel;
+
+// Presents the alerts that can concern the user anywhere as window-modal message boxes over `host`,
+// one at a time and only while the host shows. An alert stays while its condition holds and closes
+// by itself once it no longer does; the sync notice follows its text. A button acts on the alert it
+// belongs to, whatever is due by the time it is pressed, and the next alert due follows. For example:
+//
+//     AlertPresenter alerts(app, rootView); // and, each time the root view comes on screen:
+//     alerts.refresh();
+class AlertPresenter : public QObject {
+    Q_OBJECT
+
+public:
+    AlertPresenter(AppModel& app, QWidget& host);
+    ~AlertPresenter() override;
+
+    // The open alert, if any.
+    QMessageBox* alert() const { return m_alert; }
+
+    // Follows what is due now; the model's changes call it too.
+    void refresh();
+
+private:
+    void present(AppAlerts::Kind kind);
+    void close();
+
+    AppAlerts m_alerts;
+    QWidget& m_host;
+    QPointer<QMessageBox> m_alert;
+    std::optional<AppAlerts::Kind> m_alertKind;
+};
+
+} // namespace quiventra
