@@ -1,5 +1,6 @@
 #include "App/model/AppModel.h"
 
+#include "App/model/ErrorText.h"
 #include "App/model/Operation.h"
 #include "QuiventraKit/security/SecureClipboard.h"
 
@@ -187,7 +188,7 @@ std::optional<QString> AppModel::setBiometricUnlock(bool on) {
         m_vault->enableBiometricUnlock();
     } catch (...) {
         m_settings->setBiometricUnlock(false);
-        return message(std::current_exception());
+        return ErrorText::message(std::current_exception());
     }
     m_settings->setBiometricUnlock(true);
     return std::nullopt;

@@ -14,7 +14,6 @@
 #include <QSet>
 #include <QSettings>
 #include <chrono>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,7 +28,7 @@ class SecureClipboard;
 // outcome as toasts. Main thread only; values notify only when they change.
 //
 // Spread over three files: AppModel.cpp (state, server address, tick, locking and syncs),
-// AppModelItemActions.cpp (the item actions) and AppModelToasts.cpp (toasts and error texts).
+// AppModelItemActions.cpp (the item actions) and AppModelToasts.cpp (toasts).
 class AppModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::optional<Toast> toast READ toast NOTIFY toastChanged)
@@ -151,15 +150,10 @@ public:
                       std::function<void()> onDeleted = {});
     void deleteVault(const Vault& vault, QObject* context = nullptr, std::function<void()> onDeleted = {});
 
-    // --- Toasts and error texts ---
+    // --- Toasts ---
 
     // Shows the text as the toast for 2.6 s, replacing the one shown.
     void show(const QString& text, const QString& systemImage);
-    // The text to show for a thrown error: its own user text, else a general one.
-    static QString message(const std::exception_ptr& error);
-    static QString message(const std::exception& error);
-    // Whether the error says another device changed the object first; the engine's notice explains it.
-    static bool isChangedElsewhere(const std::exception_ptr& error);
 
 signals:
     void autoLockChanged();

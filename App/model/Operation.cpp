@@ -1,17 +1,18 @@
 #include "App/model/Operation.h"
 
 #include "App/model/AppModel.h"
+#include "App/model/ErrorText.h"
 
 namespace quiventra {
 
 std::optional<QString> OperationOutcome::errorText() const {
     if (!failure)
         return std::nullopt;
-    return AppModel::message(failure);
+    return ErrorText::message(failure);
 }
 
 bool OperationOutcome::failedChangedElsewhere() const {
-    return AppModel::isChangedElsewhere(failure);
+    return ErrorText::isChangedElsewhere(failure);
 }
 
 QCoro::Task<> withToast(QPointer<AppModel> app, QCoro::Task<> operation, QString text, QString systemImage) {

@@ -19,7 +19,7 @@ struct OperationOutcome {
     std::exception_ptr failure;
 
     bool succeeded() const { return !failure; }
-    // The error's own user text, else a general one (AppModel::message); none when it succeeded.
+    // The error's own user text, else a general one (ErrorText::message); none when it succeeded.
     std::optional<QString> errorText() const;
     // It failed because another device changed the object first, which the engine's notice explains.
     bool failedChangedElsewhere() const;

@@ -88,15 +88,6 @@ TEST_F(Toasts, EachReplacesTheLastAndLives2Point6SecondsFromItsOwnCall) {
     EXPECT_FALSE(app->toast());
 }
 
-TEST(ErrorMessages, AnErrorWithoutItsOwnTextGetsTheGeneralOne) {
-    EXPECT_EQ(AppModel::message(VaultError(VaultError::Code::locked)), "The vault is locked.");
-    EXPECT_EQ(AppModel::message(std::make_exception_ptr(VaultError(VaultError::Code::notFound))),
-              "That item no longer exists.");
-    EXPECT_EQ(AppModel::message(std::runtime_error("disk on fire")),
-              "Something went wrong. Please try again.");
-    EXPECT_EQ(AppModel::message(std::make_exception_ptr(42)), "Something went wrong. Please try again.");
-}
-
 TEST_F(ItemActions, TwoQuickFavouriteTogglesSendOneUploadFromTheEnginesCopy) {
     const VaultItem item = stored("Mail");
     VaultItem stale = item;

@@ -1,6 +1,7 @@
 #include "App/screens/auth/VerifyEmailModel.h"
 
 #include "App/model/AppModel.h"
+#include "App/model/ErrorText.h"
 #include "App/model/Operation.h"
 #include "App/screens/auth/AuthModel.h"
 #include "QuiventraKit/engine/InputRules.h"
@@ -23,24 +24,15 @@ QString userText(VaultError::Code code) {
 
 // The confirmation step is over for good: the session timed out, was refused or is gone.
 bool endsConfirmation(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const VaultError& failure) {
-        return failure.code() == VaultError::Code::verificationExpired ||
-               failure.code() == VaultError::Code::noPendingVerification;
-    } catch (...) {
-        return false;
-    }
+    const std::optional<VaultError> failure = ErrorText::failureAs<VaultError>(error);
+    return failure && (failure->code() == VaultError::Code::verificationExpired ||
+                       failure->code() == VaultError::Code::noPendingVerification);
 }
 
 std::optional<QString> signInFailure(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const VaultError& failure) {
-        if (failure.code() == VaultError::Code::emailConfirmedSignInFailed)
-            return failure.errorDescription();
-    } catch (...) {
-    }
+    const std::optional<VaultError> failure = ErrorText::failureAs<VaultError>(error);
+    if (failure && failure->code() == VaultError::Code::emailConfirmedSignInFailed)
+        return failure->errorDescription();
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "App/screens/generator/GeneratorModel.h"
 
 #include "App/model/AppModel.h"
+#include "App/model/ErrorText.h"
 #include "QuiventraKit/tools/PasswordGenerator.h"
 
 namespace quiventra {
@@ -60,7 +61,7 @@ void GeneratorModel::regenerate() {
         m_generatedMode = m_mode;
         m_errorText.reset();
     } catch (const std::exception& error) {
-        m_errorText = AppModel::message(error);
+        m_errorText = ErrorText::message(error);
     }
     m_app.userDidInteract();
     emit changed();

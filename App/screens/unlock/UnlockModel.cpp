@@ -2,6 +2,7 @@
 
 #include "App/model/AppModel.h"
 #include "App/model/BiometryLabel.h"
+#include "App/model/ErrorText.h"
 #include "App/model/Operation.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/security/BiometricKeyError.h"
@@ -13,13 +14,8 @@ namespace quiventra {
 namespace {
 
 bool isCancelled(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const BiometricKeyError& failure) {
-        return failure.code() == BiometricKeyError::Code::cancelled;
-    } catch (...) {
-        return false;
-    }
+    const std::optional<BiometricKeyError> failure = ErrorText::failureAs<BiometricKeyError>(error);
+    return failure && failure->code() == BiometricKeyError::Code::cancelled;
 }
 
 // The unlock, and the app told of the vault it opened, also when the screen went away meanwhile.
