@@ -1,6 +1,7 @@
 #include "App/model/AppModel.h"
 
 #include "App/model/ErrorText.h"
+#include "App/model/ItemActions.h"
 #include "App/model/Operation.h"
 #include "QuiventraKit/security/SecureClipboard.h"
 
@@ -23,7 +24,8 @@ AppModel::AppModel(Environment environment, QObject* parent)
     : QObject(parent), m_clock(std::move(environment.clock)), m_clipboard(*environment.clipboard),
       m_timers(*environment.timers),
       m_settings(std::make_unique<AppSettings>(*environment.defaults, VaultClient::defaultServerURL())),
-      m_vault(environment.makeVault(m_settings->serverURL())), m_autoLock(m_settings->autoLock(), m_clock()) {
+      m_vault(environment.makeVault(m_settings->serverURL())),
+      m_itemActions(std::make_unique<ItemActions>(*this)), m_autoLock(m_settings->autoLock(), m_clock()) {
     scheduleTick();
 }
 

@@ -6,6 +6,7 @@
 #include "tests/support/ServerRequests.h"
 
 #include "App/model/AppModel.h"
+#include "App/model/ItemActions.h"
 #include "QuiventraKit/model/Timestamp.h"
 #include "QuiventraKit/security/MemoryPasteboard.h"
 #include "QuiventraKit/security/SecureClipboard.h"
@@ -44,8 +45,8 @@ protected:
     void TearDown() override {
         // No task of the model may outlive it.
         if (app)
-            EXPECT_TRUE(
-                eventually([&] { return !app->vault().isSyncing() && app->savingItemIDs().isEmpty(); }));
+            EXPECT_TRUE(eventually(
+                [&] { return !app->vault().isSyncing() && app->itemActions().savingItemIDs().isEmpty(); }));
         app.reset();
     }
 

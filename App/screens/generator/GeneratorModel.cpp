@@ -2,6 +2,7 @@
 
 #include "App/model/AppModel.h"
 #include "App/model/ErrorText.h"
+#include "App/model/ItemActions.h"
 #include "QuiventraKit/tools/PasswordGenerator.h"
 
 namespace quiventra {
@@ -90,7 +91,7 @@ bool GeneratorModel::canCopy() const {
 
 void GeneratorModel::copy() {
     if (canCopy())
-        m_app.copy(m_generated, rawValue(m_mode), true);
+        m_app.itemActions().copy(m_generated, rawValue(m_mode), true);
 }
 
 } // namespace quiventra

@@ -1,6 +1,7 @@
 #include "App/screens/menubar/MenuBarModel.h"
 
 #include "App/model/AppModel.h"
+#include "App/model/ItemActions.h"
 #include "App/model/MacState.h"
 
 namespace quiventra {
@@ -136,18 +137,18 @@ void MenuBarModel::copy(const VaultItem& item, Copy what) {
     switch (what) {
     case Copy::username:
         if (item.login)
-            m_app.copy(item.login->username, QStringLiteral("Username"), false);
+            m_app.itemActions().copy(item.login->username, QStringLiteral("Username"), false);
         break;
     case Copy::code:
-        m_app.copyCode(item);
+        m_app.itemActions().copyCode(item);
         break;
     case Copy::password:
         if (item.login)
-            m_app.copy(item.login->password, QStringLiteral("Password"), true);
+            m_app.itemActions().copy(item.login->password, QStringLiteral("Password"), true);
         break;
     case Copy::cardNumber:
         if (item.card)
-            m_app.copy(item.card->number, QStringLiteral("Card number"), true);
+            m_app.itemActions().copy(item.card->number, QStringLiteral("Card number"), true);
         break;
     }
 }

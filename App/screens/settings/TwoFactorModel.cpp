@@ -2,6 +2,7 @@
 
 #include "App/design/GraphemeClusters.h"
 #include "App/model/AppModel.h"
+#include "App/model/ItemActions.h"
 #include "App/model/NameSheetModel.h"
 #include "App/model/Operation.h"
 
@@ -137,7 +138,7 @@ QString TwoFactorModel::allCodes() const {
 }
 
 void TwoFactorModel::copyAllCodes() {
-    m_app.copy(allCodes(), QStringLiteral("Recovery codes"), true);
+    m_app.itemActions().copy(allCodes(), QStringLiteral("Recovery codes"), true);
 }
 
 void TwoFactorModel::confirmSaved() {

@@ -335,11 +335,11 @@ TEST_F(ItemDetail, AFavouriteChangeInFlightBlocksFavouriteAndMoveButNotDelete) {
     EXPECT_EQ(favorite->toolTip(), "Add to Favorites");
     EXPECT_EQ(favorite->systemImage(), "star");
     favorite->click();
-    EXPECT_TRUE(app->savingItemIDs().contains(item.id));
+    EXPECT_TRUE(app->itemActions().savingItemIDs().contains(item.id));
     EXPECT_FALSE(favorite->isEnabled());
     EXPECT_FALSE(named(*view, "detail.move")->isEnabled());
     EXPECT_TRUE(named(*view, "detail.delete")->isEnabled());
-    ASSERT_TRUE(eventually([&] { return app->savingItemIDs().isEmpty(); }));
+    ASSERT_TRUE(eventually([&] { return app->itemActions().savingItemIDs().isEmpty(); }));
     EXPECT_TRUE(favorite->isEnabled());
     EXPECT_EQ(favorite->toolTip(), "Remove from Favorites");
     EXPECT_EQ(favorite->accessibleName(), "Remove from Favorites");
