@@ -5,8 +5,6 @@
 #include "App/model/Operation.h"
 #include "QuiventraKit/security/SecureClipboard.h"
 
-#include <QPointer>
-
 namespace quiventra {
 
 AppModel::Environment AppModel::Environment::live() {
@@ -60,9 +58,7 @@ void AppModel::scheduleTick() {
 }
 
 QCoro::Task<> AppModel::runTickPass() {
-    QPointer<AppModel> self(this);
-    co_await tick();
-    if (self)
+    if (co_await guarded(this, tick()))
         scheduleTick();
 }
 
@@ -197,9 +193,7 @@ std::optional<QString> AppModel::setBiometricUnlock(bool on) {
 }
 
 QCoro::Task<> AppModel::logOut() {
-    QPointer<AppModel> self(this);
-    co_await m_vault->logout();
-    if (self)
+    if (co_await guarded(this, m_vault->logout()))
         resetBiometricOffer();
 }
 

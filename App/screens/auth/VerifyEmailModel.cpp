@@ -8,8 +8,6 @@
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/engine/VaultError.h"
 
-#include <QPointer>
-
 namespace quiventra {
 
 namespace {
@@ -229,10 +227,9 @@ void VerifyEmailModel::cancel() {
 }
 
 QCoro::Task<> VerifyEmailModel::runBack() {
-    QPointer<VerifyEmailModel> self(this);
-    QCoro::Task<> cancelling = m_app.vault().cancelVerification();
-    co_await cancelling;
-    if (self)
+    const std::optional<Outcome<void>> cancelled = co_await guarded(this, m_app.vault().cancelVerification());
+    // It fails only when the engine went away meanwhile.
+    if (cancelled && cancelled->succeeded())
         m_handlers.onBack(); // the screen leaves: nothing of it is touched after this
 }
 

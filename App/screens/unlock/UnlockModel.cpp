@@ -25,14 +25,6 @@ QCoro::Task<> unlockAndTell(QPointer<AppModel> app, QCoro::Task<> unlocking, boo
         app->didUnlock(withPassword);
 }
 
-// The log-out, then biometric unlock and its offer forgotten, also when the screen went away meanwhile.
-QCoro::Task<> logoutAndForget(QPointer<AppModel> app) {
-    QCoro::Task<> loggingOut = app->vault().logout();
-    co_await loggingOut;
-    if (app)
-        app->resetBiometricOffer();
-}
-
 } // namespace
 
 UnlockModel::UnlockModel(AppModel& app, QObject* parent) : QObject(parent), m_app(app) {}
@@ -131,11 +123,11 @@ void UnlockModel::setSceneActive(bool active) {
 }
 
 QCoro::Task<> UnlockModel::offerBiometricsIfAppropriate() {
-    QPointer<UnlockModel> self(this);
-    // The store is asked afresh, since the system may have changed it meanwhile.
-    QCoro::Task<> asking = m_app.vault().refreshBiometricAvailability();
-    co_await asking;
-    if (!self)
+    // The store is asked afresh, since the system may have changed it meanwhile. The asking fails only
+    // when the engine went away meanwhile.
+    const std::optional<Outcome<void>> asked =
+        co_await guarded(this, m_app.vault().refreshBiometricAvailability());
+    if (!asked || !asked->succeeded())
         co_return;
     if (!offersBiometrics()) {
         emit focusRequested();
@@ -152,7 +144,8 @@ QCoro::Task<> UnlockModel::logout() {
     // Busy while the keyring may ask for the token that signs the session out.
     if (!begin())
         co_return;
-    if (co_await guarded(this, logoutAndForget(&m_app)))
+    // The app model forgets biometric unlock and its offer also when the screen went away meanwhile.
+    if (co_await guarded(this, m_app.logOut()))
         finish(std::nullopt, false);
 }
 
