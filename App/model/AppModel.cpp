@@ -74,14 +74,11 @@ QCoro::Task<> AppModel::tick() {
         !m_lastBackgroundSync ||
         m_lastBackgroundSync->msecsTo(now) >
             std::chrono::duration_cast<std::chrono::milliseconds>(backgroundSyncSpacing).count();
+    // Stamped only for a sync that runs: syncQuietly skips one while a new sign-in is needed.
     if (!spaced || m_vault->needsSignIn())
         co_return;
     m_lastBackgroundSync = m_clock();
-    try {
-        co_await m_vault->sync();
-    } catch (...) {
-        // Quiet: the engine reports what the user must know through its notice.
-    }
+    co_await syncQuietly();
 }
 
 void AppModel::lock() {
@@ -158,7 +155,7 @@ QCoro::Task<> AppModel::syncQuietly() {
     try {
         co_await m_vault->sync();
     } catch (...) {
-        // Quiet by design.
+        // Quiet: the engine reports what the user must know through its notice.
     }
 }
 
