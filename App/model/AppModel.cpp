@@ -160,7 +160,7 @@ QCoro::Task<> AppModel::syncQuietly() {
 }
 
 QCoro::Task<> AppModel::syncNow() {
-    const std::optional<Outcome<SyncResult>> synced = co_await guarded(this, m_vault->sync());
+    const std::optional<OperationResult<SyncResult>> synced = co_await guarded(this, m_vault->sync());
     if (!synced)
         co_return;
     if (!synced->succeeded()) {

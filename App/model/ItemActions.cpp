@@ -91,7 +91,7 @@ void ItemActions::toggleFavorite(const VaultItem& item) {
 
 QCoro::Task<> ItemActions::saveFavorite(VaultItem changed) {
     const QString id = changed.id;
-    const std::optional<Outcome<SaveOutcome>> saved =
+    const std::optional<OperationResult<SaveOutcome>> saved =
         co_await guarded(this, m_app.vault().saveItem(std::move(changed)));
     if (!saved)
         co_return;
@@ -111,7 +111,7 @@ void ItemActions::moveItem(const VaultItem& item, const Vault& target, QObject* 
 QCoro::Task<> ItemActions::runMove(VaultItem item, Vault target, QObject* context,
                                    std::function<void(const VaultItem&)> onMoved) {
     const CallbackContext callback(context);
-    const std::optional<Outcome<VaultItem>> moved =
+    const std::optional<OperationResult<VaultItem>> moved =
         co_await guarded(this, m_app.vault().moveItem(item.id, target.id));
     if (!moved)
         co_return;
@@ -154,7 +154,7 @@ QCoro::Task<> ItemActions::runDeletion(QString toast, bool quietOnChangedElsewhe
                                        std::function<void()> onEnded) {
     const CallbackContext callback(context);
     QCoro::Task<> running = deletion();
-    const std::optional<Outcome<void>> deleted = co_await guarded(this, std::move(running));
+    const std::optional<OperationResult<void>> deleted = co_await guarded(this, std::move(running));
     if (!deleted)
         co_return;
     if (deleted->succeeded()) {

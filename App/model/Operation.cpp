@@ -5,13 +5,13 @@
 
 namespace quiventra {
 
-std::optional<QString> OperationOutcome::errorText() const {
+std::optional<QString> OperationStatus::errorText() const {
     if (!failure)
         return std::nullopt;
     return ErrorText::message(failure);
 }
 
-bool OperationOutcome::failedChangedElsewhere() const {
+bool OperationStatus::failedChangedElsewhere() const {
     return ErrorText::isChangedElsewhere(failure);
 }
 

@@ -82,7 +82,7 @@ void AuthModel::submit() {
 QCoro::Task<> AuthModel::signIn(QUrl server, bool creating) {
     if (creating) {
         const std::optional<QString> invite = needsInvite() ? std::optional(m_inviteCode) : std::nullopt;
-        const std::optional<Outcome<RegisterResult>> created =
+        const std::optional<OperationResult<RegisterResult>> created =
             co_await guarded(this, createAccount(&m_app, m_account, server, m_email, m_password, invite));
         if (!created)
             co_return;
@@ -100,7 +100,7 @@ QCoro::Task<> AuthModel::signIn(QUrl server, bool creating) {
         }
     } else {
         const std::optional<QString> code = m_needsCode ? std::optional(m_code) : std::nullopt;
-        const std::optional<Outcome<void>> signedIn =
+        const std::optional<OperationResult<void>> signedIn =
             co_await guarded(this, signInAccount(&m_app, m_account, server, m_email, m_password, code));
         if (!signedIn)
             co_return;

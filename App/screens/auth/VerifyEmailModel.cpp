@@ -160,7 +160,7 @@ void VerifyEmailModel::expire() {
 }
 
 QCoro::Task<> VerifyEmailModel::runVerify(QString complete) {
-    const std::optional<Outcome<void>> verified =
+    const std::optional<OperationResult<void>> verified =
         co_await guarded(this, confirm(m_app.vault(), std::move(complete), m_handlers.onVerified));
     if (!verified)
         co_return;
@@ -196,7 +196,7 @@ void VerifyEmailModel::resend() {
 
 QCoro::Task<> VerifyEmailModel::runResend() {
     // The engine keeps the new waiting time, which restarts the countdown.
-    const std::optional<Outcome<PendingVerification>> sent =
+    const std::optional<OperationResult<PendingVerification>> sent =
         co_await guarded(this, m_app.vault().resendVerificationEmail());
     if (!sent)
         co_return;
@@ -227,7 +227,8 @@ void VerifyEmailModel::cancel() {
 }
 
 QCoro::Task<> VerifyEmailModel::runBack() {
-    const std::optional<Outcome<void>> cancelled = co_await guarded(this, m_app.vault().cancelVerification());
+    const std::optional<OperationResult<void>> cancelled =
+        co_await guarded(this, m_app.vault().cancelVerification());
     // It fails only when the engine went away meanwhile.
     if (cancelled && cancelled->succeeded())
         m_handlers.onBack(); // the screen leaves: nothing of it is touched after this

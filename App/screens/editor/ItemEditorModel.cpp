@@ -144,7 +144,7 @@ void ItemEditorModel::save() {
 
 QCoro::Task<> ItemEditorModel::store(VaultItem tidied) {
     QPointer<ItemEditorModel> self(this);
-    const std::optional<Outcome<SaveOutcome>> saved =
+    const std::optional<OperationResult<SaveOutcome>> saved =
         co_await guarded(this, saveAndTell(&m_app, m_isNew, std::move(tidied)));
     if (!saved)
         co_return;

@@ -78,7 +78,7 @@ QCoro::Task<> ChangePasswordModel::runChange(qint64 epoch, QString current, QStr
     QCoro::Task<> change =
         withToast(&m_app, m_app.vault().changePassword(std::move(current), std::move(newPassword)),
                   QStringLiteral("Master password changed"), QStringLiteral("checkmark.circle.fill"));
-    const std::optional<Outcome<void>> done = co_await guarded(this, std::move(change));
+    const std::optional<OperationResult<void>> done = co_await guarded(this, std::move(change));
     if (!done || m_epoch != epoch)
         co_return;
     if (done->succeeded()) {

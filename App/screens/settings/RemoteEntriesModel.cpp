@@ -71,7 +71,8 @@ template <typename Entry> qint64 RemoteEntriesModel<Entry>::startLoad() {
 }
 
 template <typename Entry> QCoro::Task<> RemoteEntriesModel<Entry>::runLoad(qint64 number) {
-    std::optional<Outcome<QList<Entry>>> listed = co_await guarded(this, Kind<Entry>::list(m_app.vault()));
+    std::optional<OperationResult<QList<Entry>>> listed =
+        co_await guarded(this, Kind<Entry>::list(m_app.vault()));
     if (!listed || !m_loads.isNewest(number))
         co_return; // a newer load decides
     if (listed->value) {
@@ -94,14 +95,15 @@ template <typename Entry> void RemoteEntriesModel<Entry>::revoke(const Entry& en
 }
 
 template <typename Entry> QCoro::Task<> RemoteEntriesModel<Entry>::runRevoke(QString id) {
-    const std::optional<Outcome<void>> revoked = co_await guarded(this, Kind<Entry>::revoke(m_app, id));
+    const std::optional<OperationResult<void>> revoked =
+        co_await guarded(this, Kind<Entry>::revoke(m_app, id));
     if (!revoked)
         co_return;
     if (!revoked->succeeded()) {
         m_errorText = revoked->errorText();
     } else if (isUnlocked()) {
         // The button stays off until the list no longer shows the entry.
-        const std::optional<Outcome<void>> reloaded = co_await guarded(this, runLoad(startLoad()));
+        const std::optional<OperationResult<void>> reloaded = co_await guarded(this, runLoad(startLoad()));
         if (!reloaded)
             co_return;
     }

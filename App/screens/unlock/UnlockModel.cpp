@@ -85,7 +85,7 @@ void UnlockModel::unlock() {
 }
 
 QCoro::Task<> UnlockModel::runUnlock(QString password) {
-    const std::optional<Outcome<void>> unlocked =
+    const std::optional<OperationResult<void>> unlocked =
         co_await guarded(this, unlockAndTell(&m_app, m_app.vault().unlock(std::move(password)), true));
     if (!unlocked)
         co_return;
@@ -97,7 +97,7 @@ QCoro::Task<> UnlockModel::runUnlock(QString password) {
 QCoro::Task<> UnlockModel::unlockWithBiometrics() {
     if (!begin())
         co_return;
-    const std::optional<Outcome<void>> unlocked = co_await guarded(
+    const std::optional<OperationResult<void>> unlocked = co_await guarded(
         this, unlockAndTell(&m_app, m_app.vault().unlockWithBiometrics(biometricReason()), false));
     if (!unlocked)
         co_return;
@@ -125,7 +125,7 @@ void UnlockModel::setSceneActive(bool active) {
 QCoro::Task<> UnlockModel::offerBiometricsIfAppropriate() {
     // The store is asked afresh, since the system may have changed it meanwhile. The asking fails only
     // when the engine went away meanwhile.
-    const std::optional<Outcome<void>> asked =
+    const std::optional<OperationResult<void>> asked =
         co_await guarded(this, m_app.vault().refreshBiometricAvailability());
     if (!asked || !asked->succeeded())
         co_return;
