@@ -3,6 +3,7 @@
 #include "App/model/ErrorText.h"
 #include "App/model/ItemActions.h"
 #include "App/model/Operation.h"
+#include "App/model/ToastCenter.h"
 #include "QuiventraKit/security/SecureClipboard.h"
 
 namespace quiventra {
@@ -22,6 +23,7 @@ AppModel::AppModel(Environment environment, QObject* parent)
     : QObject(parent), m_clock(std::move(environment.clock)), m_clipboard(*environment.clipboard),
       m_timers(*environment.timers),
       m_settings(std::make_unique<AppSettings>(*environment.defaults, VaultClient::defaultServerURL())),
+      m_toasts(std::make_unique<ToastCenter>(m_timers)),
       m_vault(environment.makeVault(m_settings->serverURL())),
       m_itemActions(std::make_unique<ItemActions>(*this)), m_autoLock(m_settings->autoLock(), m_clock()) {
     scheduleTick();
@@ -164,13 +166,14 @@ QCoro::Task<> AppModel::syncNow() {
     if (!synced)
         co_return;
     if (!synced->succeeded()) {
-        show(*synced->errorText(), QStringLiteral("exclamationmark.triangle.fill"));
+        m_toasts->show(*synced->errorText(), QStringLiteral("exclamationmark.triangle.fill"));
         co_return;
     }
     const qint64 changed = synced->value->changed;
-    show(changed == 0 ? QStringLiteral("Up to date")
-                      : QStringLiteral("Synced %1 change%2").arg(changed).arg(changed == 1 ? "" : "s"),
-         QStringLiteral("checkmark.circle.fill"));
+    m_toasts->show(changed == 0
+                       ? QStringLiteral("Up to date")
+                       : QStringLiteral("Synced %1 change%2").arg(changed).arg(changed == 1 ? "" : "s"),
+                   QStringLiteral("checkmark.circle.fill"));
 }
 
 std::optional<QString> AppModel::setBiometricUnlock(bool on) {

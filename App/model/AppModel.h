@@ -1,7 +1,6 @@
 #pragma once
 
 #include "App/model/RecoveryCodesReminder.h"
-#include "App/model/Toast.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/security/AutoLockPolicy.h"
 #include "QuiventraKit/security/AutoLockTracker.h"
@@ -21,17 +20,14 @@ namespace quiventra {
 
 class ItemActions;
 class SecureClipboard;
+class ToastCenter;
 
 // The one app-wide model: it owns the user settings, the vault engine, the server address they share
 // and the idle tracker, runs the auto-lock tick, applies the locking rules, follows every sign-in and
-// unlock, syncs quietly in the background, owns the item actions the screens call and shows toasts.
-// Main thread only; values notify only when they change.
-//
-// Spread over two files: AppModel.cpp (state, server address, tick, locking and syncs) and
-// AppModelToasts.cpp (toasts).
+// unlock and syncs quietly in the background; it owns the item actions the screens call and the
+// toasts. Main thread only; values notify only when they change.
 class AppModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(std::optional<Toast> toast READ toast NOTIFY toastChanged)
     Q_PROPERTY(
         bool offerBiometrics READ offerBiometrics WRITE setOfferBiometrics NOTIFY offerBiometricsChanged)
     Q_PROPERTY(bool autoBiometricsAllowed READ autoBiometricsAllowed NOTIFY autoBiometricsAllowedChanged)
@@ -41,7 +37,6 @@ public:
 
     static constexpr std::chrono::seconds tickInterval{5};
     static constexpr std::chrono::seconds backgroundSyncSpacing{120};
-    static constexpr std::chrono::milliseconds toastLifetime{2600};
 
     // What the model is built on. The settings store, clipboard and timer source must outlive it.
     struct Environment {
@@ -70,7 +65,8 @@ public:
     // The timers and the wall clock the model runs on, for views that redraw on a schedule.
     TimerSource& timers() const { return m_timers; }
     QDateTime now() const { return m_clock(); }
-    const std::optional<Toast>& toast() const { return m_toast; }
+    // The toast the app shows outcomes by.
+    ToastCenter& toasts() const { return *m_toasts; }
     bool offerBiometrics() const { return m_offerBiometrics; }
     bool autoBiometricsAllowed() const { return m_autoBiometricsAllowed; }
     // The copies, favourite marks, moves and deletions the screens run.
@@ -126,14 +122,8 @@ public:
     // locks at the idle limit, else syncs quietly once more than 120 s passed since the last one.
     QCoro::Task<> tick();
 
-    // --- Toasts ---
-
-    // Shows the text as the toast for 2.6 s, replacing the one shown.
-    void show(const QString& text, const QString& systemImage);
-
 signals:
     void autoLockChanged();
-    void toastChanged(const std::optional<Toast>& toast);
     void offerBiometricsChanged();
     void autoBiometricsAllowedChanged();
 
@@ -149,22 +139,20 @@ private:
         return result;
     }
     void setAutoBiometricsAllowed(bool allowed);
-    void setToast(std::optional<Toast> toast);
 
     Clock m_clock;
     SecureClipboard& m_clipboard;
     TimerSource& m_timers;
     std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<ToastCenter> m_toasts;
     std::unique_ptr<VaultClient> m_vault;
     // Built after the engine it acts on, and gone before it.
     std::unique_ptr<ItemActions> m_itemActions;
     AutoLockTracker m_autoLock;
-    std::optional<Toast> m_toast;
     bool m_offerBiometrics = false;
     bool m_autoBiometricsAllowed = true;
     std::unique_ptr<RecoveryCodesReminder> m_recoveryCodesReminder =
         std::make_unique<RecoveryCodesReminder>();
-    std::unique_ptr<TimerSource::Timer> m_toastTimer;
     std::unique_ptr<TimerSource::Timer> m_tickTimer;
     std::optional<QDateTime> m_lastBackgroundSync; // none: the distant past
     bool m_askedAboutBiometrics = false;

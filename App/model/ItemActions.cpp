@@ -2,6 +2,7 @@
 
 #include "App/model/AppModel.h"
 #include "App/model/Operation.h"
+#include "App/model/ToastCenter.h"
 #include "App/model/VaultDisplayName.h"
 #include "QuiventraKit/security/SecureClipboard.h"
 #include "QuiventraKit/tools/TOTP.h"
@@ -60,7 +61,7 @@ void ItemActions::copy(const QString& text, const QString& label, bool sensitive
     m_app.userDidInteract();
     const QString clears =
         QStringLiteral(" copied · clears in %1 s").arg(SecureClipboard::clearDelay.count());
-    m_app.show(label + (sensitive ? clears : QStringLiteral(" copied")), copySymbol);
+    m_app.toasts().show(label + (sensitive ? clears : QStringLiteral(" copied")), copySymbol);
 }
 
 void ItemActions::copyCode(const VaultItem& item) {
@@ -71,7 +72,8 @@ void ItemActions::copyCode(const VaultItem& item) {
     try {
         code = TOTP::code(TOTP::parse(*item.login->totp), now.toSecsSinceEpoch()).code;
     } catch (...) {
-        m_app.show(QStringLiteral("The authenticator key on this item is not valid."), failureSymbol);
+        m_app.toasts().show(QStringLiteral("The authenticator key on this item is not valid."),
+                            failureSymbol);
         return;
     }
     copy(code, QStringLiteral("Code"), true);
@@ -96,7 +98,7 @@ QCoro::Task<> ItemActions::saveFavorite(VaultItem changed) {
     if (!saved)
         co_return;
     if (!saved->succeeded())
-        m_app.show(*saved->errorText(), failureSymbol);
+        m_app.toasts().show(*saved->errorText(), failureSymbol);
     setSaving(id, false);
 }
 
@@ -116,12 +118,12 @@ QCoro::Task<> ItemActions::runMove(VaultItem item, Vault target, QObject* contex
     if (!moved)
         co_return;
     if (moved->succeeded()) {
-        m_app.show(QStringLiteral("Moved to ") + displayName(target),
-                   QStringLiteral("arrow.right.circle.fill"));
+        m_app.toasts().show(QStringLiteral("Moved to ") + displayName(target),
+                            QStringLiteral("arrow.right.circle.fill"));
         if (onMoved && callback.mayRun())
             onMoved(*moved->value);
     } else if (!moved->failedChangedElsewhere()) {
-        m_app.show(*moved->errorText(), failureSymbol);
+        m_app.toasts().show(*moved->errorText(), failureSymbol);
     }
     setSaving(item.id, false);
 }
@@ -158,11 +160,11 @@ QCoro::Task<> ItemActions::runDeletion(QString toast, bool quietOnChangedElsewhe
     if (!deleted)
         co_return;
     if (deleted->succeeded()) {
-        m_app.show(toast, deletedSymbol);
+        m_app.toasts().show(toast, deletedSymbol);
         if (onDeleted && callback.mayRun())
             onDeleted();
     } else if (!(quietOnChangedElsewhere && deleted->failedChangedElsewhere())) {
-        m_app.show(*deleted->errorText(), failureSymbol);
+        m_app.toasts().show(*deleted->errorText(), failureSymbol);
     }
     if (onEnded)
         onEnded();

@@ -17,7 +17,7 @@ class AppModel;
 
 // The actions the screens run on what the vault holds: copying through the self-clearing clipboard,
 // the favourite mark, moving an item and deleting items, folders and vaults. Each reports only by the
-// app model's toast; a callback runs only while its `context` (when given) still exists. Owned by the
+// app model's toasts; a callback runs only while its `context` (when given) still exists. Owned by the
 // app model, on the main thread; the id sets notify only when they change.
 class ItemActions : public QObject {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "App/model/Operation.h"
 
-#include "App/model/AppModel.h"
 #include "App/model/ErrorText.h"
+#include "App/model/ToastCenter.h"
 
 namespace quiventra {
 
@@ -15,10 +15,11 @@ bool OperationStatus::failedChangedElsewhere() const {
     return ErrorText::isChangedElsewhere(failure);
 }
 
-QCoro::Task<> withToast(QPointer<AppModel> app, QCoro::Task<> operation, QString text, QString systemImage) {
+QCoro::Task<> withToast(QPointer<ToastCenter> toasts, QCoro::Task<> operation, QString text,
+                        QString systemImage) {
     co_await operation;
-    if (app)
-        app->show(text, systemImage);
+    if (toasts)
+        toasts->show(text, systemImage);
 }
 
 } // namespace quiventra

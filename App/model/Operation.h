@@ -10,7 +10,7 @@
 
 namespace quiventra {
 
-class AppModel;
+class ToastCenter;
 
 // What every result of an operation has, whatever its value: whether it failed, the error it failed
 // with, and the text to show for it.
@@ -60,7 +60,8 @@ QCoro::Task<std::optional<OperationResult<T>>> guarded(const QObject* guard, QCo
 }
 
 // The operation, then its toast once it went through, shown also when the screen that started it
-// went away meanwhile (not when the app model did).
-QCoro::Task<> withToast(QPointer<AppModel> app, QCoro::Task<> operation, QString text, QString systemImage);
+// went away meanwhile (not when the app model and its toasts did).
+QCoro::Task<> withToast(QPointer<ToastCenter> toasts, QCoro::Task<> operation, QString text,
+                        QString systemImage);
 
 } // namespace quiventra

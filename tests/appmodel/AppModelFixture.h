@@ -7,6 +7,7 @@
 
 #include "App/model/AppModel.h"
 #include "App/model/ItemActions.h"
+#include "App/model/ToastCenter.h"
 #include "QuiventraKit/model/Timestamp.h"
 #include "QuiventraKit/security/MemoryPasteboard.h"
 #include "QuiventraKit/security/SecureClipboard.h"
@@ -90,7 +91,7 @@ protected:
     int syncRequests() const { return int(requestsTo(server, "GET", "/api/v1/sync").size()); }
 
     std::optional<QString> toastText() const {
-        return app->toast() ? std::optional<QString>(app->toast()->text) : std::nullopt;
+        return app->toasts().toast() ? std::optional<QString>(app->toasts().toast()->text) : std::nullopt;
     }
 };
 

@@ -29,7 +29,7 @@ TEST_F(AppModelStart, BuildsTheEngineForTheStoredAddressAndStartsTheTick) {
     EXPECT_EQ(app->autoLock().policy(), AutoLockPolicy::fiveMinutes);
     EXPECT_EQ(app->autoLock().lastActivity(), now);
     EXPECT_FALSE(app->autoLock().backgroundedAt());
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->toasts().toast());
     EXPECT_FALSE(app->offerBiometrics());
     EXPECT_TRUE(app->autoBiometricsAllowed());
     EXPECT_TRUE(app->itemActions().savingItemIDs().isEmpty());
@@ -221,14 +221,14 @@ TEST_F(QuietSync, ASessionThatNeedsANewSignInGetsNoneButSyncNowShowsWhy) {
 
     awaitTask(app->syncNow());
     EXPECT_EQ(toastText(), "Your session ended. Sign in again to sync.");
-    EXPECT_EQ(app->toast()->systemImage, "exclamationmark.triangle.fill");
+    EXPECT_EQ(app->toasts().toast()->systemImage, "exclamationmark.triangle.fill");
 }
 
 TEST_F(SyncNow, CountsTheChangesInItsToast) {
     unlockApp();
     awaitTask(app->syncNow());
     EXPECT_EQ(toastText(), "Up to date");
-    EXPECT_EQ(app->toast()->systemImage, "checkmark.circle.fill");
+    EXPECT_EQ(app->toasts().toast()->systemImage, "checkmark.circle.fill");
 
     const QString secondToken = signIn().token;
     putItem(secondToken, loginItem("One"));

@@ -36,12 +36,12 @@ TEST_F(Copying, ASecretIsClearedAfter30SecondsAndPlainTextStays) {
     advance(10);
     app->itemActions().copy("", "Password", true);
     EXPECT_EQ(pasteboard.changeCount(), 0);
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->toasts().toast());
     EXPECT_EQ(app->autoLock().lastActivity(), before);
 
     app->itemActions().copy("hunter2", "Password", true);
     EXPECT_EQ(toastText(), "Password copied · clears in 30 s");
-    EXPECT_EQ(app->toast()->systemImage, "doc.on.doc.fill");
+    EXPECT_EQ(app->toasts().toast()->systemImage, "doc.on.doc.fill");
     EXPECT_EQ(app->autoLock().lastActivity(), now);
     EXPECT_TRUE(pasteboard.text(SecureClipboard::concealedType));
     clipboardTimers.advance(std::chrono::seconds(29));
@@ -68,7 +68,7 @@ TEST_F(Copying, TheOneTimeCodeIsCopiedAsASecretOrItsKeyIsReportedInvalid) {
     item.login->totp = "not a key!";
     app->itemActions().copyCode(item);
     EXPECT_EQ(toastText(), "The authenticator key on this item is not valid.");
-    EXPECT_EQ(app->toast()->systemImage, "exclamationmark.triangle.fill");
+    EXPECT_EQ(app->toasts().toast()->systemImage, "exclamationmark.triangle.fill");
 
     item.login->totp = "";
     app->itemActions().copyCode(item);
@@ -78,15 +78,15 @@ TEST_F(Copying, TheOneTimeCodeIsCopiedAsASecretOrItsKeyIsReportedInvalid) {
 }
 
 TEST_F(Toasts, EachReplacesTheLastAndLives2Point6SecondsFromItsOwnCall) {
-    app->show("First", "checkmark.circle.fill");
-    const QUuid first = app->toast()->id;
+    app->toasts().show("First", "checkmark.circle.fill");
+    const QUuid first = app->toasts().toast()->id;
     timers.advance(std::chrono::seconds(1));
-    app->show("First", "checkmark.circle.fill");
-    EXPECT_NE(app->toast()->id, first);              // the same text again is a new toast
+    app->toasts().show("First", "checkmark.circle.fill");
+    EXPECT_NE(app->toasts().toast()->id, first);     // the same text again is a new toast
     timers.advance(std::chrono::milliseconds(1600)); // the first one's time is up, its clearing never runs
     EXPECT_EQ(toastText(), "First");
     timers.advance(std::chrono::milliseconds(1000));
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->toasts().toast());
 }
 
 TEST_F(ItemActionsTest, TwoQuickFavouriteTogglesSendOneUploadFromTheEnginesCopy) {
@@ -99,7 +99,7 @@ TEST_F(ItemActionsTest, TwoQuickFavouriteTogglesSendOneUploadFromTheEnginesCopy)
     ASSERT_TRUE(eventually([&] { return app->itemActions().savingItemIDs().isEmpty(); }));
     EXPECT_EQ(uploadsOf(item.id), 2); // the save above and one toggle
     EXPECT_TRUE(vault().item(item.id)->favorite);
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->toasts().toast());
 
     // An item the engine no longer holds is left alone.
     app->itemActions().toggleFavorite(loginItem("Gone"));
@@ -114,8 +114,8 @@ TEST_F(ItemActionsTest, AFailedFavouriteSaveShowsTheErrorText) {
                            .toStdString());
     app->itemActions().toggleFavorite(item);
     ASSERT_TRUE(eventually([&] { return app->itemActions().savingItemIDs().isEmpty(); }));
-    ASSERT_TRUE(app->toast());
-    EXPECT_EQ(app->toast()->systemImage, "exclamationmark.triangle.fill");
+    ASSERT_TRUE(app->toasts().toast());
+    EXPECT_EQ(app->toasts().toast()->systemImage, "exclamationmark.triangle.fill");
     EXPECT_FALSE(vault().item(item.id)->favorite);
 }
 
@@ -130,7 +130,7 @@ TEST_F(ItemActionsTest, AMoveNamesItsTargetAndHandsOverTheCopy) {
                                 [&](const VaultItem&) { ADD_FAILURE() << "a second move ran"; });
     ASSERT_TRUE(eventually([&] { return app->itemActions().savingItemIDs().isEmpty(); }));
     EXPECT_EQ(toastText(), "Moved to Untitled Vault");
-    EXPECT_EQ(app->toast()->systemImage, "arrow.right.circle.fill");
+    EXPECT_EQ(app->toasts().toast()->systemImage, "arrow.right.circle.fill");
     ASSERT_TRUE(moved);
     EXPECT_NE(moved->id, item.id);
     EXPECT_EQ(moved->vaultId, untitled.id);
@@ -158,7 +158,7 @@ TEST_F(ItemActionsTest, DeletionsReportByToastAndStayQuietWhenAnotherDeviceWon) 
     app->itemActions().deleteItem(item, nullptr, [&] { deleted = true; });
     ASSERT_TRUE(eventually([&] { return deleted; }));
     EXPECT_EQ(toastText(), "Item deleted");
-    EXPECT_EQ(app->toast()->systemImage, "trash.fill");
+    EXPECT_EQ(app->toasts().toast()->systemImage, "trash.fill");
 
     // Another device changed the item first: no toast, no callback, the engine's notice says why.
     const VaultItem kept = stored("Bank");
@@ -166,19 +166,19 @@ TEST_F(ItemActionsTest, DeletionsReportByToastAndStayQuietWhenAnotherDeviceWon) 
     edited.name = "Bank (edited)";
     putItem(signIn().token, edited, kept.revision);
     timers.advance(std::chrono::seconds(3)); // the earlier toast is gone
-    ASSERT_FALSE(app->toast());
+    ASSERT_FALSE(app->toasts().toast());
     bool called = false;
     app->itemActions().deleteItem(kept, nullptr, [&] { called = true; });
     ASSERT_TRUE(eventually([&] { return vault().notice().has_value(); }));
     settle();
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->toasts().toast());
     EXPECT_FALSE(called);
 
     // The default vault cannot go: the engine's text shows.
     app->itemActions().deleteVault(Vault::defaultVault(), nullptr, [&] { called = true; });
-    ASSERT_TRUE(eventually([&] { return app->toast().has_value(); }));
+    ASSERT_TRUE(eventually([&] { return app->toasts().toast().has_value(); }));
     EXPECT_EQ(toastText(), "Your main vault cannot be renamed or deleted.");
-    EXPECT_EQ(app->toast()->systemImage, "exclamationmark.triangle.fill");
+    EXPECT_EQ(app->toasts().toast()->systemImage, "exclamationmark.triangle.fill");
     EXPECT_FALSE(called);
 
     const VaultFolder folder = awaitTask(vault().saveFolder(VaultFolder("Work", newID())));

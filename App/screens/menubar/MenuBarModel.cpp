@@ -3,6 +3,7 @@
 #include "App/model/AppModel.h"
 #include "App/model/ItemActions.h"
 #include "App/model/MacState.h"
+#include "App/model/ToastCenter.h"
 
 namespace quiventra {
 
@@ -105,7 +106,7 @@ MenuBarModel::ReturnAction MenuBarModel::returnAction(const VaultItem& item) {
 }
 
 MenuBarModel::Footer MenuBarModel::footer() const {
-    if (m_app.toast())
+    if (m_app.toasts().toast())
         return Footer::toast;
     if (m_app.vault().state() == VaultClient::State::unlocked)
         return Footer::openAndLock;

@@ -5,6 +5,7 @@
 #include "App/model/ItemActions.h"
 #include "App/model/NameSheetModel.h"
 #include "App/model/Operation.h"
+#include "App/model/ToastCenter.h"
 
 namespace quiventra {
 
@@ -122,7 +123,7 @@ QCoro::Task<> TwoFactorModel::runEnable(Start start, QString code, QString passw
 
 QCoro::Task<> TwoFactorModel::runDisable(Start start, QString password, QString code) {
     QCoro::Task<> request =
-        withToast(&m_app, m_app.vault().disableTwoFactor(std::move(password), std::move(code)),
+        withToast(&m_app.toasts(), m_app.vault().disableTwoFactor(std::move(password), std::move(code)),
                   QStringLiteral("Two-factor turned off"), QStringLiteral("lock.open.fill"));
     const std::optional<OperationResult<void>> disabled = co_await guarded(this, std::move(request));
     if (!disabled || !start.isCurrent())
