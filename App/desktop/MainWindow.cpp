@@ -7,6 +7,7 @@
 #include "App/desktop/WindowCloseObserver.h"
 #include "App/model/AppModel.h"
 #include "App/model/MacState.h"
+#include "App/model/ToastCenter.h"
 
 #include <QMenuBar>
 
@@ -25,8 +26,8 @@ MainWindow::MainWindow(AppModel& app, MacState& state, RootView::Screens screens
     resize(defaultSize);
     auto* toasts = new ToastOverlay(m_root);
     m_root->setToastOverlay(toasts);
-    connect(&app, &AppModel::toastChanged, toasts, &ToastOverlay::setToast);
-    toasts->setToast(app.toast());
+    connect(&app.toasts(), &ToastCenter::toastChanged, toasts, &ToastOverlay::setToast);
+    toasts->setToast(app.toasts().toast());
     m_commands = new VaultCommands(app, state, *menuBar(), std::move(application));
     new WindowCloseObserver(this, [this] { closed(); });
     connect(&app.vault(), &VaultClient::stateChanged, this, &MainWindow::vaultStateChanged);

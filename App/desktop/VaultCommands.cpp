@@ -4,6 +4,7 @@
 #include "App/desktop/VaultCommandRules.h"
 #include "App/model/AppModel.h"
 #include "App/model/CommandShortcuts.h"
+#include "App/model/ItemActions.h"
 #include "App/model/MacState.h"
 
 #include <QAction>
@@ -88,7 +89,7 @@ void VaultCommands::addItemMenu(QMenuBar& menuBar) {
                 return;
             withSelection([this](const VaultItem& selected) {
                 if (const auto copy = VaultCommandRules::cardNumberCopy(selected))
-                    m_app.copy(copy->text, copy->label, true);
+                    m_app.itemActions().copy(copy->text, copy->label, true);
             });
         });
     // Shown with Ctrl+C for the pointer; the key itself belongs to Copy Password alone.
@@ -97,19 +98,21 @@ void VaultCommands::addItemMenu(QMenuBar& menuBar) {
         add(item, "copyUsername", QStringLiteral("Copy Username"), CommandShortcuts::copyUsername(), [this] {
             withSelection([this](const VaultItem& selected) {
                 if (selected.login)
-                    m_app.copy(selected.login->username, QStringLiteral("Username"), false);
+                    m_app.itemActions().copy(selected.login->username, QStringLiteral("Username"), false);
             });
         });
-    m_copyOneTimeCode = add(
-        item, "copyOneTimeCode", QStringLiteral("Copy One-Time Code"), CommandShortcuts::copyOneTimeCode(),
-        [this] { withSelection([this](const VaultItem& selected) { m_app.copyCode(selected); }); });
+    m_copyOneTimeCode =
+        add(item, "copyOneTimeCode", QStringLiteral("Copy One-Time Code"),
+            CommandShortcuts::copyOneTimeCode(), [this] {
+                withSelection([this](const VaultItem& selected) { m_app.itemActions().copyCode(selected); });
+            });
     item->addSeparator();
     QAction* edit = add(item, "editItem", QStringLiteral("Edit Item…"), CommandShortcuts::editItem(), [this] {
         withSelection(
             [this](const VaultItem& selected) { m_state.setEditor(EditorRequest::make(selected, false)); });
     });
     m_favorite = add(item, "favorite", QStringLiteral("Favorite"), CommandShortcuts::favorite(), [this] {
-        withSelection([this](const VaultItem& selected) { m_app.toggleFavorite(selected); });
+        withSelection([this](const VaultItem& selected) { m_app.itemActions().toggleFavorite(selected); });
         refresh();
     });
     m_favorite->setCheckable(true);
@@ -128,7 +131,7 @@ void VaultCommands::copyCommand() {
         return;
     withSelection([this](const VaultItem& selected) {
         if (const auto copy = VaultCommandRules::secretCopy(selected))
-            m_app.copy(copy->text, copy->label, true);
+            m_app.itemActions().copy(copy->text, copy->label, true);
     });
 }
 

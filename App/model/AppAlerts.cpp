@@ -2,6 +2,7 @@
 
 #include "App/model/AppModel.h"
 #include "App/model/BiometryLabel.h"
+#include "App/model/ToastCenter.h"
 
 namespace quiventra {
 
@@ -60,10 +61,10 @@ void AppAlerts::acknowledge(Kind kind) {
 void AppAlerts::turnOnBiometrics() {
     const std::optional<QString> failure = m_app.setBiometricUnlock(true);
     if (failure)
-        m_app.show(*failure, QStringLiteral("exclamationmark.triangle.fill"));
+        m_app.toasts().show(*failure, QStringLiteral("exclamationmark.triangle.fill"));
     else
-        m_app.show(BiometryLabel::sentenceName() + QStringLiteral(" unlock is on"),
-                   BiometryLabel::systemImage());
+        m_app.toasts().show(BiometryLabel::sentenceName() + QStringLiteral(" unlock is on"),
+                            BiometryLabel::systemImage());
     m_app.setOfferBiometrics(false);
 }
 

@@ -1,9 +1,10 @@
 #include "App/model/AppModel.h"
 
+#include "App/model/ErrorText.h"
+#include "App/model/ItemActions.h"
 #include "App/model/Operation.h"
+#include "App/model/ToastCenter.h"
 #include "QuiventraKit/security/SecureClipboard.h"
-
-#include <QPointer>
 
 namespace quiventra {
 
@@ -22,7 +23,9 @@ AppModel::AppModel(Environment environment, QObject* parent)
     : QObject(parent), m_clock(std::move(environment.clock)), m_clipboard(*environment.clipboard),
       m_timers(*environment.timers),
       m_settings(std::make_unique<AppSettings>(*environment.defaults, VaultClient::defaultServerURL())),
-      m_vault(environment.makeVault(m_settings->serverURL())), m_autoLock(m_settings->autoLock(), m_clock()) {
+      m_toasts(std::make_unique<ToastCenter>(m_timers)),
+      m_vault(environment.makeVault(m_settings->serverURL())),
+      m_itemActions(std::make_unique<ItemActions>(*this)), m_autoLock(m_settings->autoLock(), m_clock()) {
     scheduleTick();
 }
 
@@ -57,9 +60,7 @@ void AppModel::scheduleTick() {
 }
 
 QCoro::Task<> AppModel::runTickPass() {
-    QPointer<AppModel> self(this);
-    co_await tick();
-    if (self)
+    if (co_await guarded(this, tick()))
         scheduleTick();
 }
 
@@ -75,14 +76,11 @@ QCoro::Task<> AppModel::tick() {
         !m_lastBackgroundSync ||
         m_lastBackgroundSync->msecsTo(now) >
             std::chrono::duration_cast<std::chrono::milliseconds>(backgroundSyncSpacing).count();
+    // Stamped only for a sync that runs: syncQuietly skips one while a new sign-in is needed.
     if (!spaced || m_vault->needsSignIn())
         co_return;
     m_lastBackgroundSync = m_clock();
-    try {
-        co_await m_vault->sync();
-    } catch (...) {
-        // Quiet: the engine reports what the user must know through its notice.
-    }
+    co_await syncQuietly();
 }
 
 void AppModel::lock() {
@@ -159,22 +157,23 @@ QCoro::Task<> AppModel::syncQuietly() {
     try {
         co_await m_vault->sync();
     } catch (...) {
-        // Quiet by design.
+        // Quiet: the engine reports what the user must know through its notice.
     }
 }
 
 QCoro::Task<> AppModel::syncNow() {
-    const std::optional<Outcome<SyncResult>> synced = co_await guarded(this, m_vault->sync());
+    const std::optional<OperationResult<SyncResult>> synced = co_await guarded(this, m_vault->sync());
     if (!synced)
         co_return;
     if (!synced->succeeded()) {
-        show(*synced->errorText(), QStringLiteral("exclamationmark.triangle.fill"));
+        m_toasts->show(*synced->errorText(), QStringLiteral("exclamationmark.triangle.fill"));
         co_return;
     }
     const qint64 changed = synced->value->changed;
-    show(changed == 0 ? QStringLiteral("Up to date")
-                      : QStringLiteral("Synced %1 change%2").arg(changed).arg(changed == 1 ? "" : "s"),
-         QStringLiteral("checkmark.circle.fill"));
+    m_toasts->show(changed == 0
+                       ? QStringLiteral("Up to date")
+                       : QStringLiteral("Synced %1 change%2").arg(changed).arg(changed == 1 ? "" : "s"),
+                   QStringLiteral("checkmark.circle.fill"));
 }
 
 std::optional<QString> AppModel::setBiometricUnlock(bool on) {
@@ -187,16 +186,14 @@ std::optional<QString> AppModel::setBiometricUnlock(bool on) {
         m_vault->enableBiometricUnlock();
     } catch (...) {
         m_settings->setBiometricUnlock(false);
-        return message(std::current_exception());
+        return ErrorText::message(std::current_exception());
     }
     m_settings->setBiometricUnlock(true);
     return std::nullopt;
 }
 
 QCoro::Task<> AppModel::logOut() {
-    QPointer<AppModel> self(this);
-    co_await m_vault->logout();
-    if (self)
+    if (co_await guarded(this, m_vault->logout()))
         resetBiometricOffer();
 }
 

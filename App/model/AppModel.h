@@ -1,7 +1,6 @@
 #pragma once
 
 #include "App/model/RecoveryCodesReminder.h"
-#include "App/model/Toast.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/security/AutoLockPolicy.h"
 #include "QuiventraKit/security/AutoLockTracker.h"
@@ -11,40 +10,33 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
-#include <QSet>
 #include <QSettings>
 #include <chrono>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace quiventra {
 
+class ItemActions;
 class SecureClipboard;
+class ToastCenter;
 
 // The one app-wide model: it owns the user settings, the vault engine, the server address they share
 // and the idle tracker, runs the auto-lock tick, applies the locking rules, follows every sign-in and
-// unlock, syncs quietly in the background, runs the item actions the screens call and shows their
-// outcome as toasts. Main thread only; values notify only when they change.
-//
-// Spread over three files: AppModel.cpp (state, server address, tick, locking and syncs),
-// AppModelItemActions.cpp (the item actions) and AppModelToasts.cpp (toasts and error texts).
+// unlock and syncs quietly in the background; it owns the item actions the screens call and the
+// toasts. Main thread only; values notify only when they change.
 class AppModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(std::optional<Toast> toast READ toast NOTIFY toastChanged)
     Q_PROPERTY(
         bool offerBiometrics READ offerBiometrics WRITE setOfferBiometrics NOTIFY offerBiometricsChanged)
     Q_PROPERTY(bool autoBiometricsAllowed READ autoBiometricsAllowed NOTIFY autoBiometricsAllowedChanged)
-    Q_PROPERTY(QSet<QString> savingItemIDs READ savingItemIDs NOTIFY savingItemIDsChanged)
-    Q_PROPERTY(QSet<QString> deletingItemIDs READ deletingItemIDs NOTIFY deletingItemIDsChanged)
 
 public:
     using Clock = std::function<QDateTime()>;
 
     static constexpr std::chrono::seconds tickInterval{5};
     static constexpr std::chrono::seconds backgroundSyncSpacing{120};
-    static constexpr std::chrono::milliseconds toastLifetime{2600};
 
     // What the model is built on. The settings store, clipboard and timer source must outlive it.
     struct Environment {
@@ -73,12 +65,12 @@ public:
     // The timers and the wall clock the model runs on, for views that redraw on a schedule.
     TimerSource& timers() const { return m_timers; }
     QDateTime now() const { return m_clock(); }
-    const std::optional<Toast>& toast() const { return m_toast; }
+    // The toast the app shows outcomes by.
+    ToastCenter& toasts() const { return *m_toasts; }
     bool offerBiometrics() const { return m_offerBiometrics; }
     bool autoBiometricsAllowed() const { return m_autoBiometricsAllowed; }
-    const QSet<QString>& savingItemIDs() const { return m_savingItemIDs; }
-    // Ids of items whose deletion runs.
-    const QSet<QString>& deletingItemIDs() const { return m_deletingItemIDs; }
+    // The copies, favourite marks, moves and deletions the screens run.
+    ItemActions& itemActions() const { return *m_itemActions; }
     // What the two-factor pane must tell about recovery codes lost before they were confirmed saved.
     RecoveryCodesReminder& recoveryCodesReminder() const { return *m_recoveryCodesReminder; }
 
@@ -130,44 +122,10 @@ public:
     // locks at the idle limit, else syncs quietly once more than 120 s passed since the last one.
     QCoro::Task<> tick();
 
-    // --- Item actions; each reports only by a toast. The callbacks run only while `context`
-    //     (when given) still exists. ---
-
-    // Copies through the self-clearing clipboard; a secret is cleared after 30 s. Empty text: nothing.
-    void copy(const QString& text, const QString& label, bool sensitive);
-    // Copies the item's current one-time code as a secret.
-    void copyCode(const VaultItem& item);
-    // Flips the favourite mark of the engine's copy of the item. Ignored while a favourite change or
-    // move of the item runs.
-    void toggleFavorite(const VaultItem& item);
-    // Moves the item into the vault; `onMoved` receives the copy there (with its new id).
-    void moveItem(const VaultItem& item, const Vault& target, QObject* context = nullptr,
-                  std::function<void(const VaultItem&)> onMoved = {});
-    // The vault label shown with an item outside the default vault.
-    std::optional<QString> vaultTag(const VaultItem& item) const;
-    // The item's id is in `deletingItemIDs` while its deletion runs.
-    void deleteItem(const VaultItem& item, QObject* context = nullptr, std::function<void()> onDeleted = {});
-    void deleteFolder(const VaultFolder& folder, QObject* context = nullptr,
-                      std::function<void()> onDeleted = {});
-    void deleteVault(const Vault& vault, QObject* context = nullptr, std::function<void()> onDeleted = {});
-
-    // --- Toasts and error texts ---
-
-    // Shows the text as the toast for 2.6 s, replacing the one shown.
-    void show(const QString& text, const QString& systemImage);
-    // The text to show for a thrown error: its own user text, else a general one.
-    static QString message(const std::exception_ptr& error);
-    static QString message(const std::exception& error);
-    // Whether the error says another device changed the object first; the engine's notice explains it.
-    static bool isChangedElsewhere(const std::exception_ptr& error);
-
 signals:
     void autoLockChanged();
-    void toastChanged(const std::optional<Toast>& toast);
     void offerBiometricsChanged();
     void autoBiometricsAllowedChanged();
-    void savingItemIDsChanged();
-    void deletingItemIDsChanged();
 
 private:
     void scheduleTick();
@@ -181,31 +139,20 @@ private:
         return result;
     }
     void setAutoBiometricsAllowed(bool allowed);
-    void setToast(std::optional<Toast> toast);
-    void setSaving(const QString& itemID, bool saving);
-    void setDeleting(const QString& itemID, bool deleting);
-
-    QCoro::Task<> saveFavorite(VaultItem changed);
-    QCoro::Task<> runMove(VaultItem item, Vault target, QObject* context,
-                          std::function<void(const VaultItem&)> onMoved);
-    QCoro::Task<> runDeletion(QString toast, bool quietOnChangedElsewhere, QObject* context,
-                              std::function<void()> onDeleted, std::function<QCoro::Task<>()> deletion,
-                              std::function<void()> onEnded = {});
 
     Clock m_clock;
     SecureClipboard& m_clipboard;
     TimerSource& m_timers;
     std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<ToastCenter> m_toasts;
     std::unique_ptr<VaultClient> m_vault;
+    // Built after the engine it acts on, and gone before it.
+    std::unique_ptr<ItemActions> m_itemActions;
     AutoLockTracker m_autoLock;
-    std::optional<Toast> m_toast;
     bool m_offerBiometrics = false;
     bool m_autoBiometricsAllowed = true;
-    QSet<QString> m_savingItemIDs;
-    QSet<QString> m_deletingItemIDs;
     std::unique_ptr<RecoveryCodesReminder> m_recoveryCodesReminder =
         std::make_unique<RecoveryCodesReminder>();
-    std::unique_ptr<TimerSource::Timer> m_toastTimer;
     std::unique_ptr<TimerSource::Timer> m_tickTimer;
     std::optional<QDateTime> m_lastBackgroundSync; // none: the distant past
     bool m_askedAboutBiometrics = false;

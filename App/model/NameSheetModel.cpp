@@ -96,7 +96,7 @@ QCoro::Task<> NameSheetModel::run(QString trimmed) {
     // The save is the sheet's own copy, so it finishes even if the sheet goes away meanwhile.
     const Save save = m_save;
     QCoro::Task<> saving = save(trimmed);
-    const std::optional<Outcome<void>> saved = co_await guarded(this, std::move(saving));
+    const std::optional<OperationResult<void>> saved = co_await guarded(this, std::move(saving));
     if (!saved)
         co_return;
     if (saved->succeeded() || saved->failedChangedElsewhere())

@@ -1,23 +1,25 @@
 #include "App/model/Operation.h"
 
-#include "App/model/AppModel.h"
+#include "App/model/ErrorText.h"
+#include "App/model/ToastCenter.h"
 
 namespace quiventra {
 
-std::optional<QString> OperationOutcome::errorText() const {
+std::optional<QString> OperationStatus::errorText() const {
     if (!failure)
         return std::nullopt;
-    return AppModel::message(failure);
+    return ErrorText::message(failure);
 }
 
-bool OperationOutcome::failedChangedElsewhere() const {
-    return AppModel::isChangedElsewhere(failure);
+bool OperationStatus::failedChangedElsewhere() const {
+    return ErrorText::isChangedElsewhere(failure);
 }
 
-QCoro::Task<> withToast(QPointer<AppModel> app, QCoro::Task<> operation, QString text, QString systemImage) {
+QCoro::Task<> withToast(QPointer<ToastCenter> toasts, QCoro::Task<> operation, QString text,
+                        QString systemImage) {
     co_await operation;
-    if (app)
-        app->show(text, systemImage);
+    if (toasts)
+        toasts->show(text, systemImage);
 }
 
 } // namespace quiventra

@@ -10,57 +10,58 @@
 
 namespace quiventra {
 
-class AppModel;
+class ToastCenter;
 
-// What every outcome of an operation has, whatever its value: the error it failed with, and the text
-// to show for it.
-struct OperationOutcome {
+// What every result of an operation has, whatever its value: whether it failed, the error it failed
+// with, and the text to show for it.
+struct OperationStatus {
     // What the operation threw; none when it succeeded.
     std::exception_ptr failure;
 
     bool succeeded() const { return !failure; }
-    // The error's own user text, else a general one (AppModel::message); none when it succeeded.
+    // The error's own user text, else a general one (ErrorText::message); none when it succeeded.
     std::optional<QString> errorText() const;
     // It failed because another device changed the object first, which the engine's notice explains.
     bool failedChangedElsewhere() const;
 };
 
 // What an operation a screen or the app model started ended with: its value, or its failure.
-template <typename T> struct Outcome : OperationOutcome {
+template <typename T> struct OperationResult : OperationStatus {
     // None when it failed.
     std::optional<T> value;
 };
-template <> struct Outcome<void> : OperationOutcome {};
+template <> struct OperationResult<void> : OperationStatus {};
 
-// Awaits an operation for the object that started it: its outcome, or none when `guard` went away
+// Awaits an operation for the object that started it: its result, or none when `guard` went away
 // while it ran, so that the caller returns without touching it. The task always runs to its end, and
 // nothing it throws escapes. What must happen even when the guard is gone (a toast, telling the app
 // model of an unlock) belongs in the task itself. For example:
 //
-//     const std::optional<Outcome<SaveOutcome>> saved = co_await guarded(this, vault.saveItem(item));
+//     const std::optional<OperationResult<SaveOutcome>> saved = co_await guarded(this, vault.saveItem(item));
 //     if (!saved)
 //         co_return; // the screen went away meanwhile
 //     if (!saved->succeeded())
 //         setErrorText(saved->errorText());
 template <typename T>
-QCoro::Task<std::optional<Outcome<T>>> guarded(const QObject* guard, QCoro::Task<T> task) {
+QCoro::Task<std::optional<OperationResult<T>>> guarded(const QObject* guard, QCoro::Task<T> task) {
     const QPointer<const QObject> alive(guard);
-    Outcome<T> outcome;
+    OperationResult<T> result;
     try {
         if constexpr (std::is_void_v<T>)
             co_await task;
         else
-            outcome.value.emplace(co_await task);
+            result.value.emplace(co_await task);
     } catch (...) {
-        outcome.failure = std::current_exception();
+        result.failure = std::current_exception();
     }
     if (!alive)
         co_return std::nullopt;
-    co_return outcome;
+    co_return result;
 }
 
 // The operation, then its toast once it went through, shown also when the screen that started it
-// went away meanwhile (not when the app model did).
-QCoro::Task<> withToast(QPointer<AppModel> app, QCoro::Task<> operation, QString text, QString systemImage);
+// went away meanwhile (not when the app model and its toasts did).
+QCoro::Task<> withToast(QPointer<ToastCenter> toasts, QCoro::Task<> operation, QString text,
+                        QString systemImage);
 
 } // namespace quiventra

@@ -6,6 +6,8 @@
 #include "tests/support/ServerRequests.h"
 
 #include "App/model/AppModel.h"
+#include "App/model/ItemActions.h"
+#include "App/model/ToastCenter.h"
 #include "QuiventraKit/model/Timestamp.h"
 #include "QuiventraKit/security/MemoryPasteboard.h"
 #include "QuiventraKit/security/SecureClipboard.h"
@@ -44,8 +46,8 @@ protected:
     void TearDown() override {
         // No task of the model may outlive it.
         if (app)
-            EXPECT_TRUE(
-                eventually([&] { return !app->vault().isSyncing() && app->savingItemIDs().isEmpty(); }));
+            EXPECT_TRUE(eventually(
+                [&] { return !app->vault().isSyncing() && app->itemActions().savingItemIDs().isEmpty(); }));
         app.reset();
     }
 
@@ -89,7 +91,7 @@ protected:
     int syncRequests() const { return int(requestsTo(server, "GET", "/api/v1/sync").size()); }
 
     std::optional<QString> toastText() const {
-        return app->toast() ? std::optional<QString>(app->toast()->text) : std::nullopt;
+        return app->toasts().toast() ? std::optional<QString>(app->toasts().toast()->text) : std::nullopt;
     }
 };
 

@@ -29,10 +29,10 @@ TEST_F(AppModelStart, BuildsTheEngineForTheStoredAddressAndStartsTheTick) {
     EXPECT_EQ(app->autoLock().policy(), AutoLockPolicy::fiveMinutes);
     EXPECT_EQ(app->autoLock().lastActivity(), now);
     EXPECT_FALSE(app->autoLock().backgroundedAt());
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->toasts().toast());
     EXPECT_FALSE(app->offerBiometrics());
     EXPECT_TRUE(app->autoBiometricsAllowed());
-    EXPECT_TRUE(app->savingItemIDs().isEmpty());
+    EXPECT_TRUE(app->itemActions().savingItemIDs().isEmpty());
     EXPECT_EQ(timers.pendingCount(), 1u);
 }
 
@@ -82,7 +82,7 @@ TEST_F(ServerAddress, NothingMovesWhileAnAccountIsSignedIn) {
 
 TEST_F(AutoLock, TheTickLocksAtTheIdleLimitAndNotATenthBefore) {
     unlockApp();
-    app->copy("hunter2", "Password", true);
+    app->itemActions().copy("hunter2", "Password", true);
     advance(899.9);
     awaitTask(app->tick());
     EXPECT_EQ(vault().state(), State::unlocked);
@@ -94,7 +94,7 @@ TEST_F(AutoLock, TheTickLocksAtTheIdleLimitAndNotATenthBefore) {
 
     // Locking a locked vault touches neither the clipboard nor the prompt flag.
     app->willEnterForeground();
-    app->copy("hunter2", "Password", true);
+    app->itemActions().copy("hunter2", "Password", true);
     app->lock();
     EXPECT_EQ(pasteboard.text(u"text/plain"), "hunter2");
     EXPECT_TRUE(app->autoBiometricsAllowed());
@@ -221,14 +221,14 @@ TEST_F(QuietSync, ASessionThatNeedsANewSignInGetsNoneButSyncNowShowsWhy) {
 
     awaitTask(app->syncNow());
     EXPECT_EQ(toastText(), "Your session ended. Sign in again to sync.");
-    EXPECT_EQ(app->toast()->systemImage, "exclamationmark.triangle.fill");
+    EXPECT_EQ(app->toasts().toast()->systemImage, "exclamationmark.triangle.fill");
 }
 
 TEST_F(SyncNow, CountsTheChangesInItsToast) {
     unlockApp();
     awaitTask(app->syncNow());
     EXPECT_EQ(toastText(), "Up to date");
-    EXPECT_EQ(app->toast()->systemImage, "checkmark.circle.fill");
+    EXPECT_EQ(app->toasts().toast()->systemImage, "checkmark.circle.fill");
 
     const QString secondToken = signIn().token;
     putItem(secondToken, loginItem("One"));

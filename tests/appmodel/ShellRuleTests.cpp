@@ -86,14 +86,14 @@ TEST_F(Alerts, TurningOnFromTheOfferReportsTheOutcomeAsAToast) {
     EXPECT_TRUE(app->settings().biometricUnlock());
     EXPECT_FALSE(app->settings().biometricOfferDeclined());
     EXPECT_EQ(toastText(), "System authentication unlock is on");
-    EXPECT_EQ(app->toast()->systemImage, "touchid");
+    EXPECT_EQ(app->toasts().toast()->systemImage, "touchid");
 
     // Failing (the vault locked meanwhile): the error text, and the setting stays off.
     app->lock();
     app->setOfferBiometrics(true);
     alerts.turnOnBiometrics();
     EXPECT_EQ(toastText(), "The vault is locked.");
-    EXPECT_EQ(app->toast()->systemImage, "exclamationmark.triangle.fill");
+    EXPECT_EQ(app->toasts().toast()->systemImage, "exclamationmark.triangle.fill");
     EXPECT_FALSE(app->settings().biometricUnlock());
     EXPECT_FALSE(app->offerBiometrics());
 }

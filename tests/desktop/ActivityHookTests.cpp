@@ -207,12 +207,12 @@ TEST_F(ActivityHooks, KeyPressesClicksAndTheWheelAreActivityButMovesAreNot) {
 }
 
 TEST_F(ActivityHooks, QuittingRemovesACopiedSecretButLeavesOthersCopies) {
-    app->copy("hunter2", "Password", true);
+    app->itemActions().copy("hunter2", "Password", true);
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
     EXPECT_TRUE(pasteboard.contents().isEmpty());
 
-    app->copy("hunter2", "Password", true);
+    app->itemActions().copy("hunter2", "Password", true);
     pasteboard.writeFromElsewhere("their text");
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();

@@ -240,8 +240,8 @@ TEST_F(MenuCommands, TheItemCommandsActOnTheSelectionThroughTheWindowState) {
     EXPECT_FALSE(command("favorite")->isChecked());
     command("favorite")->trigger();
     command("favorite")->trigger(); // ignored while the first save runs
-    EXPECT_TRUE(app->savingItemIDs().contains(login.id));
-    ASSERT_TRUE(eventually([&] { return app->savingItemIDs().isEmpty(); }));
+    EXPECT_TRUE(app->itemActions().savingItemIDs().contains(login.id));
+    ASSERT_TRUE(eventually([&] { return app->itemActions().savingItemIDs().isEmpty(); }));
     EXPECT_TRUE(vault().item(login.id)->favorite);
     EXPECT_TRUE(command("favorite")->isChecked());
 }

@@ -168,8 +168,8 @@ TEST_F(AppModelTest, TheMainWindowWearsTheGlassLookWithTheToastsOverEveryScreen)
     EXPECT_TRUE(window.findChild<GlassBackdrop*>());
     auto* toasts = window.findChild<ToastOverlay*>();
     ASSERT_TRUE(toasts);
-    app->show("Synced 3 changes", "checkmark.circle.fill");
-    EXPECT_EQ(toasts->toast(), app->toast());
+    app->toasts().show("Synced 3 changes", "checkmark.circle.fill");
+    EXPECT_EQ(toasts->toast(), app->toasts().toast());
     unlockApp();
     EXPECT_EQ(window.rootView().findChildren<QWidget*>(Qt::FindDirectChildrenOnly).last(), toasts);
     app->setOfferBiometrics(false);

@@ -7,6 +7,7 @@
 
 #include "App/desktop/QuiventraMacApp.h"
 #include "App/desktop/RouteScreens.h"
+#include "App/model/ItemActions.h"
 #include "QuiventraKit/engine/VaultConfiguration.h"
 #include "QuiventraKit/platform/SystemPasteboard.h"
 #include "QuiventraKit/security/SecureClipboard.h"
@@ -78,8 +79,10 @@ protected:
     void quit() {
         if (!program)
             return;
-        EXPECT_TRUE(eventually(
-            [&] { return !program->app().vault().isSyncing() && program->app().savingItemIDs().isEmpty(); }));
+        EXPECT_TRUE(eventually([&] {
+            return !program->app().vault().isSyncing() &&
+                   program->app().itemActions().savingItemIDs().isEmpty();
+        }));
         program.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -48,7 +48,8 @@ void AuthModel::continuePolicyLoad(int run) {
 }
 
 QCoro::Task<> AuthModel::loadPolicy(int run) {
-    const std::optional<Outcome<SignupPolicy>> loaded = co_await guarded(this, m_app.vault().signupPolicy());
+    const std::optional<OperationResult<SignupPolicy>> loaded =
+        co_await guarded(this, m_app.vault().signupPolicy());
     if (!loaded || run != m_policyRun)
         co_return;
     // A server that cannot tell is treated as an open one; nothing is shown.

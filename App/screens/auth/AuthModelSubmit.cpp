@@ -4,6 +4,7 @@
 
 #include "App/design/GraphemeClusters.h"
 #include "App/model/AppModel.h"
+#include "App/model/ErrorText.h"
 #include "App/model/Operation.h"
 #include "QuiventraKit/api/APIError.h"
 #include "QuiventraKit/engine/ServerAddress.h"
@@ -81,7 +82,7 @@ void AuthModel::submit() {
 QCoro::Task<> AuthModel::signIn(QUrl server, bool creating) {
     if (creating) {
         const std::optional<QString> invite = needsInvite() ? std::optional(m_inviteCode) : std::nullopt;
-        const std::optional<Outcome<RegisterResult>> created =
+        const std::optional<OperationResult<RegisterResult>> created =
             co_await guarded(this, createAccount(&m_app, m_account, server, m_email, m_password, invite));
         if (!created)
             co_return;
@@ -99,7 +100,7 @@ QCoro::Task<> AuthModel::signIn(QUrl server, bool creating) {
         }
     } else {
         const std::optional<QString> code = m_needsCode ? std::optional(m_code) : std::nullopt;
-        const std::optional<Outcome<void>> signedIn =
+        const std::optional<OperationResult<void>> signedIn =
             co_await guarded(this, signInAccount(&m_app, m_account, server, m_email, m_password, code));
         if (!signedIn)
             co_return;
@@ -112,17 +113,15 @@ QCoro::Task<> AuthModel::signIn(QUrl server, bool creating) {
 }
 
 void AuthModel::failed(const std::exception_ptr& error, bool creating) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError& refusal) {
-        const QString& code = refusal.code();
+    if (const std::optional<APIError> refusal = ErrorText::failureAs<APIError>(error)) {
+        const QString& code = refusal->code();
         // Create mode has no code field: there the request falls through to the error line.
         if (code == u"two_factor_required" && !creating) {
             assign(m_needsCode, true);
             emit focusRequested(Field::code);
             return;
         }
-        if (refusal.status() == 403 && code == u"email_unverified" && m_app.vault().pendingVerification()) {
+        if (refusal->status() == 403 && code == u"email_unverified" && m_app.vault().pendingVerification()) {
             clearSecrets();
             setError(std::nullopt);
             showConfirmation();
@@ -130,7 +129,7 @@ void AuthModel::failed(const std::exception_ptr& error, bool creating) {
         }
         if (code == u"invite_required" || code == u"invite_invalid") {
             m_inviteDemanded = true;
-            setError(AppModel::message(error));
+            setError(ErrorText::message(error));
             emit changed();
             emit focusRequested(Field::invite);
             return;
@@ -140,10 +139,8 @@ void AuthModel::failed(const std::exception_ptr& error, bool creating) {
             assign(m_policy, std::optional<SignupPolicy>(SignupPolicy{RegistrationMode::closed, verifies}));
             return;
         }
-        setError(AppModel::message(error));
-    } catch (...) {
-        setError(AppModel::message(error));
     }
+    setError(ErrorText::message(error));
 }
 
 } // namespace quiventra

@@ -1,13 +1,12 @@
 #include "App/screens/auth/VerifyEmailModel.h"
 
 #include "App/model/AppModel.h"
+#include "App/model/ErrorText.h"
 #include "App/model/Operation.h"
 #include "App/screens/auth/AuthModel.h"
 #include "QuiventraKit/engine/InputRules.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/engine/VaultError.h"
-
-#include <QPointer>
 
 namespace quiventra {
 
@@ -23,24 +22,15 @@ QString userText(VaultError::Code code) {
 
 // The confirmation step is over for good: the session timed out, was refused or is gone.
 bool endsConfirmation(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const VaultError& failure) {
-        return failure.code() == VaultError::Code::verificationExpired ||
-               failure.code() == VaultError::Code::noPendingVerification;
-    } catch (...) {
-        return false;
-    }
+    const std::optional<VaultError> failure = ErrorText::failureAs<VaultError>(error);
+    return failure && (failure->code() == VaultError::Code::verificationExpired ||
+                       failure->code() == VaultError::Code::noPendingVerification);
 }
 
 std::optional<QString> signInFailure(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const VaultError& failure) {
-        if (failure.code() == VaultError::Code::emailConfirmedSignInFailed)
-            return failure.errorDescription();
-    } catch (...) {
-    }
+    const std::optional<VaultError> failure = ErrorText::failureAs<VaultError>(error);
+    if (failure && failure->code() == VaultError::Code::emailConfirmedSignInFailed)
+        return failure->errorDescription();
     return std::nullopt;
 }
 
@@ -170,7 +160,7 @@ void VerifyEmailModel::expire() {
 }
 
 QCoro::Task<> VerifyEmailModel::runVerify(QString complete) {
-    const std::optional<Outcome<void>> verified =
+    const std::optional<OperationResult<void>> verified =
         co_await guarded(this, confirm(m_app.vault(), std::move(complete), m_handlers.onVerified));
     if (!verified)
         co_return;
@@ -206,7 +196,7 @@ void VerifyEmailModel::resend() {
 
 QCoro::Task<> VerifyEmailModel::runResend() {
     // The engine keeps the new waiting time, which restarts the countdown.
-    const std::optional<Outcome<PendingVerification>> sent =
+    const std::optional<OperationResult<PendingVerification>> sent =
         co_await guarded(this, m_app.vault().resendVerificationEmail());
     if (!sent)
         co_return;
@@ -237,10 +227,10 @@ void VerifyEmailModel::cancel() {
 }
 
 QCoro::Task<> VerifyEmailModel::runBack() {
-    QPointer<VerifyEmailModel> self(this);
-    QCoro::Task<> cancelling = m_app.vault().cancelVerification();
-    co_await cancelling;
-    if (self)
+    const std::optional<OperationResult<void>> cancelled =
+        co_await guarded(this, m_app.vault().cancelVerification());
+    // It fails only when the engine went away meanwhile.
+    if (cancelled && cancelled->succeeded())
         m_handlers.onBack(); // the screen leaves: nothing of it is touched after this
 }
 

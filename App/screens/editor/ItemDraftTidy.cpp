@@ -1,6 +1,6 @@
 #include "App/screens/editor/ItemDraftTidy.h"
 
-#include "App/model/AppModel.h"
+#include "App/model/ErrorText.h"
 #include "App/model/TextTrim.h"
 #include "QuiventraKit/tools/TOTP.h"
 #include "QuiventraKit/tools/URLMatching.h"
@@ -28,7 +28,7 @@ std::optional<QString> tidyLogin(VaultItem& item) {
             try {
                 TOTP::parse(key);
             } catch (const std::exception& error) {
-                return AppModel::message(error);
+                return ErrorText::message(error);
             }
             login.totp = key;
         }

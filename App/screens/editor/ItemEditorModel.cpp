@@ -2,6 +2,7 @@
 
 #include "App/model/AppModel.h"
 #include "App/model/Operation.h"
+#include "App/model/ToastCenter.h"
 #include "App/model/VaultDisplayName.h"
 #include "App/screens/editor/ItemDraftTidy.h"
 
@@ -14,8 +15,8 @@ QCoro::Task<SaveOutcome> saveAndTell(QPointer<AppModel> app, bool isNew, VaultIt
     QCoro::Task<SaveOutcome> saving = app->vault().saveItem(std::move(item));
     const SaveOutcome outcome = co_await saving;
     if (app && !outcome.conflict)
-        app->show(isNew ? QStringLiteral("Item added") : QStringLiteral("Changes saved"),
-                  QStringLiteral("checkmark.circle.fill"));
+        app->toasts().show(isNew ? QStringLiteral("Item added") : QStringLiteral("Changes saved"),
+                           QStringLiteral("checkmark.circle.fill"));
     co_return outcome;
 }
 
@@ -144,7 +145,7 @@ void ItemEditorModel::save() {
 
 QCoro::Task<> ItemEditorModel::store(VaultItem tidied) {
     QPointer<ItemEditorModel> self(this);
-    const std::optional<Outcome<SaveOutcome>> saved =
+    const std::optional<OperationResult<SaveOutcome>> saved =
         co_await guarded(this, saveAndTell(&m_app, m_isNew, std::move(tidied)));
     if (!saved)
         co_return;

@@ -1,6 +1,8 @@
 #include "App/screens/generator/GeneratorModel.h"
 
 #include "App/model/AppModel.h"
+#include "App/model/ErrorText.h"
+#include "App/model/ItemActions.h"
 #include "QuiventraKit/tools/PasswordGenerator.h"
 
 namespace quiventra {
@@ -60,7 +62,7 @@ void GeneratorModel::regenerate() {
         m_generatedMode = m_mode;
         m_errorText.reset();
     } catch (const std::exception& error) {
-        m_errorText = AppModel::message(error);
+        m_errorText = ErrorText::message(error);
     }
     m_app.userDidInteract();
     emit changed();
@@ -89,7 +91,7 @@ bool GeneratorModel::canCopy() const {
 
 void GeneratorModel::copy() {
     if (canCopy())
-        m_app.copy(m_generated, rawValue(m_mode), true);
+        m_app.itemActions().copy(m_generated, rawValue(m_mode), true);
 }
 
 } // namespace quiventra

@@ -1,7 +1,9 @@
 #include "App/screens/menubar/MenuBarModel.h"
 
 #include "App/model/AppModel.h"
+#include "App/model/ItemActions.h"
 #include "App/model/MacState.h"
+#include "App/model/ToastCenter.h"
 
 namespace quiventra {
 
@@ -104,7 +106,7 @@ MenuBarModel::ReturnAction MenuBarModel::returnAction(const VaultItem& item) {
 }
 
 MenuBarModel::Footer MenuBarModel::footer() const {
-    if (m_app.toast())
+    if (m_app.toasts().toast())
         return Footer::toast;
     if (m_app.vault().state() == VaultClient::State::unlocked)
         return Footer::openAndLock;
@@ -136,18 +138,18 @@ void MenuBarModel::copy(const VaultItem& item, Copy what) {
     switch (what) {
     case Copy::username:
         if (item.login)
-            m_app.copy(item.login->username, QStringLiteral("Username"), false);
+            m_app.itemActions().copy(item.login->username, QStringLiteral("Username"), false);
         break;
     case Copy::code:
-        m_app.copyCode(item);
+        m_app.itemActions().copyCode(item);
         break;
     case Copy::password:
         if (item.login)
-            m_app.copy(item.login->password, QStringLiteral("Password"), true);
+            m_app.itemActions().copy(item.login->password, QStringLiteral("Password"), true);
         break;
     case Copy::cardNumber:
         if (item.card)
-            m_app.copy(item.card->number, QStringLiteral("Card number"), true);
+            m_app.itemActions().copy(item.card->number, QStringLiteral("Card number"), true);
         break;
     }
 }

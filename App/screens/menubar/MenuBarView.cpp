@@ -9,6 +9,7 @@
 #include "App/design/GlassTransition.h"
 #include "App/design/SymbolImage.h"
 #include "App/model/AppModel.h"
+#include "App/model/ToastCenter.h"
 #include "App/screens/menubar/MenuBarRow.h"
 #include "App/screens/menubar/MenuBarSearchBar.h"
 
@@ -138,7 +139,7 @@ MenuBarView::MenuBarView(AppModel& app, MacState& state, Actions actions, QWidge
             m_search->setText(m_model->query());
         refreshResults();
     });
-    connect(&app, &AppModel::toastChanged, this, &MenuBarView::refreshFooter);
+    connect(&app.toasts(), &ToastCenter::toastChanged, this, &MenuBarView::refreshFooter);
     rebuildPanel();
     refreshFooter();
 }
@@ -214,7 +215,7 @@ void MenuBarView::refreshResults() {
 
 void MenuBarView::refreshFooter() {
     const MenuBarModel::Footer footer = m_model->footer();
-    static_cast<FeedbackLabel*>(m_feedback)->setToast(m_app.toast());
+    static_cast<FeedbackLabel*>(m_feedback)->setToast(m_app.toasts().toast());
     m_feedback->setVisible(footer == MenuBarModel::Footer::toast);
     const bool withButtons = footer == MenuBarModel::Footer::openAndLock;
     if (withButtons && !m_footerButtons) {

@@ -43,7 +43,7 @@ void DeleteAccountModel::submit() {
 }
 
 QCoro::Task<> DeleteAccountModel::run(QString password) {
-    const std::optional<Outcome<void>> deleted =
+    const std::optional<OperationResult<void>> deleted =
         co_await guarded(this, deleteAndForget(&m_app, std::move(password)));
     if (deleted)
         finish(deleted->errorText());

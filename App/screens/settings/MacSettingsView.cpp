@@ -5,6 +5,7 @@
 #include "App/design/ToastOverlay.h"
 #include "App/design/VexoTheme.h"
 #include "App/model/AppModel.h"
+#include "App/model/ToastCenter.h"
 #include "App/screens/settings/AccountSettingsTab.h"
 #include "App/screens/settings/AgentsSettingsTab.h"
 #include "App/screens/settings/AppearanceSettingsSection.h"
@@ -64,8 +65,8 @@ MacSettingsView::MacSettingsView(AppModel& app, std::function<void()> openMainWi
     showTab(MacSettingsTab::general);
 
     m_toasts = new ToastOverlay(this);
-    connect(&app, &AppModel::toastChanged, m_toasts, &ToastOverlay::setToast);
-    m_toasts->setToast(app.toast());
+    connect(&app.toasts(), &ToastCenter::toastChanged, m_toasts, &ToastOverlay::setToast);
+    m_toasts->setToast(app.toasts().toast());
 }
 
 QWidget* MacSettingsView::tabContent(MacSettingsTab tab) const {

@@ -2,6 +2,7 @@
 
 #include "App/model/AppModel.h"
 #include "App/model/Operation.h"
+#include "App/model/ToastCenter.h"
 
 namespace quiventra {
 
@@ -22,8 +23,8 @@ template <> struct Kind<AgentSummary> {
 
     static QCoro::Task<QList<AgentSummary>> list(VaultClient& vault) { return vault.listAgents(); }
     static QCoro::Task<> revoke(AppModel& app, QString id) {
-        return withToast(&app, app.vault().revokeAgent(std::move(id)), QStringLiteral("Access revoked"),
-                         QStringLiteral("xmark.circle.fill"));
+        return withToast(&app.toasts(), app.vault().revokeAgent(std::move(id)),
+                         QStringLiteral("Access revoked"), QStringLiteral("xmark.circle.fill"));
     }
 };
 
@@ -71,7 +72,8 @@ template <typename Entry> qint64 RemoteEntriesModel<Entry>::startLoad() {
 }
 
 template <typename Entry> QCoro::Task<> RemoteEntriesModel<Entry>::runLoad(qint64 number) {
-    std::optional<Outcome<QList<Entry>>> listed = co_await guarded(this, Kind<Entry>::list(m_app.vault()));
+    std::optional<OperationResult<QList<Entry>>> listed =
+        co_await guarded(this, Kind<Entry>::list(m_app.vault()));
     if (!listed || !m_loads.isNewest(number))
         co_return; // a newer load decides
     if (listed->value) {
@@ -94,14 +96,15 @@ template <typename Entry> void RemoteEntriesModel<Entry>::revoke(const Entry& en
 }
 
 template <typename Entry> QCoro::Task<> RemoteEntriesModel<Entry>::runRevoke(QString id) {
-    const std::optional<Outcome<void>> revoked = co_await guarded(this, Kind<Entry>::revoke(m_app, id));
+    const std::optional<OperationResult<void>> revoked =
+        co_await guarded(this, Kind<Entry>::revoke(m_app, id));
     if (!revoked)
         co_return;
     if (!revoked->succeeded()) {
         m_errorText = revoked->errorText();
     } else if (isUnlocked()) {
         // The button stays off until the list no longer shows the entry.
-        const std::optional<Outcome<void>> reloaded = co_await guarded(this, runLoad(startLoad()));
+        const std::optional<OperationResult<void>> reloaded = co_await guarded(this, runLoad(startLoad()));
         if (!reloaded)
             co_return;
     }

@@ -1,6 +1,7 @@
 #include "App/screens/settings/ServerSettingsModel.h"
 
 #include "App/model/AppModel.h"
+#include "App/model/ErrorText.h"
 #include "App/model/TextTrim.h"
 #include "QuiventraKit/engine/ServerAddress.h"
 
@@ -34,7 +35,7 @@ void ServerSettingsModel::save() {
     try {
         m_app.setServerURL(*url);
     } catch (const std::exception& error) {
-        m_message = AppModel::message(error);
+        m_message = ErrorText::message(error);
         emit changed();
         return;
     }

@@ -2,8 +2,10 @@
 
 #include "App/design/GraphemeClusters.h"
 #include "App/model/AppModel.h"
+#include "App/model/ItemActions.h"
 #include "App/model/Operation.h"
 #include "App/model/TextTrim.h"
+#include "App/model/ToastCenter.h"
 
 namespace quiventra {
 
@@ -76,7 +78,7 @@ TwoFactorModel::Start TwoFactorModel::startOperation() {
     return {this, m_epoch};
 }
 
-void TwoFactorModel::finishOperation(const OperationOutcome& outcome) {
+void TwoFactorModel::finishOperation(const OperationStatus& outcome) {
     if (!outcome.succeeded())
         m_errorText = outcome.errorText();
     m_busy = false;
@@ -84,7 +86,8 @@ void TwoFactorModel::finishOperation(const OperationOutcome& outcome) {
 }
 
 QCoro::Task<> TwoFactorModel::runBegin(Start start) {
-    std::optional<Outcome<TwoFactorSetup>> begun = co_await guarded(this, m_app.vault().setupTwoFactor());
+    std::optional<OperationResult<TwoFactorSetup>> begun =
+        co_await guarded(this, m_app.vault().setupTwoFactor());
     if (!begun || !start.isCurrent())
         co_return;
     if (begun->value)
@@ -104,7 +107,7 @@ QCoro::Task<QStringList> TwoFactorModel::enableForAccount(QPointer<AppModel> app
 
 QCoro::Task<> TwoFactorModel::runEnable(Start start, QString code, QString password) {
     const std::optional<QString> account = accountID();
-    std::optional<Outcome<QStringList>> enabled = co_await guarded(
+    std::optional<OperationResult<QStringList>> enabled = co_await guarded(
         this, enableForAccount(&m_app, start, account, std::move(code), std::move(password)));
     if (!enabled || !start.isCurrent())
         co_return;
@@ -120,9 +123,9 @@ QCoro::Task<> TwoFactorModel::runEnable(Start start, QString code, QString passw
 
 QCoro::Task<> TwoFactorModel::runDisable(Start start, QString password, QString code) {
     QCoro::Task<> request =
-        withToast(&m_app, m_app.vault().disableTwoFactor(std::move(password), std::move(code)),
+        withToast(&m_app.toasts(), m_app.vault().disableTwoFactor(std::move(password), std::move(code)),
                   QStringLiteral("Two-factor turned off"), QStringLiteral("lock.open.fill"));
-    const std::optional<Outcome<void>> disabled = co_await guarded(this, std::move(request));
+    const std::optional<OperationResult<void>> disabled = co_await guarded(this, std::move(request));
     if (!disabled || !start.isCurrent())
         co_return;
     if (disabled->succeeded()) {
@@ -137,7 +140,7 @@ QString TwoFactorModel::allCodes() const {
 }
 
 void TwoFactorModel::copyAllCodes() {
-    m_app.copy(allCodes(), QStringLiteral("Recovery codes"), true);
+    m_app.itemActions().copy(allCodes(), QStringLiteral("Recovery codes"), true);
 }
 
 void TwoFactorModel::confirmSaved() {

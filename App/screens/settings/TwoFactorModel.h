@@ -12,7 +12,7 @@
 namespace quiventra {
 
 class AppModel;
-struct OperationOutcome;
+struct OperationStatus;
 
 // The state and rules of the two-factor pane: which of its four screens shows, when its buttons are
 // enabled, and its three operations, one at a time, each failure shown in `errorText` until the next
@@ -83,7 +83,7 @@ private:
     };
 
     Start startOperation();
-    void finishOperation(const OperationOutcome& outcome);
+    void finishOperation(const OperationStatus& outcome);
     QCoro::Task<> runBegin(Start start);
     QCoro::Task<> runEnable(Start start, QString code, QString password);
     // Two-factor goes on for the account; codes nobody will see, the pane having gone or dropped its

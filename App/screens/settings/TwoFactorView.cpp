@@ -11,6 +11,7 @@
 #include "App/design/GlassText.h"
 #include "App/design/QRCodeView.h"
 #include "App/model/AppModel.h"
+#include "App/model/ItemActions.h"
 #include "App/screens/ConfirmationDialog.h"
 #include "App/screens/settings/ErrorSection.h"
 #include "App/screens/settings/PaneFields.h"
@@ -117,7 +118,7 @@ void TwoFactorView::rebuildSetupKey() {
     key->setObjectName(QStringLiteral("twofactor.setupKey"));
     connect(key, &FieldRow::copyRequested, this,
             [this](const QString& value, const QString& label, bool sensitive) {
-                m_app.copy(value, label, sensitive);
+                m_app.itemActions().copy(value, label, sensitive);
             });
     section->addRow(key);
     m_setupKey = section;

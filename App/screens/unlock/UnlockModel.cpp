@@ -2,6 +2,7 @@
 
 #include "App/model/AppModel.h"
 #include "App/model/BiometryLabel.h"
+#include "App/model/ErrorText.h"
 #include "App/model/Operation.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/security/BiometricKeyError.h"
@@ -13,13 +14,8 @@ namespace quiventra {
 namespace {
 
 bool isCancelled(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const BiometricKeyError& failure) {
-        return failure.code() == BiometricKeyError::Code::cancelled;
-    } catch (...) {
-        return false;
-    }
+    const std::optional<BiometricKeyError> failure = ErrorText::failureAs<BiometricKeyError>(error);
+    return failure && failure->code() == BiometricKeyError::Code::cancelled;
 }
 
 // The unlock, and the app told of the vault it opened, also when the screen went away meanwhile.
@@ -27,14 +23,6 @@ QCoro::Task<> unlockAndTell(QPointer<AppModel> app, QCoro::Task<> unlocking, boo
     co_await unlocking;
     if (app && app->vault().state() == VaultClient::State::unlocked)
         app->didUnlock(withPassword);
-}
-
-// The log-out, then biometric unlock and its offer forgotten, also when the screen went away meanwhile.
-QCoro::Task<> logoutAndForget(QPointer<AppModel> app) {
-    QCoro::Task<> loggingOut = app->vault().logout();
-    co_await loggingOut;
-    if (app)
-        app->resetBiometricOffer();
 }
 
 } // namespace
@@ -97,7 +85,7 @@ void UnlockModel::unlock() {
 }
 
 QCoro::Task<> UnlockModel::runUnlock(QString password) {
-    const std::optional<Outcome<void>> unlocked =
+    const std::optional<OperationResult<void>> unlocked =
         co_await guarded(this, unlockAndTell(&m_app, m_app.vault().unlock(std::move(password)), true));
     if (!unlocked)
         co_return;
@@ -109,7 +97,7 @@ QCoro::Task<> UnlockModel::runUnlock(QString password) {
 QCoro::Task<> UnlockModel::unlockWithBiometrics() {
     if (!begin())
         co_return;
-    const std::optional<Outcome<void>> unlocked = co_await guarded(
+    const std::optional<OperationResult<void>> unlocked = co_await guarded(
         this, unlockAndTell(&m_app, m_app.vault().unlockWithBiometrics(biometricReason()), false));
     if (!unlocked)
         co_return;
@@ -135,11 +123,11 @@ void UnlockModel::setSceneActive(bool active) {
 }
 
 QCoro::Task<> UnlockModel::offerBiometricsIfAppropriate() {
-    QPointer<UnlockModel> self(this);
-    // The store is asked afresh, since the system may have changed it meanwhile.
-    QCoro::Task<> asking = m_app.vault().refreshBiometricAvailability();
-    co_await asking;
-    if (!self)
+    // The store is asked afresh, since the system may have changed it meanwhile. The asking fails only
+    // when the engine went away meanwhile.
+    const std::optional<OperationResult<void>> asked =
+        co_await guarded(this, m_app.vault().refreshBiometricAvailability());
+    if (!asked || !asked->succeeded())
         co_return;
     if (!offersBiometrics()) {
         emit focusRequested();
@@ -156,7 +144,8 @@ QCoro::Task<> UnlockModel::logout() {
     // Busy while the keyring may ask for the token that signs the session out.
     if (!begin())
         co_return;
-    if (co_await guarded(this, logoutAndForget(&m_app)))
+    // The app model forgets biometric unlock and its offer also when the screen went away meanwhile.
+    if (co_await guarded(this, m_app.logOut()))
         finish(std::nullopt, false);
 }
 

@@ -1,6 +1,7 @@
 #include "App/screens/vault/ItemContextMenu.h"
 
 #include "App/model/AppModel.h"
+#include "App/model/ItemActions.h"
 #include "App/model/MacState.h"
 #include "App/model/VaultDisplayName.h"
 
@@ -30,7 +31,7 @@ void ItemContextMenu::addTo(QMenu& menu) const {
     addEntry(menu,
              item.favorite ? QStringLiteral("Remove from Favorites") : QStringLiteral("Add to Favorites"),
              item.favorite ? QStringLiteral("star.slash") : QStringLiteral("star"),
-             [app, item] { app->toggleFavorite(item); });
+             [app, item] { app->itemActions().toggleFavorite(item); });
     addMoveMenu(menu);
     menu.addSeparator();
     QAction* remove = addEntry(menu, QStringLiteral("Delete…"), QStringLiteral("trash"), [state, item] {
@@ -44,19 +45,20 @@ void ItemContextMenu::addCopySection(QMenu& menu) const {
     if (m_item.type == ItemType::login) {
         const LoginData login = m_item.login.value_or(LoginData());
         addEntry(menu, QStringLiteral("Copy Username"), QStringLiteral("person"), [app, login] {
-            app->copy(login.username, QStringLiteral("Username"), false);
+            app->itemActions().copy(login.username, QStringLiteral("Username"), false);
         })->setEnabled(!login.username.isEmpty());
         addEntry(menu, QStringLiteral("Copy Password"), QStringLiteral("key"), [app, login] {
-            app->copy(login.password, QStringLiteral("Password"), true);
+            app->itemActions().copy(login.password, QStringLiteral("Password"), true);
         })->setEnabled(!login.password.isEmpty());
         if (m_item.login && m_item.login->totp && !m_item.login->totp->isEmpty())
             addEntry(menu, QStringLiteral("Copy One-Time Code"), QStringLiteral("clock"),
-                     [app, item = m_item] { app->copyCode(item); });
+                     [app, item = m_item] { app->itemActions().copyCode(item); });
         menu.addSeparator();
     } else if (m_item.type == ItemType::card && m_item.card && !m_item.card->number.isEmpty()) {
-        addEntry(
-            menu, QStringLiteral("Copy Card Number"), QStringLiteral("creditcard"),
-            [app, number = m_item.card->number] { app->copy(number, QStringLiteral("Card number"), true); });
+        addEntry(menu, QStringLiteral("Copy Card Number"), QStringLiteral("creditcard"),
+                 [app, number = m_item.card->number] {
+                     app->itemActions().copy(number, QStringLiteral("Card number"), true);
+                 });
         menu.addSeparator();
     }
 }
@@ -74,7 +76,7 @@ void ItemContextMenu::addMoveMenu(QMenu& menu) const {
             continue;
         addEntry(*move, displayName(vault), QString(), [app, state, item = m_item, vault] {
             // The window state outlives every menu, so it is the context of the follow-up.
-            app->moveItem(item, vault, state, [app, state](const VaultItem& moved) {
+            app->itemActions().moveItem(item, vault, state, [app, state](const VaultItem& moved) {
                 state->reveal(moved, app->vault().items(), app->vault().folders());
             });
         });

@@ -17,6 +17,7 @@
 #include "App/model/AppModel.h"
 #include "App/model/CommandShortcuts.h"
 #include "App/model/EditorRequest.h"
+#include "App/model/ItemActions.h"
 #include "App/model/MacState.h"
 #include "App/model/VaultDisplayName.h"
 #include "App/screens/vault/HeaderTag.h"
@@ -77,14 +78,15 @@ ItemDetailView::ItemDetailView(AppModel& model, MacState& state, QString itemID,
     connect(&vault, &VaultClient::itemsChanged, this, &ItemDetailView::refresh);
     connect(&vault, &VaultClient::vaultsChanged, this, &ItemDetailView::refresh);
     connect(&vault, &VaultClient::foldersChanged, this, &ItemDetailView::refresh);
-    connect(&m_app, &AppModel::savingItemIDsChanged, this, &ItemDetailView::refreshEnabled);
-    connect(&m_app, &AppModel::deletingItemIDsChanged, this, &ItemDetailView::refreshEnabled);
+    connect(&m_app.itemActions(), &ItemActions::savingItemIDsChanged, this, &ItemDetailView::refreshEnabled);
+    connect(&m_app.itemActions(), &ItemActions::deletingItemIDsChanged, this,
+            &ItemDetailView::refreshEnabled);
     connect(&Appearance::shared(), &Appearance::changed, this, &ItemDetailView::applyTitleColor);
     refresh();
 }
 
 bool ItemDetailView::isBusy() const {
-    return m_app.deletingItemIDs().contains(m_itemID);
+    return m_app.itemActions().deletingItemIDs().contains(m_itemID);
 }
 
 void ItemDetailView::buildForm() {
@@ -142,7 +144,7 @@ QWidget* ItemDetailView::makeTopRow() {
     m_favorite->setObjectName(QStringLiteral("detail.favorite"));
     connect(m_favorite, &QAbstractButton::clicked, this, [this] {
         if (m_shown)
-            m_app.toggleFavorite(*m_shown);
+            m_app.itemActions().toggleFavorite(*m_shown);
     });
     layout->addWidget(m_favorite, 0, Qt::AlignVCenter);
     m_edit = new GlassButton(QStringLiteral("Edit"), GlassButton::Kind::secondary, true);
@@ -226,7 +228,7 @@ void ItemDetailView::showItem(const VaultItem& item) {
         clearFieldSections();
         DetailRowActions actions;
         actions.copy = [this](const QString& value, const QString& label, bool sensitive) {
-            m_app.copy(value, label, sensitive);
+            m_app.itemActions().copy(value, label, sensitive);
         };
         actions.interact = [this] {
             m_app.userDidInteract();
@@ -287,19 +289,20 @@ void ItemDetailView::refreshMoveMenu(const VaultItem& item) {
             if (!m_shown)
                 return;
             // The completion may run after this view is gone: it holds only the handlers.
-            m_app.moveItem(*m_shown, target, nullptr,
-                           [onMoved = m_onMoved, onDeleted = m_onDeleted](const VaultItem& copy) {
-                               if (onMoved)
-                                   onMoved(copy);
-                               else if (onDeleted)
-                                   onDeleted();
-                           });
+            m_app.itemActions().moveItem(
+                *m_shown, target, nullptr,
+                [onMoved = m_onMoved, onDeleted = m_onDeleted](const VaultItem& copy) {
+                    if (onMoved)
+                        onMoved(copy);
+                    else if (onDeleted)
+                        onDeleted();
+                });
         });
     }
 }
 
 void ItemDetailView::refreshEnabled() {
-    const bool saving = m_app.savingItemIDs().contains(m_itemID), busy = isBusy();
+    const bool saving = m_app.itemActions().savingItemIDs().contains(m_itemID), busy = isBusy();
     m_favorite->setEnabled(ItemDetailRules::favoriteEnabled(busy, saving));
     m_move->setEnabled(ItemDetailRules::moveEnabled(busy, saving));
     m_delete->setEnabled(ItemDetailRules::deleteEnabled(busy));

@@ -3,6 +3,7 @@
 #include "App/design/ItemRow.h"
 #include "App/model/AppModel.h"
 #include "App/model/MacState.h"
+#include "App/model/VaultDisplayName.h"
 
 #include <algorithm>
 
@@ -113,7 +114,7 @@ void ItemListModel::vaultsChanged() {
 }
 
 std::optional<QString> ItemListModel::vaultTag(const VaultItem& item) const {
-    return m_showsVaultTags ? m_app.vaultTag(item) : std::nullopt;
+    return m_showsVaultTags ? quiventra::vaultTag(item, m_app.vault()) : std::nullopt;
 }
 
 int ItemListModel::rowCount(const QModelIndex& parent) const {

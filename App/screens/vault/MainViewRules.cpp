@@ -2,6 +2,7 @@
 
 #include "App/design/ItemRow.h"
 #include "App/model/AppModel.h"
+#include "App/model/ItemActions.h"
 #include "App/model/MacState.h"
 #include "App/model/VaultDisplayName.h"
 
@@ -53,7 +54,7 @@ QString MainViewRules::deleteFolderButton() {
 // The window state lives as long as the program, so it is the context of every follow-up.
 void MainViewRules::deleteVault(const Vault& vault) {
     MacState* state = &m_state;
-    m_app.deleteVault(vault, state, [state, id = vault.id] {
+    m_app.itemActions().deleteVault(vault, state, [state, id = vault.id] {
         if (state->filter() == VaultFilter::inVault(id))
             state->setFilter(VaultFilter::all());
         state->setSelectedItemID(std::nullopt);
@@ -62,7 +63,7 @@ void MainViewRules::deleteVault(const Vault& vault) {
 
 void MainViewRules::deleteItem(const VaultItem& item) {
     MacState* state = &m_state;
-    m_app.deleteItem(item, state, [state, id = item.id] {
+    m_app.itemActions().deleteItem(item, state, [state, id = item.id] {
         if (state->selectedItemID() == id)
             state->setSelectedItemID(std::nullopt);
     });
@@ -70,7 +71,7 @@ void MainViewRules::deleteItem(const VaultItem& item) {
 
 void MainViewRules::deleteFolder(const VaultFolder& folder) {
     MacState* state = &m_state;
-    m_app.deleteFolder(folder, state, [state, id = folder.id] {
+    m_app.itemActions().deleteFolder(folder, state, [state, id = folder.id] {
         if (state->filter() == VaultFilter::inFolder(id))
             state->setFilter(VaultFilter::all());
     });

@@ -107,7 +107,7 @@ TEST_F(EditorSaving, ReturnSavesANewItemExceptInTheNotesAndEditsSaveWithTheirToa
     QTest::keyClick(field(editor, "editor.name"), Qt::Key_Return);
     ASSERT_TRUE(eventually([&] { return !editor; }));
     EXPECT_EQ(toastText(), "Item added");
-    EXPECT_EQ(app->toast()->systemImage, "checkmark.circle.fill");
+    EXPECT_EQ(app->toasts().toast()->systemImage, "checkmark.circle.fill");
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved[0].name, "Memo");
     EXPECT_EQ(saved[0].notes, "first\nsecond");
@@ -157,7 +157,7 @@ TEST_F(EditorSaving, WhileASaveRunsNothingClosesTheSheetButALockAndAFailureKeeps
     EXPECT_EQ(itemPuts(), 1);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(errorShown(editor), "The vault store is unavailable.");
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->toasts().toast());
     EXPECT_EQ(field(editor, "editor.name")->text(), "Router");
 
     // The next save first removes the error; a lock then closes the sheet mid-save.
@@ -251,7 +251,7 @@ TEST_F(EditorSaving, AConflictClosesTheSheetQuietlyAndHandsOverTheKeptCopy) {
     type(field(editor, "editor.password"), "n3w-pass");
     save(editor);
     EXPECT_TRUE(eventually([&] { return !editor; }));
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->toasts().toast());
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved[0].name, "Router (conflict copy)");
     EXPECT_NE(saved[0].id, router.id);

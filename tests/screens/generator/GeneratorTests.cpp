@@ -188,7 +188,7 @@ TEST_F(Generator, WithoutAWordListThePasswordStaysButIsNotCopiedAsAPassphrase) {
               "Strength: Strong"); // rates the passphrase
     EXPECT_FALSE(button(view, "generator.copy")->isEnabled());
     view->model().copy();
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->toasts().toast());
     EXPECT_FALSE(pasteboard.text(u"text/plain"));
     QTest::mouseClick(button(view, "generator.regenerate"), Qt::LeftButton);
     EXPECT_EQ(errorShown(view), "The word list could not be loaded.");

@@ -183,7 +183,7 @@ TEST_F(MenuBar, TheSearchListsLoginsFirstAndMarksReturnsTargetOnlyWhileTyping) {
     EXPECT_EQ(empty->systemImage(), "magnifyingglass");
     pressReturn(view->searchField()); // no results: nothing happens
     EXPECT_EQ(mainWindowShown, 0);
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->toasts().toast());
     shoot("no-matches");
 }
 

@@ -114,7 +114,7 @@ TEST_F(ChangePasswordPane, AfterAChangeOnlyTheNewPasswordUnlocks) {
     ASSERT_TRUE(eventually([&] { return !pane->model().busy(); }));
     EXPECT_EQ(errorShown(), "");
     EXPECT_EQ(toastText(), "Master password changed");
-    EXPECT_EQ(app->toast()->systemImage, "checkmark.circle.fill");
+    EXPECT_EQ(app->toasts().toast()->systemImage, "checkmark.circle.fill");
     EXPECT_EQ(changeRequests(), 1);
     for (GlassField* field : {current(), fresh(), confirmation()})
         EXPECT_TRUE(field->text().isEmpty());

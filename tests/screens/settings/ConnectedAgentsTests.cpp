@@ -166,7 +166,7 @@ TEST_F(AgentsPane, RevokingAsksFirstThenTellsByAToastAndShowsTheReloadedList) {
         EXPECT_FALSE(button->isEnabled());
     ASSERT_TRUE(eventually([&] { return !pane->model().isRevoking(helper); }));
     EXPECT_EQ(toastText(), "Access revoked");
-    EXPECT_EQ(app->toast()->systemImage, "xmark.circle.fill");
+    EXPECT_EQ(app->toasts().toast()->systemImage, "xmark.circle.fill");
     EXPECT_EQ(requestsTo(server, "DELETE", "/api/v1/agents/")[0]["path"].toString(),
               "/api/v1/agents/" + helper);
     EXPECT_EQ(badgeOf(rowsShown(*pane)[0]), "Revoked");

@@ -133,7 +133,7 @@ TEST_F(SettingsWindow_, SwitchingSecurityPanesDropsThePaneLeftButKeepsTheChoiceA
 }
 
 TEST_F(SettingsWindow_, DrawsTheAppsToastsOverItsContent) {
-    app->show(QStringLiteral("Master password changed"), QStringLiteral("checkmark.circle.fill"));
+    app->toasts().show(QStringLiteral("Master password changed"), QStringLiteral("checkmark.circle.fill"));
     ASSERT_TRUE(view->toastOverlay()->toast());
     EXPECT_EQ(view->toastOverlay()->toast()->text, "Master password changed");
     EXPECT_TRUE(view->toastOverlay()->currentCapsule());

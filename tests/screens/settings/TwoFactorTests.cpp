@@ -152,7 +152,7 @@ TEST_F(TwoFactorPane, TurnsOnFromTheSetupKeyThroughTheRecoveryCodesAndOffAgain) 
     ASSERT_TRUE(eventually([&] { return !pane->model().busy(); }));
     EXPECT_EQ(errorShown(*pane), "");
     EXPECT_EQ(toastText(), "Two-factor turned off");
-    EXPECT_EQ(app->toast()->systemImage, "lock.open.fill");
+    EXPECT_EQ(app->toasts().toast()->systemImage, "lock.open.fill");
     EXPECT_FALSE(vault().account()->twoFactorEnabled);
     EXPECT_EQ(pane->model().screen(), Screen::off);
     EXPECT_TRUE(pane->model().code().isEmpty() && pane->model().password().isEmpty());

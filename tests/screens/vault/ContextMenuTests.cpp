@@ -122,7 +122,7 @@ TEST_F(ContextMenuTests, EditFavouriteAndDeleteGoThroughTheWindowStateAndTheAppM
     const std::unique_ptr<QMenu> menu = menuFor(mail);
     entry(*menu, "Add to Favorites")->trigger();
     entry(*menu, "Add to Favorites")->trigger();
-    ASSERT_TRUE(eventually([&] { return app->savingItemIDs().isEmpty(); }));
+    ASSERT_TRUE(eventually([&] { return app->itemActions().savingItemIDs().isEmpty(); }));
     EXPECT_TRUE(vault().item(mail.id)->favorite);
 
     // Delete… only asks; the main window confirms.

@@ -306,7 +306,7 @@ TEST_F(ItemDetail, DeleteAsksTheWindowStateAndTheItemActionsWaitWhileTheDeletion
     EXPECT_TRUE(named(*view, "detail.edit")->isEnabled());
     ASSERT_TRUE(eventually([&] { return !view->isBusy(); }));
     EXPECT_EQ(toastText(), "Item deleted");
-    EXPECT_EQ(app->toast()->systemImage, "trash.fill");
+    EXPECT_EQ(app->toasts().toast()->systemImage, "trash.fill");
     EXPECT_TRUE(named(*view, "detail.notFound")->isVisibleTo(view));
     EXPECT_FALSE(shown<FieldRow>(*view).size()); // nothing of the item stays behind
 }
@@ -320,7 +320,7 @@ TEST_F(ItemDetail, ADeletionThatAnotherDeviceBeatToastsNothingAndShowsTheirCopy)
     state.setSelectedItemID(item.id);
     confirmDelete(*view);
     ASSERT_TRUE(eventually([&] { return !view->isBusy(); }));
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->toasts().toast());
     EXPECT_EQ(state.selectedItemID(), item.id);
     EXPECT_TRUE(vault().notice());
     EXPECT_EQ(named<QLabel>(*view, "detail.name")->text(), "Bank (edited)");
@@ -335,16 +335,16 @@ TEST_F(ItemDetail, AFavouriteChangeInFlightBlocksFavouriteAndMoveButNotDelete) {
     EXPECT_EQ(favorite->toolTip(), "Add to Favorites");
     EXPECT_EQ(favorite->systemImage(), "star");
     favorite->click();
-    EXPECT_TRUE(app->savingItemIDs().contains(item.id));
+    EXPECT_TRUE(app->itemActions().savingItemIDs().contains(item.id));
     EXPECT_FALSE(favorite->isEnabled());
     EXPECT_FALSE(named(*view, "detail.move")->isEnabled());
     EXPECT_TRUE(named(*view, "detail.delete")->isEnabled());
-    ASSERT_TRUE(eventually([&] { return app->savingItemIDs().isEmpty(); }));
+    ASSERT_TRUE(eventually([&] { return app->itemActions().savingItemIDs().isEmpty(); }));
     EXPECT_TRUE(favorite->isEnabled());
     EXPECT_EQ(favorite->toolTip(), "Remove from Favorites");
     EXPECT_EQ(favorite->accessibleName(), "Remove from Favorites");
     EXPECT_EQ(favorite->systemImage(), "star.fill");
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->toasts().toast());
 }
 
 TEST_F(ItemDetail, WithASecondVaultTheTagsShowAndAMoveHandsOverTheCopy) {

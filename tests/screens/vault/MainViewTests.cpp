@@ -100,7 +100,7 @@ TEST_F(MainViewTests, ADeletedItemLeavesTheSelectionOnlyWhenItWasSelected) {
     confirm(box);
     EXPECT_FALSE(state->itemPendingDelete());
     awaitToast("Item deleted");
-    EXPECT_EQ(app->toast()->systemImage, "trash.fill");
+    EXPECT_EQ(app->toasts().toast()->systemImage, "trash.fill");
     EXPECT_FALSE(vault().item(mail.id));
     EXPECT_EQ(state->selectedItemID(), std::nullopt);
 
@@ -134,7 +134,7 @@ TEST_F(MainViewTests, AConfirmationActsOnTheItemItOpenedForAndCancellingChangesN
     view->itemConfirmation()->findChild<QPushButton*>("confirm.cancel")->click();
     settleEvents();
     EXPECT_TRUE(vault().item(first.id) && vault().item(untitled.id));
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->toasts().toast());
 }
 
 TEST_F(MainViewTests, DeletingAVaultClearsTheSelectionAndAFilterOnIt) {
@@ -161,7 +161,7 @@ TEST_F(MainViewTests, DeletingAVaultClearsTheSelectionAndAFilterOnIt) {
     state->setVaultPendingDelete(MacDeleteRequest<Vault>::make(unnamed));
     EXPECT_EQ(view->vaultConfirmation()->title(), "Delete the vault \u201CUntitled Vault\u201D?");
     EXPECT_EQ(destructiveTitle(view->vaultConfirmation()), "Delete Vault");
-    app->show("Earlier", "checkmark.circle.fill");
+    app->toasts().show("Earlier", "checkmark.circle.fill");
     confirm(view->vaultConfirmation());
     awaitToast("Vault deleted");
     EXPECT_EQ(state->filter(), VaultFilter::favorites());
@@ -180,8 +180,8 @@ TEST_F(MainViewTests, AFailedVaultDeletionIsToastedAndChangesNothing) {
                            .toStdString());
     state->setVaultPendingDelete(MacDeleteRequest<Vault>::make(team));
     confirm(view->vaultConfirmation());
-    ASSERT_TRUE(eventually([&] { return app->toast().has_value(); }));
-    EXPECT_EQ(app->toast()->systemImage, "exclamationmark.triangle.fill");
+    ASSERT_TRUE(eventually([&] { return app->toasts().toast().has_value(); }));
+    EXPECT_EQ(app->toasts().toast()->systemImage, "exclamationmark.triangle.fill");
     EXPECT_NE(toastText(), "Vault deleted");
     EXPECT_FALSE(view->vaultConfirmation());
     EXPECT_TRUE(vault().vault(team.id));
@@ -221,7 +221,7 @@ TEST_F(MainViewTests, AnItemChangedOnAnotherDeviceIsKeptAndNothingIsToasted) {
     confirm(view->itemConfirmation());
     ASSERT_TRUE(eventually([&] { return vault().notice().has_value(); }));
     settleEvents();
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->toasts().toast());
     ASSERT_TRUE(vault().item(mail.id));
     EXPECT_EQ(vault().item(mail.id)->notes, "changed over there");
     EXPECT_EQ(state->selectedItemID(), mail.id);

@@ -1,8 +1,9 @@
-#include "App/model/AppModel.h"
+#include "App/model/ItemActions.h"
 
+#include "App/model/AppModel.h"
 #include "App/model/Operation.h"
+#include "App/model/ToastCenter.h"
 #include "App/model/VaultDisplayName.h"
-#include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/security/SecureClipboard.h"
 #include "QuiventraKit/tools/TOTP.h"
 
@@ -41,45 +42,48 @@ bool mark(QSet<QString>& ids, const QString& id, bool in) {
 
 } // namespace
 
-void AppModel::setSaving(const QString& itemID, bool saving) {
+ItemActions::ItemActions(AppModel& app, QObject* parent) : QObject(parent), m_app(app) {}
+
+void ItemActions::setSaving(const QString& itemID, bool saving) {
     if (mark(m_savingItemIDs, itemID, saving))
         emit savingItemIDsChanged();
 }
 
-void AppModel::setDeleting(const QString& itemID, bool deleting) {
+void ItemActions::setDeleting(const QString& itemID, bool deleting) {
     if (mark(m_deletingItemIDs, itemID, deleting))
         emit deletingItemIDsChanged();
 }
 
-void AppModel::copy(const QString& text, const QString& label, bool sensitive) {
+void ItemActions::copy(const QString& text, const QString& label, bool sensitive) {
     if (text.isEmpty())
         return;
-    m_clipboard.copy(text, sensitive, SecureClipboard::clearDelay);
-    userDidInteract();
+    m_app.clipboard().copy(text, sensitive, SecureClipboard::clearDelay);
+    m_app.userDidInteract();
     const QString clears =
         QStringLiteral(" copied · clears in %1 s").arg(SecureClipboard::clearDelay.count());
-    show(label + (sensitive ? clears : QStringLiteral(" copied")), copySymbol);
+    m_app.toasts().show(label + (sensitive ? clears : QStringLiteral(" copied")), copySymbol);
 }
 
-void AppModel::copyCode(const VaultItem& item) {
+void ItemActions::copyCode(const VaultItem& item) {
     if (!item.login || !item.login->totp || item.login->totp->isEmpty())
         return;
-    const QDateTime now = m_clock();
+    const QDateTime now = m_app.now();
     QString code;
     try {
         code = TOTP::code(TOTP::parse(*item.login->totp), now.toSecsSinceEpoch()).code;
     } catch (...) {
-        show(QStringLiteral("The authenticator key on this item is not valid."), failureSymbol);
+        m_app.toasts().show(QStringLiteral("The authenticator key on this item is not valid."),
+                            failureSymbol);
         return;
     }
     copy(code, QStringLiteral("Code"), true);
 }
 
-void AppModel::toggleFavorite(const VaultItem& item) {
+void ItemActions::toggleFavorite(const VaultItem& item) {
     if (m_savingItemIDs.contains(item.id))
         return;
     // The mark is flipped on the engine's copy, not on what the caller holds.
-    std::optional<VaultItem> current = m_vault->item(item.id);
+    std::optional<VaultItem> current = m_app.vault().item(item.id);
     if (!current)
         return;
     current->favorite = !current->favorite;
@@ -87,53 +91,45 @@ void AppModel::toggleFavorite(const VaultItem& item) {
     saveFavorite(std::move(*current));
 }
 
-QCoro::Task<> AppModel::saveFavorite(VaultItem changed) {
+QCoro::Task<> ItemActions::saveFavorite(VaultItem changed) {
     const QString id = changed.id;
-    const std::optional<Outcome<SaveOutcome>> saved =
-        co_await guarded(this, m_vault->saveItem(std::move(changed)));
+    const std::optional<OperationResult<SaveOutcome>> saved =
+        co_await guarded(this, m_app.vault().saveItem(std::move(changed)));
     if (!saved)
         co_return;
     if (!saved->succeeded())
-        show(*saved->errorText(), failureSymbol);
+        m_app.toasts().show(*saved->errorText(), failureSymbol);
     setSaving(id, false);
 }
 
-void AppModel::moveItem(const VaultItem& item, const Vault& target, QObject* context,
-                        std::function<void(const VaultItem&)> onMoved) {
+void ItemActions::moveItem(const VaultItem& item, const Vault& target, QObject* context,
+                           std::function<void(const VaultItem&)> onMoved) {
     if (m_savingItemIDs.contains(item.id))
         return;
     setSaving(item.id, true);
     runMove(item, target, context, std::move(onMoved));
 }
 
-QCoro::Task<> AppModel::runMove(VaultItem item, Vault target, QObject* context,
-                                std::function<void(const VaultItem&)> onMoved) {
+QCoro::Task<> ItemActions::runMove(VaultItem item, Vault target, QObject* context,
+                                   std::function<void(const VaultItem&)> onMoved) {
     const CallbackContext callback(context);
-    const std::optional<Outcome<VaultItem>> moved =
-        co_await guarded(this, m_vault->moveItem(item.id, target.id));
+    const std::optional<OperationResult<VaultItem>> moved =
+        co_await guarded(this, m_app.vault().moveItem(item.id, target.id));
     if (!moved)
         co_return;
     if (moved->succeeded()) {
-        show(QStringLiteral("Moved to ") + displayName(target), QStringLiteral("arrow.right.circle.fill"));
+        m_app.toasts().show(QStringLiteral("Moved to ") + displayName(target),
+                            QStringLiteral("arrow.right.circle.fill"));
         if (onMoved && callback.mayRun())
             onMoved(*moved->value);
     } else if (!moved->failedChangedElsewhere()) {
-        show(*moved->errorText(), failureSymbol);
+        m_app.toasts().show(*moved->errorText(), failureSymbol);
     }
     setSaving(item.id, false);
 }
 
-std::optional<QString> AppModel::vaultTag(const VaultItem& item) const {
-    if (item.vaultId == Vault::defaultID())
-        return std::nullopt;
-    const std::optional<Vault> vault = m_vault->vault(item.vaultId);
-    if (!vault)
-        return std::nullopt;
-    return displayName(*vault);
-}
-
-void AppModel::deleteItem(const VaultItem& item, QObject* context, std::function<void()> onDeleted) {
-    VaultClient* vault = m_vault.get();
+void ItemActions::deleteItem(const VaultItem& item, QObject* context, std::function<void()> onDeleted) {
+    VaultClient* vault = &m_app.vault();
     setDeleting(item.id, true);
     runDeletion(
         QStringLiteral("Item deleted"), true, context, std::move(onDeleted),
@@ -141,33 +137,34 @@ void AppModel::deleteItem(const VaultItem& item, QObject* context, std::function
         [this, id = item.id] { setDeleting(id, false); });
 }
 
-void AppModel::deleteFolder(const VaultFolder& folder, QObject* context, std::function<void()> onDeleted) {
-    VaultClient* vault = m_vault.get();
+void ItemActions::deleteFolder(const VaultFolder& folder, QObject* context, std::function<void()> onDeleted) {
+    VaultClient* vault = &m_app.vault();
     runDeletion(QStringLiteral("Folder deleted"), true, context, std::move(onDeleted),
                 [vault, id = folder.id] { return vault->deleteFolder(id); });
 }
 
-void AppModel::deleteVault(const Vault& target, QObject* context, std::function<void()> onDeleted) {
-    VaultClient* vault = m_vault.get();
+void ItemActions::deleteVault(const Vault& target, QObject* context, std::function<void()> onDeleted) {
+    VaultClient* vault = &m_app.vault();
     // A vault the server kept is reported like any other failure.
     runDeletion(QStringLiteral("Vault deleted"), false, context, std::move(onDeleted),
                 [vault, id = target.id] { return vault->deleteVault(id); });
 }
 
-QCoro::Task<> AppModel::runDeletion(QString toast, bool quietOnChangedElsewhere, QObject* context,
-                                    std::function<void()> onDeleted, std::function<QCoro::Task<>()> deletion,
-                                    std::function<void()> onEnded) {
+QCoro::Task<> ItemActions::runDeletion(QString toast, bool quietOnChangedElsewhere, QObject* context,
+                                       std::function<void()> onDeleted,
+                                       std::function<QCoro::Task<>()> deletion,
+                                       std::function<void()> onEnded) {
     const CallbackContext callback(context);
     QCoro::Task<> running = deletion();
-    const std::optional<Outcome<void>> deleted = co_await guarded(this, std::move(running));
+    const std::optional<OperationResult<void>> deleted = co_await guarded(this, std::move(running));
     if (!deleted)
         co_return;
     if (deleted->succeeded()) {
-        show(toast, deletedSymbol);
+        m_app.toasts().show(toast, deletedSymbol);
         if (onDeleted && callback.mayRun())
             onDeleted();
     } else if (!(quietOnChangedElsewhere && deleted->failedChangedElsewhere())) {
-        show(*deleted->errorText(), failureSymbol);
+        m_app.toasts().show(*deleted->errorText(), failureSymbol);
     }
     if (onEnded)
         onEnded();
