@@ -1,7 +1,7 @@
 #include "QuiventraKit/api/SyncPageReader.h"
 
 #include "QuiventraKit/api/WireRecord.h"
-#include "QuiventraKit/model/JSONInput.h"
+#include "QuiventraKit/model/json/JSONInput.h"
 
 #include <array>
 #include <cstdint>

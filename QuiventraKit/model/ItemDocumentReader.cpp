@@ -1,7 +1,7 @@
 #include "QuiventraKit/model/ItemDocumentReader.h"
 
 #include "QuiventraKit/model/DocumentMembers.h"
-#include "QuiventraKit/model/JSONInput.h"
+#include "QuiventraKit/model/json/JSONInput.h"
 
 #include <array>
 #include <cstdint>

@@ -4,10 +4,10 @@
 #include "QuiventraKit/model/CustomField.h"
 #include "QuiventraKit/model/IdentityData.h"
 #include "QuiventraKit/model/ItemType.h"
-#include "QuiventraKit/model/JSONValue.h"
 #include "QuiventraKit/model/LoginData.h"
 #include "QuiventraKit/model/PasswordHistoryEntry.h"
 #include "QuiventraKit/model/Vault.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -5,7 +5,7 @@
 // the bytes (strings sharing the reply's buffer), which that reading falls back on. And the writer.
 #include "QuiventraKit/api/SyncPageReader.h"
 #include "QuiventraKit/crypto/Base64URL.h"
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>

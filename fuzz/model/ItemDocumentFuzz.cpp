@@ -2,8 +2,8 @@
 // an equal item and write the same bytes again. One read straight from its text must read the same
 // by the parsed reading.
 #include "QuiventraKit/model/ItemDocumentReader.h"
-#include "QuiventraKit/model/JSONCodingError.h"
 #include "QuiventraKit/model/VaultItem.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 
 #include "QuiventraKit/api/SyncPageReader.h"
 #include "QuiventraKit/api/WireReader.h"
-#include "QuiventraKit/model/JSONCodingError.h"
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "QuiventraKit/model/ItemDocumentReader.h"
-#include "QuiventraKit/model/JSONCodingError.h"
 #include "QuiventraKit/model/VaultItem.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
 
 #include <gtest/gtest.h>
 
