@@ -162,4 +162,10 @@ std::optional<SyncResponse> SyncPageReader::read(const QByteArray& body) {
     return page;
 }
 
+SyncResponse SyncPageReader::fromBody(const QByteArray& body) {
+    if (std::optional<SyncResponse> page = read(body))
+        return std::move(*page);
+    return SyncResponse::fromJSON(JSONValue::parseShared(body));
+}
+
 } // namespace quiventra

@@ -1,7 +1,6 @@
 #include "QuiventraKit/model/CustomField.h"
 
 #include "QuiventraKit/model/DocumentFields.h"
-#include "QuiventraKit/model/DocumentMembers.h"
 
 namespace quiventra {
 
@@ -16,8 +15,22 @@ void CustomField::setHidden(bool hidden) {
     type = hidden ? QStringLiteral("hidden") : QStringLiteral("text");
 }
 
+namespace {
+
+constexpr DocumentMembers::Member<CustomField> members[] = {
+    {u"name", &CustomField::name},
+    {u"value", &CustomField::value},
+    {u"type", &CustomField::type},
+};
+
+} // namespace
+
+DocumentMembers::Table<CustomField> CustomField::documentMembers() {
+    return members;
+}
+
 CustomField CustomField::fromJSON(JSONObject json) {
-    return DocumentMembers::read(std::move(json), DocumentMembers::customField);
+    return DocumentMembers::read(std::move(json), documentMembers());
 }
 
 JSONObject CustomField::json() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuiventraKit/model/DocumentMembers.h"
 #include "QuiventraKit/model/json/JSONValue.h"
 
 #include <QString>
@@ -22,6 +23,8 @@ struct CustomField {
     bool isHidden() const { return type == u"hidden"; }
     void setHidden(bool hidden);
 
+    // Its own keys, in the order they are written.
+    static DocumentMembers::Table<CustomField> documentMembers();
     static CustomField fromJSON(JSONObject json);
     JSONObject json() const;
 

@@ -2,17 +2,6 @@
 
 namespace quiventra::DocumentMembers {
 
-namespace {
-
-template <class Part, class Read> void takeEach(JSONValue& value, QList<Part>& into, const Read& read) {
-    if (JSONArray* elements = value.asArray())
-        for (JSONValue& element : *elements)
-            if (JSONObject* object = element.asObject())
-                into.append(read(std::move(*object)));
-}
-
-} // namespace
-
 // The documents hold decrypted text: each string taken leaves no copy of its UTF-8 behind.
 void take(JSONValue& value, QString& into) {
     if (std::optional<QString> text = value.takeString())
@@ -32,34 +21,11 @@ void take(JSONValue& value, ItemType& into) {
         into = ItemType(*text);
 }
 
-void take(JSONValue& value, std::optional<LoginData>& into) {
-    if (JSONObject* object = value.asObject())
-        into = LoginData::fromJSON(std::move(*object));
-}
-
-void take(JSONValue& value, std::optional<CardData>& into) {
-    if (JSONObject* object = value.asObject())
-        into = CardData::fromJSON(std::move(*object));
-}
-
-void take(JSONValue& value, std::optional<IdentityData>& into) {
-    if (JSONObject* object = value.asObject())
-        into = IdentityData::fromJSON(std::move(*object));
-}
-
 void take(JSONValue& value, QStringList& into) {
     if (JSONArray* elements = value.asArray())
         for (JSONValue& element : *elements)
             if (std::optional<QString> text = element.takeString())
                 into.append(std::move(*text));
-}
-
-void take(JSONValue& value, QList<CustomField>& into) {
-    takeEach(value, into, &CustomField::fromJSON);
-}
-
-void take(JSONValue& value, QList<PasswordHistoryEntry>& into) {
-    takeEach(value, into, &PasswordHistoryEntry::fromJSON);
 }
 
 } // namespace quiventra::DocumentMembers

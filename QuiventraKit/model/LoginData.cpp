@@ -1,7 +1,6 @@
 #include "QuiventraKit/model/LoginData.h"
 
 #include "QuiventraKit/model/DocumentFields.h"
-#include "QuiventraKit/model/DocumentMembers.h"
 
 namespace quiventra {
 
@@ -11,8 +10,23 @@ LoginData::LoginData(QString username, QString password, QStringList uris, std::
     : username(std::move(username)), password(std::move(password)), uris(std::move(uris)),
       totp(std::move(totp)) {}
 
+namespace {
+
+constexpr DocumentMembers::Member<LoginData> members[] = {
+    {u"username", &LoginData::username},
+    {u"password", &LoginData::password},
+    {u"uris", &LoginData::uris},
+    {u"totp", &LoginData::totp},
+};
+
+} // namespace
+
+DocumentMembers::Table<LoginData> LoginData::documentMembers() {
+    return members;
+}
+
 LoginData LoginData::fromJSON(JSONObject json) {
-    return DocumentMembers::read(std::move(json), DocumentMembers::login);
+    return DocumentMembers::read(std::move(json), documentMembers());
 }
 
 JSONObject LoginData::json() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuiventraKit/model/DocumentMembers.h"
 #include "QuiventraKit/model/json/JSONValue.h"
 
 #include <QString>
@@ -19,6 +20,8 @@ struct LoginData {
     LoginData() = default;
     LoginData(QString username, QString password, QStringList uris = {}, std::optional<QString> totp = {});
 
+    // Its own keys, in the order they are written.
+    static DocumentMembers::Table<LoginData> documentMembers();
     static LoginData fromJSON(JSONObject json);
     JSONObject json() const;
 

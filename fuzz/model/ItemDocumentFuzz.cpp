@@ -12,7 +12,7 @@ using namespace quiventra;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArrayView text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const std::optional<VaultItem> straight = ItemDocumentReader::read("id", 1, text);
+    const std::optional<VaultItem> straight = ItemDocumentReader::read<VaultItem>("id", 1, text);
     VaultItem item;
     try {
         item = VaultItem::fromPlaintext("id", 1, text);

@@ -23,7 +23,7 @@ std::optional<SyncResponse> commonReading(const QByteArray& body) {
 
 std::optional<SyncResponse> readBody(const QByteArray& body) {
     try {
-        return SyncResponse::fromBody(body);
+        return SyncPageReader::fromBody(body);
     } catch (const WireDecodingError&) {
     } catch (const JSONCodingError&) {
     }
