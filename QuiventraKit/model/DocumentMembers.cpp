@@ -28,4 +28,28 @@ void take(JSONValue& value, QStringList& into) {
                 into.append(std::move(*text));
 }
 
+void put(JSONObject& json, const QString& key, const QString& value) {
+    json.set(key, value);
+}
+
+void put(JSONObject& json, const QString& key, const std::optional<QString>& value) {
+    json.set(key, DocumentFields::optionalString(value));
+}
+
+void put(JSONObject& json, const QString& key, bool value) {
+    json.set(key, value);
+}
+
+void put(JSONObject& json, const QString& key, const ItemType& value) {
+    json.set(key, value.rawValue());
+}
+
+void put(JSONObject& json, const QString& key, const QStringList& value) {
+    JSONArray values;
+    values.reserve(value.size());
+    for (const QString& text : value)
+        values.append(text);
+    json.set(key, std::move(values));
+}
+
 } // namespace quiventra::DocumentMembers

@@ -14,9 +14,9 @@
 #include <variant>
 
 // A record of a plaintext document described once, as the table of its own keys and the members
-// their values go into, for both readers of it: the parsed reading (read) and the reading straight
-// from the text (ItemDocumentReader). Each record keeps its table beside its members, so that a new
-// member is one row of it:
+// their values go into, for every use of it: the parsed reading (read), the reading straight from
+// the text (ItemDocumentReader), the writer (write) and equality (equal). Each record keeps its
+// table beside its members, so that a new member is one row of it:
 //
 //     struct PasswordHistoryEntry {
 //         QString password;
@@ -71,6 +71,38 @@ template <class Part> void take(JSONValue& value, QList<Part>& into) {
                 into.append(Part::fromJSON(std::move(*object)));
 }
 
+// A member under its key: a text or null as null when there is none, a part only when there is one.
+void put(JSONObject& json, const QString& key, const QString& value);
+void put(JSONObject& json, const QString& key, const std::optional<QString>& value);
+void put(JSONObject& json, const QString& key, bool value);
+void put(JSONObject& json, const QString& key, const ItemType& value);
+void put(JSONObject& json, const QString& key, const QStringList& value);
+template <class Part> void put(JSONObject& json, const QString& key, const std::optional<Part>& part) {
+    if (part)
+        json.set(key, part->json());
+}
+template <class Part> void put(JSONObject& json, const QString& key, const QList<Part>& parts) {
+    JSONArray values;
+    values.reserve(parts.size());
+    for (const Part& part : parts)
+        values.append(part.json());
+    json.set(key, std::move(values));
+}
+
+// Texts compare under canonical equivalence, everything else by its own equality.
+inline bool same(const QString& a, const QString& b) {
+    return DocumentFields::sameText(a, b);
+}
+inline bool same(const std::optional<QString>& a, const std::optional<QString>& b) {
+    return DocumentFields::sameText(a, b);
+}
+inline bool same(const QStringList& a, const QStringList& b) {
+    return DocumentFields::sameText(a, b);
+}
+template <class Value> bool same(const Value& a, const Value& b) {
+    return a == b;
+}
+
 // The record of a parsed object: every own key is taken out of the object whatever its kind, and
 // the keys left over stay in `extras`.
 template <class Record, class... Parts> Record read(JSONObject json, Table<Record, Parts...> members) {
@@ -80,6 +112,25 @@ template <class Record, class... Parts> Record read(JSONObject json, Table<Recor
             std::visit([&](auto into) { take(*value, record.*into); }, member.into);
     record.extras = std::move(json);
     return record;
+}
+
+// The record's object: its own keys in table order, then the kept keys of `extras`.
+template <class Record, class... Parts>
+JSONObject write(const Record& record, Table<Record, Parts...> members) {
+    JSONObject json;
+    for (const Member<Record, Parts...>& member : members)
+        std::visit([&](auto into) { put(json, keyOf(member.name), record.*into); }, member.into);
+    DocumentFields::appendExtras(json, record.extras);
+    return json;
+}
+
+// Every member the same, and the same extras whatever their order.
+template <class Record, class... Parts>
+bool equal(const Record& a, const Record& b, Table<Record, Parts...> members) {
+    for (const Member<Record, Parts...>& member : members)
+        if (!std::visit([&](auto into) { return same(a.*into, b.*into); }, member.into))
+            return false;
+    return a.extras == b.extras;
 }
 
 } // namespace quiventra::DocumentMembers

@@ -1,10 +1,6 @@
 #include "QuiventraKit/model/PasswordHistoryEntry.h"
 
-#include "QuiventraKit/model/DocumentFields.h"
-
 namespace quiventra {
-
-using namespace DocumentFields;
 
 namespace {
 
@@ -24,14 +20,11 @@ PasswordHistoryEntry PasswordHistoryEntry::fromJSON(JSONObject json) {
 }
 
 JSONObject PasswordHistoryEntry::json() const {
-    JSONObject json{{QStringLiteral("password"), password}, {QStringLiteral("changedAt"), changedAt}};
-    appendExtras(json, extras);
-    return json;
+    return DocumentMembers::write(*this, documentMembers());
 }
 
 bool PasswordHistoryEntry::operator==(const PasswordHistoryEntry& other) const {
-    return sameText(password, other.password) && sameText(changedAt, other.changedAt) &&
-           extras == other.extras;
+    return DocumentMembers::equal(*this, other, documentMembers());
 }
 
 } // namespace quiventra
