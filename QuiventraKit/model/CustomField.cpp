@@ -1,10 +1,6 @@
 #include "QuiventraKit/model/CustomField.h"
 
-#include "QuiventraKit/model/DocumentFields.h"
-
 namespace quiventra {
-
-using namespace DocumentFields;
 
 CustomField::CustomField(QString name, QString value, bool hidden)
     : name(std::move(name)), value(std::move(value)) {
@@ -34,18 +30,11 @@ CustomField CustomField::fromJSON(JSONObject json) {
 }
 
 JSONObject CustomField::json() const {
-    JSONObject json{
-        {QStringLiteral("name"), name},
-        {QStringLiteral("value"), value},
-        {QStringLiteral("type"), type},
-    };
-    appendExtras(json, extras);
-    return json;
+    return DocumentMembers::write(*this, documentMembers());
 }
 
 bool CustomField::operator==(const CustomField& other) const {
-    return sameText(name, other.name) && sameText(value, other.value) && sameText(type, other.type) &&
-           extras == other.extras;
+    return DocumentMembers::equal(*this, other, documentMembers());
 }
 
 } // namespace quiventra
