@@ -1,10 +1,6 @@
 #include "QuiventraKit/model/LoginData.h"
 
-#include "QuiventraKit/model/DocumentFields.h"
-
 namespace quiventra {
-
-using namespace DocumentFields;
 
 LoginData::LoginData(QString username, QString password, QStringList uris, std::optional<QString> totp)
     : username(std::move(username)), password(std::move(password)), uris(std::move(uris)),
@@ -30,23 +26,11 @@ LoginData LoginData::fromJSON(JSONObject json) {
 }
 
 JSONObject LoginData::json() const {
-    JSONArray uriValues;
-    uriValues.reserve(uris.size());
-    for (const QString& uri : uris)
-        uriValues.append(uri);
-    JSONObject json{
-        {QStringLiteral("username"), username},
-        {QStringLiteral("password"), password},
-        {QStringLiteral("uris"), std::move(uriValues)},
-        {QStringLiteral("totp"), optionalString(totp)},
-    };
-    appendExtras(json, extras);
-    return json;
+    return DocumentMembers::write(*this, documentMembers());
 }
 
 bool LoginData::operator==(const LoginData& other) const {
-    return sameText(username, other.username) && sameText(password, other.password) &&
-           sameText(uris, other.uris) && sameText(totp, other.totp) && extras == other.extras;
+    return DocumentMembers::equal(*this, other, documentMembers());
 }
 
 } // namespace quiventra
