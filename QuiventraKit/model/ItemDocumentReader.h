@@ -1,8 +1,6 @@
 #pragma once
 
-#include "QuiventraKit/model/CardData.h"
 #include "QuiventraKit/model/DocumentMembers.h"
-#include "QuiventraKit/model/IdentityData.h"
 #include "QuiventraKit/model/json/JSONInput.h"
 
 #include <QByteArrayView>
@@ -43,10 +41,6 @@ private:
     static bool take(Value node, bool& into) { return !node.get_bool().get(into); }
     bool take(Value node, ItemType& into) const;
     bool take(Value node, QStringList& into) const;
-    bool take(Value node, std::optional<CardData>& into) const { return textRecord(node, into); }
-    bool take(Value node, std::optional<IdentityData>& into) const { return textRecord(node, into); }
-    // A card or an identity: text fields only (TextFieldTable).
-    template <class Record> bool textRecord(Value node, std::optional<Record>& into) const;
     template <class Part> bool take(Value node, std::optional<Part>& into) const {
         return record(node, Part::documentMembers(), into.emplace());
     }
@@ -73,27 +67,6 @@ bool DocumentWalk::record(ondemand::object object, DocumentMembers::Table<Record
                                                 [&](auto member) { return take(value, into.*member); },
                                                 members[place].into);
                                         })
-        .has_value();
-}
-
-template <class Record> bool DocumentWalk::textRecord(Value node, std::optional<Record>& into) const {
-    const auto& fields = Record::textFields();
-    const auto placeOf = [&fields](ondemand::raw_json_string key, size_t) {
-        int place = 0;
-        for (const auto& field : fields) {
-            if (JSONReading::keyIs(key, std::u16string_view(field.first)))
-                return place;
-            ++place;
-        }
-        return -1;
-    };
-    ondemand::object object;
-    if (node.get_object().get(object))
-        return false;
-    Record& record = into.emplace();
-    return JSONReading::eachKnownMember(
-               object, placeOf,
-               [&](size_t place, Value value) { return take(value, record.*(fields.begin()[place].second)); })
         .has_value();
 }
 

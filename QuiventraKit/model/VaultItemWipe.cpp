@@ -4,10 +4,20 @@
 #include "QuiventraKit/model/Wipe.h"
 
 #include <new>
+#include <type_traits>
+#include <variant>
 
 namespace quiventra {
 
 namespace {
+
+// Calls `text` with every text member of a part whose texts are all content (its member table's
+// texts).
+template <class Part, class Text> void forEachText(Part& part, Text text) {
+    for (const auto& member : std::remove_const_t<Part>::documentMembers())
+        if (const auto* into = std::get_if<QString std::remove_const_t<Part>::*>(&member.into))
+            text(part.**into);
+}
 
 // Calls `text` with every content text of the item and its parts: all but the ids and timestamps.
 // The texts in a list are visited only when `enters(list)`.
@@ -26,11 +36,9 @@ void forEachContentText(Item& item, Text text, Enters enters) {
             text(*login.totp);
     }
     if (item.card)
-        for (const auto& [key, member] : CardData::textFields())
-            text((*item.card).*member);
+        forEachText(*item.card, text);
     if (item.identity)
-        for (const auto& [key, member] : IdentityData::textFields())
-            text((*item.identity).*member);
+        forEachText(*item.identity, text);
     if (enters(item.fields))
         for (auto& field : item.fields) {
             text(field.name);
