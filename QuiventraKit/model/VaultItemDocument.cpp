@@ -1,12 +1,9 @@
 // The plaintext document of an item: reading with per-key defaults, writing in a fixed key order.
-#include "QuiventraKit/model/DocumentFields.h"
 #include "QuiventraKit/model/ItemDocumentReader.h"
 #include "QuiventraKit/model/VaultItem.h"
 #include "QuiventraKit/model/Wipe.h"
 
 namespace quiventra {
-
-using namespace DocumentFields;
 
 namespace {
 
@@ -41,33 +38,7 @@ VaultItem VaultItem::fromJSON(const QString& id, std::optional<qint64> revision,
 }
 
 JSONObject VaultItem::json() const {
-    JSONObject json{
-        {QStringLiteral("type"), type.rawValue()},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("notes"), notes},
-        {QStringLiteral("favorite"), favorite},
-        {QStringLiteral("folderId"), optionalString(folderId)},
-    };
-    if (login)
-        json.set(QStringLiteral("login"), login->json());
-    if (card)
-        json.set(QStringLiteral("card"), card->json());
-    if (identity)
-        json.set(QStringLiteral("identity"), identity->json());
-    JSONArray fieldValues;
-    fieldValues.reserve(fields.size());
-    for (const CustomField& field : fields)
-        fieldValues.append(field.json());
-    json.set(QStringLiteral("fields"), std::move(fieldValues));
-    JSONArray historyValues;
-    historyValues.reserve(passwordHistory.size());
-    for (const PasswordHistoryEntry& entry : passwordHistory)
-        historyValues.append(entry.json());
-    json.set(QStringLiteral("passwordHistory"), std::move(historyValues));
-    json.set(QStringLiteral("createdAt"), createdAt);
-    json.set(QStringLiteral("updatedAt"), updatedAt);
-    appendExtras(json, extras);
-    return json;
+    return DocumentMembers::write(*this, documentMembers());
 }
 
 // The document holds a UTF-8 copy of every text of the item; it is zeroed once written.
