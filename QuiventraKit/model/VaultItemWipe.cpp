@@ -11,12 +11,24 @@ namespace quiventra {
 
 namespace {
 
-// Calls `text` with every text member of a part whose texts are all content (its member table's
-// texts).
-template <class Part, class Text> void forEachText(Part& part, Text text) {
+// Calls `text` with every text of a part whose texts are all content (a login, a card, an
+// identity), member by member through its table; the texts of a list only when `enters(list)`.
+template <class Part, class Text, class Enters> void forEachText(Part& part, Text text, Enters enters) {
+    const auto visit = [&](auto& value) {
+        using Kind = std::remove_cvref_t<decltype(value)>;
+        if constexpr (std::is_same_v<Kind, QString>) {
+            text(value);
+        } else if constexpr (std::is_same_v<Kind, std::optional<QString>>) {
+            if (value)
+                text(*value);
+        } else if constexpr (std::is_same_v<Kind, QStringList>) {
+            if (enters(value))
+                for (auto& each : value)
+                    text(each);
+        }
+    };
     for (const auto& member : std::remove_const_t<Part>::documentMembers())
-        if (const auto* into = std::get_if<QString std::remove_const_t<Part>::*>(&member.into))
-            text(part.**into);
+        std::visit([&](auto into) { visit(part.*into); }, member.into);
 }
 
 // Calls `text` with every content text of the item and its parts: all but the ids and timestamps.
@@ -25,20 +37,12 @@ template <class Item, class Text, class Enters>
 void forEachContentText(Item& item, Text text, Enters enters) {
     text(item.name);
     text(item.notes);
-    if (item.login) {
-        auto& login = *item.login;
-        text(login.username);
-        text(login.password);
-        if (enters(login.uris))
-            for (auto& uri : login.uris)
-                text(uri);
-        if (login.totp)
-            text(*login.totp);
-    }
+    if (item.login)
+        forEachText(*item.login, text, enters);
     if (item.card)
-        forEachText(*item.card, text);
+        forEachText(*item.card, text, enters);
     if (item.identity)
-        forEachText(*item.identity, text);
+        forEachText(*item.identity, text, enters);
     if (enters(item.fields))
         for (auto& field : item.fields) {
             text(field.name);
