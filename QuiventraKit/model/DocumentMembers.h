@@ -15,8 +15,9 @@
 
 // A record of a plaintext document described once, as the table of its own keys and the members
 // their values go into, for every use of it: the parsed reading (read), the reading straight from
-// the text (ItemDocumentReader), the writer (write) and equality (equal). Each record keeps its
-// table beside its members, so that a new member is one row of it:
+// the text (ItemDocumentReader), the writer (write), equality (equal) and the item's wiping of the
+// texts of its parts (VaultItemWipe). Each record keeps its table beside its members, so that a new
+// member is one row of it:
 //
 //     struct PasswordHistoryEntry {
 //         QString password;
@@ -25,13 +26,16 @@
 //         static DocumentMembers::Table<PasswordHistoryEntry> documentMembers();
 //         ...
 //     };
+//
 //     constexpr DocumentMembers::Member<PasswordHistoryEntry> members[] = {
 //         {u"password", &PasswordHistoryEntry::password},
 //         {u"changedAt", &PasswordHistoryEntry::changedAt},
 //     };
-//     DocumentMembers::Table<PasswordHistoryEntry> PasswordHistoryEntry::documentMembers() { return members;
-//     } PasswordHistoryEntry PasswordHistoryEntry::fromJSON(JSONObject json) {
-//         return DocumentMembers::read(std::move(json), documentMembers());
+//     DocumentMembers::Table<PasswordHistoryEntry> PasswordHistoryEntry::documentMembers() {
+//         return members;
+//     }
+//     JSONObject PasswordHistoryEntry::json() const {
+//         return DocumentMembers::write(*this, documentMembers());
 //     }
 namespace quiventra::DocumentMembers {
 
