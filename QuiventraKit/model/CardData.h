@@ -17,7 +17,8 @@ struct CardData {
     QString code;
     JSONObject extras;
 
-    // Its own keys, in the order they are written: all texts, which the item wipes as content.
+    // Its own keys, in the order they are written; every text among them is content, which the item
+    // wipes.
     static DocumentMembers::Table<CardData> documentMembers();
 
     static CardData fromJSON(JSONObject json);

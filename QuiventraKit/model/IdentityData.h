@@ -23,7 +23,8 @@ struct IdentityData {
     QString country;
     JSONObject extras;
 
-    // Its own keys, in the order they are written: all texts, which the item wipes as content.
+    // Its own keys, in the order they are written; every text among them is content, which the item
+    // wipes.
     static DocumentMembers::Table<IdentityData> documentMembers();
 
     static IdentityData fromJSON(JSONObject json);

@@ -20,7 +20,8 @@ struct LoginData {
     LoginData() = default;
     LoginData(QString username, QString password, QStringList uris = {}, std::optional<QString> totp = {});
 
-    // Its own keys, in the order they are written.
+    // Its own keys, in the order they are written; every text among them is content, which the item
+    // wipes.
     static DocumentMembers::Table<LoginData> documentMembers();
     static LoginData fromJSON(JSONObject json);
     JSONObject json() const;
