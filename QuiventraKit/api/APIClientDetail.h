@@ -43,7 +43,7 @@ __attribute__((no_sanitize("function"))) QCoro::Task<T> offThread(std::function<
 } // namespace quiventra::detail
 
 #include "QuiventraKit/api/WireReader.h"
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 namespace quiventra {
 

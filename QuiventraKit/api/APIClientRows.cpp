@@ -1,5 +1,6 @@
 #include "QuiventraKit/api/APIClient.h"
 
+#include "QuiventraKit/api/SyncPageReader.h"
 #include "QuiventraKit/api/WireReader.h"
 #include "QuiventraKit/api/WireWriter.h"
 
@@ -71,7 +72,7 @@ QCoro::Task<SyncResponse> APIClient::sync(QString token, qint64 since, qint64 li
         Operation operation = Operation::make("GET", "sync", token);
         operation.query = {{"since", QString::number(since)}, {"limit", QString::number(limit)}};
         operation.syncLimit = true;
-        return decodeBody<SyncResponse>(client.send(operation), &SyncResponse::fromBody);
+        return decodeBody<SyncResponse>(client.send(operation), &SyncPageReader::fromBody);
     });
 }
 

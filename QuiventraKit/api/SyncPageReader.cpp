@@ -1,7 +1,7 @@
 #include "QuiventraKit/api/SyncPageReader.h"
 
 #include "QuiventraKit/api/WireRecord.h"
-#include "QuiventraKit/model/JSONInput.h"
+#include "QuiventraKit/model/json/JSONInput.h"
 
 #include <array>
 #include <cstdint>
@@ -160,6 +160,12 @@ std::optional<SyncResponse> SyncPageReader::read(const QByteArray& body) {
     if (!walk.record(root, SyncResponse::wireRecord(), page, order) || !input->atEnd())
         return std::nullopt;
     return page;
+}
+
+SyncResponse SyncPageReader::fromBody(const QByteArray& body) {
+    if (std::optional<SyncResponse> page = read(body))
+        return std::move(*page);
+    return SyncResponse::fromJSON(JSONValue::parseShared(body));
 }
 
 } // namespace quiventra

@@ -17,6 +17,9 @@ namespace quiventra {
 class SyncPageReader {
 public:
     static std::optional<SyncResponse> read(const QByteArray& body);
+    // The page of a reply's body, as the sync reads it: read() where it vouches for the text, else
+    // SyncResponse::fromJSON over the parsed body; the same page, or the same error, either way.
+    static SyncResponse fromBody(const QByteArray& body);
 };
 
 } // namespace quiventra

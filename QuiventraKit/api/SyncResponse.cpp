@@ -1,6 +1,5 @@
 #include "QuiventraKit/api/SyncResponse.h"
 
-#include "QuiventraKit/api/SyncPageReader.h"
 #include "QuiventraKit/api/WireReader.h"
 #include "QuiventraKit/api/WireRecord.h"
 
@@ -30,12 +29,6 @@ const WireRecord<SyncResponse>& SyncResponse::wireRecord() {
 
 SyncResponse SyncResponse::fromJSON(const JSONValue& value) {
     return Wire::readRecord(Wire::object(value), record);
-}
-
-SyncResponse SyncResponse::fromBody(const QByteArray& body) {
-    if (std::optional<SyncResponse> page = SyncPageReader::read(body))
-        return std::move(*page);
-    return fromJSON(JSONValue::parseShared(body));
 }
 
 } // namespace quiventra

@@ -22,10 +22,6 @@ struct SyncResponse {
     // Its members as the server names them, for every reader of pages.
     static const WireRecord<SyncResponse>& wireRecord();
     static SyncResponse fromJSON(const JSONValue& value);
-    // The page of a reply's body, as the sync reads it: straight into its rows where SyncPageReader
-    // vouches for the text, else fromJSON over the parsed body; the same page, or the same error, either
-    // way.
-    static SyncResponse fromBody(const QByteArray& body);
 
     bool operator==(const SyncResponse&) const = default;
 };

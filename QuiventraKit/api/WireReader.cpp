@@ -1,6 +1,6 @@
 #include "QuiventraKit/api/WireReader.h"
 
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 namespace quiventra::Wire {
 

@@ -4,7 +4,7 @@
 // the kind the record asks for; "missing" covers both an absent key and JSON null.
 
 #include "QuiventraKit/api/WireKey.h"
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <QList>
 #include <QString>

@@ -5,8 +5,8 @@
 #include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/engine/ServerCopy.h"
 #include "QuiventraKit/engine/VaultLimits.h"
-#include "QuiventraKit/model/JSONCodingError.h"
 #include "QuiventraKit/model/Wipe.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
 
 namespace quiventra {
 

@@ -4,10 +4,10 @@
 #include "QuiventraKit/crypto/CryptoError.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/engine/RowIdOrder.h"
-#include "QuiventraKit/model/JSONCodingError.h"
 #include "QuiventraKit/model/Timestamp.h"
 #include "QuiventraKit/model/Vault.h"
 #include "QuiventraKit/model/VaultItem.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "QuiventraKit/crypto/AD.h"
 #include "QuiventraKit/crypto/CryptoError.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
-#include "QuiventraKit/model/JSONCodingError.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
 
 #include "QuiventraKit/engine/ItemReading.h"
 #include "QuiventraKit/engine/NameOrder.h"

@@ -1,29 +1,34 @@
 #include "QuiventraKit/model/CardData.h"
 
-#include "QuiventraKit/model/TextFieldTable.h"
-
 namespace quiventra {
 
-const std::initializer_list<TextFieldTable::Field<CardData>>& CardData::textFields() {
-    static const std::initializer_list<TextFieldTable::Field<CardData>> fields = {
-        {u"cardholderName", &CardData::cardholderName},
-        {u"brand", &CardData::brand},
-        {u"number", &CardData::number},
-        {u"expMonth", &CardData::expMonth},
-        {u"expYear", &CardData::expYear},
-        {u"code", &CardData::code},
-    };
-    return fields;
+namespace {
+
+constexpr DocumentMembers::Member<CardData> members[] = {
+    {u"cardholderName", &CardData::cardholderName},
+    {u"brand", &CardData::brand},
+    {u"number", &CardData::number},
+    {u"expMonth", &CardData::expMonth},
+    {u"expYear", &CardData::expYear},
+    {u"code", &CardData::code},
+};
+
+} // namespace
+
+DocumentMembers::Table<CardData> CardData::documentMembers() {
+    return members;
 }
 
 CardData CardData::fromJSON(JSONObject json) {
-    return TextFieldTable::read(std::move(json), textFields());
+    return DocumentMembers::read(std::move(json), documentMembers());
 }
+
 JSONObject CardData::json() const {
-    return TextFieldTable::write(*this, textFields());
+    return DocumentMembers::write(*this, documentMembers());
 }
+
 bool CardData::operator==(const CardData& other) const {
-    return TextFieldTable::equal(*this, other, textFields());
+    return DocumentMembers::equal(*this, other, documentMembers());
 }
 
 } // namespace quiventra

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/DocumentMembers.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <QString>
-
-#include <initializer_list>
-#include <utility>
 
 namespace quiventra {
 
@@ -19,9 +17,9 @@ struct CardData {
     QString code;
     JSONObject extras;
 
-    // Every text member with its document key, in document order: reading, writing, comparing and
-    // wiping all go through it.
-    static const std::initializer_list<std::pair<const char16_t*, QString CardData::*>>& textFields();
+    // Its own keys, in the order they are written; every text among them is content, which the item
+    // wipes.
+    static DocumentMembers::Table<CardData> documentMembers();
 
     static CardData fromJSON(JSONObject json);
     JSONObject json() const;

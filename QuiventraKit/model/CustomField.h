@@ -1,6 +1,7 @@
 #pragma once
 
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/DocumentMembers.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <QString>
 #include <QUuid>
@@ -22,6 +23,8 @@ struct CustomField {
     bool isHidden() const { return type == u"hidden"; }
     void setHidden(bool hidden);
 
+    // Its own keys, in the order they are written.
+    static DocumentMembers::Table<CustomField> documentMembers();
     static CustomField fromJSON(JSONObject json);
     JSONObject json() const;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <QList>
 #include <QString>

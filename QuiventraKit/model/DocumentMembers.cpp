@@ -2,17 +2,6 @@
 
 namespace quiventra::DocumentMembers {
 
-namespace {
-
-template <class Part, class Read> void takeEach(JSONValue& value, QList<Part>& into, const Read& read) {
-    if (JSONArray* elements = value.asArray())
-        for (JSONValue& element : *elements)
-            if (JSONObject* object = element.asObject())
-                into.append(read(std::move(*object)));
-}
-
-} // namespace
-
 // The documents hold decrypted text: each string taken leaves no copy of its UTF-8 behind.
 void take(JSONValue& value, QString& into) {
     if (std::optional<QString> text = value.takeString())
@@ -32,21 +21,6 @@ void take(JSONValue& value, ItemType& into) {
         into = ItemType(*text);
 }
 
-void take(JSONValue& value, std::optional<LoginData>& into) {
-    if (JSONObject* object = value.asObject())
-        into = LoginData::fromJSON(std::move(*object));
-}
-
-void take(JSONValue& value, std::optional<CardData>& into) {
-    if (JSONObject* object = value.asObject())
-        into = CardData::fromJSON(std::move(*object));
-}
-
-void take(JSONValue& value, std::optional<IdentityData>& into) {
-    if (JSONObject* object = value.asObject())
-        into = IdentityData::fromJSON(std::move(*object));
-}
-
 void take(JSONValue& value, QStringList& into) {
     if (JSONArray* elements = value.asArray())
         for (JSONValue& element : *elements)
@@ -54,12 +28,28 @@ void take(JSONValue& value, QStringList& into) {
                 into.append(std::move(*text));
 }
 
-void take(JSONValue& value, QList<CustomField>& into) {
-    takeEach(value, into, &CustomField::fromJSON);
+void put(JSONObject& json, const QString& key, const QString& value) {
+    json.set(key, value);
 }
 
-void take(JSONValue& value, QList<PasswordHistoryEntry>& into) {
-    takeEach(value, into, &PasswordHistoryEntry::fromJSON);
+void put(JSONObject& json, const QString& key, const std::optional<QString>& value) {
+    json.set(key, DocumentFields::optionalString(value));
+}
+
+void put(JSONObject& json, const QString& key, bool value) {
+    json.set(key, value);
+}
+
+void put(JSONObject& json, const QString& key, const ItemType& value) {
+    json.set(key, value.rawValue());
+}
+
+void put(JSONObject& json, const QString& key, const QStringList& value) {
+    JSONArray values;
+    values.reserve(value.size());
+    for (const QString& text : value)
+        values.append(text);
+    json.set(key, std::move(values));
 }
 
 } // namespace quiventra::DocumentMembers

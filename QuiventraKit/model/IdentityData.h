@@ -1,11 +1,9 @@
 #pragma once
 
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/DocumentMembers.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <QString>
-
-#include <initializer_list>
-#include <utility>
 
 namespace quiventra {
 
@@ -25,9 +23,9 @@ struct IdentityData {
     QString country;
     JSONObject extras;
 
-    // Every text member with its document key, in document order: reading, writing, comparing and
-    // wiping all go through it.
-    static const std::initializer_list<std::pair<const char16_t*, QString IdentityData::*>>& textFields();
+    // Its own keys, in the order they are written; every text among them is content, which the item
+    // wipes.
+    static DocumentMembers::Table<IdentityData> documentMembers();
 
     static IdentityData fromJSON(JSONObject json);
     JSONObject json() const;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/DocumentMembers.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,9 @@ struct LoginData {
     LoginData() = default;
     LoginData(QString username, QString password, QStringList uris = {}, std::optional<QString> totp = {});
 
+    // Its own keys, in the order they are written; every text among them is content, which the item
+    // wipes.
+    static DocumentMembers::Table<LoginData> documentMembers();
     static LoginData fromJSON(JSONObject json);
     JSONObject json() const;
 

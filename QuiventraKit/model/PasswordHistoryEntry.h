@@ -1,6 +1,7 @@
 #pragma once
 
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/DocumentMembers.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <QString>
 
@@ -16,6 +17,8 @@ struct PasswordHistoryEntry {
     PasswordHistoryEntry(QString password, QString changedAt)
         : password(std::move(password)), changedAt(std::move(changedAt)) {}
 
+    // Its own keys, in the order they are written.
+    static DocumentMembers::Table<PasswordHistoryEntry> documentMembers();
     static PasswordHistoryEntry fromJSON(JSONObject json);
     JSONObject json() const;
 

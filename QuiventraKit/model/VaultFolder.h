@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuiventraKit/model/JSONValue.h"
 #include "QuiventraKit/model/Vault.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

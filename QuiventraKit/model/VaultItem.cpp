@@ -5,8 +5,6 @@
 
 namespace quiventra {
 
-using namespace DocumentFields;
-
 VaultItem::VaultItem(ItemType type, QString name, QString id, const QDateTime& now)
     : id(std::move(id)), type(std::move(type)), name(std::move(name)), createdAt(Timestamp::string(now)),
       updatedAt(createdAt) {
@@ -97,13 +95,11 @@ QString VaultItem::subtitle() const {
     return {};
 }
 
+// The row's id, revision and vault, then the document's members.
 bool VaultItem::operator==(const VaultItem& other) const {
-    return sameText(id, other.id) && revision == other.revision && type == other.type &&
-           sameText(name, other.name) && sameText(notes, other.notes) && favorite == other.favorite &&
-           sameText(folderId, other.folderId) && sameText(vaultId, other.vaultId) && login == other.login &&
-           card == other.card && identity == other.identity && fields == other.fields &&
-           passwordHistory == other.passwordHistory && sameText(createdAt, other.createdAt) &&
-           sameText(updatedAt, other.updatedAt) && extras == other.extras;
+    return DocumentFields::sameText(id, other.id) && revision == other.revision &&
+           DocumentFields::sameText(vaultId, other.vaultId) &&
+           DocumentMembers::equal(*this, other, documentMembers());
 }
 
 } // namespace quiventra

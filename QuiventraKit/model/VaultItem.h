@@ -2,12 +2,13 @@
 
 #include "QuiventraKit/model/CardData.h"
 #include "QuiventraKit/model/CustomField.h"
+#include "QuiventraKit/model/DocumentMembers.h"
 #include "QuiventraKit/model/IdentityData.h"
 #include "QuiventraKit/model/ItemType.h"
-#include "QuiventraKit/model/JSONValue.h"
 #include "QuiventraKit/model/LoginData.h"
 #include "QuiventraKit/model/PasswordHistoryEntry.h"
 #include "QuiventraKit/model/Vault.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -61,6 +62,11 @@ struct VaultItem {
     // and values of the wrong kind take their defaults.
     static VaultItem fromPlaintext(const QString& id, std::optional<qint64> revision,
                                    QByteArrayView plaintext);
+    // Its own document keys, with the kinds of parts it holds, in the order they are written.
+    using DocumentMember =
+        DocumentMembers::Member<VaultItem, std::optional<LoginData>, std::optional<CardData>,
+                                std::optional<IdentityData>, QList<CustomField>, QList<PasswordHistoryEntry>>;
+    static std::span<const DocumentMember> documentMembers();
     // The item of a parsed document: the reading fromPlaintext leaves to it every document that is
     // not as plain as this program writes it.
     static VaultItem fromJSON(const QString& id, std::optional<qint64> revision, JSONObject json);

@@ -1,57 +1,44 @@
 // The plaintext document of an item: reading with per-key defaults, writing in a fixed key order.
-#include "QuiventraKit/model/DocumentFields.h"
-#include "QuiventraKit/model/DocumentMembers.h"
 #include "QuiventraKit/model/ItemDocumentReader.h"
 #include "QuiventraKit/model/VaultItem.h"
 #include "QuiventraKit/model/Wipe.h"
 
 namespace quiventra {
 
-using namespace DocumentFields;
+namespace {
+
+constexpr VaultItem::DocumentMember members[] = {
+    {u"type", &VaultItem::type},           {u"name", &VaultItem::name},
+    {u"notes", &VaultItem::notes},         {u"favorite", &VaultItem::favorite},
+    {u"folderId", &VaultItem::folderId},   {u"login", &VaultItem::login},
+    {u"card", &VaultItem::card},           {u"identity", &VaultItem::identity},
+    {u"fields", &VaultItem::fields},       {u"passwordHistory", &VaultItem::passwordHistory},
+    {u"createdAt", &VaultItem::createdAt}, {u"updatedAt", &VaultItem::updatedAt},
+};
+
+} // namespace
+
+std::span<const VaultItem::DocumentMember> VaultItem::documentMembers() {
+    return members;
+}
 
 // Most documents are read straight from their text; the parsed reading takes every other.
 VaultItem VaultItem::fromPlaintext(const QString& id, std::optional<qint64> revision,
                                    QByteArrayView plaintext) {
-    if (std::optional<VaultItem> item = ItemDocumentReader::read(id, revision, plaintext))
+    if (std::optional<VaultItem> item = ItemDocumentReader::read<VaultItem>(id, revision, plaintext))
         return std::move(*item);
     return fromJSON(id, revision, JSONValue::parseObject(plaintext));
 }
 
 VaultItem VaultItem::fromJSON(const QString& id, std::optional<qint64> revision, JSONObject json) {
-    VaultItem item = DocumentMembers::read(std::move(json), DocumentMembers::item);
+    VaultItem item = DocumentMembers::read(std::move(json), documentMembers());
     item.id = id;
     item.revision = revision;
     return item;
 }
 
 JSONObject VaultItem::json() const {
-    JSONObject json{
-        {QStringLiteral("type"), type.rawValue()},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("notes"), notes},
-        {QStringLiteral("favorite"), favorite},
-        {QStringLiteral("folderId"), optionalString(folderId)},
-    };
-    if (login)
-        json.set(QStringLiteral("login"), login->json());
-    if (card)
-        json.set(QStringLiteral("card"), card->json());
-    if (identity)
-        json.set(QStringLiteral("identity"), identity->json());
-    JSONArray fieldValues;
-    fieldValues.reserve(fields.size());
-    for (const CustomField& field : fields)
-        fieldValues.append(field.json());
-    json.set(QStringLiteral("fields"), std::move(fieldValues));
-    JSONArray historyValues;
-    historyValues.reserve(passwordHistory.size());
-    for (const PasswordHistoryEntry& entry : passwordHistory)
-        historyValues.append(entry.json());
-    json.set(QStringLiteral("passwordHistory"), std::move(historyValues));
-    json.set(QStringLiteral("createdAt"), createdAt);
-    json.set(QStringLiteral("updatedAt"), updatedAt);
-    appendExtras(json, extras);
-    return json;
+    return DocumentMembers::write(*this, documentMembers());
 }
 
 // The document holds a UTF-8 copy of every text of the item; it is zeroed once written.

@@ -4,10 +4,32 @@
 #include "QuiventraKit/model/Wipe.h"
 
 #include <new>
+#include <type_traits>
+#include <variant>
 
 namespace quiventra {
 
 namespace {
+
+// Calls `text` with every text of a part whose texts are all content (a login, a card, an
+// identity), member by member through its table; the texts of a list only when `enters(list)`.
+template <class Part, class Text, class Enters> void forEachText(Part& part, Text text, Enters enters) {
+    const auto visit = [&](auto& value) {
+        using Kind = std::remove_cvref_t<decltype(value)>;
+        if constexpr (std::is_same_v<Kind, QString>) {
+            text(value);
+        } else if constexpr (std::is_same_v<Kind, std::optional<QString>>) {
+            if (value)
+                text(*value);
+        } else if constexpr (std::is_same_v<Kind, QStringList>) {
+            if (enters(value))
+                for (auto& each : value)
+                    text(each);
+        }
+    };
+    for (const auto& member : std::remove_const_t<Part>::documentMembers())
+        std::visit([&](auto into) { visit(part.*into); }, member.into);
+}
 
 // Calls `text` with every content text of the item and its parts: all but the ids and timestamps.
 // The texts in a list are visited only when `enters(list)`.
@@ -15,22 +37,12 @@ template <class Item, class Text, class Enters>
 void forEachContentText(Item& item, Text text, Enters enters) {
     text(item.name);
     text(item.notes);
-    if (item.login) {
-        auto& login = *item.login;
-        text(login.username);
-        text(login.password);
-        if (enters(login.uris))
-            for (auto& uri : login.uris)
-                text(uri);
-        if (login.totp)
-            text(*login.totp);
-    }
+    if (item.login)
+        forEachText(*item.login, text, enters);
     if (item.card)
-        for (const auto& [key, member] : CardData::textFields())
-            text((*item.card).*member);
+        forEachText(*item.card, text, enters);
     if (item.identity)
-        for (const auto& [key, member] : IdentityData::textFields())
-            text((*item.identity).*member);
+        forEachText(*item.identity, text, enters);
     if (enters(item.fields))
         for (auto& field : item.fields) {
             text(field.name);

@@ -1,6 +1,6 @@
 #include "QuiventraKit/model/Wipe.h"
 
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <sodium.h>
 

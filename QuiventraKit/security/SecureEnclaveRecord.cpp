@@ -1,8 +1,8 @@
 #include "QuiventraKit/security/SecureEnclaveRecord.h"
 
 #include "QuiventraKit/crypto/Hex.h"
-#include "QuiventraKit/model/JSONCodingError.h"
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <QCryptographicHash>
 

@@ -1,6 +1,7 @@
 // Decoding a sync reply into its records, beside the bare JSON parse of the same bytes: a typical
 // 500-row page and a page of the largest size accepted (34 MiB, still 500 rows).
 #include "QuiventraKit/api/APIClient.h"
+#include "QuiventraKit/api/SyncPageReader.h"
 #include "QuiventraKit/crypto/Base64URL.h"
 
 #include <benchmark/benchmark.h>
@@ -60,7 +61,7 @@ void BM_SyncReplyDecode(benchmark::State& state) {
     double decode = 0, parse = 0, bare = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        SyncResponse decoded = APIClient::decodeBody<SyncResponse>(reply, &SyncResponse::fromBody);
+        SyncResponse decoded = APIClient::decodeBody<SyncResponse>(reply, &SyncPageReader::fromBody);
         benchmark::DoNotOptimize(decoded);
         decode += secondsSince(start);
 

@@ -1,11 +1,11 @@
 // Reading sync pages: one shaped like the largest the server may send (34 MiB, 10,000 rows of sealed
 // text) and a typical page of 500 rows. Timed: a page read as the sync reads it, from its bytes to its
-// rows (SyncResponse::fromBody, straight into rows where it can), beside simdjson's bare parse of the
+// rows (SyncPageReader::fromBody, straight into rows where it can), beside simdjson's bare parse of the
 // same bytes (goal: at most twice as long); printed beside them, the plain JSONValue::parseShared of
 // the bytes (strings sharing the reply's buffer), which that reading falls back on. And the writer.
 #include "QuiventraKit/api/SyncPageReader.h"
 #include "QuiventraKit/crypto/Base64URL.h"
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -74,7 +74,7 @@ void BM_SyncPageRead(benchmark::State& state) {
     double rows = 0, parse = 0, bare = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        SyncResponse read = SyncResponse::fromBody(page);
+        SyncResponse read = SyncPageReader::fromBody(page);
         benchmark::DoNotOptimize(read);
         rows += secondsSince(start);
 

@@ -7,7 +7,7 @@
 #include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/CryptoError.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
-#include "QuiventraKit/model/JSONCodingError.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // common reading (SyncResponse::fromJSON over JSONValue::parseShared) gives for the same bytes.
 #include "QuiventraKit/api/SyncPageReader.h"
 #include "QuiventraKit/api/WireReader.h"
-#include "QuiventraKit/model/JSONCodingError.h"
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // equal snapshot (a token in clear excepted: it is never written) and write the same bytes again.
 #include "QuiventraKit/api/WireReader.h"
 #include "QuiventraKit/engine/CachedVault.h"
-#include "QuiventraKit/model/JSONCodingError.h"
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <cstdint>
 #include <cstdlib>

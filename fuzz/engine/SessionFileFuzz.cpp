@@ -2,7 +2,7 @@
 // snapshot, with at most the session fields taken from the file.
 #include "QuiventraKit/engine/CachedVault.h"
 #include "QuiventraKit/engine/FileVaultStorage.h"
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <QFile>
 #include <QTemporaryDir>

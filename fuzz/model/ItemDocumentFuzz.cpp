@@ -2,8 +2,8 @@
 // an equal item and write the same bytes again. One read straight from its text must read the same
 // by the parsed reading.
 #include "QuiventraKit/model/ItemDocumentReader.h"
-#include "QuiventraKit/model/JSONCodingError.h"
 #include "QuiventraKit/model/VaultItem.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +12,7 @@ using namespace quiventra;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArrayView text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const std::optional<VaultItem> straight = ItemDocumentReader::read("id", 1, text);
+    const std::optional<VaultItem> straight = ItemDocumentReader::read<VaultItem>("id", 1, text);
     VaultItem item;
     try {
         item = VaultItem::fromPlaintext("id", 1, text);

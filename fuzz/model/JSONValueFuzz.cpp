@@ -1,8 +1,8 @@
 // Parses arbitrary bytes; whatever parses must write out and read back as an equal value, and
 // writing that again must give the same bytes. Whatever parses must also read, skipping the objects
 // of some top-level members, as the whole value with those objects emptied.
-#include "QuiventraKit/model/JSONCodingError.h"
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as a decrypted folder document (first byte even) or vault document (odd); a
 // document that reads must write out, read back as an equal one and write the same bytes again.
-#include "QuiventraKit/model/JSONCodingError.h"
 #include "QuiventraKit/model/Vault.h"
 #include "QuiventraKit/model/VaultFolder.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
 
 #include <cstdint>
 #include <cstdlib>

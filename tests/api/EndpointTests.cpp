@@ -1,7 +1,7 @@
 #include "ServerFixture.h"
 
 #include "QuiventraKit/api/APIClient.h"
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <gtest/gtest.h>
 

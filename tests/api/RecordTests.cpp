@@ -2,7 +2,7 @@
 
 #include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/api/EmailVerificationChallenge.h"
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/api/APIClient.h"
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 #include "QuiventraKit/platform/CurlHTTPTransport.h"
 #include "tests/support/DevServerProcess.h"
 #include "tests/support/ServerRequests.h"

@@ -2,8 +2,8 @@
 
 #include "QuiventraKit/api/SyncPageReader.h"
 #include "QuiventraKit/api/WireReader.h"
-#include "QuiventraKit/model/JSONCodingError.h"
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ std::optional<SyncResponse> commonReading(const QByteArray& body) {
 
 std::optional<SyncResponse> readBody(const QByteArray& body) {
     try {
-        return SyncResponse::fromBody(body);
+        return SyncPageReader::fromBody(body);
     } catch (const WireDecodingError&) {
     } catch (const JSONCodingError&) {
     }

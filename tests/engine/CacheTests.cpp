@@ -5,7 +5,7 @@
 #include "QuiventraKit/engine/AtomicFile.h"
 #include "QuiventraKit/engine/FileVaultStorage.h"
 #include "QuiventraKit/engine/MemoryVaultStorage.h"
-#include "QuiventraKit/model/JSONCodingError.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "tests/support/ServerRequests.h"
 
 #include "QuiventraKit/engine/VaultError.h"
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <QJsonArray>
 

@@ -1,6 +1,6 @@
 #include "QuiventraKit/model/ItemDocumentReader.h"
-#include "QuiventraKit/model/JSONCodingError.h"
 #include "QuiventraKit/model/VaultItem.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ VaultItem parsed(QByteArrayView document) {
 }
 
 std::optional<VaultItem> straight(QByteArrayView document) {
-    return ItemDocumentReader::read("id-1", 4, document);
+    return ItemDocumentReader::read<VaultItem>("id-1", 4, document);
 }
 
 QByteArray written(VaultItem item) {

@@ -1,5 +1,5 @@
-#include "QuiventraKit/model/JSONCodingError.h"
 #include "QuiventraKit/model/VaultItem.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "QuiventraKit/model/JSONCodingError.h"
 #include "QuiventraKit/model/Vault.h"
 #include "QuiventraKit/model/VaultFolder.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "QuiventraKit/crypto/P256.h"
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 #include "QuiventraKit/security/BiometricKeyStores.h"
 #include "QuiventraKit/security/MemoryLocalAuthentication.h"
 #include "QuiventraKit/security/MemorySecureEnclave.h"

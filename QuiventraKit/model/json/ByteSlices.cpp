@@ -1,4 +1,4 @@
-#include "QuiventraKit/model/ByteSlices.h"
+#include "QuiventraKit/model/json/ByteSlices.h"
 
 namespace quiventra {
 

@@ -1,6 +1,6 @@
-#include "QuiventraKit/model/JSONInput.h"
+#include "QuiventraKit/model/json/JSONInput.h"
 
-#include "QuiventraKit/model/SimdjsonPadding.h"
+#include "QuiventraKit/model/json/SimdjsonPadding.h"
 
 namespace quiventra {
 

@@ -1,8 +1,8 @@
 // Parsing JSON text: simdjson's on-demand parser indexes the text (JSONInput), and one
 // JSONValueReader pass in document order converts each value as it is met.
-#include "QuiventraKit/model/JSONInput.h"
-#include "QuiventraKit/model/JSONValueReader.h"
 #include "QuiventraKit/model/Wipe.h"
+#include "QuiventraKit/model/json/JSONInput.h"
+#include "QuiventraKit/model/json/JSONValueReader.h"
 
 #include <optional>
 #include <string>

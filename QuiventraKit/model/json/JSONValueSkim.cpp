@@ -3,9 +3,9 @@
 // their place; what remains, a small part of a cache file, is read by JSONValue::parse, so every
 // value follows the one set of rules. The scan builds nothing and needs no index of the document,
 // whose pages it passes over once; UTF-8 is checked over the whole text, as parse() checks it.
-#include "QuiventraKit/model/JSONCodingError.h"
-#include "QuiventraKit/model/JSONReading.h"
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
+#include "QuiventraKit/model/json/JSONReading.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <simdjson.h>
 

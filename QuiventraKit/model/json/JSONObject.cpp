@@ -1,4 +1,4 @@
-#include "QuiventraKit/model/JSONObject.h"
+#include "QuiventraKit/model/json/JSONObject.h"
 
 #include "QuiventraKit/model/TextEquivalence.h"
 

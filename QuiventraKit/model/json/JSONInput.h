@@ -3,9 +3,9 @@
 // Internal to the readers that walk JSON text with simdjson's on-demand parser: the text made ready
 // for the walk.
 
-#include "QuiventraKit/model/ByteSlices.h"
-#include "QuiventraKit/model/JSONReading.h"
 #include "QuiventraKit/model/Wipe.h"
+#include "QuiventraKit/model/json/ByteSlices.h"
+#include "QuiventraKit/model/json/JSONReading.h"
 
 #include <QByteArrayView>
 

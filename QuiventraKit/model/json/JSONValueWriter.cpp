@@ -1,6 +1,6 @@
 // The compact writer: fixed byte for byte, so documents written here always read back the same
 // and envelopes of unchanged items stay unchanged.
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <algorithm>
 #include <charconv>

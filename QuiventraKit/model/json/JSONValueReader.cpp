@@ -1,7 +1,7 @@
 // Reading JSON values from simdjson's on-demand walk. Strings are taken from the text itself
 // (unescaped into buffers of their own where they hold escapes), never through the parser's string
 // buffer, so a parser kept for the next document keeps no text of the last.
-#include "QuiventraKit/model/JSONValueReader.h"
+#include "QuiventraKit/model/json/JSONValueReader.h"
 
 #include "QuiventraKit/model/Wipe.h"
 

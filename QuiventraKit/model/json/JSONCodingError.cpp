@@ -1,4 +1,4 @@
-#include "QuiventraKit/model/JSONCodingError.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
 
 namespace quiventra {
 

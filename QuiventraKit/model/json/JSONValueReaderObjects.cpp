@@ -1,10 +1,10 @@
 // Reading JSON objects from simdjson's on-demand walk: their keys, read once per document each,
 // and the order they are written in, sorted by the keys' canonical forms.
-#include "QuiventraKit/model/JSONValueReader.h"
+#include "QuiventraKit/model/json/JSONValueReader.h"
 
-#include "QuiventraKit/model/KeptNames.h"
 #include "QuiventraKit/model/TextEquivalence.h"
 #include "QuiventraKit/model/Wipe.h"
+#include "QuiventraKit/model/json/KeptNames.h"
 
 #include <algorithm>
 #include <cstring>

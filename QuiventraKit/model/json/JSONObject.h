@@ -84,4 +84,4 @@ private:
 
 } // namespace quiventra
 
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONValue.h"

@@ -1,4 +1,4 @@
-#include "QuiventraKit/model/KeptNames.h"
+#include "QuiventraKit/model/json/KeptNames.h"
 
 #include <QHash>
 

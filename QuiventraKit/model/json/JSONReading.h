@@ -4,8 +4,8 @@
 // the api's reader of sync replies): the rules they share, so that every reader takes a value as
 // the others do.
 
-#include "QuiventraKit/model/JSONCodingError.h"
 #include "QuiventraKit/model/Wipe.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
 
 #include <QByteArray>
 #include <QChar>

@@ -4,9 +4,9 @@
 // JSONValue. Split over JSONValueReader.cpp (values) and JSONValueReaderObjects.cpp (objects and
 // their keys); JSONValueParse.cpp runs it.
 
-#include "QuiventraKit/model/ByteSlices.h"
-#include "QuiventraKit/model/JSONReading.h"
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/ByteSlices.h"
+#include "QuiventraKit/model/json/JSONReading.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <array>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "QuiventraKit/model/JSONValue.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include "QuiventraKit/model/TextEquivalence.h"
 #include "QuiventraKit/model/Wipe.h"

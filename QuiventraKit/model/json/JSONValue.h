@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuiventraKit/model/JSONObject.h"
+#include "QuiventraKit/model/json/JSONObject.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
