@@ -14,9 +14,7 @@ namespace quiventra {
 // For example:
 //
 //     connect(&state, &MacState::editorChanged, this, [this] {
-//         m_editor.follow(m_state.editor(), [this](const EditorRequest& request) { return
-//         makeEditor(request); },
-//                         [this] { m_state.setEditor(std::nullopt); });
+//         m_editor.follow(m_state.editor(), makeEditor, [this] { m_state.setEditor(std::nullopt); });
 //     });
 template <typename Dialog> class RequestSheet {
 public:
