@@ -31,6 +31,20 @@ void connect(Clients& clients, int port, int count, const std::string& sent) {
     }
 }
 
+// With `each` clients that never finish their headers and as many that never finish their body, a
+// new client is still answered (the bound only catches an answer that never comes).
+void expectAnsweredBesideSlowClients(int each) {
+    DevServerProcess server;
+    Clients slow;
+    connect(slow, server.port(), each, unfinishedHeaders);
+    connect(slow, server.port(), each, unfinishedBody);
+    RawConnection prompt(server.port());
+    ASSERT_TRUE(prompt.sendAll(healthRequest));
+    const auto reply = prompt.reply(30s);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+}
+
 // The server's threads, from the kernel's account of the process.
 int threadsOf(int pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -54,17 +68,9 @@ template <typename Condition> bool threadsReach(int pid, Condition holds) {
 } // namespace
 
 // Clients that never finish their requests hold no worker, however many: a new client is answered
-// at once (the goal is within 1 s; the bound here only catches an answer that never comes).
+// at once (the goal is within 1 s).
 TEST(DevServerConnections, SlowClientsDoNotHoldUpOthers) {
-    DevServerProcess server;
-    Clients slow;
-    connect(slow, server.port(), 300, unfinishedHeaders);
-    connect(slow, server.port(), 300, unfinishedBody);
-    RawConnection prompt(server.port());
-    ASSERT_TRUE(prompt.sendAll(healthRequest));
-    const auto reply = prompt.reply(30s);
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, 200);
+    expectAnsweredBesideSlowClients(300);
 }
 
 // With as many slow clients as a busy machine would see, each holding a connection, the server still
@@ -77,15 +83,7 @@ TEST(DevServerConnections, TenThousandSlowClientsLeaveRoomForANewOne) {
     setrlimit(RLIMIT_NOFILE, &limit);
     if (limit.rlim_cur < 10500)
         GTEST_SKIP() << "the descriptor limit of " << limit.rlim_cur << " leaves no room for 10,000 clients";
-    DevServerProcess server;
-    Clients slow;
-    connect(slow, server.port(), 5000, unfinishedHeaders);
-    connect(slow, server.port(), 5000, unfinishedBody);
-    RawConnection prompt(server.port());
-    ASSERT_TRUE(prompt.sendAll(healthRequest));
-    const auto reply = prompt.reply(30s);
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, 200);
+    expectAnsweredBesideSlowClients(5000);
 }
 
 // Headers and body must arrive within one deadline from the request's first byte, however steadily
