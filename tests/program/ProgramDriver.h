@@ -191,7 +191,12 @@ protected:
             EXPECT_TRUE(widget->grab().save(file)) << file.toStdString();
         }
     }
-    void shootWindow(const QString& name) { shoot(&program->mainWindow(), name); }
+    // The window once a change of screen has cross-faded to its end: the picture is of the screen it
+    // lands on.
+    void shootWindow(const QString& name) {
+        ASSERT_TRUE(eventually([&] { return !program->mainWindow().findChild<QObject*>("root.crossFade"); }));
+        shoot(&program->mainWindow(), name);
+    }
 
     // Reads the clipboard from another program, while this one keeps serving it.
     static ClipboardSeen readClipboard() {
