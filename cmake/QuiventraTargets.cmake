@@ -19,11 +19,13 @@ function(quiventra_add_test)
     cmake_parse_arguments(ARG "" "NAME" "LABELS;SOURCES;LIBS;PCH" ${ARGN})
     set(target test_${ARG_NAME})
     add_executable(${target} ${ARG_SOURCES})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-    # Tests of the server do not see the kit, so they get GoogleTest without Qt.
+    # Tests of the server do not see the kit, so they get GoogleTest's own main() without Qt; those of
+    # the kit get one that ends the kit's background work before the process ends.
     if(QuiventraKit IN_LIST ARG_LIBS)
+        target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock quiventra_kit_test_main)
         quiventra_precompile(${target} ${QUIVENTRA_TEST_PCH_HEADERS} ${ARG_PCH})
     else()
+        target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
         quiventra_precompile(${target} ${QUIVENTRA_GTEST_PCH_HEADERS} ${ARG_PCH})
     endif()
     target_compile_definitions(${target} PRIVATE

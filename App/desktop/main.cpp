@@ -1,6 +1,7 @@
 #include "App/desktop/AccessibilityLogFilter.h"
 #include "App/desktop/ProgramInstance.h"
 #include "App/desktop/QuiventraMacApp.h"
+#include "QuiventraKit/engine/BackgroundWorkScope.h"
 #include "QuiventraKit/platform/VaultPaths.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
     quiventra::AccessibilityLogFilter::install();
     quiventra::QuiventraMacApp::prepareBeforeApplication();
     QApplication application(argc, argv);
+    // Ends, once the app has gone and before the application does, whatever work it left running.
+    const quiventra::BackgroundWorkScope backgroundWork;
     QApplication::setOrganizationName(QStringLiteral("Quiventra"));
     QApplication::setApplicationName(QStringLiteral("Quiventra"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quiventra"));

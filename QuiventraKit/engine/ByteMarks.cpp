@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 namespace quiventra {
 
@@ -31,9 +30,11 @@ constexpr std::array<std::uint16_t, 256> byteSlots = [] {
     return slot;
 }();
 
+// Made once and never destroyed: a search-index build on the thread pool may read it while the
+// process ends.
 const std::array<std::uint16_t, 1 << 16>& pairSlots() {
-    static const auto table = [] {
-        auto slot = std::make_unique<std::array<std::uint16_t, 1 << 16>>();
+    static const auto* const table = [] {
+        auto* slot = new std::array<std::uint16_t, 1 << 16>();
         for (unsigned pair = 0; pair < slot->size(); ++pair)
             (*slot)[pair] =
                 std::uint16_t(isSpace(pair >> 8) || isSpace(pair & 0xFF) ? spare : slotOf(0x10000u | pair));

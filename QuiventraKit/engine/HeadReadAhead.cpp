@@ -57,4 +57,13 @@ std::optional<std::optional<CachedVault>> HeadReadAhead::take(const QString& key
     return std::optional<std::optional<CachedVault>>(std::in_place, std::exchange(p.head, std::nullopt));
 }
 
+void HeadReadAhead::discard() {
+    Pending& p = pending();
+    const std::lock_guard lock(p.mutex);
+    if (p.thread.joinable())
+        p.thread.join();
+    p.head.reset();
+    p.error = nullptr;
+}
+
 } // namespace quiventra

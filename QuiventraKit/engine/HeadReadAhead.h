@@ -21,6 +21,9 @@ public:
     // What the read for `key` returned, once it ended, or rethrows what it threw; taken only once.
     // Nothing when no read for `key` waits.
     static std::optional<std::optional<CachedVault>> take(const QString& key);
+    // Waits for a read not taken and drops what it read; at the end of the process
+    // (BackgroundWorkScope), while what the read uses still stands.
+    static void discard();
 };
 
 } // namespace quiventra

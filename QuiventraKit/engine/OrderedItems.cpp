@@ -26,6 +26,21 @@ OrderedItems& OrderedItems::operator=(const OrderedItems& other) {
     return *this;
 }
 
+OrderedItems& OrderedItems::operator=(OrderedItems&& other) noexcept {
+    if (this != &other) {
+        m_making.waitForFinished();
+        m_list = std::move(other.m_list);
+        m_index = std::move(other.m_index);
+        m_making = std::move(other.m_making);
+        m_texts = std::move(other.m_texts);
+    }
+    return *this;
+}
+
+OrderedItems::~OrderedItems() {
+    m_making.waitForFinished();
+}
+
 ItemSearchIndex& OrderedItems::texts() const {
     if (m_making.isValid()) {
         m_texts = std::move(*m_making.result());

@@ -37,8 +37,9 @@ public:
     OrderedItems(const OrderedItems& other);
     OrderedItems& operator=(const OrderedItems& other);
     OrderedItems(OrderedItems&&) noexcept = default;
-    OrderedItems& operator=(OrderedItems&&) noexcept = default;
-    ~OrderedItems() = default;
+    // Both wait for the search texts this object is making: no build outlives its list's owner.
+    OrderedItems& operator=(OrderedItems&& other) noexcept;
+    ~OrderedItems();
 
     const VaultItemList& list() const noexcept { return m_list; }
     // The entry of an item id, or nullptr; O(1).

@@ -1,5 +1,6 @@
 #include "QuiventraKit/platform/CurlHTTPTransport.h"
 
+#include "QuiventraKit/crypto/OpenSslThreadRelease.h"
 #include "QuiventraKit/platform/CurlTransfer.h"
 
 namespace quiventra {
@@ -19,6 +20,8 @@ CurlHTTPTransport::~CurlHTTPTransport() {
 }
 
 HTTPExchange CurlHTTPTransport::perform(const HTTPRequest& request, const Limits& limits) {
+    // curl and its TLS run on OpenSSL, on the pool thread of the request; so does curl's set-up.
+    const OpenSslThreadRelease openSslState;
     const CurlLibrary* curl = CurlLibrary::get();
     if (!curl)
         return failedExchange(QStringLiteral("The request failed."));

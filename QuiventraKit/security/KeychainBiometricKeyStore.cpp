@@ -147,7 +147,7 @@ QCoro::Task<SecretBytes> KeychainBiometricKeyStore::retrieve(QString account, QS
     std::shared_ptr<LocalAuthentication> authentication = m_authentication;
     const Keychain::Query q = query(account);
 
-    QFuture<bool> existence = QtConcurrent::run(itemExists, std::ref(*keychain), q);
+    QFuture<bool> existence = QtConcurrent::run([keychain, q] { return itemExists(*keychain, q); });
     const bool exists = co_await queuedResult(std::move(existence));
     if (!exists)
         throw BiometricKeyError(Code::notFound);

@@ -61,8 +61,10 @@ QCoro::Task<SecretBytes> MemoryBiometricKeyStore::retrieve(QString account, QStr
     }
     if (refusal)
         throw *refusal;
+    // The copy is taken here and only handed through the pool, as a real store answers later: the
+    // task touches nothing of this store, which may go before the task ends.
     QFuture<std::shared_ptr<SecretBytes>> lookup =
-        QtConcurrent::run(&MemoryBiometricKeyStore::copyOf, this, account);
+        QtConcurrent::run([copy = copyOf(account)]() mutable { return std::move(copy); });
     std::shared_ptr<SecretBytes> key = co_await queuedResult(std::move(lookup));
     if (!key)
         throw BiometricKeyError(BiometricKeyError::Code::notFound);

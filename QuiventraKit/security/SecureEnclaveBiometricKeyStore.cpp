@@ -1,5 +1,6 @@
 #include "QuiventraKit/security/SecureEnclaveBiometricKeyStore.h"
 
+#include "QuiventraKit/crypto/OpenSslThreadRelease.h"
 #include "QuiventraKit/crypto/P256.h"
 #include "QuiventraKit/model/QueuedResult.h"
 #include "QuiventraKit/security/BiometricKeyWrapping.h"
@@ -61,6 +62,7 @@ struct UnwrapOutcome {
 // The prompt and every key operation, away from the GUI thread.
 std::shared_ptr<UnwrapOutcome> unwrap(std::shared_ptr<SecureEnclave> enclave, SecureEnclaveRecord record,
                                       QString account, QString reason) {
+    const OpenSslThreadRelease openSslState;
     auto outcome = std::make_shared<UnwrapOutcome>();
     try {
         const SecretBytes secret =

@@ -3,6 +3,8 @@
 // What the mains of the program tests share: a home of the test's own for the program's settings,
 // cache and runtime files, and one QApplication named as the program's, around the tests.
 
+#include "QuiventraKit/engine/BackgroundWorkScope.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,7 @@ inline void useProgramHome(const QTemporaryDir& home) {
 // Runs the tests inside the program's QApplication.
 inline int runInApplication(int argc, char** argv) {
     QApplication application(argc, argv);
+    const BackgroundWorkScope backgroundWork;
     QApplication::setOrganizationName(QStringLiteral("Quiventra"));
     QApplication::setApplicationName(QStringLiteral("Quiventra"));
     return RUN_ALL_TESTS();

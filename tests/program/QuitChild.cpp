@@ -6,6 +6,7 @@
 
 #include "App/desktop/ProgramInstance.h"
 #include "App/desktop/QuiventraMacApp.h"
+#include "QuiventraKit/engine/BackgroundWorkScope.h"
 #include "QuiventraKit/platform/VaultPaths.h"
 
 #include <QApplication>
@@ -81,6 +82,7 @@ int run(int argc, char** argv) {
                                                           : Role::save;
     QuiventraMacApp::prepareBeforeApplication();
     QApplication application(argc, argv);
+    const BackgroundWorkScope backgroundWork;
     QApplication::setOrganizationName(QStringLiteral("Quiventra"));
     QApplication::setApplicationName(QStringLiteral("Quiventra"));
     const ProgramInstance::Claim claim = ProgramInstance::claim(VaultPaths::privateDirectory());

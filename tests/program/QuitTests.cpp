@@ -64,11 +64,6 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DBUS_SESSION_BUS_ADDRESS", bus->address());
         environment.insert("DBUS_SYSTEM_BUS_ADDRESS", bus->address());
-        // Under the sanitizers the child still stops at any bad access on its way out, but its leak
-        // check is off: a quit cut short by the test leaves OpenSSL a thread's 904-byte error state
-        // now and then, which OpenSSL frees only at that thread's end.
-        if (environment.contains("ASAN_OPTIONS"))
-            environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         tieToTestProcess(program);

@@ -124,9 +124,10 @@ TEST(KeychainPromptTest, AWatchHearsWhenThePromptBeginsAndWhenTheUserOrTheKeycha
         EXPECT_EQ(late.after(1), std::vector<bool>{true});
         lateWatching.reset();
 
-        if (userAnswers)
+        if (userAnswers) {
+            ASSERT_TRUE(keyring.waitForPrompts(1)); // the user answers what is shown
             keyring.dismissPrompts();
-        else
+        } else
             keychain.reset(); // answers the waiting call; the watch's handle outlives the keychain
         EXPECT_EQ(stored.get_future().get(),
                   userAnswers ? Keychain::interactionNotAllowed : Keychain::missingEntitlement);

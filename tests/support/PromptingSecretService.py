@@ -58,9 +58,11 @@ class Prompt(Object):
     def __init__(self, bus, path, dismissed_by_user):
         super().__init__(bus, path)
         self.dismissed_by_user = dismissed_by_user
+        self.shown = False
 
     @dbus.service.method(PROMPT, in_signature="s")
     def Prompt(self, window_id):
+        self.shown = True
         report("prompt")
         if self.dismissed_by_user:
             GLib.idle_add(self.dismiss)
@@ -165,8 +167,11 @@ def main():
             loop.quit()
             return False
         if line.strip() == "dismiss":
+            # Only what the user sees: a prompt not yet shown cannot be dismissed, and its Completed
+            # signal would reach no one, since a client listens for it only from its Prompt call on.
             for prompt in service.prompts:
-                prompt.dismiss()
+                if prompt.shown:
+                    prompt.dismiss()
         return True
 
     GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, read_command)
