@@ -54,7 +54,9 @@ std::string hex(std::size_t value) {
 // The answers to each way of framing a request, however its bytes arrive: routes the server lacks
 // answer 404, so a request read whole shows as a 404, and the request after it as another answer.
 TEST(DevServerFraming, AnswersEachFramingAlikeHoweverItsBytesArrive) {
-    DevServerProcess server;
+    // A megabyte sent a byte at a time may take longer than a request's usual deadline on a loaded
+    // machine; the deadline is not what this test is about.
+    DevServerProcess server({.extraArguments = {"--request-timeout-ms", "600000"}});
     const std::string get = "GET /health HTTP/1.1\r\nHost: a\r\n\r\n";
     const std::string half = std::string(limit / 2, 'x');
     const std::vector<Case> cases = {
