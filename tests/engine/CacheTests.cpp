@@ -412,11 +412,15 @@ QStringList temporaries(const QString& directory) {
 }
 
 // Child processes that rewrite each of the two files over and over, killed once each has a temporary
-// file of its own on disk: what a crash in the middle of a save leaves.
+// file of its own on disk: what a crash in the middle of a save leaves. Each writes the file's own
+// document, padded with white space to be large enough that a writer is nearly always mid-write; a
+// write that a loaded machine lets complete leaves the same document.
 void killWritersMidSave(const FileVaultStorage& storage) {
-    const QByteArray bytes(32 << 20, 'x'); // large enough that a writer is nearly always mid-write
     QList<pid_t> writers;
     for (const QString& path : {storage.cachePath(), *storage.sessionPath()}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll().trimmed() + QByteArray(32 << 20, ' ');
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
