@@ -80,6 +80,15 @@ protected:
         return action;
     }
 
+    // The menu as it is drawn in the current scheme, saved as <gallery>/<name>-dark or -light.png.
+    static QImage shootMenu(QMenu& menu, const QString& name) {
+        QImage image(menu.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        menu.render(&image);
+        Gallery::save(image, name + (Appearance::shared().isDark() ? "-dark" : "-light"));
+        return image;
+    }
+
     QStringList enabledCommands() const {
         QStringList names;
         for (QAction* action : window->menuBar()->findChildren<QAction*>(QRegularExpression("^command\\.")))
@@ -309,10 +318,7 @@ TEST_F(MenuCommands, TheMenusWearTheProgramsFontAndTheGlassColours) {
     for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
         Gallery::shoot(*window, "shell-menu-bar", scheme);
         const ScopedAppearance appearance(scheme);
-        QImage image(file->size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        file->render(&image);
-        Gallery::save(image, scheme == ColorScheme::dark ? "shell-menu-file-dark" : "shell-menu-file-light");
+        const QImage image = shootMenu(*file, "shell-menu-file");
         const QColor panel = Glass::current(GlassToken::panelSolid);
         EXPECT_TRUE(colorsNear(pixelAt(image, {file->width() - 3.0, file->height() / 2.0}), panel));
         const QColor edge = pixelAt(image, {0, file->height() / 2.0});
@@ -338,10 +344,7 @@ TEST_F(MenuCommands, DisabledEntriesAreDrawnInTheDisabledTextColourAlone) {
     item->resize(item->sizeHint());
     for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
         const ScopedAppearance appearance(scheme);
-        QImage image(item->size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        item->render(&image);
-        Gallery::save(image, scheme == ColorScheme::dark ? "shell-menu-item-dark" : "shell-menu-item-light");
+        const QImage image = shootMenu(*item, "shell-menu-item");
         const QColor panel = Glass::current(GlassToken::panelSolid);
         const QColor ink = Glass::current(GlassToken::t4);
         const int lightest = std::max(panel.lightness(), ink.lightness()) + 3;
