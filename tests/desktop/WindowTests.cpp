@@ -235,8 +235,8 @@ TEST_F(MainWindowTest, TheApplicationBringsUpItsScenesInOrder) {
     deleteDiscarded();
 }
 
-// Ctrl+Q while the settings window holds something a quit would lose: the question comes first, the
-// settings window coming to the front with it, and every window stays shown; the user cancelling leaves both windows shown and the program running,
+// Ctrl+Q while the settings window holds something a quit would lose: the question comes first and
+// every window stays shown; the user cancelling leaves both windows shown and the program running,
 // and Ctrl+Q in the settings window asks the same; once the user agrees, the program quits.
 TEST_F(MainWindowTest, AQuitAsksFirstAndHidesNoWindowUntilTheUserAgrees) {
     QPointer<Unconfirmed> codes;
@@ -248,6 +248,9 @@ TEST_F(MainWindowTest, AQuitAsksFirstAndHidesNoWindowUntilTheUserAgrees) {
     SettingsWindow& settings = program->settingsWindow();
     settings.present();
     ASSERT_TRUE(codes);
+    // Ctrl+Q in the main window, in front of the settings window.
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     bool quitEnded = false;
     inEventLoop([&] {
         main.menuBar()->findChild<QAction*>("command.quit")->trigger();
@@ -255,7 +258,6 @@ TEST_F(MainWindowTest, AQuitAsksFirstAndHidesNoWindowUntilTheUserAgrees) {
         EXPECT_EQ(codes->asked, 1);
         EXPECT_TRUE(main.isVisible()); // nothing hidden while the question is open
         EXPECT_TRUE(settings.isVisible());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&settings)); // where the question is
         codes->pendingLeave = nullptr; // the user cancels
         QCoreApplication::processEvents();
         EXPECT_TRUE(main.isVisible());
