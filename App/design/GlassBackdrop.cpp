@@ -51,6 +51,13 @@ BackdropLook GlassBackdrop::look() const {
                                  Appearance::shared().compositorPresent());
 }
 
+void GlassBackdrop::setShape(const QPainterPath& shape) {
+    if (shape == m_shape)
+        return;
+    m_shape = shape;
+    update();
+}
+
 void GlassBackdrop::paint(QPainter& painter, const QRectF& rect, const BackdropLook& look) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -100,6 +107,10 @@ void GlassBackdrop::paintEvent(QPaintEvent*) {
     }
     m_ahead.reset();
     QPainter painter(this);
+    if (!m_shape.isEmpty()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(m_shape);
+    }
     painter.drawImage(0, 0, m_picture);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFuture>
 #include <QImage>
+#include <QPainterPath>
 #include <QWidget>
 
 #include <optional>
@@ -11,9 +12,10 @@
 namespace quiventra {
 
 // The window's backdrop: a grey gradient with soft light and shadow orbs. Made with a parent it fills
-// the parent and stays behind its siblings. It takes no clicks or hover. The painted picture is kept
-// until the size or the look changes. The first picture of a window being shown is painted on a
-// worker as soon as the window has its size, while the rest of the window is laid out and drawn.
+// the parent and stays behind its siblings; it may be limited to a shape within. It takes no clicks or hover.
+// The painted picture is kept until the size or the look changes. The first picture of a window being shown
+// is painted on a worker as soon as the window has its size, while the rest of the window is laid out and
+// drawn.
 class GlassBackdrop : public QWidget {
     Q_OBJECT
 
@@ -22,6 +24,9 @@ public:
 
     bool isTranslucent() const { return m_translucent; }
     BackdropLook look() const;
+
+    // Paints only inside `shape`, in its own coordinates; all of it when the shape is empty.
+    void setShape(const QPainterPath& shape);
 
     // Paints a look into `rect`: each orb a radial gradient under a scale transform, so one unit
     // circle becomes the orb's ellipse.
@@ -43,6 +48,7 @@ private:
     void paintAhead();
 
     bool m_translucent;
+    QPainterPath m_shape;
     QImage m_picture;
     BackdropLook m_pictureLook;
     std::optional<Ahead> m_ahead;

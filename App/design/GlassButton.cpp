@@ -2,6 +2,7 @@
 
 #include "App/design/Appearance.h"
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassPaint.h"
 #include "App/design/GlassProgressIndicator.h"
@@ -39,6 +40,7 @@ GlassButton::GlassButton(const QString& title, Kind kind, bool compact, bool ful
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(fullWidth ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    GlassFocusRing::attach(this, GlassFocusRing::capsule);
     m_fromLook = currentLook();
     repaintOnGlassChanges(this);
     connect(this, &QAbstractButton::pressed, this, [this] { stateChanged(140); });

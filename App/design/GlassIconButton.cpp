@@ -1,5 +1,6 @@
 #include "App/design/GlassIconButton.h"
 
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassPaint.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassTransition.h"
@@ -19,6 +20,9 @@ GlassIconButton::GlassIconButton(const QString& systemImage, bool outlined, std:
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    GlassFocusRing::attach(this, [this] {
+        return GlassFocusRing::Shape{square(), GlassIconButtonStyle::cornerRadius(m_size)};
+    });
     m_fromLook = currentLook();
     repaintOnGlassChanges(this);
     connect(this, &QAbstractButton::pressed, this, &GlassIconButton::stateChanged);

@@ -1,6 +1,7 @@
 #include "App/design/GlassNavRow.h"
 
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassPaint.h"
 #include "App/design/GlassRepaint.h"
@@ -54,6 +55,7 @@ GlassNavRow::GlassNavRow(const QString& title, const QString& systemImage, bool 
     setChecked(isActive);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    GlassFocusRing::attach(this, radius);
     setFixedHeight(static_cast<int>(height));
     repaintOnGlassChanges(this);
 }

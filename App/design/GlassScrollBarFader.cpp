@@ -12,16 +12,21 @@ namespace quiventra {
 namespace {
 
 constexpr int fadeInMs = 100, fadeOutMs = 300;
+// Set on a bar that stays shown while its content scrolls.
+constexpr char whileScrollableProperty[] = "glassShownWhileScrollable";
 
 } // namespace
 
 GlassScrollBarFader::GlassScrollBarFader(QScrollBar* bar, TimerSource& timers)
     : QObject(bar), m_bar(bar), m_timers(timers), m_transition(new GlassTransition(bar, fadeInMs)) {
     m_transition->setParent(this); // goes with the fader, should the bar lose its style
+    m_scrollable = bar->maximum() > bar->minimum();
+    m_whileScrollable = bar->property(whileScrollableProperty).toBool();
     m_fromLook = currentLook();
     bar->installEventFilter(this);
     repaintOnGlassChanges(bar);
     connect(bar, &QAbstractSlider::valueChanged, this, &GlassScrollBarFader::showForAMoment);
+    connect(bar, &QAbstractSlider::rangeChanged, this, &GlassScrollBarFader::rangeChanged);
     connect(bar, &QAbstractSlider::sliderPressed, this,
             [this] { change([this] { m_pressed = true; }, fadeInMs); });
     connect(bar, &QAbstractSlider::sliderReleased, this, [this] {
@@ -35,7 +40,8 @@ GlassScrollBarFader* GlassScrollBarFader::of(const QWidget* bar) {
 }
 
 ScrollBarState GlassScrollBarFader::state() const {
-    return {m_recentlyScrolled || m_hovering || m_pressed, m_hovering, m_pressed};
+    const bool held = m_whileScrollable && m_scrollable;
+    return {m_recentlyScrolled || m_hovering || m_pressed || held, m_hovering, m_pressed};
 }
 
 GlassScrollBarLook GlassScrollBarFader::currentLook() const {
@@ -54,6 +60,22 @@ void GlassScrollBarFader::showForAMoment() {
     });
     if (!m_recentlyScrolled)
         change([this] { m_recentlyScrolled = true; }, fadeInMs);
+}
+
+void GlassScrollBarFader::showWhileScrollable(QScrollBar* bar) {
+    bar->setProperty(whileScrollableProperty, true);
+    if (GlassScrollBarFader* fader = of(bar); fader && !fader->m_whileScrollable)
+        fader->change([fader] { fader->m_whileScrollable = true; }, fadeInMs);
+}
+
+void GlassScrollBarFader::rangeChanged() {
+    const bool scrollable = m_bar->maximum() > m_bar->minimum();
+    if (scrollable == m_scrollable)
+        return;
+    if (m_whileScrollable)
+        change([this, scrollable] { m_scrollable = scrollable; }, scrollable ? fadeInMs : fadeOutMs);
+    else
+        m_scrollable = scrollable;
 }
 
 void GlassScrollBarFader::change(const std::function<void()>& apply, int durationMs) {

@@ -1,11 +1,13 @@
 #include "App/design/GlassSegmented.h"
 
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassPaint.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassTransition.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -40,6 +42,9 @@ GlassSegmented::GlassSegmented(QList<Option> options, QWidget* parent)
     m_slide = new GlassTransition(this, static_cast<int>(springSeconds * 1000), curve);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab; the arrow keys then choose the segment before or after.
+    setFocusPolicy(Qt::TabFocus);
+    GlassFocusRing::attach(this, GlassFocusRing::capsule);
     repaintOnGlassChanges(this);
 }
 
@@ -104,8 +109,23 @@ void GlassSegmented::mouseReleaseEvent(QMouseEvent* event) {
     const int pressed = std::exchange(m_pressed, -1);
     if (pressed < 0 || event->button() != Qt::LeftButton || segmentAt(event->position()) != pressed)
         return;
+    choose(pressed);
+}
+
+void GlassSegmented::keyPressEvent(QKeyEvent* event) {
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    const int next = selectedIndex() + step;
+    if (step == 0 || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (next >= 0 && next < m_options.size())
+        choose(next);
+}
+
+void GlassSegmented::choose(int index) {
     m_plateFrom = plateRect();
-    m_selection = m_options[pressed].value;
+    m_selection = m_options[index].value;
     m_slide->restart();
     update();
     emit selected(m_selection);

@@ -10,7 +10,8 @@ class GlassTransition;
 
 // A segmented picker: one segment per option sharing the row's width in equal parts, the chosen one
 // under a plate that slides to the next choice with a spring. Every click on a segment emits
-// `selected` once with its value (the chosen segment too); setSelection() emits nothing.
+// `selected` once with its value (the chosen segment too); setSelection() emits nothing. Reached with
+// Tab, it moves its choice to the segment before or after with the left and right arrow keys.
 class GlassSegmented : public QWidget {
     Q_OBJECT
 
@@ -42,9 +43,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int segmentAt(QPointF position) const;
+    // Chooses the option at `index` as a click on its segment does.
+    void choose(int index);
     QRectF plateRect() const;
 
     QList<Option> m_options;

@@ -2,19 +2,14 @@
 
 #include "App/design/ShadowCache.h"
 
-#include <QEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quiventra {
 
-GlassShadowCaster::GlassShadowCaster(QWidget* target) : QWidget(target->parentWidget()), m_target(target) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
-    target->installEventFilter(this);
-    connect(target, &QObject::destroyed, this, &QObject::deleteLater);
+GlassShadowCaster::GlassShadowCaster(QWidget* target) : OutsetOverlay(target, Stacking::under) {
     follow();
 }
 
@@ -27,59 +22,24 @@ void GlassShadowCaster::setShadows(const QList<GlassShadow>& shadows, double rad
     update();
 }
 
-QMarginsF GlassShadowCaster::reach() const {
-    QMarginsF margins;
-    for (const GlassShadow& shadow : m_shadows) {
+QMargins GlassShadowCaster::reach(const QList<GlassShadow>& shadows) {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    for (const GlassShadow& shadow : shadows) {
         const double spread = ShadowCache::margin(shadow.blur) + shadow.spread;
-        margins.setLeft(std::max(margins.left(), spread - shadow.offset.x()));
-        margins.setRight(std::max(margins.right(), spread + shadow.offset.x()));
-        margins.setTop(std::max(margins.top(), spread - shadow.offset.y()));
-        margins.setBottom(std::max(margins.bottom(), spread + shadow.offset.y()));
+        left = std::max(left, spread - shadow.offset.x());
+        right = std::max(right, spread + shadow.offset.x());
+        top = std::max(top, spread - shadow.offset.y());
+        bottom = std::max(bottom, spread + shadow.offset.y());
     }
-    return margins;
-}
-
-void GlassShadowCaster::follow() {
-    if (!m_target)
-        return;
-    if (parentWidget() != m_target->parentWidget())
-        setParent(m_target->parentWidget());
-    if (!parentWidget()) {
-        hide();
-        return;
-    }
-    const QMarginsF margins = reach();
-    const QMargins whole(
-        static_cast<int>(std::ceil(margins.left())), static_cast<int>(std::ceil(margins.top())),
-        static_cast<int>(std::ceil(margins.right())), static_cast<int>(std::ceil(margins.bottom())));
-    setGeometry(m_target->geometry().marginsAdded(whole));
-    stackUnder(m_target);
-    setVisible(m_target->isVisibleTo(parentWidget()) && !m_shadows.isEmpty());
-}
-
-bool GlassShadowCaster::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_target) {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::ParentChange:
-        case QEvent::ZOrderChange:
-            follow();
-            break;
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    return {static_cast<int>(std::ceil(left)), static_cast<int>(std::ceil(top)),
+            static_cast<int>(std::ceil(right)), static_cast<int>(std::ceil(bottom))};
 }
 
 void GlassShadowCaster::paintEvent(QPaintEvent*) {
-    if (!m_target)
+    if (!target())
         return;
     QPainter painter(this);
-    const QRectF shape(m_target->geometry().translated(-pos()));
+    const QRectF shape = targetRect();
     for (const GlassShadow& shadow : m_shadows)
         ShadowCache::paint(painter, shape, m_radius, shadow);
 }

@@ -77,6 +77,13 @@ int GlassStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
     }
 }
 
+int GlassStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                          QStyleHintReturn* returnData) const {
+    if (hint == SH_EtchDisabledText)
+        return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
 // The whole bar is the groove; the pages lie before and after the knob; there are no arrows.
 QRect GlassStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
                                  const QWidget* widget) const {

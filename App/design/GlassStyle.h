@@ -10,7 +10,8 @@ class TimerSource;
 // every screen shows and no glass widget replaces: the scroll bars of every scroll area, list and text
 // editor, thin overlay bars (GlassScrollBarStyle) that show while their content scrolls or the
 // pointer is on them (GlassScrollBarFader); the menus and menu bars, in the program's font and the
-// glass colours (GlassMenuStyle), their entries laid out and drawn by the platform's style; and no
+// glass colours (GlassMenuStyle), their entries laid out and drawn by the platform's style; disabled
+// text in its disabled colour alone, never etched with a light copy beneath; and no
 // caret in a glass field whose placeholder stands where the caret would. Its standard icons are the
 // platform's, read when first drawn: reading one loads every image format plugin of Qt, and the main
 // window's menu bar asks for one at start that it shows only when its menus do not fit.
@@ -34,6 +35,8 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
     void polish(QWidget* widget) override;

@@ -1,6 +1,7 @@
 #include "App/design/GlassToggle.h"
 
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassPaint.h"
 #include "App/design/GlassRepaint.h"
@@ -25,6 +26,9 @@ GlassToggle::GlassToggle(const QString& label, QWidget* parent)
     setCheckable(true);
     setFont(GlassFonts::sans(TextStyle::body));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    GlassFocusRing::attach(this, [this] {
+        return GlassFocusRing::Shape{switchRect(), GlassFocusRing::capsule};
+    });
     repaintOnGlassChanges(this);
     connect(this, &QAbstractButton::toggled, m_slide, [this] { m_slide->restart(); });
 }

@@ -1,6 +1,7 @@
 #include "App/design/PlainTextButton.h"
 
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassProgressIndicator.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassTransition.h"
@@ -20,6 +21,7 @@ PlainTextButton::PlainTextButton(const QString& title, const QFont& font, GlassT
     setFont(font);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    GlassFocusRing::attach(this, GlassFocusRing::textRadius);
     connect(m_spin, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     repaintOnGlassChanges(this);
 }

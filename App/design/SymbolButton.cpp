@@ -1,6 +1,7 @@
 #include "App/design/SymbolButton.h"
 
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/SymbolImage.h"
 
@@ -13,6 +14,7 @@ namespace quiventra {
 SymbolButton::SymbolButton(const QString& systemImage, double size, GlassToken tint, QWidget* parent)
     : QAbstractButton(parent), m_systemImage(systemImage), m_size(size), m_tint(tint) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    GlassFocusRing::attach(this, GlassFocusRing::capsule);
     repaintOnGlassChanges(this);
 }
 

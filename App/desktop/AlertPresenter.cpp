@@ -2,8 +2,6 @@
 
 #include "App/model/AppModel.h"
 
-#include <QPushButton>
-
 namespace quiventra {
 
 namespace {
@@ -22,7 +20,8 @@ const char* alertName(AppAlerts::Kind kind) {
 
 } // namespace
 
-AlertPresenter::AlertPresenter(AppModel& app, QWidget& host) : m_alerts(app), m_host(host) {
+AlertPresenter::AlertPresenter(AppModel& app, QWidget& host)
+    : m_alerts(app), m_host(host), m_alert(app.vault(), SheetLifetime::always) {
     VaultClient& vault = app.vault();
     connect(&vault, &VaultClient::noticeChanged, this, &AlertPresenter::refresh);
     connect(&vault, &VaultClient::recoveryCodesRemainingChanged, this, &AlertPresenter::refresh);
@@ -30,67 +29,44 @@ AlertPresenter::AlertPresenter(AppModel& app, QWidget& host) : m_alerts(app), m_
 }
 
 AlertPresenter::~AlertPresenter() {
-    close();
+    m_alert.dismiss();
 }
 
 void AlertPresenter::refresh() {
-    if (m_alert && m_alertKind) {
-        if (!m_alerts.isDue(*m_alertKind))
-            close();
-        else if (*m_alertKind == AppAlerts::Kind::syncNotice)
-            m_alert->setInformativeText(m_alerts.message(*m_alertKind));
+    if (ConfirmationDialog* open = m_alert.get(); open && m_alertKind) {
+        if (!m_alerts.isDue(*m_alertKind)) {
+            m_alert.dismiss(); // its condition went away: nothing to answer
+            m_alertKind.reset();
+        } else if (*m_alertKind == AppAlerts::Kind::syncNotice) {
+            open->setMessage(m_alerts.message(*m_alertKind));
+        }
     }
-    if (m_alert || !m_host.isVisible())
+    if (m_alert.get() || !m_host.isVisible())
         return;
     if (const std::optional<AppAlerts::Kind> due = m_alerts.due())
         present(*due);
 }
 
 void AlertPresenter::present(AppAlerts::Kind kind) {
-    auto* box = new QMessageBox(&m_host);
-    box->setObjectName(QString::fromLatin1(alertName(kind)));
-    box->setWindowTitle(QStringLiteral("Quiventra"));
-    box->setWindowModality(Qt::WindowModal);
-    box->setText(m_alerts.title(kind));
-    box->setInformativeText(m_alerts.message(kind));
-    QPushButton* turnOn = nullptr;
-    if (kind == AppAlerts::Kind::biometricOffer) {
-        turnOn = box->addButton(QStringLiteral("Turn On"), QMessageBox::AcceptRole);
-        QPushButton* notNow = box->addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
-        box->setDefaultButton(turnOn);
-        box->setEscapeButton(notNow);
-    } else {
-        QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        box->setDefaultButton(ok);
-        box->setEscapeButton(ok);
-    }
-    m_alert = box;
+    const bool offer = kind == AppAlerts::Kind::biometricOffer;
+    ConfirmationDialog* alert = ConfirmationDialog::makeAlert(
+        QString::fromLatin1(alertName(kind)),
+        {m_alerts.title(kind), m_alerts.message(kind),
+         offer ? QStringLiteral("Turn On") : QStringLiteral("OK")},
+        offer ? std::optional(QStringLiteral("Not Now")) : std::nullopt, &m_host);
     m_alertKind = kind;
-    connect(box, &QDialog::finished, this, [this, box, kind, turnOn] {
-        if (m_alert != box)
-            return; // closed because its condition went away
-        m_alert = nullptr;
-        m_alertKind.reset();
-        box->deleteLater();
-        if (kind != AppAlerts::Kind::biometricOffer)
-            m_alerts.acknowledge(kind);
-        else if (box->clickedButton() == turnOn)
-            m_alerts.turnOnBiometrics();
-        else
-            m_alerts.declineBiometrics();
-        refresh();
-    });
-    box->open();
+    m_alert.present(alert, [this, kind, alert] { answered(kind, alert->isConfirmed()); });
 }
 
-void AlertPresenter::close() {
-    QMessageBox* box = m_alert;
-    m_alert = nullptr;
+void AlertPresenter::answered(AppAlerts::Kind kind, bool confirmed) {
     m_alertKind.reset();
-    if (box) {
-        box->done(QDialog::Rejected);
-        box->deleteLater();
-    }
+    if (kind != AppAlerts::Kind::biometricOffer)
+        m_alerts.acknowledge(kind);
+    else if (confirmed)
+        m_alerts.turnOnBiometrics();
+    else
+        m_alerts.declineBiometrics();
+    refresh();
 }
 
 } // namespace quiventra

@@ -1,20 +1,21 @@
 #pragma once
 
 #include "App/model/AppAlerts.h"
+#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/SheetSlot.h"
 
-#include <QMessageBox>
 #include <QObject>
-#include <QPointer>
 #include <optional>
 
 namespace quiventra {
 
 class AppModel;
 
-// Presents the alerts that can concern the user anywhere as window-modal message boxes over `host`,
-// one at a time and only while the host shows. An alert stays while its condition holds and closes
-// by itself once it no longer does; the sync notice follows its text. A button acts on the alert it
-// belongs to, whatever is due by the time it is pressed, and the next alert due follows. For example:
+// Presents the alerts that can concern the user anywhere as window-modal glass alerts over `host`
+// (ConfirmationDialog::makeAlert), one at a time and only while the host shows. An alert stays while
+// its condition holds and closes by itself once it no longer does; the sync notice follows its text.
+// A button acts on the alert it belongs to, whatever is due by the time it is pressed, and the next
+// alert due follows. For example:
 //
 //     AlertPresenter alerts(app, rootView); // and, each time the root view comes on screen:
 //     alerts.refresh();
@@ -26,18 +27,18 @@ public:
     ~AlertPresenter() override;
 
     // The open alert, if any.
-    QMessageBox* alert() const { return m_alert; }
+    ConfirmationDialog* alert() const { return m_alert.get(); }
 
     // Follows what is due now; the model's changes call it too.
     void refresh();
 
 private:
     void present(AppAlerts::Kind kind);
-    void close();
+    void answered(AppAlerts::Kind kind, bool confirmed);
 
     AppAlerts m_alerts;
     QWidget& m_host;
-    QPointer<QMessageBox> m_alert;
+    SheetSlot<ConfirmationDialog> m_alert;
     std::optional<AppAlerts::Kind> m_alertKind;
 };
 

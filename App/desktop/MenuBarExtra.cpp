@@ -28,16 +28,15 @@ QIcon trayIcon() {
 } // namespace
 
 MenuBarExtra::ContentFactory MenuBarExtra::menuBarView(AppModel& app, MacState& state,
-                                                       std::function<void()> showMainWindow) {
-    return [&app, &state, showMainWindow](QWidget* popup) {
+                                                       std::function<void()> showMainWindow,
+                                                       std::function<void()> quit) {
+    return [&app, &state, showMainWindow, quit](QWidget* popup) {
         MenuBarView::Actions actions;
         actions.showMainWindow = showMainWindow;
         actions.dismiss = [popup] {
             popup->hide();
         };
-        actions.quit = [] {
-            QApplication::quit();
-        };
+        actions.quit = quit;
         return new MenuBarView(app, state, std::move(actions), popup);
     };
 }

@@ -26,8 +26,10 @@ public:
     };
 
     static QString systemImage() { return QStringLiteral("lock.shield.fill"); }
-    // The popup's own content: the search and copy panel over the app model and window state.
-    static ContentFactory menuBarView(AppModel& app, MacState& state, std::function<void()> showMainWindow);
+    // The popup's own content: the search and copy panel over the app model and window state, whose
+    // Quit runs `quit`.
+    static ContentFactory menuBarView(AppModel& app, MacState& state, std::function<void()> showMainWindow,
+                                      std::function<void()> quit);
 
     MenuBarExtra(ContentFactory content, Actions actions, QObject* parent = nullptr);
     ~MenuBarExtra() override;

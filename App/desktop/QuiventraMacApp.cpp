@@ -45,22 +45,29 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment,
         made.settings ? made.settings(showMain) : [this, showMain](QWidget* parent) -> QWidget* {
         return new MacSettingsView(*m_app, showMain, parent);
     };
-    m_settingsWindow = std::make_unique<SettingsWindow>(std::move(settings));
-    VaultCommands::Application application{[this] { m_settingsWindow->present(); },
-                                           [] {
-                                               QApplication::quit();
-                                           }};
+    // Nothing is closed or hidden before whatever would lose something agrees; a window that asks
+    // comes to the front with its question.
+    const ProgramQuit::Guard settingsAgree = [this](std::function<void()> proceed) {
+        if (m_settingsWindow->mayClose(std::move(proceed)))
+            return true;
+        m_settingsWindow->present();
+        return false;
+    };
+    m_quit = std::make_unique<ProgramQuit>(QList<ProgramQuit::Guard>{settingsAgree}, [] { QApplication::quit(); });
+    const auto quit = [this] {
+        m_quit->request();
+    };
+    m_settingsWindow = std::make_unique<SettingsWindow>(std::move(settings), quit);
+    VaultCommands::Application application{[this] { m_settingsWindow->present(); }, quit};
     m_mainWindow =
         std::make_unique<MainWindow>(*m_app, *m_state, std::move(made.routes), std::move(application));
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        MenuBarExtra::ContentFactory content = made.menuBarExtra
-                                                   ? made.menuBarExtra(showMain)
-                                                   : MenuBarExtra::menuBarView(*m_app, *m_state, showMain);
+        MenuBarExtra::ContentFactory content =
+            made.menuBarExtra ? made.menuBarExtra(showMain)
+                              : MenuBarExtra::menuBarView(*m_app, *m_state, showMain, quit);
         m_menuBarExtra =
-            std::make_unique<MenuBarExtra>(std::move(content), MenuBarExtra::Actions{showMain, [] {
-                                                                                         QApplication::quit();
-                                                                                     }});
+            std::make_unique<MenuBarExtra>(std::move(content), MenuBarExtra::Actions{showMain, quit});
     }
     QApplication::setQuitOnLastWindowClosed(!m_menuBarExtra);
     m_mainWindow->show();

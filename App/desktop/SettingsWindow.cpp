@@ -3,8 +3,10 @@
 #include "App/design/GlassBackdrop.h"
 #include "App/design/GlassRoot.h"
 #include "App/design/GlassWindowStyle.h"
+#include "App/model/CommandShortcuts.h"
 #include "App/screens/settings/LeaveGuard.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QHideEvent>
@@ -12,10 +14,22 @@
 
 namespace quiventra {
 
-SettingsWindow::SettingsWindow(ContentFactory content, QWidget* parent)
+SettingsWindow::SettingsWindow(ContentFactory content, std::function<void()> quit, QWidget* parent)
     : QWidget(parent, Qt::Window), m_makeContent(std::move(content)) {
     setObjectName(QStringLiteral("settings"));
     setWindowTitle(QStringLiteral("Settings"));
+    auto* closeWindow = new QAction(this);
+    closeWindow->setObjectName(QStringLiteral("settings.closeWindow"));
+    closeWindow->setShortcuts(CommandShortcuts::closeWindow());
+    connect(closeWindow, &QAction::triggered, this, &QWidget::close);
+    addAction(closeWindow);
+    if (quit) {
+        auto* quitProgram = new QAction(this);
+        quitProgram->setObjectName(QStringLiteral("settings.quit"));
+        quitProgram->setShortcuts(CommandShortcuts::quit());
+        connect(quitProgram, &QAction::triggered, this, std::move(quit));
+        addAction(quitProgram);
+    }
     GlassWindowStyle::apply(this, true);
     // The opaque backdrop right behind the content, the window's translucent one behind that.
     new GlassBackdrop(false, this);
@@ -40,13 +54,17 @@ void SettingsWindow::present() {
     activateWindow();
 }
 
+bool SettingsWindow::mayClose(std::function<void()> then) {
+    return LeaveGuard::mayLeave(m_content, std::move(then));
+}
+
 void SettingsWindow::closeEvent(QCloseEvent* event) {
     QPointer<SettingsWindow> self(this);
     const auto closeLater = [self] {
         if (self)
             self->close();
     };
-    if (!LeaveGuard::mayLeave(m_content, closeLater)) {
+    if (!mayClose(closeLater)) {
         event->ignore();
         return;
     }

@@ -55,6 +55,13 @@ QList<QKeySequence> quit() {
     return bindingsOr(QKeySequence::keyBindings(QKeySequence::Quit), QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
+QList<QKeySequence> closeWindow() {
+    QList<QKeySequence> keys =
+        bindingsOr(QKeySequence::keyBindings(QKeySequence::Close), QKeySequence(Qt::CTRL | Qt::Key_W));
+    keys.append(QKeySequence(Qt::Key_Escape));
+    return keys;
+}
+
 QList<QKeySequence> bindingsOr(const QList<QKeySequence>& bindings, const QKeySequence& fallback) {
     return bindings.isEmpty() ? QList<QKeySequence>{fallback} : bindings;
 }

@@ -21,6 +21,8 @@ QKeySequence deleteItem();
 // The platform's keys for these where its theme gives any, else Ctrl+, and Ctrl+Q.
 QList<QKeySequence> settings();
 QList<QKeySequence> quit();
+// The platform's keys to close a window, else Ctrl+W, and Escape.
+QList<QKeySequence> closeWindow();
 
 // A standard key's bindings, or the fallback alone when there are none.
 QList<QKeySequence> bindingsOr(const QList<QKeySequence>& bindings, const QKeySequence& fallback);

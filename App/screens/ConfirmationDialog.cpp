@@ -1,10 +1,11 @@
 #include "App/screens/ConfirmationDialog.h"
 
+#include "App/design/BrandMark.h"
 #include "App/design/FontWeight.h"
-#include "App/design/GlassBackdrop.h"
 #include "App/design/GlassButton.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassPanel.h"
+#include "App/design/GlassPanelWindow.h"
 #include "App/design/GlassText.h"
 #include "App/design/SymbolView.h"
 #include "App/model/AppModel.h"
@@ -16,32 +17,39 @@ namespace quiventra {
 
 namespace {
 
-constexpr double warningSymbolSize = 40, panelRadius = 16;
-constexpr int panelMargin = 16, symbolSpacing = 16, textSpacing = 6, buttonsSpacing = 20, buttonSpacing = 8;
+constexpr double pictureSize = 40, panelRadius = 16;
+constexpr int pictureSpacing = 16, textSpacing = 6, buttonsSpacing = 20, buttonSpacing = 8;
+
+GlassButton* makeButton(const QString& title, GlassButton::Kind kind, const char* name) {
+    auto* button = new GlassButton(title, kind);
+    button->setObjectName(QString::fromLatin1(name));
+    // As in the platform's dialogs, Return clicks the button with the focus, else the default.
+    button->setAutoDefault(true);
+    return button;
+}
 
 } // namespace
 
-ConfirmationDialog::ConfirmationDialog(Texts texts, std::function<void()> onConfirm, QWidget* parent)
-    : QDialog(parent), m_texts(std::move(texts)),
-      m_action(new GlassButton(m_texts.action, GlassButton::Kind::danger)),
-      m_cancel(new GlassButton(QStringLiteral("Cancel"), GlassButton::Kind::primary)) {
+ConfirmationDialog::ConfirmationDialog(Kind kind, Texts texts, const std::optional<QString>& dismiss,
+                                       std::function<void()> onConfirm, QWidget* parent)
+    : QDialog(parent), m_texts(std::move(texts)) {
     setWindowTitle(QStringLiteral("Quiventra"));
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    new GlassBackdrop(false, this);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(panelMargin, panelMargin, panelMargin, panelMargin);
-    column->addWidget(makePanel());
-    setFixedSize(width, column->totalHeightForWidth(width));
+    if (kind == Kind::destructive) {
+        m_cancel = makeButton(QStringLiteral("Cancel"), GlassButton::Kind::primary, "confirm.cancel");
+        m_action = makeButton(m_texts.action, GlassButton::Kind::danger, "confirm.destructive");
+    } else {
+        m_cancel = dismiss ? makeButton(*dismiss, GlassButton::Kind::secondary, "confirm.cancel") : nullptr;
+        m_action = makeButton(m_texts.action, GlassButton::Kind::primary, "confirm.action");
+    }
+    // The default has the focus when the dialog opens; Escape rejects.
+    (kind == Kind::destructive ? m_cancel : m_action)->setDefault(true);
+    GlassPanelWindow::apply(this, makePanel(kind));
+    fitHeight();
 
-    m_action->setObjectName(QStringLiteral("confirm.destructive"));
-    m_cancel->setObjectName(QStringLiteral("confirm.cancel"));
-    // As in the platform's dialogs, Return clicks the button with the focus, else the default: Cancel,
-    // which has the focus when the dialog opens. Escape rejects.
-    m_action->setAutoDefault(true);
-    m_cancel->setAutoDefault(true);
-    m_cancel->setDefault(true);
-    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    if (m_cancel)
+        connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_action, &QAbstractButton::clicked, this, [this] {
         m_confirmed = true;
         accept();
@@ -52,8 +60,8 @@ ConfirmationDialog::ConfirmationDialog(Texts texts, std::function<void()> onConf
     });
 }
 
-// The symbol beside the title and message, and the buttons below, "Cancel" before the action.
-QWidget* ConfirmationDialog::makePanel() {
+// The picture beside the title and message, and the buttons below, the action last.
+GlassPanel* ConfirmationDialog::makePanel(Kind kind) {
     auto* panel = new GlassPanel(panelRadius, padding, true);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(textSpacing);
@@ -61,23 +69,28 @@ QWidget* ConfirmationDialog::makePanel() {
                                 GlassToken::t1);
     title->setObjectName(QStringLiteral("confirm.title"));
     texts->addWidget(title);
-    auto* message = new GlassText(m_texts.message, GlassFonts::sans(TextStyle::body), GlassToken::t2);
-    message->setObjectName(QStringLiteral("confirm.message"));
-    message->setLineSpacing(2);
-    texts->addWidget(message);
+    m_message = new GlassText(m_texts.message, GlassFonts::sans(TextStyle::body), GlassToken::t2);
+    m_message->setObjectName(QStringLiteral("confirm.message"));
+    m_message->setLineSpacing(2);
+    texts->addWidget(m_message);
 
     auto* top = new QHBoxLayout;
-    top->setSpacing(symbolSpacing);
-    auto* symbol = new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), warningSymbolSize,
-                                  GlassToken::warning);
-    symbol->setObjectName(QStringLiteral("confirm.symbol"));
-    top->addWidget(symbol, 0, Qt::AlignTop);
+    top->setSpacing(pictureSpacing);
+    QWidget* picture = nullptr;
+    if (kind == Kind::destructive)
+        picture =
+            new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), pictureSize, GlassToken::warning);
+    else
+        picture = new BrandMark(pictureSize);
+    picture->setObjectName(QStringLiteral("confirm.symbol"));
+    top->addWidget(picture, 0, Qt::AlignTop);
     top->addLayout(texts, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(buttonSpacing);
     buttons->addStretch(1);
-    buttons->addWidget(m_cancel);
+    if (m_cancel)
+        buttons->addWidget(m_cancel);
     buttons->addWidget(m_action);
 
     QVBoxLayout* content = panel->contentLayout();
@@ -85,6 +98,18 @@ QWidget* ConfirmationDialog::makePanel() {
     content->addSpacing(buttonsSpacing);
     content->addLayout(buttons);
     return panel;
+}
+
+void ConfirmationDialog::fitHeight() {
+    const QMargins around = layout()->contentsMargins();
+    const int width = panelWidth + around.left() + around.right();
+    setFixedSize(width, layout()->totalHeightForWidth(width));
+}
+
+void ConfirmationDialog::setMessage(const QString& message) {
+    m_texts.message = message;
+    m_message->setText(message);
+    fitHeight();
 }
 
 QAbstractButton* ConfirmationDialog::actionButton() const {
@@ -97,12 +122,20 @@ QAbstractButton* ConfirmationDialog::cancelButton() const {
 
 void ConfirmationDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    m_cancel->setFocus();
+    (m_action->isDefault() ? m_action : m_cancel)->setFocus();
 }
 
 ConfirmationDialog* ConfirmationDialog::make(const QString& objectName, const Texts& texts,
                                              std::function<void()> onConfirm, QWidget* parent) {
-    auto* dialog = new ConfirmationDialog(texts, std::move(onConfirm), parent);
+    auto* dialog =
+        new ConfirmationDialog(Kind::destructive, texts, std::nullopt, std::move(onConfirm), parent);
+    dialog->setObjectName(objectName);
+    return dialog;
+}
+
+ConfirmationDialog* ConfirmationDialog::makeAlert(const QString& objectName, const Texts& texts,
+                                                  const std::optional<QString>& dismiss, QWidget* parent) {
+    auto* dialog = new ConfirmationDialog(Kind::alert, texts, dismiss, nullptr, parent);
     dialog->setObjectName(objectName);
     return dialog;
 }

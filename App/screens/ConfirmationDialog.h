@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 
@@ -9,14 +10,19 @@ namespace quiventra {
 
 class AppModel;
 class GlassButton;
+class GlassPanel;
+class GlassText;
 
-// The one form of every question before a destructive action: a window-modal confirmation in the
-// glass look of the sheets. On the window's backdrop a glass panel holds the bundled warning triangle
-// in the scheme's warning colour, the title and the message, always plain text (names in them are the
-// user's, never markup), and two glass buttons: "Cancel" ("confirm.cancel"), the default that Return
-// and Escape choose too, which only closes it, and the action in the danger style
-// ("confirm.destructive"). The action runs once the user chose it; the dialog deletes itself when it
-// closes, however it closes. Window-modal: open() it.
+// The one form of the program's questions and alerts: a window-modal glass panel alone, as the
+// sheets are drawn (GlassPanelWindow), holding a picture beside the title and the message, always
+// plain text (names in them are the user's, never markup), and glass buttons below. Before a
+// destructive action the picture is the bundled warning triangle in the scheme's warning colour and
+// the buttons are "Cancel" ("confirm.cancel"), the default that Return and Escape choose too, which
+// only closes it, and the action in the danger style ("confirm.destructive"). An alert, where nothing
+// is destroyed, shows the app's tile and its action ("confirm.action") as the primary default, after
+// the button that dismisses it ("confirm.cancel", chosen by Escape too) when it has one. The action
+// runs once the user chose it; the dialog deletes itself when it closes, however it closes.
+// Window-modal: open() it.
 class ConfirmationDialog : public QDialog {
     Q_OBJECT
 
@@ -27,11 +33,15 @@ public:
         QString action;
     };
 
-    static constexpr int width = 420, padding = 20;
+    static constexpr int panelWidth = 388, padding = 20;
 
-    // The dialog over `parent`, not yet open (a SheetSlot presents it).
+    // The question over `parent`, not yet open (a SheetSlot presents it).
     static ConfirmationDialog* make(const QString& objectName, const Texts& texts,
                                     std::function<void()> onConfirm, QWidget* parent);
+    // The alert over `parent`, not yet open, with `dismiss` as its second button when given. Whoever
+    // presents it reads isConfirmed() once it closed.
+    static ConfirmationDialog* makeAlert(const QString& objectName, const Texts& texts,
+                                         const std::optional<QString>& dismiss, QWidget* parent);
 
     // "Log out of Quiventra on this computer?", whose "Log Out" runs the app's log-out.
     static Texts logOutTexts();
@@ -39,19 +49,29 @@ public:
 
     const QString& title() const { return m_texts.title; }
     const QString& message() const { return m_texts.message; }
+    // The message shown from now on; the dialog takes the height it needs.
+    void setMessage(const QString& message);
     QAbstractButton* actionButton() const;
+    // None for an alert with its action alone.
     QAbstractButton* cancelButton() const;
+    // Whether the user chose the action.
+    bool isConfirmed() const { return m_confirmed; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    ConfirmationDialog(Texts texts, std::function<void()> onConfirm, QWidget* parent);
-    QWidget* makePanel();
+    enum class Kind { destructive, alert };
+
+    ConfirmationDialog(Kind kind, Texts texts, const std::optional<QString>& dismiss,
+                       std::function<void()> onConfirm, QWidget* parent);
+    GlassPanel* makePanel(Kind kind);
+    void fitHeight();
 
     Texts m_texts;
     GlassButton* m_action;
     GlassButton* m_cancel;
+    GlassText* m_message = nullptr;
     bool m_confirmed = false;
 };
 

@@ -27,8 +27,7 @@ ScreenColumn::ScreenColumn(int maxWidth, QWidget* parent) : QScrollArea(parent),
     m_column->addStretch(1);
     setWidget(m_content);
     m_content->setAutoFillBackground(false); // setWidget() turns it on; the backdrop shows through
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            [this](int, int maximum) { rangeChanged(maximum); });
+    GlassScrollBarFader::showWhileScrollable(verticalScrollBar());
 }
 
 ScreenColumn* ScreenColumn::fill(QWidget& screen, int maxWidth) {
@@ -37,13 +36,6 @@ ScreenColumn* ScreenColumn::fill(QWidget& screen, int maxWidth) {
     auto* page = new ScreenColumn(maxWidth);
     fill->addWidget(page);
     return page;
-}
-
-void ScreenColumn::rangeChanged(int maximum) {
-    const bool grew = maximum > m_maximum;
-    m_maximum = maximum;
-    if (GlassScrollBarFader* fader = GlassScrollBarFader::of(verticalScrollBar()); grew && fader)
-        fader->showForAMoment();
 }
 
 void ScreenColumn::addWidget(QWidget* child, Qt::Alignment alignment) {

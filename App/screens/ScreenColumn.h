@@ -11,8 +11,8 @@ namespace quiventra {
 // content centred in that height, so that the column stands in the middle whenever it fits. It draws
 // nothing itself: the window's backdrop shows around the column. The column's widget spans the whole
 // width (the centring is its margins), so the shadows of its children are not cut at its sides.
-// When the column grows past the view (a section opens, the window shrinks), the overlay scroll bar
-// shows for a moment, so that what lies below the edge is seen to be there.
+// While the column is taller than the view (a section opens, the window shrinks), the overlay scroll
+// bar stays, so that what lies below the edge is seen to be there.
 class ScreenColumn : public QScrollArea {
     Q_OBJECT
 
@@ -32,10 +32,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void rangeChanged(int maximum);
-
     int m_maxWidth;
-    int m_maximum = 0;
     QWidget* m_content;
     QVBoxLayout* m_column;
 };

@@ -10,8 +10,9 @@ namespace quiventra {
 
 // How long a sheet may stay open: one that shows or acts on vault contents only while the vault is
 // unlocked; one that belongs to the signed-in account (a question before logging out, offered while
-// locked too) only while signed in.
-enum class SheetLifetime { whileUnlocked, whileSignedIn };
+// locked too) only while signed in; an app-wide alert, which follows a condition of its own, in any
+// state.
+enum class SheetLifetime { whileUnlocked, whileSignedIn, always };
 
 // The one sheet or confirmation of its kind that a view presents window-modal over itself. It closes
 // by force, whatever it is doing, once the vault leaves the states its lifetime allows. For example:
@@ -66,8 +67,15 @@ public:
 
 private:
     static bool allows(SheetLifetime lifetime, VaultClient::State state) {
-        return lifetime == SheetLifetime::whileUnlocked ? state == VaultClient::State::unlocked
-                                                        : state != VaultClient::State::loggedOut;
+        switch (lifetime) {
+        case SheetLifetime::whileUnlocked:
+            return state == VaultClient::State::unlocked;
+        case SheetLifetime::whileSignedIn:
+            return state != VaultClient::State::loggedOut;
+        case SheetLifetime::always:
+            return true;
+        }
+        return true;
     }
 
     const VaultClient* m_vault;

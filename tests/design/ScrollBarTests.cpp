@@ -140,6 +140,26 @@ TEST_F(ScrollingList, ThePointerOnTheBarShowsItWiderUntilAMomentAfterItLeaves) {
     EXPECT_FALSE(fader()->state().shown);
 }
 
+// A bar told to stay shows for as long as its content is taller than its view, at rest too, in the
+// thin look of the others; once the content fits it goes.
+TEST_F(ScrollingList, ABarThatStaysShowsWhileTheContentIsTallerThanItsView) {
+    GlassScrollBarFader::showWhileScrollable(bar());
+    EXPECT_EQ(fader()->state(), (ScrollBarState{true, false, false}));
+    test::glassTimers().advance(std::chrono::seconds(5));
+    EXPECT_TRUE(fader()->state().shown);
+    EXPECT_DOUBLE_EQ(fader()->currentLook().thickness, 6);
+    auto [knob, background] = knobAndBackground();
+    EXPECT_NE(knob, background);
+
+    area.resize(260, 2000);
+    QApplication::processEvents();
+    ASSERT_EQ(bar()->maximum(), 0);
+    EXPECT_FALSE(fader()->state().shown);
+    area.resize(260, 200);
+    QApplication::processEvents();
+    EXPECT_TRUE(fader()->state().shown);
+}
+
 TEST(ScrollBarGallery, HiddenScrollingHoveredAndHeldInBothSchemes) {
     test::WidgetSheet sheet(520);
     auto* row = sheet.add("Scroll bars: at rest (hidden), scrolling, hovered, held", new QWidget);

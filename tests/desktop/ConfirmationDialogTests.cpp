@@ -1,17 +1,20 @@
-// The confirmation every destructive action asks first, in the glass look of the sheets: its pieces,
-// its keys and what it runs, over a window of its own, with renders in both schemes under
-// <build>/gallery.
+// The confirmation every destructive action asks first, and the app-wide alerts in the same glass
+// form: their pieces, their keys, the keyboard focus they show, what they run and the shape of their
+// window, over a window of their own, with renders in both schemes under <build>/gallery.
 #include "tests/design/GlassTestSupport.h"
 
+#include "App/design/BrandMark.h"
 #include "App/design/FontWeight.h"
 #include "App/design/Glass.h"
 #include "App/design/GlassButton.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassPanel.h"
 #include "App/design/GlassText.h"
 #include "App/design/SymbolView.h"
 #include "App/screens/ConfirmationDialog.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -43,6 +46,16 @@ protected:
     }
     static GlassButton* button(ConfirmationDialog* dialog, const char* name) {
         return dialog->findChild<GlassButton*>(name);
+    }
+    static void activate(QWidget* dialog) {
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    }
+    // The colour in a picture of the dialog 2.5 pt right of a button, where its focus ring is drawn.
+    static QColor besideButton(const QImage& picture, QWidget* dialog, QWidget* button) {
+        const double ring = GlassFocusRing::gap + GlassFocusRing::width / 2;
+        return pixelAt(picture, QPointF(button->mapTo(dialog, QPoint(button->width(), 0))) +
+                                    QPointF(ring, button->height() / 2.0));
     }
 };
 
@@ -82,8 +95,8 @@ TEST_F(ConfirmationDialogTest, IsDrawnWithTheGlassPiecesTheActionInTheDangerStyl
     ASSERT_TRUE(symbol);
     EXPECT_EQ(symbol->systemImage(), "exclamationmark.triangle.fill");
 
-    // The warning symbol in each scheme's warning colour, on a panel whose edge stands out from the
-    // backdrop around it and from its own fill.
+    // The warning symbol in each scheme's warning colour, on a panel whose edge stands out from its
+    // own fill.
     auto* panel = dialog->findChild<GlassPanel*>();
     ASSERT_TRUE(panel);
     for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
@@ -93,10 +106,8 @@ TEST_F(ConfirmationDialogTest, IsDrawnWithTheGlassPiecesTheActionInTheDangerStyl
             image, symbol->mapTo(dialog.data(), QPointF(symbol->width() * 0.3, symbol->height() * 0.75)));
         EXPECT_TRUE(colorsNear(ink, Glass::current(GlassToken::warning), 8)) << describe(ink).toStdString();
         const double middle = panel->y() + panel->height() / 2.0;
-        const QColor outside = pixelAt(image, {panel->x() - 2.0, middle});
         const QColor edge = pixelAt(image, {double(panel->x()), middle});
         const QColor inside = pixelAt(image, {panel->x() + 4.0, middle});
-        EXPECT_FALSE(colorsNear(edge, outside, 3)) << describe(edge).toStdString();
         EXPECT_FALSE(colorsNear(edge, inside, 3)) << describe(edge).toStdString();
     }
 }
@@ -127,4 +138,112 @@ TEST_F(ConfirmationDialogTest, ReturnEscapeAndCancelCloseItAndOnlyTheActionRunsI
     dialog->actionButton()->setFocus();
     QTest::keyClick(dialog->actionButton(), Qt::Key_Return);
     EXPECT_EQ(confirmed, 2);
+}
+
+// Tab moves the focus from Cancel to the action and Return then runs it: the ring in the accent
+// colour shows where the focus went, in both schemes; the focus the dialog gives Cancel when it opens
+// shows none.
+TEST_F(ConfirmationDialogTest, TabShowsTheRingOnTheButtonThatReturnWouldPress) {
+    QPointer<ConfirmationDialog> dialog = open();
+    activate(dialog);
+    QAbstractButton* cancel = dialog->cancelButton();
+    QAbstractButton* action = dialog->actionButton();
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        const ScopedAppearance appearance(scheme);
+        const QColor accent = Glass::current(GlassToken::accent);
+        EXPECT_FALSE(colorsNear(besideButton(Gallery::render(*dialog, scheme), dialog, cancel), accent, 40));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), action);
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        const QImage image = Gallery::shoot(*dialog, "confirmation-focus", scheme);
+        const ScopedAppearance appearance(scheme);
+        const QColor accent = Glass::current(GlassToken::accent);
+        const QColor ring = besideButton(image, dialog, action);
+        EXPECT_TRUE(colorsNear(ring, accent, 8)) << describe(ring).toStdString();
+        EXPECT_FALSE(colorsNear(besideButton(image, dialog, cancel), accent, 40));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), cancel);
+    const QImage back = Gallery::render(*dialog, ColorScheme::dark);
+    const ScopedAppearance dark(ColorScheme::dark);
+    EXPECT_TRUE(colorsNear(besideButton(back, dialog, cancel), Glass::current(GlassToken::accent), 8));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(confirmed, 0);
+}
+
+// Without a compositor the window is the panel, cut to its rounded corners: nothing of a square box
+// stands around it. With one, the window is clear around the panel and large enough for its shadow.
+TEST_F(ConfirmationDialogTest, TheWindowIsThePanelAloneWithOrWithoutACompositor) {
+    QPointer<ConfirmationDialog> dialog = open();
+    auto* panel = dialog->findChild<GlassPanel*>();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(dialog->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(panel->geometry(), dialog->rect());
+    EXPECT_EQ(panel->width(), ConfirmationDialog::panelWidth);
+    const QRegion shape = dialog->mask();
+    EXPECT_TRUE(shape.contains(dialog->rect().center()));
+    EXPECT_TRUE(shape.contains(QPoint(dialog->width() / 2, 1)));
+    for (const QPoint corner : {QPoint(1, 1), QPoint(dialog->width() - 2, 1), QPoint(1, dialog->height() - 2),
+                                QPoint(dialog->width() - 2, dialog->height() - 2)})
+        EXPECT_FALSE(shape.contains(corner)) << corner.x() << "," << corner.y();
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        const QImage image = Gallery::render(*dialog, scheme);
+        EXPECT_EQ(pixelAt(image, {1, 1}).alpha(), 0);
+        EXPECT_EQ(pixelAt(image, {dialog->width() / 2.0, dialog->height() / 2.0}).alpha(), 255);
+    }
+    dialog->reject();
+
+    const ScopedAppearance composited({ColorScheme::dark, false, false, true});
+    dialog = open();
+    panel = dialog->findChild<GlassPanel*>();
+    EXPECT_TRUE(dialog->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(dialog->mask().isEmpty());
+    EXPECT_EQ(panel->width(), ConfirmationDialog::panelWidth);
+    EXPECT_GT(dialog->height() - panel->geometry().bottom(), 24); // room for the shadow below
+    const QImage image = Gallery::shoot(*dialog, "confirmation-composited", ColorScheme::dark);
+    EXPECT_LT(pixelAt(image, {panel->x() + 2.0, panel->y() + 2.0}).alpha(), 64); // beyond the corner
+    const QColor shadow = pixelAt(image, {dialog->width() / 2.0, panel->geometry().bottom() + 12.0});
+    EXPECT_GT(shadow.alpha(), 0);
+    EXPECT_LT(shadow.alpha(), 255);
+    EXPECT_EQ(pixelAt(image, {dialog->width() / 2.0, dialog->height() / 2.0}).alpha(), 255);
+}
+
+// An alert, where nothing is destroyed: the app's tile, no danger style, its action the default with
+// the focus, after the button that dismisses it; with its action alone, Escape closes it too.
+TEST_F(ConfirmationDialogTest, AnAlertHasTheSameFormWithItsActionAsThePrimaryDefault) {
+    QPointer<ConfirmationDialog> offer =
+        ConfirmationDialog::makeAlert("test.offer",
+                                      {"Unlock with system authentication?",
+                                       "Your vault key is stored in this device's "
+                                       "Keychain and released only after a successful check.",
+                                       "Turn On"},
+                                      QStringLiteral("Not Now"), &window);
+    offer->open();
+    GlassButton* action = button(offer, "confirm.action");
+    GlassButton* dismiss = button(offer, "confirm.cancel");
+    ASSERT_TRUE(action && dismiss);
+    EXPECT_EQ(action, offer->actionButton());
+    EXPECT_EQ(action->kind(), GlassButton::Kind::primary);
+    EXPECT_EQ(dismiss->text(), "Not Now");
+    EXPECT_EQ(dismiss->kind(), GlassButton::Kind::secondary);
+    EXPECT_FALSE(offer->findChild<GlassButton*>("confirm.destructive"));
+    EXPECT_TRUE(action->isDefault());
+    EXPECT_EQ(offer->focusWidget(), action);
+    EXPECT_LT(dismiss->x(), action->x());
+    EXPECT_TRUE(offer->findChild<BrandMark*>("confirm.symbol"));
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light})
+        Gallery::shoot(*offer, "alert", scheme);
+    QTest::keyClick(offer, Qt::Key_Return);
+    EXPECT_FALSE(offer && offer->isVisible());
+    EXPECT_TRUE(offer && offer->isConfirmed());
+
+    QPointer<ConfirmationDialog> notice = ConfirmationDialog::makeAlert(
+        "test.notice", {"Sync Notice", "Kept your copy.", "OK"}, std::nullopt, &window);
+    notice->open();
+    EXPECT_FALSE(notice->cancelButton());
+    EXPECT_EQ(notice->findChildren<GlassButton*>().size(), 1);
+    QTest::keyClick(notice, Qt::Key_Escape);
+    EXPECT_FALSE(notice && notice->isVisible());
+    EXPECT_FALSE(notice && notice->isConfirmed());
 }

@@ -80,6 +80,15 @@ protected:
         return action;
     }
 
+    // The menu as it is drawn in the current scheme, saved as <gallery>/<name>-dark or -light.png.
+    static QImage shootMenu(QMenu& menu, const QString& name) {
+        QImage image(menu.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        menu.render(&image);
+        Gallery::save(image, name + (Appearance::shared().isDark() ? "-dark" : "-light"));
+        return image;
+    }
+
     QStringList enabledCommands() const {
         QStringList names;
         for (QAction* action : window->menuBar()->findChildren<QAction*>(QRegularExpression("^command\\.")))
@@ -309,10 +318,7 @@ TEST_F(MenuCommands, TheMenusWearTheProgramsFontAndTheGlassColours) {
     for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
         Gallery::shoot(*window, "shell-menu-bar", scheme);
         const ScopedAppearance appearance(scheme);
-        QImage image(file->size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        file->render(&image);
-        Gallery::save(image, scheme == ColorScheme::dark ? "shell-menu-file-dark" : "shell-menu-file-light");
+        const QImage image = shootMenu(*file, "shell-menu-file");
         const QColor panel = Glass::current(GlassToken::panelSolid);
         EXPECT_TRUE(colorsNear(pixelAt(image, {file->width() - 3.0, file->height() / 2.0}), panel));
         const QColor edge = pixelAt(image, {0, file->height() / 2.0});
@@ -325,6 +331,35 @@ TEST_F(MenuCommands, TheMenusWearTheProgramsFontAndTheGlassColours) {
     }
     EXPECT_EQ(command("lockVault")->shortcut(), CommandShortcuts::lockVault());
     EXPECT_EQ(command("lockVault")->text(), "Lock Vault");
+}
+
+// A disabled entry is drawn in the scheme's disabled text colour alone: no light copy of its text
+// under it (the platform style's etching), which in dark made it look heavier than the enabled ones.
+TEST_F(MenuCommands, DisabledEntriesAreDrawnInTheDisabledTextColourAlone) {
+    auto* item = window->menuBar()->findChild<QMenu*>("menu.item");
+    ASSERT_TRUE(item);
+    QAction* disabled = command("copyUsername"); // no item is selected
+    ASSERT_FALSE(disabled->isEnabled());
+    item->ensurePolished();
+    item->resize(item->sizeHint());
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        const ScopedAppearance appearance(scheme);
+        const QImage image = shootMenu(*item, "shell-menu-item");
+        const QColor panel = Glass::current(GlassToken::panelSolid);
+        const QColor ink = Glass::current(GlassToken::t4);
+        const int lightest = std::max(panel.lightness(), ink.lightness()) + 3;
+        const int darkest = std::min(panel.lightness(), ink.lightness()) - 3;
+        const QRect entry = item->actionGeometry(disabled).adjusted(1, 1, -1, -1);
+        int inked = 0, outside = 0;
+        for (int y = entry.top(); y <= entry.bottom(); ++y)
+            for (int x = entry.left(); x <= entry.right(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                outside += pixel.lightness() > lightest || pixel.lightness() < darkest;
+                inked += colorsNear(pixel, ink, 16);
+            }
+        EXPECT_EQ(outside, 0) << "pixels off the way from the panel to the disabled text colour";
+        EXPECT_GT(inked, 20);
+    }
 }
 
 // Platform themes differ (qt6ct gives Quit no key, most give Settings none): the platform's keys

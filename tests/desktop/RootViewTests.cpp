@@ -1,9 +1,10 @@
 #include "DesktopFixture.h"
 #include "tests/support/MessageBoxes.h"
 
+#include "App/design/GlassButton.h"
+
 #include <QAbstractAnimation>
 #include <QDialog>
-#include <QMessageBox>
 #include <QPushButton>
 
 using namespace quiventra;
@@ -42,6 +43,18 @@ protected:
 
     // Presses the open alert's button with this text.
     void press(const QString& text) { answer(root->alert(), text); }
+
+    // The open alert's buttons from left to right, each as its title and its kind.
+    QStringList buttons() const {
+        QList<GlassButton*> row = root->alert()->findChildren<GlassButton*>();
+        std::sort(row.begin(), row.end(), [](GlassButton* a, GlassButton* b) { return a->x() < b->x(); });
+        QStringList shown;
+        for (GlassButton* button : row)
+            shown.append(button->text() + (button->kind() == GlassButton::Kind::primary     ? "(primary)"
+                                           : button->kind() == GlassButton::Kind::secondary ? "(secondary)"
+                                                                                            : "(other)"));
+        return shown;
+    }
 };
 
 } // namespace
@@ -131,23 +144,31 @@ TEST_F(RootViewTest, TheAppWideAlertsComeOneAfterAnother) {
 
     ASSERT_TRUE(root->alert());
     EXPECT_EQ(root->alert()->objectName(), "alert.syncNotice");
-    EXPECT_EQ(root->alert()->text(), "Sync Notice");
-    EXPECT_EQ(root->alert()->informativeText(), "Kept your copy.");
-    vault().setNotice(QString("Kept both copies."));
-    EXPECT_EQ(root->alert()->informativeText(), "Kept both copies.");
+    EXPECT_EQ(root->alert()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(root->alert()->title(), "Sync Notice");
+    EXPECT_EQ(root->alert()->message(), "Kept your copy.");
+    EXPECT_EQ(buttons(), QStringList{"OK(primary)"}); // nothing is destroyed: no danger style
+    const int height = root->alert()->height();
+    vault().setNotice(QString("Kept both copies. The one edited on this computer is a conflict copy, and "
+                              "the one from the server stays under its own name."));
+    EXPECT_EQ(root->alert()->message(), "Kept both copies. The one edited on this computer is a conflict "
+                                        "copy, and the one from the server stays under its own name.");
+    EXPECT_GT(root->alert()->height(), height); // room for the longer text
     press("OK");
     EXPECT_FALSE(vault().notice());
 
     ASSERT_TRUE(root->alert());
     EXPECT_EQ(root->alert()->objectName(), "alert.recoveryCodes");
-    EXPECT_EQ(root->alert()->text(), "Recovery Codes Running Low");
-    EXPECT_EQ(root->alert()->informativeText(), AppAlerts::recoveryMessage(0));
+    EXPECT_EQ(root->alert()->title(), "Recovery Codes Running Low");
+    EXPECT_EQ(root->alert()->message(), AppAlerts::recoveryMessage(0));
     press("OK");
     EXPECT_FALSE(vault().recoveryCodesRemaining());
 
     ASSERT_TRUE(root->alert());
     EXPECT_EQ(root->alert()->objectName(), "alert.biometricOffer");
-    EXPECT_EQ(root->alert()->text(), "Unlock with system authentication?");
+    EXPECT_EQ(root->alert()->title(), "Unlock with system authentication?");
+    EXPECT_EQ(buttons(), (QStringList{"Not Now(secondary)", "Turn On(primary)"}));
+    EXPECT_EQ(root->alert()->focusWidget(), root->alert()->actionButton()); // Return turns it on
     press("Not Now");
     EXPECT_TRUE(app->settings().biometricOfferDeclined());
     EXPECT_FALSE(app->offerBiometrics());
@@ -155,14 +176,14 @@ TEST_F(RootViewTest, TheAppWideAlertsComeOneAfterAnother) {
 
     // An alert whose condition goes away closes; a new notice comes back with its own text.
     vault().setNotice(QString("First."));
-    QPointer<QMessageBox> first = root->alert();
+    QPointer<ConfirmationDialog> first = root->alert();
     vault().setNotice(std::nullopt);
     EXPECT_FALSE(root->alert());
     deleteDiscarded();
     EXPECT_FALSE(first);
     vault().setNotice(QString("Second."));
     ASSERT_TRUE(root->alert());
-    EXPECT_EQ(root->alert()->informativeText(), "Second.");
+    EXPECT_EQ(root->alert()->message(), "Second.");
     press("OK");
 }
 

@@ -1,12 +1,15 @@
 #include "DesktopFixture.h"
 
 #include "App/desktop/MainWindow.h"
+#include "App/desktop/ProgramQuit.h"
 #include "App/desktop/QuiventraMacApp.h"
 #include "App/desktop/WindowCloseObserver.h"
+#include "App/screens/settings/LeaveGuard.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QMenuBar>
+#include <QTimer>
 
 using namespace quiventra;
 using namespace quiventra::test;
@@ -45,7 +48,65 @@ protected:
         return !state.editor() && !state.folderRequest() && !state.itemPendingDelete() &&
                state.search().isEmpty();
     }
+
+    // The application over this test's engine and the counted screens; the settings window holds
+    // what `settings` makes, or the program's own settings.
+    std::unique_ptr<QuiventraMacApp>
+    makeProgram(std::function<MacActivityMonitor::Sources()> sources = nullptr,
+                std::function<QWidget*(QWidget*)> settings = nullptr) {
+        app.reset(); // the application makes its own
+        AppModel::Environment environment;
+        environment.defaults = &defaults;
+        environment.makeVault = [this](const QUrl&) {
+            return engineOn(storage);
+        };
+        environment.clipboard = &clipboard;
+        environment.timers = &timers;
+        environment.clock = [this] {
+            return now;
+        };
+        return std::make_unique<QuiventraMacApp>(
+            std::move(environment), std::move(sources), [this, settings](AppModel&, MacState&) {
+                QuiventraMacApp::Scenes scenes{counted.screens(), {}, {}};
+                if (settings)
+                    scenes.settings = [settings](std::function<void()>) {
+                        return settings;
+                    };
+                return scenes;
+            });
+    }
 };
+
+// A settings content holding something a quit would lose: it asks (the test stands in for the user)
+// and runs the leave it was given once agreed.
+class Unconfirmed : public QWidget, public LeaveGuard {
+public:
+    using QWidget::QWidget;
+    int asked = 0;
+    bool agreed = false;
+    std::function<void()> pendingLeave;
+    bool mayLeave(std::function<void()> leave) override {
+        if (agreed)
+            return true;
+        ++asked;
+        pendingLeave = std::move(leave);
+        return false;
+    }
+    void agree() {
+        agreed = true;
+        std::exchange(pendingLeave, nullptr)();
+    }
+};
+
+// Runs `steps` inside the application's event loop, where a quit takes effect as in the running
+// program; returns when the loop ends, by a quit or after the steps.
+void inEventLoop(const std::function<void()>& steps) {
+    QTimer::singleShot(0, qApp, [&steps] {
+        steps();
+        QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+}
 
 } // namespace
 
@@ -145,27 +206,11 @@ TEST(WindowCloseObserver, HearsOnlyItsOwnWindowAndFollowsItsHost) {
 }
 
 TEST_F(MainWindowTest, TheApplicationBringsUpItsScenesInOrder) {
-    app.reset(); // the application makes its own
-    AppModel::Environment environment;
-    environment.defaults = &defaults;
-    environment.makeVault = [this](const QUrl&) {
-        return engineOn(storage);
-    };
-    environment.clipboard = &clipboard;
-    environment.timers = &timers;
-    environment.clock = [this] {
-        return now;
-    };
-    CountingScreens screens;
     int sourcesMade = 0;
-    const auto sources = [&] {
+    auto program = makeProgram([&] {
         ++sourcesMade;
         return MacActivityMonitor::Sources{};
-    };
-    auto program =
-        std::make_unique<QuiventraMacApp>(std::move(environment), sources, [&](AppModel&, MacState&) {
-            return QuiventraMacApp::Scenes{screens.screens(), {}, {}};
-        });
+    });
     EXPECT_EQ(sourcesMade, 0); // the device's event sources wait for the first picture
     ASSERT_TRUE(QTest::qWaitFor([&] { return sourcesMade == 1; }));
     EXPECT_TRUE(program->mainWindow().isVisible());
@@ -188,4 +233,82 @@ TEST_F(MainWindowTest, TheApplicationBringsUpItsScenesInOrder) {
     EXPECT_TRUE(eventually([&] { return !program->app().vault().isSyncing(); }));
     program.reset();
     deleteDiscarded();
+}
+
+// Ctrl+Q while the settings window holds something a quit would lose: the question comes first and
+// every window stays shown; the user cancelling leaves both windows shown and the program running,
+// and Ctrl+Q in the settings window asks the same; once the user agrees, the program quits.
+TEST_F(MainWindowTest, AQuitAsksFirstAndHidesNoWindowUntilTheUserAgrees) {
+    QPointer<Unconfirmed> codes;
+    auto program = makeProgram(nullptr, [&codes](QWidget* parent) {
+        codes = new Unconfirmed(parent);
+        return codes.data();
+    });
+    MainWindow& main = program->mainWindow();
+    SettingsWindow& settings = program->settingsWindow();
+    settings.present();
+    ASSERT_TRUE(codes);
+    // Ctrl+Q in the main window, in front of the settings window.
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    bool quitEnded = false;
+    inEventLoop([&] {
+        main.menuBar()->findChild<QAction*>("command.quit")->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(codes->asked, 1);
+        EXPECT_TRUE(main.isVisible()); // nothing hidden while the question is open
+        EXPECT_TRUE(settings.isVisible());
+        codes->pendingLeave = nullptr; // the user cancels
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_TRUE(settings.isVisible());
+
+        QAction* quitFromSettings = settings.findChild<QAction*>("settings.quit");
+        ASSERT_TRUE(quitFromSettings);
+        quitFromSettings->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(codes->asked, 2);
+        EXPECT_TRUE(main.isVisible());
+        codes->agree();
+        quitEnded = true;
+    });
+    EXPECT_TRUE(quitEnded);
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_FALSE(settings.isVisible());
+    program.reset();
+    deleteDiscarded();
+}
+
+// The guards are asked in order and the first that holds the quit back stops it there; once it
+// proceeds, the quit is asked again from the first, so that what changed meanwhile counts.
+TEST(ProgramQuitRoad, QuitsOnlyOnceEveryGuardAgreesAtOnce) {
+    QStringList asked;
+    std::function<void()> held;
+    bool firstAgrees = true, secondAgrees = false;
+    int quits = 0;
+    ProgramQuit quit({[&](std::function<void()>) {
+                          asked.append("first");
+                          return firstAgrees;
+                      },
+                      [&](std::function<void()> proceed) {
+                          asked.append("second");
+                          held = std::move(proceed);
+                          return secondAgrees;
+                      }},
+                     [&] { ++quits; });
+    quit.request();
+    EXPECT_EQ(asked, (QStringList{"first", "second"}));
+    EXPECT_EQ(quits, 0);
+    quit.request(); // asked again while held: the newer proceed replaces the older
+    EXPECT_EQ(quits, 0);
+
+    asked.clear();
+    firstAgrees = false; // meanwhile something else came up
+    secondAgrees = true;
+    held();
+    EXPECT_EQ(asked, QStringList{"first"});
+    EXPECT_EQ(quits, 0);
+    firstAgrees = true;
+    quit.request();
+    EXPECT_EQ(quits, 1);
 }

@@ -8,12 +8,14 @@
 #include "ProgramDriver.h"
 #include "tests/support/GnomeKeyring.h"
 
+#include "App/design/Glass.h"
 #include "App/design/GlassSegmented.h"
 #include "App/desktop/MainWindow.h"
 #include "App/desktop/RootView.h"
 #include "App/model/AppModel.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDialog>
 #include <QPointer>
 
@@ -72,6 +74,39 @@ protected:
                 row->accessibleName().startsWith(name + QStringLiteral(", ")))
                 return true;
         return false;
+    }
+
+    // On the real X server without a compositor, a confirmation is its rounded panel and nothing
+    // more: its corners show the main window beneath, and Tab shows the ring on the action.
+    void looksLikeItsPanelAloneOnScreen(QDialog* confirmation) {
+        activate(confirmation);
+        const QImage beneath = program->mainWindow().grab().toImage();
+        const auto mainWindowAt = [&](QPoint global) {
+            return beneath.pixelColor(program->mainWindow().mapFromGlobal(global) *
+                                      program->mainWindow().devicePixelRatio());
+        };
+        const QPoint corner = confirmation->mapToGlobal(QPoint(1, 1));
+        auto* symbol = confirmation->findChild<QWidget*>("confirm.symbol");
+        const QPoint ink = symbol->mapToGlobal(QPoint(symbol->width() * 3 / 10, symbol->height() * 3 / 4));
+        const std::array<QImage, 2> before = shootScreen(confirmation, "delete-item-confirmation");
+        const QPoint origin = confirmation->frameGeometry().topLeft() - QPoint(24, 24);
+        EXPECT_TRUE(colorsNear(before[1].pixelColor(corner - origin), mainWindowAt(corner), 6))
+            << describe(before[1].pixelColor(corner - origin)).toStdString();
+        const ScopedAppearance light(ColorScheme::light);
+        EXPECT_TRUE(colorsNear(before[1].pixelColor(ink - origin), Glass::current(GlassToken::warning), 8))
+            << describe(before[1].pixelColor(ink - origin)).toStdString();
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* action = confirmation->findChild<QWidget*>("confirm.destructive");
+        ASSERT_EQ(QApplication::focusWidget(), action);
+        const std::array<QImage, 2> tabbed = shootScreen(confirmation, "delete-item-confirmation-tab");
+        const QPoint ring = action->mapToGlobal(QPoint(action->width() + 2, action->height() / 2));
+        for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+            const ScopedAppearance appearance(scheme);
+            const QColor seen = tabbed[scheme == ColorScheme::dark ? 0 : 1].pixelColor(ring - origin);
+            EXPECT_TRUE(colorsNear(seen, Glass::current(GlassToken::accent), 8))
+                << describe(seen).toStdString();
+        }
     }
 
     void unlockWithPassword() {
@@ -167,6 +202,7 @@ TEST_F(MainRoad, ANewUserSignsUpConfirmsAddsFindsCopiesLocksAndUnlocks) {
     ASSERT_TRUE(eventually([&] { return shown("mainView.deleteItem"); }));
     auto* confirmation = find<QDialog>("mainView.deleteItem");
     shoot(confirmation, "delete-item-confirmation");
+    looksLikeItsPanelAloneOnScreen(confirmation);
     confirmation->reject();
     EXPECT_EQ(vault().items().size(), 1);
 

@@ -21,10 +21,13 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace quiventra::test {
 
@@ -191,6 +194,30 @@ protected:
             EXPECT_TRUE(widget->grab().save(file)) << file.toStdString();
         }
     }
+    // What the X server shows around a window (24 px of what lies beside it included), as a user sees
+    // it, in dark and in light; the pictures are of <build>/screens/<name>-screen-dark/-light.png, in
+    // that order.
+    static std::array<QImage, 2> shootScreen(QWidget* window, const QString& name) {
+        std::array<QImage, 2> pictures;
+        const QRect around = window->frameGeometry().adjusted(-24, -24, 24, 24);
+        for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+            const ScopedAppearance appearance(scheme);
+            window->repaint();
+            QApplication::processEvents();
+            const QImage picture =
+                window->screen()
+                    ->grabWindow(0, around.x(), around.y(), around.width(), around.height())
+                    .toImage();
+            const bool dark = scheme == ColorScheme::dark;
+            const QString file =
+                QStringLiteral("%1/%2-screen-%3.png")
+                    .arg(screensDirectory(), name, dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            EXPECT_TRUE(picture.save(file)) << file.toStdString();
+            pictures[dark ? 0 : 1] = picture;
+        }
+        return pictures;
+    }
+
     // The window once a change of screen has cross-faded to its end: the picture is of the screen it
     // lands on.
     void shootWindow(const QString& name) {

@@ -17,10 +17,12 @@ struct AllowedMessage {
 };
 
 // Only the offscreen platform (the lock-memory test's) prints these: it has no window manager to
-// raise a window or take its size hints. On X, where the main road runs, neither is printed.
-constexpr std::array<AllowedMessage, 2> allowedMessages{{
+// raise a window or take its size hints, and no shaped windows to cut a confirmation to its panel.
+// On X, where the main road runs, none is printed.
+constexpr std::array<AllowedMessage, 3> allowedMessages{{
     {"default", "This plugin does not support raise()", "offscreen platform: no window manager"},
     {"default", "This plugin does not support propagateSizeHints()", "offscreen platform: no window manager"},
+    {"default", "This plugin does not support setting window masks", "offscreen platform: no shaped windows"},
 }};
 
 std::atomic<QtWarningLog*> current{nullptr};

@@ -8,10 +8,11 @@
 #include <QString>
 #include <gtest/gtest.h>
 
-// Finding and answering the program's questions (confirmations and message boxes) as a user would.
+// Finding and answering the program's questions (confirmations and alerts) as a user would.
 namespace quiventra::test {
 
-// The open confirmation of this name under `in`; one that closed may linger until it is deleted.
+// The open confirmation or alert of this name under `in`; one that closed may linger until it is
+// deleted.
 inline ConfirmationDialog* question(const QObject& in, const QString& name) {
     for (ConfirmationDialog* box : in.findChildren<ConfirmationDialog*>(name))
         if (box->isVisible())

@@ -1,6 +1,7 @@
 #include "App/screens/auth/ServerToggle.h"
 
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/SymbolImage.h"
@@ -17,6 +18,7 @@ ServerToggle::ServerToggle(QWidget* parent) : QAbstractButton(parent) {
     setFont(GlassFonts::mono(TextStyle::caption));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    GlassFocusRing::attach(this, GlassFocusRing::textRadius);
     repaintOnGlassChanges(this);
 }
 

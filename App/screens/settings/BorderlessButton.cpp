@@ -1,6 +1,7 @@
 #include "App/screens/settings/BorderlessButton.h"
 
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassRepaint.h"
 
@@ -17,6 +18,7 @@ BorderlessButton::BorderlessButton(const QString& title, bool destructive, QWidg
     setFont(GlassFonts::sans(TextStyle::body));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    GlassFocusRing::attach(this, GlassFocusRing::textRadius);
     repaintOnGlassChanges(this);
 }
 

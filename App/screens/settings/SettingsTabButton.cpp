@@ -1,6 +1,7 @@
 #include "App/screens/settings/SettingsTabButton.h"
 
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassPaint.h"
 #include "App/design/GlassRepaint.h"
@@ -18,6 +19,7 @@ SettingsTabButton::SettingsTabButton(const MacSettingsTabEntry& entry, QWidget* 
     setCheckable(true);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
+    GlassFocusRing::attach(this, radius);
     setFont(GlassFonts::sans(TextStyle::caption, FontWeight::medium));
     repaintOnGlassChanges(this);
 }

@@ -1,6 +1,7 @@
 #include "App/screens/settings/TrimSwatch.h"
 
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassPaint.h"
 #include "App/design/GlassRepaint.h"
@@ -34,6 +35,9 @@ TrimSwatch::TrimSwatch(const QString& name, std::optional<TrimColor> color, QWid
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    GlassFocusRing::attach(this, [this] {
+        return GlassFocusRing::Shape{QRectF((width() - box) / 2, 0, box, box), GlassFocusRing::capsule};
+    });
     repaintOnGlassChanges(this);
 }
 

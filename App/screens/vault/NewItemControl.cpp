@@ -1,6 +1,7 @@
 #include "App/screens/vault/NewItemControl.h"
 
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassPaint.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/SymbolImage.h"
@@ -23,6 +24,7 @@ NewItemControl::NewItemControl(AppModel& app, MacState& state, QWidget* parent)
     setToolTip(CommandShortcuts::helpText(QStringLiteral("New item"), CommandShortcuts::newLogin()));
     setPopupMode(QToolButton::MenuButtonPopup);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    GlassFocusRing::attach(this, GlassFocusRing::capsule);
 
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("toolbar.new.menu"));

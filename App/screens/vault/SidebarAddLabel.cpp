@@ -1,6 +1,7 @@
 #include "App/screens/vault/SidebarAddLabel.h"
 
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassPaint.h"
 #include "App/design/GlassRepaint.h"
@@ -25,6 +26,7 @@ SidebarAddLabel::SidebarAddLabel(const QString& title, QWidget* parent)
     : QAbstractButton(parent), m_hover(new HoverFade(this, 140)) {
     setText(title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    GlassFocusRing::attach(this, radius);
     setFixedHeight(static_cast<int>(rowHeight));
     repaintOnGlassChanges(this);
 }

@@ -1,6 +1,7 @@
 #include "App/screens/vault/SyncStatusCard.h"
 
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassPaint.h"
 #include "App/design/GlassProgressIndicator.h"
@@ -25,6 +26,7 @@ SyncStatusCard::SyncStatusCard(AppModel& app, QWidget* parent)
     setToolTip(CommandShortcuts::helpText(QStringLiteral("Sync now"), CommandShortcuts::syncNow()));
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    GlassFocusRing::attach(this, radius);
     m_text->setMaxLines(2);
     m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_progress->setAttribute(Qt::WA_TransparentForMouseEvents);

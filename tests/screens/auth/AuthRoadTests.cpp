@@ -110,7 +110,8 @@ TEST_F(AuthRoadTest, ANewAccountOnAnOpenServerComparesThePasswordsAsCanonicalTex
 }
 
 // At the window's default size a new account's form with the server section open reaches below the
-// edge: the overlay bar shows that more is below, and scrolling brings the section's note into view.
+// edge: the overlay bar shows that more is below for as long as it is, and scrolling brings the
+// section's note into view.
 TEST_F(AuthRoadTest, TheOpenServerSectionOfANewAccountStaysReachableAtTheDefaultSize) {
     showScreen();
     chooseMode(AuthModel::Mode::create);
@@ -129,11 +130,19 @@ TEST_F(AuthRoadTest, TheOpenServerSectionOfANewAccountStaysReachableAtTheDefault
     };
     if (noteBottom() > column->viewport()->height()) {
         ASSERT_GT(bar->maximum(), 0);
+        glassTimers().advance(std::chrono::seconds(2)); // at rest, long after the column grew
         EXPECT_TRUE(GlassScrollBarFader::of(bar)->state().shown);
         shoot("auth-create-server");
         bar->setValue(bar->maximum());
         EXPECT_LE(noteBottom(), column->viewport()->height());
+        glassTimers().advance(std::chrono::seconds(2));
+        EXPECT_TRUE(GlassScrollBarFader::of(bar)->state().shown);
         shoot("auth-create-server-scrolled");
+        // Once the column fits again, the bar goes.
+        click("auth.serverToggle");
+        ASSERT_TRUE(eventually([&] { return bar->maximum() == 0; })); // the column is laid out anew
+        glassTimers().advance(std::chrono::seconds(1)); // the moment of the column's own scroll back
+        EXPECT_FALSE(GlassScrollBarFader::of(bar)->state().shown);
     } else {
         shoot("auth-create-server");
     }

@@ -280,8 +280,9 @@ TEST_F(MenuBar, LockEmptiesTheQueryAndEveryStateChangeDoesToo) {
 TEST_F(MenuBar, TheTraysPopupHoldsThePanelAndClosesWhenItOpensTheMainWindow) {
     QWidget trayPopup;
     trayPopup.setAttribute(Qt::WA_DontShowOnScreen);
-    int shown = 0;
-    QWidget* content = MenuBarExtra::menuBarView(*app, state, [&] { ++shown; })(&trayPopup);
+    int shown = 0, quits = 0;
+    QWidget* content = MenuBarExtra::menuBarView(
+        *app, state, [&] { ++shown; }, [&] { ++quits; })(&trayPopup);
     auto* panel = qobject_cast<MenuBarView*>(content);
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->parentWidget(), &trayPopup);
@@ -289,5 +290,8 @@ TEST_F(MenuBar, TheTraysPopupHoldsThePanelAndClosesWhenItOpensTheMainWindow) {
     QTest::keyClick(panel, Qt::Key_Return); // locked: Return opens the main window
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(trayPopup.isVisible());
+    // Its Quit takes the program's one road to quitting.
+    panel->findChild<QAbstractButton*>("menubar.quit")->click();
+    EXPECT_EQ(quits, 1);
     delete panel;
 }

@@ -180,6 +180,42 @@ TEST_F(SettingsWindow_, ContentThatAsksFirstHoldsTheTabAndTheWindowUntilTheUserA
     EXPECT_FALSE(codes); // closed for good: what it held is gone
 }
 
+// The keys a user tries: Ctrl+W and Escape close the window, asking first where the content holds
+// something; Ctrl+Q asks the program to quit, which decides whether it may.
+TEST_F(SettingsWindow_, CtrlWAndEscapeCloseItAndCtrlQAsksTheProgramToQuit) {
+    QPointer<Unconfirmed> codes;
+    int quits = 0;
+    SettingsWindow settings(
+        [&](QWidget* parent) {
+            codes = new Unconfirmed(parent);
+            codes->setMinimumSize(300, 200);
+            codes->agreed = true;
+            return codes.data();
+        },
+        [&] { ++quits; });
+    const auto present = [&] {
+        settings.present();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+    };
+    for (const QKeyCombination key :
+         {QKeyCombination(Qt::ControlModifier, Qt::Key_W), QKeyCombination(Qt::Key_Escape)}) {
+        present();
+        QTest::keyClick(&settings, key.key(), key.keyboardModifiers());
+        EXPECT_FALSE(settings.isVisible()) << QKeySequence(key).toString().toStdString();
+    }
+
+    present();
+    codes->agreed = false;
+    QTest::keyClick(&settings, Qt::Key_Escape);
+    EXPECT_TRUE(settings.isVisible()); // the content asks first
+    ASSERT_TRUE(codes->pendingLeave);
+    QTest::keyClick(&settings, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(settings.isVisible());
+    codes->agree();
+    EXPECT_FALSE(settings.isVisible());
+}
+
 TEST_F(SettingsWindow_, MakesItsContentWhenItShowsAndDiscardsItWithItsSheetsWhenClosed) {
     int made = 0;
     SettingsWindow settings([&](QWidget* parent) {
