@@ -2,7 +2,7 @@
 #include "devserver/core/Crypto.h"
 #include "devserver/http/HttpError.h"
 #include "devserver/server/Router.h"
-#include "devserver/server/Routes.h"
+#include "devserver/routes/Routes.h"
 #include "devserver/server/ServerState.h"
 
 namespace devserver {

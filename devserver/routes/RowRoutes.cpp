@@ -4,7 +4,7 @@
 #include "devserver/http/HttpError.h"
 #include "devserver/http/HttpRequest.h"
 #include "devserver/server/Router.h"
-#include "devserver/server/Routes.h"
+#include "devserver/routes/Routes.h"
 #include "devserver/server/ServerState.h"
 #include "devserver/store/Accounts.h"
 #include "devserver/store/Rows.h"

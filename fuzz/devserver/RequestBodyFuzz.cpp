@@ -7,7 +7,7 @@
 #include "devserver/http/HttpReply.h"
 #include "devserver/http/HttpRequest.h"
 #include "devserver/server/Router.h"
-#include "devserver/server/Routes.h"
+#include "devserver/routes/Routes.h"
 #include "devserver/server/ServerState.h"
 #include "devserver/server/TestHooks.h"
 
