@@ -23,6 +23,8 @@ namespace http = beast::http;
 using std::chrono::milliseconds;
 
 constexpr std::size_t headLimit = 64 * 1024;
+// Beyond this, a request target is answered 414 before any route sees it.
+constexpr std::size_t targetLimit = 8 * 1024;
 constexpr std::size_t readSize = 16384;
 constexpr milliseconds writeTimeout{5000}; // without a byte of progress, a reply is given up
 // After a refusal, how long the connection drains what the client still sends, so that the reply
@@ -106,12 +108,14 @@ void HttpSession::readHeader() {
                             });
 }
 
-// Refuses a body the server could not bound or read: a transfer coding other than chunked alone, and
-// a compressed body, which would grow past any limit once inflated.
+// Refuses a target past its limit, and a body the server could not bound or read: a transfer coding
+// other than chunked alone, and a compressed body, which would grow past any limit once inflated.
 void HttpSession::checkHeader() {
     const HttpRequest::Message& message = parser_->get();
     method_ = std::string(message.method_string());
     path_ = decodedPath(message.target());
+    if (message.target().size() > targetLimit)
+        return refuse(414);
     const auto coding = message.find(http::field::transfer_encoding);
     if (coding != message.end() && !beast::iequals(coding->value(), "chunked"))
         return refuse(400);

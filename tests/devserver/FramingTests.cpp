@@ -106,6 +106,44 @@ TEST(DevServerFraming, AnswersEachFramingAlikeHoweverItsBytesArrive) {
     }
 }
 
+// A target past 8 KiB is answered 414 before any route sees it, and none below it, however long or
+// repetitive, takes the server down: each is answered, and the server answers on.
+TEST(DevServerFraming, AnswersEveryLongTargetAndStaysUp) {
+    DevServerProcess server;
+    const std::string item = "/api/v1/items/";
+    const auto repeated = [](const std::string& unit, std::size_t length) {
+        std::string text;
+        while (text.size() < length)
+            text += unit;
+        return text.substr(0, length);
+    };
+    for (const std::size_t length : {8000, 8192, 8193, 20000, 45000, 60000}) {
+        for (const std::string& target :
+             {"/" + repeated("a", length - 1), item + repeated("5", length - item.size()),
+              repeated("/a", length), "/" + repeated("%2F", length - 1),
+              item + repeated("a-", length - item.size())}) {
+            SCOPED_TRACE(target.substr(0, 20) + "... of " + std::to_string(target.size()) + " bytes");
+            RawConnection client(server.port());
+            ASSERT_TRUE(client.sendAll("GET " + target + " HTTP/1.1\r\nHost: a\r\n\r\n"));
+            const auto reply = client.reply(30s);
+            ASSERT_TRUE(reply);
+            if (target.size() > 8192) {
+                EXPECT_EQ(reply->status, 414);
+                EXPECT_EQ(json::parse(reply->body)["error"]["code"], "uri_too_long");
+                EXPECT_NE(reply->head.find("\r\nConnection: close"), std::string::npos) << reply->head;
+            } else {
+                EXPECT_GE(reply->status, 400);
+                EXPECT_LT(reply->status, 500);
+            }
+        }
+    }
+    RawConnection client(server.port());
+    ASSERT_TRUE(client.sendAll("GET /health HTTP/1.1\r\nHost: a\r\n\r\n"));
+    const auto health = client.reply(30s);
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+}
+
 // A body framed two ways, or in a coding under the chunks, is refused at once rather than left to
 // the request deadline; the refusal ends the connection.
 TEST(DevServerFraming, RefusesAmbiguousFramingAtOnce) {
