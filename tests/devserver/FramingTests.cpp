@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <sys/socket.h>
 
 using namespace quiventra::test;
@@ -103,6 +105,42 @@ TEST(DevServerFraming, AnswersEachFramingAlikeHoweverItsBytesArrive) {
             SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(step) + " bytes at a time");
             EXPECT_EQ(answersTo(server, c, step), c.answers);
         }
+    }
+}
+
+// A head is judged on all of it, however its pieces come: one that the server has seen in part
+// before the rest came gets the answer it gets when it comes at once, also when the client's close
+// cuts it short.
+TEST(DevServerFraming, AnswersAHeadAlikeWhenItComesInPieces) {
+    DevServerProcess server;
+    const std::string first = "POST /login HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello";
+    const struct {
+        const char* what;
+        std::string before; // sent, then some time for the server to read it
+        std::string after;  // sent, then the client ends its side
+        std::vector<int> answers;
+    } cases[] = {
+        {"a head, whole at last", "GET /health HTTP/1.1\r\nHo", "st: a\r\n\r\n", {200}},
+        {"a head cut short by the close", "GET /health HTTP/1.1\r\nHo", "st: a", {}},
+        {"an unreadable version cut short by the close", "POST /x HTT", "P\r\nContent-Length: 5\r", {400}},
+        {"an unreadable header cut short by the close", "GET / HTTP/1.1\r\nBad Na", "me: x", {400}},
+        {"a request, then one unreadable and cut short by the close",
+         first + "POST /x HT",
+         "TP\r\nContent-Length: 5\r",
+         {404, 400}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawConnection client(server.port());
+        ASSERT_TRUE(client.sendAll(c.before));
+        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(client.sendAll(c.after));
+        client.endSending();
+        std::vector<int> answers;
+        while (const auto reply = client.reply(30s))
+            answers.push_back(reply->status);
+        EXPECT_EQ(answers, c.answers);
+        EXPECT_TRUE(client.endedWithin(30s));
     }
 }
 
