@@ -105,9 +105,10 @@ void HttpSession::readHeader() {
     readRestOfHeader();
 }
 
-// The parser takes a head only once it has all of it, so that it judges the same bytes alike however
-// they arrive: given a head in part, it refuses some faults at once and, having waited once, reads
-// nothing more until the head's end. A head past the limit is refused as soon as it is, one the
+// The parser takes a head only once it has all of it, and nothing past its end, so that it judges the
+// same bytes alike however they arrive: given a head in part, it refuses some faults at once and,
+// having waited once, reads nothing more until the head's end; given more than the head, it reads on
+// into what follows to decide some others. A head past the limit is refused as soon as it is, one the
 // client's close cuts short is judged on what came of it.
 void HttpSession::readRestOfHeader() {
     const std::string_view held(static_cast<const char*>(buffer_.data().data()), buffer_.size());
@@ -116,13 +117,13 @@ void HttpSession::readRestOfHeader() {
     const std::size_t end = held.find(headEnd, from);
     headScanned_ = held.size();
     if (end != std::string_view::npos && end + headEnd.size() <= headLimit)
-        return parseHeader();
+        return parseHeader(end + headEnd.size(), true);
     if (held.size() >= headLimit)
         return failed(http::error::header_limit);
     stream_.async_read_some(buffer_.prepare(readSize),
                             [self = shared_from_this()](boost::system::error_code ec, std::size_t read) {
                                 if (ec == net::error::eof)
-                                    return self->parseHeader();
+                                    return self->parseHeader(self->buffer_.size(), false);
                                 if (ec)
                                     return self->close();
                                 self->buffer_.commit(read);
@@ -130,11 +131,13 @@ void HttpSession::readRestOfHeader() {
                             });
 }
 
-void HttpSession::parseHeader() {
+// Parses the first `length` bytes held: a whole head, or what came of one before the close.
+void HttpSession::parseHeader(std::size_t length, bool whole) {
     boost::system::error_code ec;
-    buffer_.consume(parser_->put(buffer_.data(), ec));
+    buffer_.consume(parser_->put(net::buffer(buffer_.data().data(), length), ec));
+    // A whole head that the parser cannot end is unreadable; a head cut short gets no answer.
     if (ec == http::error::need_more)
-        return close(); // the client ended its side within the head
+        return whole ? refuse(400) : close();
     if (ec)
         return failed(ec);
     checkHeader();

@@ -37,7 +37,7 @@ private:
     void awaitRequest();
     void readHeader();
     void readRestOfHeader();
-    void parseHeader();
+    void parseHeader(std::size_t length, bool whole);
     void checkHeader();
     void readBody();
     void readToClose();

@@ -124,6 +124,7 @@ TEST(DevServerFraming, AnswersAHeadAlikeWhenItComesInPieces) {
         {"a head cut short by the close", "GET /health HTTP/1.1\r\nHo", "st: a", {}},
         {"an unreadable version cut short by the close", "POST /x HTT", "P\r\nContent-Length: 5\r", {400}},
         {"an unreadable header cut short by the close", "GET / HTTP/1.1\r\nBad Na", "me: x", {400}},
+        {"a version the head's end cuts short", "GET /a 2\r\n\r\n", "GET /health HTTP/1.1\r\n\r\n", {400}},
         {"a request, then one unreadable and cut short by the close",
          first + "POST /x HT",
          "TP\r\nContent-Length: 5\r",
