@@ -3,8 +3,8 @@
 #include "devserver/core/Crypto.h"
 #include "devserver/core/Options.h"
 #include "devserver/http/HttpServer.h"
+#include "devserver/routes/Routes.h"
 #include "devserver/server/Router.h"
-#include "devserver/server/Routes.h"
 #include "devserver/server/ServerState.h"
 
 #include <pthread.h>

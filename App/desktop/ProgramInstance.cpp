@@ -32,20 +32,15 @@ void makeFolder(const QString& folder) {
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-// Takes the lock, or takes it over from a holder that is not shown to be live. A program that runs
-// on this machine keeps its lock file locked by the system (QLockFile flocks it from before it
-// writes it), so that the removal fails and a take-over never ends the lock of a live program,
-// not even of one that made the file a moment ago and has not written it yet.
-bool takeLock(QLockFile& lock) {
-    if (lock.tryLock(0))
-        return true;
-    if (lock.error() != QLockFile::LockFailedError ||
-        LockFileHolder::isLiveProgramOfThisUser(lock.fileName()))
-        return false;
+// Takes the lock over from a holder judged gone, unless the file changed since it was judged (a new
+// holder took it meanwhile). A program that runs on this machine keeps its lock file locked by the
+// system (QLockFile flocks it from before it writes it), so that where the file system honours that
+// lock the removal fails, and a take-over never ends the lock of a live program.
+bool takeOver(QLockFile& lock, const LockFileHolder::Reading& judged) {
     {
         // One start removes the file at a time, or one could remove the lock the other just took.
         QLockFile removal(lock.fileName() + QStringLiteral(".rmlock"));
-        if (removal.tryLock(0) && !LockFileHolder::isLiveProgramOfThisUser(lock.fileName()))
+        if (removal.tryLock(0) && LockFileHolder::read(lock.fileName()) == judged)
             lock.removeStaleLockFile();
     }
     return lock.tryLock(0);
@@ -60,22 +55,25 @@ bool peerIsThisUser(const QLocalSocket& socket) {
     return credentials.uid == getuid();
 }
 
-// Asks the program listening on the server to show its main window; whether it answered in time.
-bool askToShow(const QString& serverName, std::chrono::milliseconds reach) {
+enum class Answer { shown, silent, unreached };
+
+// Asks the program listening on the server to show its main window, trying to reach it for up to
+// `reach`: whether it answered, or was reached and did not, or no one listened.
+Answer askToShow(const std::optional<QString>& serverName, std::chrono::milliseconds reach) {
     const QDeadlineTimer deadline(reach);
     QLocalSocket socket;
-    while (!deadline.hasExpired()) {
-        socket.connectToServer(serverName);
+    while (serverName && !deadline.hasExpired()) {
+        socket.connectToServer(*serverName);
         if (socket.waitForConnected(int(deadline.remainingTime()))) {
             socket.write(showRequest.data(), showRequest.size());
             socket.waitForBytesWritten(int(deadline.remainingTime()));
             while (!socket.canReadLine() && socket.waitForReadyRead(int(deadline.remainingTime()))) {
             }
-            return socket.readLine() == shownAnswer.toByteArray();
+            return socket.readLine() == shownAnswer.toByteArray() ? Answer::shown : Answer::silent;
         }
         QThread::msleep(std::min<qint64>(retryMs, deadline.remainingTime())); // not listening yet
     }
-    return false;
+    return Answer::unreached;
 }
 
 } // namespace
@@ -86,10 +84,29 @@ ProgramInstance::Claim ProgramInstance::claim(const QString& dataFolder, std::ch
     // A running program's lock never goes stale with age; whether its holder lives decides.
     lock->setStaleLockTime(0);
     const std::optional<QString> name = serverName(dataFolder);
-    if (takeLock(*lock) || lock->error() != QLockFile::LockFailedError)
-        return {Claim::Outcome::runs,
-                std::unique_ptr<ProgramInstance>(new ProgramInstance(std::move(lock), name))};
-    return {name && askToShow(*name, reach) ? Claim::Outcome::shown : Claim::Outcome::noAnswer, nullptr};
+    const auto runs = [&] {
+        return Claim{Claim::Outcome::runs,
+                     std::unique_ptr<ProgramInstance>(new ProgramInstance(std::move(lock), name)),
+                     {}};
+    };
+    if (LockFileHolder::cannotBeLockFile(lock->fileName()))
+        return {Claim::Outcome::notALockFile, nullptr, notALockFileText(lock->fileName())};
+    if (lock->tryLock(0) || lock->error() != QLockFile::LockFailedError)
+        return runs();
+    const LockFileHolder::Reading judged = LockFileHolder::read(lock->fileName());
+    const bool namesLiveProgram = LockFileHolder::namesLiveProgramOfThisUser(judged);
+    Answer answer = namesLiveProgram ? askToShow(name, reach) : Answer::unreached;
+    if (answer == Answer::unreached) {
+        // No one listens for this folder: the program the lock names holds another folder, or none.
+        if (takeOver(*lock, judged))
+            return runs();
+        // The system's lock on the file says that a program holds it all the same.
+        if (!namesLiveProgram)
+            answer = askToShow(name, reach);
+    }
+    if (answer == Answer::shown)
+        return {Claim::Outcome::shown, nullptr, {}};
+    return {Claim::Outcome::noAnswer, nullptr, noAnswerText()};
 }
 
 QString ProgramInstance::noAnswerText() {
@@ -97,10 +114,16 @@ QString ProgramInstance::noAnswerText() {
         "Quiventra is already running but does not respond. Quit it, then start Quiventra again.");
 }
 
-void ProgramInstance::reportNoAnswer() {
-    std::fprintf(stderr, "%s\n", noAnswerText().toLocal8Bit().constData());
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quiventra"), noAnswerText(), QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("instance.noAnswer"));
+QString ProgramInstance::notALockFileText(const QString& lockFile) {
+    return QStringLiteral("Quiventra cannot lock its data folder: %1 is not a file. Remove it, then start "
+                          "Quiventra again.")
+        .arg(lockFile);
+}
+
+void ProgramInstance::reportRefusal(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quiventra"), text, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("instance.refusal"));
     box.exec();
 }
 

@@ -16,8 +16,10 @@ namespace quiventra {
 // One program per data folder. The start that takes the folder's lock file runs, and listens on a
 // local server named for the user and the folder; a later start on the same folder finds the lock
 // held, asks the running program through that server to show its main window, and does not run.
-// A lock whose holder cannot be shown to be a live program of this user on this machine (one left
-// by a program that died, on another machine, or that cannot be read) is taken over.
+// A lock is taken over unless it names a live program of this user on this machine (not one left by
+// a program that died, on another machine, of another program or that cannot be read) that also
+// listens for this folder (not one that holds another folder). Where a lock file cannot be, because
+// something else is at its path, the start says so and does not run.
 class ProgramInstance : public QObject {
     Q_OBJECT
 
@@ -29,20 +31,23 @@ public:
     // What a start on a data folder comes to.
     struct Claim {
         enum class Outcome {
-            runs,     // this start runs, as `instance`
-            shown,    // the program running on the folder was asked to show its main window
-            noAnswer, // a live program holds the folder but did not answer that request
+            runs,         // this start runs, as `instance`
+            shown,        // the program running on the folder was asked to show its main window
+            noAnswer,     // a live program holds the folder but did not answer that request
+            notALockFile, // something that cannot be a lock file is at the lock file's path
         };
         Outcome outcome = Outcome::runs;
         std::unique_ptr<ProgramInstance> instance;
+        QString refusal; // what a start that does not run says (noAnswer, notALockFile)
     };
 
     static Claim claim(const QString& dataFolder, std::chrono::milliseconds reach = reachTimeout);
 
-    // What a start says when the running program did not answer: the line on stderr and in a
-    // message window, which it waits for the user to close.
+    // What a start says when it does not run: one line on stderr and in a message window, which it
+    // waits for the user to close.
     static QString noAnswerText();
-    static void reportNoAnswer();
+    static QString notALockFileText(const QString& lockFile);
+    static void reportRefusal(const QString& text);
 
     // The local server of a folder: its user's id and a hash of its canonical path, in the user's
     // runtime folder (UserRuntimeFolder); none when there is no private one.

@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
     const Claim claim = quiventra::ProgramInstance::claim(quiventra::VaultPaths::privateDirectory());
     if (claim.outcome == Claim::Outcome::shown)
         return 0;
-    if (claim.outcome == Claim::Outcome::noAnswer) {
-        quiventra::ProgramInstance::reportNoAnswer();
+    if (claim.outcome != Claim::Outcome::runs) {
+        quiventra::ProgramInstance::reportRefusal(claim.refusal);
         return 1;
     }
     quiventra::QuiventraMacApp::prepare();

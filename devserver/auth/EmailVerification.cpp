@@ -2,10 +2,7 @@
 
 #include "devserver/auth/Sessions.h"
 #include "devserver/core/Crypto.h"
-#include "devserver/core/JsonInput.h"
 #include "devserver/http/HttpError.h"
-#include "devserver/server/Router.h"
-#include "devserver/server/Routes.h"
 #include "devserver/server/ServerState.h"
 #include "devserver/store/Accounts.h"
 
@@ -70,51 +67,38 @@ nlohmann::json challenge(ServerState& state, const Account& account) {
             {"resendAfterSeconds", secondsUntil(code->resendAfterMs, now)}};
 }
 
-} // namespace EmailVerification
-
-void addEmailVerificationRoutes(Router& router) {
-    using namespace EmailVerification;
-
-    router.post("/api/v1/accounts/verify-email", [](Call& call) -> nlohmann::json {
-        const Session session = Sessions::require(call, Sessions::verification);
-        const nlohmann::json body = call.body();
-        const std::string code = Input::text(body, "code");
-        // Not requireAccount: a confirmation whose account is gone has only an expired code.
-        const auto account = Accounts::byId(call.state.db, session.accountId);
-        const std::int64_t now = call.state.clock.nowMs();
-        auto storedCode = stored(call.state, session.accountId);
-        if (!account || !storedCode || !usable(*storedCode, now))
-            throw HttpError(400, "code_expired", "The code has expired or was tried too many times.");
-        if (!Crypto::equal(Accounts::hashAccountSecret(call.state.secret, *account, code),
-                           storedCode->hash)) {
-            Statement(call.state.db, "UPDATE email_codes SET tries = tries + 1 WHERE account_id = ?")
-                .bind(1, account->id)
-                .run();
-            throw HttpError(400, "invalid_code", "The code is not correct.");
-        }
-        Statement(call.state.db, "UPDATE accounts SET email_verified = 1 WHERE id = ?")
+void confirm(ServerState& state, const std::string& accountId, const std::string& code) {
+    // Not an account a session requires: a confirmation whose account is gone has only an expired code.
+    const auto account = Accounts::byId(state.db, accountId);
+    const std::int64_t now = state.clock.nowMs();
+    auto storedCode = stored(state, accountId);
+    if (!account || !storedCode || !usable(*storedCode, now))
+        throw HttpError(400, "code_expired", "The code has expired or was tried too many times.");
+    if (!Crypto::equal(Accounts::hashAccountSecret(state.secret, *account, code), storedCode->hash)) {
+        Statement(state.db, "UPDATE email_codes SET tries = tries + 1 WHERE account_id = ?")
             .bind(1, account->id)
             .run();
-        Statement(call.state.db, "DELETE FROM email_codes WHERE account_id = ?").bind(1, account->id).run();
-        // The address is confirmed: every pending confirmation of the account ends with it.
-        Statement(call.state.db, "DELETE FROM sessions WHERE account_id = ? AND kind = ?")
-            .bind(1, account->id)
-            .bind(2, std::string(Sessions::verification))
-            .run();
-        return {{"verified", true}};
-    });
-
-    router.post("/api/v1/accounts/verify-email/resend", [](Call& call) -> nlohmann::json {
-        const Account account = Sessions::requireAccount(call, Sessions::verification).account;
-        const std::int64_t now = call.state.clock.nowMs();
-        if (const auto code = stored(call.state, account.id); code && code->resendAfterMs > now) {
-            HttpError error(429, "rate_limited", "A new code can be sent shortly.");
-            error.retryAfter = secondsUntil(code->resendAfterMs, now);
-            throw error;
-        }
-        sendCode(call.state, account);
-        return {{"resendAfterSeconds", resendDelayMs / 1000}, {"expiresInSeconds", codeLifetimeMs / 1000}};
-    });
+        throw HttpError(400, "invalid_code", "The code is not correct.");
+    }
+    Statement(state.db, "UPDATE accounts SET email_verified = 1 WHERE id = ?").bind(1, account->id).run();
+    Statement(state.db, "DELETE FROM email_codes WHERE account_id = ?").bind(1, account->id).run();
+    // The address is confirmed: every pending confirmation of the account ends with it.
+    Statement(state.db, "DELETE FROM sessions WHERE account_id = ? AND kind = ?")
+        .bind(1, account->id)
+        .bind(2, std::string(Sessions::verification))
+        .run();
 }
 
+nlohmann::json resend(ServerState& state, const Account& account) {
+    const std::int64_t now = state.clock.nowMs();
+    if (const auto code = stored(state, account.id); code && code->resendAfterMs > now) {
+        HttpError error(429, "rate_limited", "A new code can be sent shortly.");
+        error.retryAfter = secondsUntil(code->resendAfterMs, now);
+        throw error;
+    }
+    sendCode(state, account);
+    return {{"resendAfterSeconds", resendDelayMs / 1000}, {"expiresInSeconds", codeLifetimeMs / 1000}};
+}
+
+} // namespace EmailVerification
 } // namespace devserver

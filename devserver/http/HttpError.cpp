@@ -14,6 +14,8 @@ nlohmann::json refusalBody(int status) {
         return errorBody("not_found", "No such endpoint.");
     case 413:
         return errorBody("payload_too_large", "The request body is too large.");
+    case 414:
+        return errorBody("uri_too_long", "The request target is too long.");
     case 415:
         return errorBody("unsupported_encoding",
                          "The request body is in an encoding the server does not read.");

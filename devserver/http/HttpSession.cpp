@@ -23,6 +23,9 @@ namespace http = beast::http;
 using std::chrono::milliseconds;
 
 constexpr std::size_t headLimit = 64 * 1024;
+// Beyond this, a request target is answered 414 before any route sees it.
+constexpr std::size_t targetLimit = 8 * 1024;
+constexpr std::string_view headEnd = "\r\n\r\n";
 constexpr std::size_t readSize = 16384;
 constexpr milliseconds writeTimeout{5000}; // without a byte of progress, a reply is given up
 // After a refusal, how long the connection drains what the client still sends, so that the reply
@@ -98,20 +101,56 @@ void HttpSession::awaitRequest() {
 
 void HttpSession::readHeader() {
     expiresAfterMs(server_.limits_.requestTimeoutMs.load());
-    http::async_read_header(stream_, buffer_, *parser_,
-                            [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
+    headScanned_ = 0;
+    readRestOfHeader();
+}
+
+// The parser takes a head only once it has all of it, and nothing past its end, so that it judges the
+// same bytes alike however they arrive: given a head in part, it refuses some faults at once and,
+// having waited once, reads nothing more until the head's end; given more than the head, it reads on
+// into what follows to decide some others. A head past the limit is refused as soon as it is, one the
+// client's close cuts short is judged on what came of it.
+void HttpSession::readRestOfHeader() {
+    const std::string_view held(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+    // An end may begin in the last bytes searched before.
+    const std::size_t from = headScanned_ < headEnd.size() ? 0 : headScanned_ - (headEnd.size() - 1);
+    const std::size_t end = held.find(headEnd, from);
+    headScanned_ = held.size();
+    if (end != std::string_view::npos && end + headEnd.size() <= headLimit)
+        return parseHeader(end + headEnd.size(), true);
+    if (held.size() >= headLimit)
+        return failed(http::error::header_limit);
+    stream_.async_read_some(buffer_.prepare(readSize),
+                            [self = shared_from_this()](boost::system::error_code ec, std::size_t read) {
+                                if (ec == net::error::eof)
+                                    return self->parseHeader(self->buffer_.size(), false);
                                 if (ec)
-                                    return self->failed(ec);
-                                self->checkHeader();
+                                    return self->close();
+                                self->buffer_.commit(read);
+                                self->readRestOfHeader();
                             });
 }
 
-// Refuses a body the server could not bound or read: a transfer coding other than chunked alone, and
-// a compressed body, which would grow past any limit once inflated.
+// Parses the first `length` bytes held: a whole head, or what came of one before the close.
+void HttpSession::parseHeader(std::size_t length, bool whole) {
+    boost::system::error_code ec;
+    buffer_.consume(parser_->put(net::buffer(buffer_.data().data(), length), ec));
+    // A whole head that the parser cannot end is unreadable; a head cut short gets no answer.
+    if (ec == http::error::need_more)
+        return whole ? refuse(400) : close();
+    if (ec)
+        return failed(ec);
+    checkHeader();
+}
+
+// Refuses a target past its limit, and a body the server could not bound or read: a transfer coding
+// other than chunked alone, and a compressed body, which would grow past any limit once inflated.
 void HttpSession::checkHeader() {
     const HttpRequest::Message& message = parser_->get();
     method_ = std::string(message.method_string());
     path_ = decodedPath(message.target());
+    if (message.target().size() > targetLimit)
+        return refuse(414);
     const auto coding = message.find(http::field::transfer_encoding);
     if (coding != message.end() && !beast::iequals(coding->value(), "chunked"))
         return refuse(400);

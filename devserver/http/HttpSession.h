@@ -36,6 +36,8 @@ private:
 
     void awaitRequest();
     void readHeader();
+    void readRestOfHeader();
+    void parseHeader(std::size_t length, bool whole);
     void checkHeader();
     void readBody();
     void readToClose();
@@ -52,6 +54,7 @@ private:
     HttpServer& server_;
     boost::beast::tcp_stream stream_;
     boost::beast::flat_buffer buffer_;
+    std::size_t headScanned_ = 0; // of the bytes held, those searched for the head's end
     std::optional<Parser> parser_;
     bool readsToClose_ = false; // a body without a length, running to the close
     std::string bodyToClose_;

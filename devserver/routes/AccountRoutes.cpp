@@ -3,8 +3,8 @@
 #include "devserver/core/Crypto.h"
 #include "devserver/core/JsonInput.h"
 #include "devserver/http/HttpError.h"
+#include "devserver/routes/Routes.h"
 #include "devserver/server/Router.h"
-#include "devserver/server/Routes.h"
 #include "devserver/server/ServerState.h"
 #include "devserver/store/Accounts.h"
 

@@ -1,8 +1,8 @@
 #include "devserver/auth/Sessions.h"
 #include "devserver/core/Crypto.h"
 #include "devserver/http/HttpError.h"
+#include "devserver/routes/Routes.h"
 #include "devserver/server/Router.h"
-#include "devserver/server/Routes.h"
 #include "devserver/server/ServerState.h"
 
 namespace devserver {
@@ -28,10 +28,10 @@ void addDeviceRoutes(Router& router) {
     });
 
     // Signs that device out: its next request is answered 401 "unauthorized".
-    router.del("/api/v1/devices/([^/]+)", [](Call& call) -> nlohmann::json {
+    router.del("/api/v1/devices/*", [](Call& call) -> nlohmann::json {
         const Session session = Sessions::require(call);
         Statement s(call.state.db, "DELETE FROM sessions WHERE id = ? AND account_id = ? AND kind = ?");
-        s.bind(1, call.param(1)).bind(2, session.accountId).bind(3, std::string(Sessions::signedIn)).run();
+        s.bind(1, call.param(0)).bind(2, session.accountId).bind(3, std::string(Sessions::signedIn)).run();
         if (call.state.db.changes() == 0)
             throw notFound("There is no such device.");
         return nlohmann::json::object();
@@ -58,9 +58,9 @@ void addDeviceRoutes(Router& router) {
     });
 
     // Revoked agents stay listed, marked as revoked.
-    router.del("/api/v1/agents/([^/]+)", [](Call& call) -> nlohmann::json {
+    router.del("/api/v1/agents/*", [](Call& call) -> nlohmann::json {
         const Session session = Sessions::require(call);
-        const std::string id = call.param(1);
+        const std::string id = call.param(0);
         if (!Crypto::isLowerUUID(id))
             throw badRequest("Invalid id: ids are lower-case UUIDs.");
         Statement s(call.state.db, "UPDATE agents SET revoked = 1 WHERE id = ? AND account_id = ?");

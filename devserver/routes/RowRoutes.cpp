@@ -3,8 +3,8 @@
 #include "devserver/core/JsonInput.h"
 #include "devserver/http/HttpError.h"
 #include "devserver/http/HttpRequest.h"
+#include "devserver/routes/Routes.h"
 #include "devserver/server/Router.h"
-#include "devserver/server/Routes.h"
 #include "devserver/server/ServerState.h"
 #include "devserver/store/Accounts.h"
 #include "devserver/store/Rows.h"
@@ -31,7 +31,7 @@ std::int64_t queryNumber(const HttpRequest& request, const char* name, std::int6
 }
 
 std::string checkedId(Call& call) {
-    const std::string id = call.param(1);
+    const std::string id = call.param(0);
     if (!Crypto::isLowerUUID(id))
         throw badRequest("Invalid id: ids are lower-case UUIDs.");
     return id;
@@ -142,7 +142,7 @@ void addRowRoutes(Router& router) {
     });
 
     for (const std::string kind : {"item", "folder", "vault"}) {
-        const std::string pattern = "/api/v1/" + kind + "s/([^/]+)";
+        const std::string pattern = "/api/v1/" + kind + "s/*";
         router.put(pattern, [kind](Call& call) { return putRow(call, kind); });
         router.del(pattern, [kind](Call& call) { return deleteRow(call, kind); });
     }

@@ -59,10 +59,6 @@ bool carriesSecret(const HttpRequest& request, const std::string& secret) {
 
 } // namespace
 
-std::string Call::param(std::size_t index) const {
-    return matches[int(index)].str();
-}
-
 nlohmann::json Call::body(bool emptyIsObject) const {
     return Input::parseObject(request.message.body(), emptyIsObject);
 }
@@ -77,23 +73,23 @@ void Router::get(const std::string& pattern, Handler handler) {
     getText(pattern, asText(std::move(handler)));
 }
 void Router::getText(const std::string& pattern, TextHandler handler) {
-    add("GET", pattern, std::move(handler), false);
+    add("GET", RoutePattern(pattern), std::move(handler), false);
 }
 void Router::post(const std::string& pattern, Handler handler) {
-    add("POST", pattern, asText(std::move(handler)), false);
+    add("POST", RoutePattern(pattern), asText(std::move(handler)), false);
 }
 void Router::put(const std::string& pattern, Handler handler) {
-    add("PUT", pattern, asText(std::move(handler)), false);
+    add("PUT", RoutePattern(pattern), asText(std::move(handler)), false);
 }
 void Router::del(const std::string& pattern, Handler handler) {
-    add("DELETE", pattern, asText(std::move(handler)), false);
+    add("DELETE", RoutePattern(pattern), asText(std::move(handler)), false);
 }
 void Router::hook(const std::string& method, const std::string& pattern, Handler handler) {
-    add(method, pattern, asText(std::move(handler)), true);
+    add(method, RoutePattern(pattern), asText(std::move(handler)), true);
 }
 
-void Router::add(const std::string& method, const std::string& pattern, TextHandler handler, bool isHook) {
-    routes_.push_back({method, std::regex(pattern), std::move(handler), isHook});
+void Router::add(const std::string& method, RoutePattern pattern, TextHandler handler, bool isHook) {
+    routes_.push_back({method, std::move(pattern), std::move(handler), isHook});
 }
 
 void Router::finish() {
@@ -101,20 +97,21 @@ void Router::finish() {
         throw noSuchEndpoint(call.request);
     };
     for (const char* method : {"GET", "POST", "PUT", "DELETE"})
-        add(method, ".*", asText(missing), false);
+        add(method, RoutePattern::anyPath(), asText(missing), false);
 }
 
 HttpReply Router::handle(const HttpRequest& request) const {
     const std::string method = request.method() == "HEAD" ? "GET" : request.method();
-    std::smatch matches;
+    std::vector<std::string> params;
     for (const Route& route : routes_)
-        if (route.method == method && std::regex_match(request.path, matches, route.pattern))
-            return dispatch(request, matches, route);
+        if (route.method == method && route.pattern.match(request.path, params))
+            return dispatch(request, params, route);
     // A method no route takes: one HTTP knows but the server does not serve, or none at all.
     return refusal(method == "PATCH" || method == "OPTIONS" ? 404 : 400);
 }
 
-HttpReply Router::dispatch(const HttpRequest& request, const std::smatch& matches, const Route& route) const {
+HttpReply Router::dispatch(const HttpRequest& request, const std::vector<std::string>& params,
+                           const Route& route) const {
     std::optional<ScriptedReply> script;
     if (route.isHook) {
         // Without this start's secret a hook is not there, whoever asks.
@@ -134,7 +131,7 @@ HttpReply Router::dispatch(const HttpRequest& request, const std::smatch& matche
     const Mode mode = script ? script->mode : Mode::handle;
     HttpReply out;
     if (mode != Mode::drop && mode != Mode::hangUp) {
-        Call call{request, matches, state_};
+        Call call{request, params, state_};
         out = reply(call, route);
     }
     if (mode == Mode::drop || mode == Mode::commitThenDrop)

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "devserver/server/RoutePattern.h"
+
 #include <nlohmann/json.hpp>
 
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,11 @@ struct ServerState;
 // One request as a handler sees it.
 struct Call {
     const HttpRequest& request;
-    const std::smatch& matches; // of the route's pattern in the request's path
+    const std::vector<std::string>& params; // the "*" segments of the route's pattern in the path
     ServerState& state;
     int status = 200;
 
-    std::string param(std::size_t index) const;
+    const std::string& param(std::size_t index) const { return params.at(index); }
     nlohmann::json body(bool emptyIsObject = false) const; // the JSON object body, or a 400
     std::string bearer() const;                            // the bearer token, empty when none
 };
@@ -35,8 +36,8 @@ public:
 
     explicit Router(ServerState& state) : state_(state) {}
 
-    // A pattern is a regular expression the whole percent-decoded path must match; its groups are
-    // the call's params. The first route registered that matches is taken.
+    // A pattern is a RoutePattern the whole percent-decoded path must match; its "*" segments are the
+    // call's params. The first route registered that matches is taken.
     void get(const std::string& pattern, Handler handler);
     void post(const std::string& pattern, Handler handler);
     void put(const std::string& pattern, Handler handler);
@@ -56,13 +57,14 @@ public:
 private:
     struct Route {
         std::string method;
-        std::regex pattern;
+        RoutePattern pattern;
         TextHandler handler;
         bool isHook;
     };
 
-    void add(const std::string& method, const std::string& pattern, TextHandler handler, bool isHook);
-    HttpReply dispatch(const HttpRequest& request, const std::smatch& matches, const Route& route) const;
+    void add(const std::string& method, RoutePattern pattern, TextHandler handler, bool isHook);
+    HttpReply dispatch(const HttpRequest& request, const std::vector<std::string>& params,
+                       const Route& route) const;
     HttpReply reply(Call& call, const Route& route) const;
 
     ServerState& state_;

@@ -1,13 +1,15 @@
 // Arbitrary request bodies sent to the local server's routes, signed in as an account of its own:
-// the first byte picks the route, the rest is the body. Each goes through the routing a whole request
-// read off a connection gets, in memory; no input may crash the server or fail it with a 500.
+// the first byte picks the route, the rest is the body; or, past the routes and the scripted reply,
+// the rest, repeated as many times as the first byte goes past them, is the path of a request of each
+// method, so that small inputs make long and repetitive paths. Each goes through the routing a whole
+// request read off a connection gets, in memory; no input may crash the server or fail it with a 500.
 #include "devserver/core/Crypto.h"
 #include "devserver/core/Options.h"
 #include "devserver/http/HttpError.h"
 #include "devserver/http/HttpReply.h"
 #include "devserver/http/HttpRequest.h"
+#include "devserver/routes/Routes.h"
 #include "devserver/server/Router.h"
-#include "devserver/server/Routes.h"
 #include "devserver/server/ServerState.h"
 #include "devserver/server/TestHooks.h"
 
@@ -38,6 +40,15 @@ std::pair<int, std::string> exchange(const devserver::Router& router, const std:
     message.prepare_payload();
     devserver::HttpReply reply = router.handle(devserver::HttpRequest(std::move(message), "127.0.0.1", 1));
     return {reply.status(), std::move(reply.message.body())};
+}
+
+// The text `times` times over, up to the longest head a connection takes.
+std::string repeated(const std::string& text, std::size_t times) {
+    constexpr std::size_t longest = 64 * 1024;
+    std::string out;
+    for (std::size_t i = 0; i < times && out.size() < longest; ++i)
+        out += text;
+    return out.substr(0, longest);
 }
 
 struct Route {
@@ -117,7 +128,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fixture& fixture = Fixture::shared();
     const std::string body(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::size_t pick = data[0];
-    if (pick >= std::size(routes)) {
+    if (pick > std::size(routes)) {
+        // Without a session, so that no path found ends the one the other inputs use.
+        const std::string path = repeated(body, pick - std::size(routes));
+        for (const char* method : {"GET", "POST", "PUT", "DELETE"})
+            if (exchange(fixture.router, method, path, {}, {}).first == 500)
+                std::abort();
+        fixture.state.hooks->clearLog();
+        return 0;
+    }
+    if (pick == std::size(routes)) {
         // A scripted reply, read but not queued: a queued one would answer the inputs that follow.
         try {
             devserver::ScriptedReply::fromJson(nlohmann::json::parse(body));

@@ -115,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<Answer> whole = answers(exchange(fixture.port, bytes, bytes.size() + 1));
     for (std::size_t i = 0; i < whole.size(); ++i) {
         const Answer& answer = whole[i];
-        const bool refusal = answer.status == 400 || answer.status == 413 || answer.status == 415;
+        const bool refusal =
+            answer.status == 400 || answer.status == 413 || answer.status == 414 || answer.status == 415;
         if ((answer.status != 200 && !refusal) || (refusal && (!answer.closes || i + 1 != whole.size())))
             std::abort();
         if (answer.status == 200 && answer.body.size() > bodyLimit + 64 * 1024 + 16)

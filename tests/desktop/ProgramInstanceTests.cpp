@@ -1,9 +1,10 @@
 // One program per data folder, within one process: a claim holds its folder until it goes, a later
 // claim on the folder asks the holder to show itself and is refused, and another folder is claimed
-// beside it; a lock whose holder is not shown to be a live program of this user here is taken
-// over, a live holder that does not answer is reported; the socket lives in a private folder of the
-// user, and a socket that cannot listen is reported while the program runs alone. (tests/program
-// starts the real program for the same against a killed holder and a lock left empty.)
+// beside it; a lock is taken over unless a live program of this user holds the folder, which the
+// lock's holder is told to be by what /proc shows of a process that is not dumpable; a live holder
+// that does not answer is reported, as is what cannot be a lock file; the socket lives in a private
+// folder of the user, and a socket that cannot listen is reported while the program runs alone.
+// (tests/program starts the real program for the same against a killed holder and a lock left empty.)
 #include "App/desktop/LockFileHolder.h"
 #include "App/desktop/ProgramInstance.h"
 
@@ -23,14 +24,18 @@
 #include <cstdio>
 #include <optional>
 
+#include <grp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace quiventra {
 void PrintTo(ProgramInstance::Claim::Outcome outcome, std::ostream* out) {
-    *out << (outcome == ProgramInstance::Claim::Outcome::runs    ? "runs"
-             : outcome == ProgramInstance::Claim::Outcome::shown ? "shown"
-                                                                 : "noAnswer");
+    using Outcome = ProgramInstance::Claim::Outcome;
+    *out << (outcome == Outcome::runs       ? "runs"
+             : outcome == Outcome::shown    ? "shown"
+             : outcome == Outcome::noAnswer ? "noAnswer"
+                                            : "notALockFile");
 }
 } // namespace quiventra
 
@@ -125,6 +130,38 @@ QByteArray thisProcessLockFile() {
                     QSysInfo::machineHostName(), QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId());
 }
 
+// This process not dumpable while it lives, as the program makes itself: /proc then shows it to
+// other processes of the user as it shows a running program.
+class NotDumpable {
+public:
+    NotDumpable() { prctl(PR_SET_DUMPABLE, 0); }
+    ~NotDumpable() { prctl(PR_SET_DUMPABLE, 1); }
+};
+
+// A process of this user that runs until the test ends: `sleep`, under its own name.
+class Sleeper {
+public:
+    Sleeper() {
+        m_process.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        m_process.waitForStarted();
+    }
+    ~Sleeper() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    qint64 pid() const { return m_process.processId(); }
+    bool runs() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+};
+
+// A lock naming the process under that program, on this machine and boot.
+QByteArray lockHere(qint64 pid, const QString& program) {
+    return lockFile(pid, program, QSysInfo::machineHostName(), QSysInfo::machineUniqueId(),
+                    QSysInfo::bootUniqueId());
+}
+
 // A process id that no process has any more.
 qint64 endedProcess() {
     QProcess process;
@@ -183,8 +220,6 @@ TEST_F(ProgramInstanceTest, ALockWhoseHolderIsNotShownToBeALiveProgramHereIsTake
                                         "0123456789abcdef0123456789abcdef", QSysInfo::bootUniqueId())},
         {"before this boot", lockFile(self, program, QSysInfo::machineHostName(), QSysInfo::machineUniqueId(),
                                       "00000000-0000-0000-0000-000000000000")},
-        {"by a process that ended", lockFile(endedProcess(), program, QSysInfo::machineHostName(),
-                                             QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId())},
         {"by a process now running another program",
          lockFile(self, QStringLiteral("quiventra"), QSysInfo::machineHostName(), QSysInfo::machineUniqueId(),
                   QSysInfo::bootUniqueId())},
@@ -198,6 +233,114 @@ TEST_F(ProgramInstanceTest, ALockWhoseHolderIsNotShownToBeALiveProgramHereIsTake
         EXPECT_EQ(read(lockPath()), thisProcessLockFile()) << "the lock is this start's now";
         EXPECT_EQ(claimElsewhere(folder), Outcome::shown) << "the new holder answers";
     }
+}
+
+// What /proc shows of any process decides, for one that is not dumpable as for any other: its real
+// user and its command name, which must be this program's, as the lock must name this program.
+TEST_F(ProgramInstanceTest, TheLocksHolderIsToldByWhatProcShowsOfIt) {
+    const NotDumpable asTheProgramRuns;
+    const Sleeper sleeper;
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const struct {
+        const char* lock;
+        QByteArray contents;
+        bool live;
+    } cases[] = {
+        {"naming this program, live", thisProcessLockFile(), true},
+        {"naming a live process of this user under its own name", lockHere(sleeper.pid(), "sleep"), false},
+        {"naming a live process of this user under this program's name", lockHere(sleeper.pid(), program),
+         false},
+        {"naming this process under another program's name",
+         lockHere(QCoreApplication::applicationPid(), "sleep"), false},
+        {"naming a process that ended", lockHere(endedProcess(), program), false},
+    };
+    for (const auto& lock : cases) {
+        SCOPED_TRACE(lock.lock);
+        write(lockPath(), lock.contents);
+        EXPECT_EQ(LockFileHolder::namesLiveProgramOfThisUser(LockFileHolder::read(lockPath())), lock.live);
+    }
+}
+
+// As one program of an ordinary user sees another one: the probe's two sides run as a user without
+// privileges (nobody, where the tests run as root, who would read any process's executable), and the
+// holder is not dumpable, as the program is.
+TEST(LockFileHolderOfAnotherProcess, ALiveProgramThatIsNotDumpableIsToldLive) {
+    constexpr uid_t unprivileged = 65534;
+    const auto asUnprivileged = [](QProcess& process) {
+        process.setChildProcessModifier([] {
+            if (geteuid() == 0 &&
+                (setgroups(0, nullptr) != 0 || setgid(unprivileged) != 0 || setuid(unprivileged) != 0))
+                _exit(127);
+        });
+    };
+    QTemporaryDir folder;
+    if (geteuid() == 0)
+        ASSERT_EQ(::chown(QFile::encodeName(folder.path()), unprivileged, unprivileged), 0);
+    const QString lock = folder.filePath(QStringLiteral("Quiventra.lock"));
+    const auto judged = [&] {
+        QProcess judge;
+        asUnprivileged(judge);
+        judge.start(QStringLiteral(QUIVENTRA_LOCK_HOLDER_PROBE), {QStringLiteral("judge"), lock});
+        EXPECT_TRUE(judge.waitForFinished(30000));
+        return judge.readAllStandardOutput().trimmed();
+    };
+    QProcess holder;
+    asUnprivileged(holder);
+    holder.start(QStringLiteral(QUIVENTRA_LOCK_HOLDER_PROBE), {QStringLiteral("hold"), lock});
+    ASSERT_TRUE(holder.waitForStarted(30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holder.canReadLine(); }, 30000));
+    ASSERT_EQ(holder.readLine(), "held\n");
+    EXPECT_EQ(judged(), "live");
+    holder.kill(); // its lock file stays behind
+    holder.waitForFinished();
+    ASSERT_TRUE(QFileInfo::exists(lock));
+    EXPECT_EQ(judged(), "not live");
+}
+
+// Only a live program of this user that holds this folder keeps its lock; what cannot be a lock file
+// is said and left alone, and so is any process a lock names.
+TEST_F(ProgramInstanceTest, ALockIsTakenOverUnlessALiveProgramOfThisUserHoldsTheFolder) {
+    const NotDumpable asTheProgramRuns;
+    const Sleeper sleeper;
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    std::unique_ptr<ProgramInstance> otherFolder =
+        ProgramInstance::claim(home.filePath("two/Quiventra")).instance;
+    const QString otherLock = home.filePath("two/Quiventra/Quiventra.lock");
+    const QByteArray otherLockContents = read(otherLock);
+    std::unique_ptr<ProgramInstance> holder;
+    const struct {
+        const char* at;
+        std::function<void()> make;
+        Outcome outcome;
+    } cases[] = {
+        {"a directory", [&] { QDir().mkpath(lockPath() + "/inside"); }, Outcome::notALockFile},
+        {"a dangling symbolic link", [&] { QFile::link(home.filePath("gone"), lockPath()); },
+         Outcome::notALockFile},
+        {"a lock naming a live process of this user under its own name",
+         [&] { write(lockPath(), lockHere(sleeper.pid(), "sleep")); }, Outcome::runs},
+        {"a lock naming another data folder's live program", [&] { write(lockPath(), otherLockContents); },
+         Outcome::runs},
+        {"a lock naming a process that ended", [&] { write(lockPath(), lockHere(endedProcess(), program)); },
+         Outcome::runs},
+        {"the lock of a live program of this user holding this folder",
+         [&] { holder = ProgramInstance::claim(folder).instance; }, Outcome::shown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        QFile::remove(lockPath());
+        QDir(lockPath()).removeRecursively();
+        c.make();
+        const bool isDirectory = QFileInfo(lockPath()).isDir();
+        const bool isLink = QFileInfo(lockPath()).isSymLink();
+        EXPECT_EQ(claimElsewhere(folder, briefReach), c.outcome);
+        if (c.outcome == Outcome::notALockFile) {
+            EXPECT_EQ(QFileInfo(lockPath()).isDir(), isDirectory) << "left alone";
+            EXPECT_EQ(QFileInfo(lockPath()).isSymLink(), isLink) << "left alone";
+        }
+    }
+    EXPECT_TRUE(holder);
+    EXPECT_TRUE(sleeper.runs());
+    EXPECT_EQ(read(otherLock), otherLockContents) << "the other folder's lock stays its program's";
 }
 
 TEST_F(ProgramInstanceTest, AStartReportsALiveHolderThatDoesNotAnswer) {
@@ -217,23 +360,30 @@ TEST_F(ProgramInstanceTest, AStartReportsALiveHolderThatDoesNotAnswer) {
     EXPECT_TRUE(QFile::exists(lockPath()));
 }
 
-TEST_F(ProgramInstanceTest, NoAnswerIsSaidInOneLineOnStderrAndInAMessageWindow) {
-    QString shown;
-    QTimer answerer;
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            EXPECT_EQ(box->objectName(), QStringLiteral("instance.noAnswer"));
-            shown = box->text();
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    answerer.start(10);
-    StderrCapture captured;
-    ProgramInstance::reportNoAnswer(); // returns once the window was closed
-    // (the offscreen platform adds its own notes after it)
-    EXPECT_EQ(captured.text().section(u'\n', 0, 0), ProgramInstance::noAnswerText());
-    EXPECT_EQ(shown, ProgramInstance::noAnswerText());
-    EXPECT_FALSE(ProgramInstance::noAnswerText().contains(u'\n'));
+TEST_F(ProgramInstanceTest, ARefusalIsSaidInOneLineOnStderrAndInAMessageWindow) {
+    QDir().mkpath(lockPath());
+    const QString notALockFile = ProgramInstance::claim(folder).refusal;
+    EXPECT_EQ(notALockFile, ProgramInstance::notALockFileText(lockPath()));
+    EXPECT_TRUE(notALockFile.contains(lockPath()));
+    for (const QString& text : {ProgramInstance::noAnswerText(), notALockFile}) {
+        SCOPED_TRACE(text.toStdString());
+        QString shown;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                EXPECT_EQ(box->objectName(), QStringLiteral("instance.refusal"));
+                shown = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        answerer.start(10);
+        StderrCapture captured;
+        ProgramInstance::reportRefusal(text); // returns once the window was closed
+        // (the offscreen platform adds its own notes after it)
+        EXPECT_EQ(captured.text().section(u'\n', 0, 0), text);
+        EXPECT_EQ(shown, text);
+        EXPECT_FALSE(text.contains(u'\n'));
+    }
 }
 
 TEST_F(ProgramInstanceTest, AServerThatCannotListenIsSaidAndTheProgramRunsAlone) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <sys/socket.h>
 
 using namespace quiventra::test;
@@ -106,6 +108,81 @@ TEST(DevServerFraming, AnswersEachFramingAlikeHoweverItsBytesArrive) {
             EXPECT_EQ(answersTo(server, c, step), c.answers);
         }
     }
+}
+
+// A head is judged on all of it, however its pieces come: one that the server has seen in part
+// before the rest came gets the answer it gets when it comes at once, also when the client's close
+// cuts it short.
+TEST(DevServerFraming, AnswersAHeadAlikeWhenItComesInPieces) {
+    DevServerProcess server;
+    const std::string first = "POST /login HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello";
+    const struct {
+        const char* what;
+        std::string before; // sent, then some time for the server to read it
+        std::string after;  // sent, then the client ends its side
+        std::vector<int> answers;
+    } cases[] = {
+        {"a head, whole at last", "GET /health HTTP/1.1\r\nHo", "st: a\r\n\r\n", {200}},
+        {"a head cut short by the close", "GET /health HTTP/1.1\r\nHo", "st: a", {}},
+        {"an unreadable version cut short by the close", "POST /x HTT", "P\r\nContent-Length: 5\r", {400}},
+        {"an unreadable header cut short by the close", "GET / HTTP/1.1\r\nBad Na", "me: x", {400}},
+        {"a version the head's end cuts short", "GET /a 2\r\n\r\n", "GET /health HTTP/1.1\r\n\r\n", {400}},
+        {"a request, then one unreadable and cut short by the close",
+         first + "POST /x HT",
+         "TP\r\nContent-Length: 5\r",
+         {404, 400}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawConnection client(server.port());
+        ASSERT_TRUE(client.sendAll(c.before));
+        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(client.sendAll(c.after));
+        client.endSending();
+        std::vector<int> answers;
+        while (const auto reply = client.reply(30s))
+            answers.push_back(reply->status);
+        EXPECT_EQ(answers, c.answers);
+        EXPECT_TRUE(client.endedWithin(30s));
+    }
+}
+
+// A target past 8 KiB is answered 414 before any route sees it, and none below it, however long or
+// repetitive, takes the server down: each is answered, and the server answers on.
+TEST(DevServerFraming, AnswersEveryLongTargetAndStaysUp) {
+    DevServerProcess server;
+    const std::string item = "/api/v1/items/";
+    const auto repeated = [](const std::string& unit, std::size_t length) {
+        std::string text;
+        while (text.size() < length)
+            text += unit;
+        return text.substr(0, length);
+    };
+    for (const std::size_t length : {8000, 8192, 8193, 20000, 45000, 60000}) {
+        for (const std::string& target :
+             {"/" + repeated("a", length - 1), item + repeated("5", length - item.size()),
+              repeated("/a", length), "/" + repeated("%2F", length - 1),
+              item + repeated("a-", length - item.size())}) {
+            SCOPED_TRACE(target.substr(0, 20) + "... of " + std::to_string(target.size()) + " bytes");
+            RawConnection client(server.port());
+            ASSERT_TRUE(client.sendAll("GET " + target + " HTTP/1.1\r\nHost: a\r\n\r\n"));
+            const auto reply = client.reply(30s);
+            ASSERT_TRUE(reply);
+            if (target.size() > 8192) {
+                EXPECT_EQ(reply->status, 414);
+                EXPECT_EQ(json::parse(reply->body)["error"]["code"], "uri_too_long");
+                EXPECT_NE(reply->head.find("\r\nConnection: close"), std::string::npos) << reply->head;
+            } else {
+                EXPECT_GE(reply->status, 400);
+                EXPECT_LT(reply->status, 500);
+            }
+        }
+    }
+    RawConnection client(server.port());
+    ASSERT_TRUE(client.sendAll("GET /health HTTP/1.1\r\nHost: a\r\n\r\n"));
+    const auto health = client.reply(30s);
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
 }
 
 // A body framed two ways, or in a coding under the chunks, is refused at once rather than left to

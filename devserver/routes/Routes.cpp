@@ -1,4 +1,4 @@
-#include "devserver/server/Routes.h"
+#include "devserver/routes/Routes.h"
 
 #include "devserver/server/Router.h"
 

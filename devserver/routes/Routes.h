@@ -4,6 +4,7 @@ namespace devserver {
 
 class Router;
 
+// The server's route tables, one per group of endpoints, each registering its routes on the router.
 void addAccountRoutes(Router& router);
 void addAuthRoutes(Router& router);
 void addEmailVerificationRoutes(Router& router);

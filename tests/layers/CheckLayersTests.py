@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""scripts/check-layers run on small trees of its own: each case plants a few files beside a copy of
+the script and checks which of them it reports."""
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = pathlib.Path(__file__).resolve().parent.parent.parent / "scripts" / "check-layers"
+
+
+def run(files):
+    """The script's exit status and report over a tree of `files` (path: text)."""
+    with tempfile.TemporaryDirectory() as root:
+        root = pathlib.Path(root)
+        (root / "scripts").mkdir()
+        shutil.copy(SCRIPT, root / "scripts" / "check-layers")
+        for folder in ["QuiventraKit/crypto", "QuiventraKit/platform", "QuiventraKit/engine", "devserver/http"]:
+            (root / folder).mkdir(parents=True)
+        for name, text in files.items():
+            (root / name).parent.mkdir(parents=True, exist_ok=True)
+            (root / name).write_text(text)
+        done = subprocess.run([sys.executable, str(root / "scripts" / "check-layers")],
+                              capture_output=True, text=True)
+        return done.returncode, done.stdout
+
+
+def including(*headers):
+    return "".join(f'#include "{header}"\n' for header in headers) + "int x;\n"
+
+
+class CheckLayers(unittest.TestCase):
+    def test_reports_what_a_folder_must_not_include(self):
+        cases = [
+            ("enclave/main.cpp", "App/desktop/MainWindow.h"),
+            ("enclave/main.cpp", "devserver/http/HttpServer.h"),
+            ("enclave/EnclaveService.h", "tests/support/PrivateBus.h"),
+            ("enclave/EnclaveService.cpp", "fuzz/ReplayMain.h"),
+            ("enclave/main.cpp", "QuiventraKit/engine/VaultClient.h"),
+            ("App/desktop/main.cpp", "devserver/http/HttpServer.h"),
+            ("App/model/AppModel.cpp", "devserver/server/Router.h"),
+            ("QuiventraKit/crypto/P256.cpp", "devserver/http/HttpServer.h"),
+        ]
+        for source, header in cases:
+            with self.subTest(source=source, header=header):
+                status, report = run({source: including(header)})
+                self.assertEqual(status, 1)
+                self.assertIn(f"{source}:1:", report)
+                self.assertIn(header, report)
+
+    def test_passes_what_a_folder_may_include(self):
+        status, report = run({
+            "enclave/main.cpp": including("QuiventraKit/crypto/P256.h", "QuiventraKit/platform/PolkitAuthority.h",
+                                          "enclave/EnclaveService.h"),
+            "tests/devserver/Tests.cpp": including("devserver/http/HttpServer.h"),
+            "fuzz/devserver/Fuzz.cpp": including("devserver/server/Router.h"),
+            "bench/devserver/Bench.cpp": including("devserver/http/HttpServer.h"),
+            "devserver/main.cpp": including("devserver/http/HttpServer.h"),
+        })
+        self.assertEqual((status, report), (0, ""))
+
+    def test_reports_an_empty_source_file(self):
+        for empty in ["devserver/Router.cpp", "QuiventraKit/crypto/Empty.h", "enclave/Empty.cpp",
+                      "tests/devserver/RequestFramerTests.cpp"]:
+            with self.subTest(file=empty):
+                status, report = run({empty: "", "enclave/main.cpp": including()})
+                self.assertEqual(status, 1)
+                self.assertEqual(report, f"{empty}: an empty source file\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
