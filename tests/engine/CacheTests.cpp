@@ -411,37 +411,43 @@ QStringList temporaries(const QString& directory) {
     return QDir(directory).entryList({".vault-*.json.*"}, QDir::Files | QDir::Hidden);
 }
 
+// Whether both files have a temporary file among these names.
+bool eachFileHasATemporary(const QStringList& names) {
+    const auto has = [&names](const char* prefix) {
+        return std::any_of(names.begin(), names.end(),
+                           [prefix](const QString& name) { return name.startsWith(prefix); });
+    };
+    return has(".vault-cache.json.") && has(".vault-session.json.");
+}
+
 // Child processes that rewrite each of the two files over and over, killed once each has a temporary
 // file of its own on disk: what a crash in the middle of a save leaves. Each writes the file's own
 // document, padded with white space to be large enough that a writer is nearly always mid-write; a
-// write that a loaded machine lets complete leaves the same document.
+// write that a loaded machine lets complete leaves the same document. A writer that ended its write
+// between the look and the kill leaves nothing, so writers are started again until both files have
+// a temporary one left behind.
 void killWritersMidSave(const FileVaultStorage& storage) {
-    QList<pid_t> writers;
-    for (const QString& path : {storage.cachePath(), *storage.sessionPath()}) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll().trimmed() + QByteArray(32 << 20, ' ');
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            for (;;)
-                AtomicFile::write(bytes, path, storage.directory());
+    for (int attempt = 0; attempt < 20 && !eachFileHasATemporary(temporaries(storage.directory()));
+         ++attempt) {
+        QList<pid_t> writers;
+        for (const QString& path : {storage.cachePath(), *storage.sessionPath()}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll().trimmed() + QByteArray(32 << 20, ' ');
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                for (;;)
+                    AtomicFile::write(bytes, path, storage.directory());
+            }
+            writers.append(pid);
         }
-        writers.append(pid);
-    }
-    for (int wait = 0; wait < 10000; ++wait) {
-        const QStringList names = temporaries(storage.directory());
-        const auto has = [&names](const char* prefix) {
-            return std::any_of(names.begin(), names.end(),
-                               [prefix](const QString& name) { return name.startsWith(prefix); });
-        };
-        if (has(".vault-cache.json.") && has(".vault-session.json."))
-            break;
-        QThread::msleep(1);
-    }
-    for (const pid_t pid : writers) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+        for (int wait = 0; wait < 10000 && !eachFileHasATemporary(temporaries(storage.directory())); ++wait)
+            QThread::msleep(1);
+        for (const pid_t pid : writers) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
     }
 }
 
