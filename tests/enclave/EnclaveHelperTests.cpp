@@ -11,7 +11,6 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -64,7 +63,8 @@ protected:
     }
 };
 
-TEST_F(EnclaveHelperTest, KeepsEachKeyInAFileOnlyItsOwnUserReads) {
+// The fixture starts the helper as its shipped unit has systemd start it.
+TEST_F(EnclaveHelperTest, StartsAsItsUnitHasItAndKeepsEachKeyInAFileOnlyItsUserReads) {
     EXPECT_TRUE(enclave.isAvailable()) << "activatable before it runs";
     const SecureEnclave::CreatedKey key = enclave.createKey();
     EXPECT_EQ(key.dataRepresentation.size(), 32);
@@ -230,35 +230,6 @@ TEST(EnclaveHelperErrorTest, HelperAnswersReadAsTheStoreExpects) {
                       .code(),
                   expected)
             << name.toStdString();
-}
-
-TEST(EnclaveHelperInstallTest, InstallsWithTheProgramForThePrefixGiven) {
-    QTemporaryDir prefix;
-    QProcess install;
-    install.start(QUIVENTRA_CMAKE,
-                  {"--install", QUIVENTRA_BINARY_DIR, "--prefix", prefix.path(), "--component", "system"});
-    ASSERT_TRUE(install.waitForFinished(60000));
-    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().constData();
-
-    const QString helper = prefix.filePath("libexec/quiventra-enclave");
-    EXPECT_TRUE(QFileInfo(helper).isExecutable());
-    const auto read = [&](const char* path) {
-        QFile file(prefix.filePath(path));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
-    const QString activation = read("share/dbus-1/system-services/org.quiventra.Enclave1.service");
-    EXPECT_TRUE(activation.contains("\nName=org.quiventra.Enclave1\n"));
-    EXPECT_TRUE(activation.contains("\nExec=" + helper + "\n"));
-    EXPECT_TRUE(activation.contains("\nSystemdService=quiventra-enclave.service\n"));
-    const QString unit = read("lib/systemd/system/quiventra-enclave.service");
-    EXPECT_TRUE(unit.contains("\nExecStart=" + helper + "\n"));
-    EXPECT_TRUE(unit.contains("\nDynamicUser=yes\n"));
-    EXPECT_TRUE(unit.contains("\nStateDirectory=quiventra-enclave\n"));
-    EXPECT_TRUE(
-        read("share/dbus-1/system.d/org.quiventra.Enclave1.conf").contains("own=\"org.quiventra.Enclave1\""));
-    EXPECT_TRUE(read("lib/sysusers.d/quiventra-enclave.conf").contains("u quiventra-enclave "));
-    EXPECT_TRUE(
-        read("share/polkit-1/actions/org.quiventra.unlock.policy").contains("id=\"org.quiventra.unlock\""));
 }
 
 } // namespace
