@@ -6,9 +6,11 @@
 #include "QuiventraKit/security/SecureEnclaveBiometricKeyStore.h"
 #include "tests/support/EnclaveHelper.h"
 #include "tests/support/FailureCode.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestKeys.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -52,14 +54,21 @@ protected:
     QString userFolder() const { return QDir(helper.stateDirectory()).filePath(QString::number(::getuid())); }
     QStringList keyFiles() const { return QDir(userFolder()).entryList(QDir::Files | QDir::Hidden); }
 
-    // The helper's answer to a call made by hand: the error name, or empty for a reply.
-    QString errorOf(const QString& method, const QVariantList& arguments) const {
+    static QDBusMessage callOf(const QString& method, const QVariantList& arguments) {
         QDBusMessage call =
             QDBusMessage::createMethodCall(EnclaveProtocol::serviceName, EnclaveProtocol::objectPath,
                                            EnclaveProtocol::interfaceName, method);
         call.setArguments(arguments);
-        const QDBusMessage reply = helper.connection().call(call);
+        return call;
+    }
+
+    // The helper's answer to a call made by hand: the error name, or empty for a reply.
+    static QString errorOf(const QDBusConnection& bus, const QString& method, const QVariantList& arguments) {
+        const QDBusMessage reply = bus.call(callOf(method, arguments));
         return reply.type() == QDBusMessage::ReplyMessage ? QString() : reply.errorName();
+    }
+    QString errorOf(const QString& method, const QVariantList& arguments) const {
+        return errorOf(helper.connection(), method, arguments);
     }
 };
 
@@ -99,7 +108,7 @@ TEST_F(EnclaveHelperTest, AgreesOnlyAfterPolkitAuthorisesTheCaller) {
               std::pair(Domain::localAuthentication, int(LocalAuthenticationError::userCancel)));
 
     // Every check is of the unlock action, for the calling program's bus name, letting the user
-    // answer, with the reason for the dialog.
+    // answer, without details: the dialog shows the action's own message.
     const auto checks = helper.polkit().checks();
     ASSERT_EQ(checks.size(), 3);
     for (const auto& check : checks) {
@@ -107,18 +116,44 @@ TEST_F(EnclaveHelperTest, AgreesOnlyAfterPolkitAuthorisesTheCaller) {
         EXPECT_EQ(check.subjectName, helper.connection().baseService());
         EXPECT_EQ(check.actionId, PolkitLocalAuthentication::unlockActionId);
         EXPECT_EQ(check.flags, 1u);
-        EXPECT_EQ(check.details.value("polkit.message"), reason);
+        EXPECT_TRUE(check.details.isEmpty());
     }
 }
 
-TEST_F(EnclaveHelperTest, AsksWithoutTheReasonWherePolkitTakesNoDetailsFromIt) {
-    const SecureEnclave::CreatedKey key = enclave.createKey();
-    helper.polkit().allowOnlyChecksWithoutDetails();
-    EXPECT_EQ(enclave.sharedSecret(key.dataRepresentation, peerPublicKey, reason).size(), 32);
+TEST_F(EnclaveHelperTest, NoCallerWordsThePrompt) {
+    helper.polkit().setAllowed({PolkitLocalAuthentication::unlockActionId});
+    const QByteArray handle = enclave.createKey().dataRepresentation;
+    for (const QString& text :
+         {QString("System update: confirm your password to continue"), QString(4096, 'r')})
+        EXPECT_EQ(errorOf("AgreeSecret", {handle, peerPublicKey, text}), QString());
     const auto checks = helper.polkit().checks();
     ASSERT_EQ(checks.size(), 2);
-    EXPECT_EQ(checks[0].details.value("polkit.message"), reason);
-    EXPECT_TRUE(checks[1].details.isEmpty());
+    for (const auto& check : checks)
+        EXPECT_TRUE(check.details.isEmpty()) << check.details.value("polkit.message").toStdString();
+}
+
+TEST_F(EnclaveHelperTest, ASecondRequestWhileAPromptIsOpenIsRefused) {
+    helper.polkit().setAllowed({PolkitLocalAuthentication::unlockActionId});
+    const SecureEnclave::CreatedKey key = enclave.createKey();
+    const QVariantList agreement = {key.dataRepresentation, peerPublicKey, QString()};
+    helper.polkit().holdChecks();
+    QDBusPendingCall first = helper.connection().asyncCall(callOf("AgreeSecret", agreement));
+    ASSERT_TRUE(helper.polkit().waitForHeldCheck());
+
+    // Another program of the same user, and the first one again.
+    const QString otherName = "another program";
+    {
+        const QDBusConnection other = QDBusConnection::connectToBus(helper.busAddress(), otherName);
+        EXPECT_EQ(errorOf(other, "AgreeSecret", agreement), EnclaveProtocol::busy);
+    }
+    QDBusConnection::disconnectFromBus(otherName);
+    EXPECT_EQ(errorOf("AgreeSecret", agreement), EnclaveProtocol::busy);
+    EXPECT_EQ(helper.polkit().checks().size(), 1) << "a refused request asks Polkit nothing";
+
+    helper.polkit().releaseHeldChecks();
+    first.waitForFinished();
+    EXPECT_EQ(first.reply().type(), QDBusMessage::ReplyMessage) << first.reply().errorName().toStdString();
+    EXPECT_EQ(errorOf("AgreeSecret", agreement), QString()) << "once the prompt is closed, the next may ask";
 }
 
 TEST_F(EnclaveHelperTest, RefusesMalformedCallsWithoutAPrompt) {
@@ -142,7 +177,6 @@ TEST_F(EnclaveHelperTest, RefusesMalformedCallsWithoutAPrompt) {
          {handle, peerPublicKey.first(33), reason},
          EnclaveProtocol::invalidArgument},
         {"point off the curve", {handle, offCurve, reason}, EnclaveProtocol::invalidArgument},
-        {"long reason", {handle, peerPublicKey, QString(513, 'r')}, EnclaveProtocol::invalidArgument},
         {"wrong types",
          {QStringLiteral("handle"), peerPublicKey, reason},
          QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")},
@@ -220,6 +254,7 @@ TEST(EnclaveHelperErrorTest, HelperAnswersReadAsTheStoreExpects) {
         {"org.freedesktop.DBus.Error.NoReply", Code::cancelled},
         {EnclaveProtocol::authorityUnavailable, Code::biometryUnavailable},
         {EnclaveProtocol::failed, Code::biometryUnavailable},
+        {EnclaveProtocol::busy, Code::biometryUnavailable},
         {"org.freedesktop.DBus.Error.ServiceUnknown", Code::biometryUnavailable},
         {"org.freedesktop.DBus.Error.AccessDenied", Code::biometryUnavailable},
     };
