@@ -61,6 +61,13 @@ QByteArray EnclaveService::CreateKey(QByteArray& publicKey) {
     const std::optional<uid_t> user = callerUser();
     if (!user)
         return {};
+    if (m_folder.keyCount(*user) >= EnclaveProtocol::maxKeysPerUser) {
+        sendErrorReply(EnclaveProtocol::tooManyKeys,
+                       QStringLiteral("This user holds %1 keys already, the most the helper keeps; delete "
+                                      "one to make another.")
+                           .arg(EnclaveProtocol::maxKeysPerUser));
+        return {};
+    }
     QByteArray handle(EnclaveProtocol::handleSize, Qt::Uninitialized);
     try {
         const P256::Key key = P256::generate();

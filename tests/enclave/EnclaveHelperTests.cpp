@@ -156,6 +156,21 @@ TEST_F(EnclaveHelperTest, ASecondRequestWhileAPromptIsOpenIsRefused) {
     EXPECT_EQ(errorOf("AgreeSecret", agreement), QString()) << "once the prompt is closed, the next may ask";
 }
 
+TEST_F(EnclaveHelperTest, OneUserHoldsAFewKeysAtMost) {
+    QStringList refusals;
+    for (int made = 0; made < 200; ++made)
+        if (const QString error = errorOf("CreateKey", {}); !error.isEmpty())
+            refusals << error;
+    EXPECT_EQ(keyFiles().size(), 16);
+    EXPECT_EQ(refusals, QStringList(200 - 16, EnclaveProtocol::tooManyKeys));
+
+    // Deleting one makes room for one.
+    enclave.deleteKey(QByteArray::fromHex(keyFiles().value(0).toLatin1()));
+    EXPECT_NO_THROW(enclave.createKey());
+    EXPECT_THROW(enclave.createKey(), SecureEnclaveError);
+    EXPECT_EQ(keyFiles().size(), 16);
+}
+
 TEST_F(EnclaveHelperTest, RefusesMalformedCallsWithoutAPrompt) {
     helper.polkit().setAllowed({PolkitLocalAuthentication::unlockActionId});
     const SecureEnclave::CreatedKey key = enclave.createKey();
@@ -255,6 +270,7 @@ TEST(EnclaveHelperErrorTest, HelperAnswersReadAsTheStoreExpects) {
         {EnclaveProtocol::authorityUnavailable, Code::biometryUnavailable},
         {EnclaveProtocol::failed, Code::biometryUnavailable},
         {EnclaveProtocol::busy, Code::biometryUnavailable},
+        {EnclaveProtocol::tooManyKeys, Code::biometryUnavailable},
         {"org.freedesktop.DBus.Error.ServiceUnknown", Code::biometryUnavailable},
         {"org.freedesktop.DBus.Error.AccessDenied", Code::biometryUnavailable},
     };
