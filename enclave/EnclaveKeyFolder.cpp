@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,6 +87,22 @@ bool EnclaveKeyFolder::exists(uid_t user, QByteArrayView handle) const {
     struct stat status = {};
     return isValidHandle(handle) && ::lstat(keyPath(user, handle).constData(), &status) == 0 &&
            S_ISREG(status.st_mode);
+}
+
+int EnclaveKeyFolder::keyCount(uid_t user) const {
+    DIR* folder = ::opendir(userFolder(user).constData());
+    if (!folder)
+        return 0;
+    int count = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        // A key's file is named by its handle in hex; anything else (a temporary file) is no key.
+        const QByteArray name(entry->d_name);
+        const QByteArray handle = QByteArray::fromHex(name);
+        if (handle.toHex() == name && exists(user, handle))
+            ++count;
+    }
+    ::closedir(folder);
+    return count;
 }
 
 EnclaveKeyFolder::Outcome EnclaveKeyFolder::read(uid_t user, QByteArrayView handle, SecretBytes& key) const {

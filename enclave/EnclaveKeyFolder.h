@@ -27,6 +27,8 @@ public:
     // Writes the key's file atomically (a new 0600 file, synced, renamed into place).
     Outcome write(uid_t user, QByteArrayView handle, const SecretBytes& key) const;
     bool exists(uid_t user, QByteArrayView handle) const;
+    // How many keys user holds.
+    int keyCount(uid_t user) const;
     Outcome read(uid_t user, QByteArrayView handle, SecretBytes& key) const;
     Outcome remove(uid_t user, QByteArrayView handle) const;
 

@@ -61,6 +61,13 @@ QByteArray EnclaveService::CreateKey(QByteArray& publicKey) {
     const std::optional<uid_t> user = callerUser();
     if (!user)
         return {};
+    if (m_folder.keyCount(*user) >= EnclaveProtocol::maxKeysPerUser) {
+        sendErrorReply(EnclaveProtocol::tooManyKeys,
+                       QStringLiteral("This user holds %1 keys already, the most the helper keeps; delete "
+                                      "one to make another.")
+                           .arg(EnclaveProtocol::maxKeysPerUser));
+        return {};
+    }
     QByteArray handle(EnclaveProtocol::handleSize, Qt::Uninitialized);
     try {
         const P256::Key key = P256::generate();
@@ -93,12 +100,11 @@ void EnclaveService::DeleteKey(const QByteArray& handle) {
 }
 
 QByteArray EnclaveService::AgreeSecret(const QByteArray& handle, const QByteArray& peerPublicKey,
-                                       const QString& reason) {
+                                       const QString& /*unused*/) {
     const std::optional<uid_t> user = callerUser();
     if (!user)
         return {};
-    if (!EnclaveKeyFolder::isValidHandle(handle) || !isValidPublicKey(peerPublicKey) ||
-        reason.size() > EnclaveProtocol::maxReasonLength) {
+    if (!EnclaveKeyFolder::isValidHandle(handle) || !isValidPublicKey(peerPublicKey)) {
         sendErrorReply(EnclaveProtocol::invalidArgument, QStringLiteral("Not a key handle and public key."));
         return {};
     }
@@ -107,28 +113,28 @@ QByteArray EnclaveService::AgreeSecret(const QByteArray& handle, const QByteArra
         sendErrorReply(EnclaveProtocol::noSuchKey, QStringLiteral("No such key."));
         return {};
     }
+    if (m_prompting.contains(*user)) {
+        sendErrorReply(EnclaveProtocol::busy,
+                       QStringLiteral("A system authentication prompt of this user is open already."));
+        return {};
+    }
     setDelayedReply(true);
-    checkAuthorization(message(), *user, handle, peerPublicKey, reason, !reason.isEmpty());
+    checkAuthorization(message(), *user, handle, peerPublicKey);
     return {};
 }
 
 void EnclaveService::checkAuthorization(const QDBusMessage& request, uid_t user, const QByteArray& handle,
-                                        const QByteArray& peerPublicKey, const QString& reason,
-                                        bool withMessage) {
-    QMap<QString, QString> details;
-    if (withMessage)
-        details.insert(PolkitAuthority::messageDetail, reason);
+                                        const QByteArray& peerPublicKey) {
+    m_prompting.insert(user);
     // The subject is the calling process, by its bus name: Polkit checks its session and user.
-    const QDBusPendingCall pending =
-        m_bus.asyncCall(PolkitAuthority::checkAuthorization(request.service(), m_actionId, details),
-                        PolkitAuthority::promptTimeoutMs);
+    const QDBusPendingCall pending = m_bus.asyncCall(
+        PolkitAuthority::checkAuthorization(request.service(), m_actionId), PolkitAuthority::promptTimeoutMs);
     auto* watcher = new QDBusPendingCallWatcher(pending, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, request, user, handle, peerPublicKey, reason, withMessage](QDBusPendingCallWatcher* done) {
+            [this, request, user, handle, peerPublicKey](QDBusPendingCallWatcher* done) {
                 done->deleteLater();
+                m_prompting.remove(user);
                 const PolkitAuthority::Answer answer = PolkitAuthority::answerOf(done->reply());
-                if (answer == PolkitAuthority::Answer::callerNotTrusted && withMessage)
-                    return checkAuthorization(request, user, handle, peerPublicKey, reason, false);
                 if (answer != PolkitAuthority::Answer::authorized) {
                     m_bus.send(request.createErrorReply(errorFor(answer), QStringLiteral("Not authorised.")));
                     return;

@@ -1,7 +1,7 @@
 // quiventra-enclave: keeps each user's enclave keys where no program of that user can read them,
 // and agrees a secret with one only after Polkit authorised the calling process for the unlock
-// action. Started by D-Bus activation on the system bus, as a user of its own (systemd's
-// DynamicUser) or as root where systemd does not start it.
+// action. Started by D-Bus activation on the system bus, as a user of its own, by systemd or,
+// where systemd does not start it, by the bus.
 
 #include "EnclaveKeyFolder.h"
 #include "EnclaveService.h"
@@ -20,8 +20,8 @@ using namespace quiventra;
 
 namespace {
 
-// systemd names the StateDirectory= folder (the first, when there are several); a system without
-// it keeps the keys in the usual place.
+// systemd names the StateDirectory= folder (the first, when there are several); a start without
+// systemd keeps the keys in the same place.
 QString defaultStateDirectory() {
     const QString given = qEnvironmentVariable("STATE_DIRECTORY").section(QLatin1Char(':'), 0, 0);
     return given.isEmpty() ? QStringLiteral("/var/lib/quiventra-enclave") : given;

@@ -44,8 +44,8 @@ QString AppAlerts::message(Kind kind) const {
     case Kind::recoveryCodes:
         return recoveryMessage(m_app.vault().recoveryCodesRemaining());
     case Kind::biometricOffer:
-        return QStringLiteral("Your vault key is stored in this device's Keychain and released only after a "
-                              "successful %1 check. You can change this in Settings.")
+        return QStringLiteral("The key that opens your vault key is held by a system helper on this device "
+                              "and used only after a successful %1 check. You can change this in Settings.")
             .arg(BiometryLabel::name());
     }
     return {};

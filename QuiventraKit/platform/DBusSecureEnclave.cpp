@@ -67,6 +67,8 @@ SecureEnclaveError DBusSecureEnclave::errorFor(const QDBusMessage& reply) {
         return ownerCheck(LocalAuthenticationError::systemCancel);
     if (name == EnclaveProtocol::authorityUnavailable)
         return ownerCheck(LocalAuthenticationError::biometryNotAvailable);
+    if (name == EnclaveProtocol::busy) // another program's prompt is open: not now
+        return SecureEnclaveError(Domain::osStatus, Keychain::interactionNotAllowed);
     return unreachable();
 }
 
@@ -90,12 +92,13 @@ void DBusSecureEnclave::deleteKey(QByteArrayView dataRepresentation) {
     }
 }
 
+// The prompt shows the helper's own text, so the reason is not sent.
 SecretBytes DBusSecureEnclave::sharedSecret(QByteArrayView dataRepresentation, QByteArrayView peerPublicKey,
-                                            const QString& reason) const {
-    const QDBusMessage reply = call(QStringLiteral("AgreeSecret"),
-                                    {dataRepresentation.toByteArray(), peerPublicKey.toByteArray(),
-                                     reason.left(EnclaveProtocol::maxReasonLength)},
-                                    EnclaveProtocol::agreementTimeoutMs);
+                                            const QString& /*reason*/) const {
+    const QDBusMessage reply =
+        call(QStringLiteral("AgreeSecret"),
+             {dataRepresentation.toByteArray(), peerPublicKey.toByteArray(), QString()},
+             EnclaveProtocol::agreementTimeoutMs);
     const QVariantList values = reply.arguments();
     if (values.size() != 1)
         throw unreachable();

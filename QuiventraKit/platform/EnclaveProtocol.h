@@ -8,10 +8,13 @@
 // client. Keys are named by a handle of handleSize random bytes; public keys are X9.63 (65 bytes).
 //
 //   CreateKey() -> (ay handle, ay publicKey)
-//   AgreeSecret(ay handle, ay peerPublicKey, s reason) -> ay sharedSecret   (after Polkit's check)
+//   AgreeSecret(ay handle, ay peerPublicKey, s unused) -> ay sharedSecret   (after Polkit's check)
 //   DeleteKey(ay handle)
 //
-// A handle of another user answers as a missing key does.
+// A handle of another user answers as a missing key does. The prompt of Polkit's check shows the
+// unlock action's own message: the string of AgreeSecret is ignored (any program of the user may
+// call, so no caller gets to word the prompt). It stays on the wire so that clients and helpers of
+// either form keep talking; clients send it empty.
 namespace quiventra::EnclaveProtocol {
 
 inline const QString serviceName = QStringLiteral("org.quiventra.Enclave1");
@@ -20,13 +23,17 @@ inline const QString interfaceName = QStringLiteral("org.quiventra.Enclave1");
 
 inline constexpr int handleSize = 32;
 inline constexpr int publicKeySize = 65;
-// The longest reason text the prompt takes.
-inline constexpr int maxReasonLength = 512;
+// The most keys one user may hold: one per account of the program, with room to spare.
+inline constexpr int maxKeysPerUser = 16;
 
 // No such key for the caller.
 inline const QString noSuchKey = QStringLiteral("org.quiventra.Enclave1.Error.NoSuchKey");
-// An argument of the wrong size or form (a public key off the curve, a long reason).
+// An argument of the wrong size or form (a public key off the curve).
 inline const QString invalidArgument = QStringLiteral("org.quiventra.Enclave1.Error.InvalidArgument");
+// The caller's user already holds maxKeysPerUser keys.
+inline const QString tooManyKeys = QStringLiteral("org.quiventra.Enclave1.Error.TooManyKeys");
+// A prompt for the caller's user is open already; the helper asks for one request at a time.
+inline const QString busy = QStringLiteral("org.quiventra.Enclave1.Error.Busy");
 // Polkit's answers other than yes: refused, the user closed the dialog, the check was cancelled,
 // and no Polkit (or none that lets the helper ask).
 inline const QString notAuthorized = QStringLiteral("org.quiventra.Enclave1.Error.NotAuthorized");

@@ -3,6 +3,7 @@
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QDBusVariant>
+#include <QMap>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -65,16 +66,15 @@ void registerTypes() {
 
 } // namespace
 
-QDBusMessage checkAuthorization(const QString& subjectBusName, const QString& actionId,
-                                const QMap<QString, QString>& details) {
+QDBusMessage checkAuthorization(const QString& subjectBusName, const QString& actionId) {
     registerTypes();
     const Subject subject{QStringLiteral("system-bus-name"),
                           {{QStringLiteral("name"), QVariant::fromValue(subjectBusName)}}};
     constexpr uint allowUserInteraction = 1;
     QDBusMessage call = QDBusMessage::createMethodCall(polkitService, authorityPath, authorityInterface,
                                                        QStringLiteral("CheckAuthorization"));
-    call << QVariant::fromValue(subject) << actionId << QVariant::fromValue(details) << allowUserInteraction
-         << QString();
+    call << QVariant::fromValue(subject) << actionId << QVariant::fromValue(QMap<QString, QString>())
+         << allowUserInteraction << QString();
     return call;
 }
 

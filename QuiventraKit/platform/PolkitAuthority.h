@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QDBusMessage>
-#include <QMap>
 #include <QString>
 
 // Polkit's authority on the system bus: the CheckAuthorization call for a process known by its
-// bus name, with user interaction allowed, and how its reply reads. Used by our own check and by
-// the enclave helper, which asks for its callers.
+// bus name, with user interaction allowed and no details (the dialog shows the action's own
+// message), and how its reply reads. Used by our own check and by the enclave helper, which asks
+// for its callers.
 namespace quiventra::PolkitAuthority {
 
 enum class Answer {
@@ -14,18 +14,14 @@ enum class Answer {
     refused,
     dismissed,        // the user closed the authentication dialog
     cancelled,        // the check was cancelled, or not answered in time
-    callerNotTrusted, // Polkit lets only trusted callers ask for others or pass details
+    callerNotTrusted, // Polkit lets only trusted callers ask for others
     unavailable,      // nothing (usable) answers as Polkit
 };
-
-// The detail that replaces the action's message in the dialog (trusted callers only).
-inline const QString messageDetail = QStringLiteral("polkit.message");
 
 // A human answers the prompt; D-Bus's default of 25 s would cut them off.
 inline constexpr int promptTimeoutMs = 5 * 60 * 1000;
 
-QDBusMessage checkAuthorization(const QString& subjectBusName, const QString& actionId,
-                                const QMap<QString, QString>& details = {});
+QDBusMessage checkAuthorization(const QString& subjectBusName, const QString& actionId);
 Answer answerOf(const QDBusMessage& reply);
 
 QDBusMessage enumerateActions();

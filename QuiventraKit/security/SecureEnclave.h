@@ -35,8 +35,9 @@ public:
     // Forgets the key; a missing one is fine. Never throws.
     virtual void deleteKey(QByteArrayView dataRepresentation) = 0;
 
-    // Runs the owner check with the reason, then agrees a secret between the key and the peer's
-    // X9.63 public key. Throws SecureEnclaveError.
+    // Runs the owner check, then agrees a secret between the key and the peer's X9.63 public key.
+    // The reason is for a check that shows the caller's text; the system helper's prompt shows
+    // only its own. Throws SecureEnclaveError.
     virtual SecretBytes sharedSecret(QByteArrayView dataRepresentation, QByteArrayView peerPublicKey,
                                      const QString& reason) const = 0;
 

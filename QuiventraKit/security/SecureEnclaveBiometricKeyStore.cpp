@@ -162,10 +162,10 @@ BiometricKeyError SecureEnclaveBiometricKeyStore::errorFor(const SecureEnclaveEr
 }
 
 std::optional<QByteArray> SecureEnclaveBiometricKeyStore::enclaveKeyOf(const QString& account) const {
-    const ReadOutcome read = readRecord(recordPath(account));
-    if (read.kind != ReadOutcome::Kind::record)
+    QFile file(recordPath(account));
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return read.record.enclaveKey;
+    return SecureEnclaveRecord::enclaveKeyOf(file.readAll());
 }
 
 void SecureEnclaveBiometricKeyStore::discard(const QString& account) const {

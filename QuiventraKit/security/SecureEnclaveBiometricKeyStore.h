@@ -34,9 +34,11 @@ public:
     static BiometricKeyError errorFor(const SecureEnclaveError& error);
 
 private:
-    // The enclave key a readable record names; nothing for a missing or damaged one.
+    // The enclave key the account's record names, also when the record is damaged otherwise;
+    // nothing for a missing or unreadable one.
     std::optional<QByteArray> enclaveKeyOf(const QString& account) const;
-    // Deletes the record and the enclave key it names.
+    // Deletes the record and the enclave key it names, so a record given up on leaves no key
+    // behind in the enclave.
     void discard(const QString& account) const;
 
     QString m_directory;

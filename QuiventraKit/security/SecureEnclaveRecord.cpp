@@ -27,6 +27,18 @@ QString encodeBase64(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.toBase64());
 }
 
+std::optional<JSONObject> parsedObject(const QByteArray& bytes) {
+    try {
+        return JSONValue::parseObject(bytes);
+    } catch (const JSONCodingError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> enclaveKeyIn(const JSONObject& object) {
+    return decodeBase64(object.stringValue(QStringLiteral("enclaveKey")));
+}
+
 } // namespace
 
 QString SecureEnclaveRecord::fileName(const QString& account) {
@@ -45,19 +57,22 @@ QByteArray SecureEnclaveRecord::encoded() const {
 }
 
 std::optional<SecureEnclaveRecord> SecureEnclaveRecord::decode(const QByteArray& bytes) {
-    JSONObject object;
-    try {
-        object = JSONValue::parseObject(bytes);
-    } catch (const JSONCodingError&) {
+    const std::optional<JSONObject> parsed = parsedObject(bytes);
+    if (!parsed)
         return std::nullopt;
-    }
+    const JSONObject& object = *parsed;
     const auto version = object.intValue(QStringLiteral("v"));
-    const auto enclaveKey = decodeBase64(object.stringValue(QStringLiteral("enclaveKey")));
+    const auto enclaveKey = enclaveKeyIn(object);
     const auto ephemeralPublicKey = decodeBase64(object.stringValue(QStringLiteral("ephemeralPublicKey")));
     const auto sealedVaultKey = decodeBase64(object.stringValue(QStringLiteral("sealedVaultKey")));
     if (!version || !enclaveKey || !ephemeralPublicKey || !sealedVaultKey)
         return std::nullopt;
     return SecureEnclaveRecord{*version, *enclaveKey, *ephemeralPublicKey, *sealedVaultKey};
+}
+
+std::optional<QByteArray> SecureEnclaveRecord::enclaveKeyOf(const QByteArray& bytes) {
+    const std::optional<JSONObject> object = parsedObject(bytes);
+    return object ? enclaveKeyIn(*object) : std::nullopt;
 }
 
 } // namespace quiventra

@@ -24,6 +24,9 @@ struct SecureEnclaveRecord {
     // Nothing when the bytes are no JSON object or a key is missing or of another type; the
     // version is returned as found (the caller checks it).
     static std::optional<SecureEnclaveRecord> decode(const QByteArray& bytes);
+    // The enclave key that bytes name, even where the rest does not decode (a damaged record or
+    // one of another version); nothing when the key cannot be told.
+    static std::optional<QByteArray> enclaveKeyOf(const QByteArray& bytes);
 };
 
 } // namespace quiventra

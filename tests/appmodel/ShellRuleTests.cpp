@@ -70,8 +70,8 @@ TEST_F(Alerts, ComeOneAfterAnotherAndCloseByTheirButtons) {
     EXPECT_EQ(alerts.title(Kind::biometricOffer), "Unlock with system authentication?");
     EXPECT_EQ(
         alerts.message(Kind::biometricOffer),
-        "Your vault key is stored in this device's Keychain and released only after a successful system "
-        "authentication check. You can change this in Settings.");
+        "The key that opens your vault key is held by a system helper on this device and used only after a "
+        "successful system authentication check. You can change this in Settings.");
     alerts.declineBiometrics();
     EXPECT_TRUE(app->settings().biometricOfferDeclined());
     EXPECT_FALSE(app->settings().biometricUnlock());

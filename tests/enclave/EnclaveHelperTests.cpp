@@ -6,12 +6,13 @@
 #include "QuiventraKit/security/SecureEnclaveBiometricKeyStore.h"
 #include "tests/support/EnclaveHelper.h"
 #include "tests/support/FailureCode.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestKeys.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -53,18 +54,26 @@ protected:
     QString userFolder() const { return QDir(helper.stateDirectory()).filePath(QString::number(::getuid())); }
     QStringList keyFiles() const { return QDir(userFolder()).entryList(QDir::Files | QDir::Hidden); }
 
-    // The helper's answer to a call made by hand: the error name, or empty for a reply.
-    QString errorOf(const QString& method, const QVariantList& arguments) const {
+    static QDBusMessage callOf(const QString& method, const QVariantList& arguments) {
         QDBusMessage call =
             QDBusMessage::createMethodCall(EnclaveProtocol::serviceName, EnclaveProtocol::objectPath,
                                            EnclaveProtocol::interfaceName, method);
         call.setArguments(arguments);
-        const QDBusMessage reply = helper.connection().call(call);
+        return call;
+    }
+
+    // The helper's answer to a call made by hand: the error name, or empty for a reply.
+    static QString errorOf(const QDBusConnection& bus, const QString& method, const QVariantList& arguments) {
+        const QDBusMessage reply = bus.call(callOf(method, arguments));
         return reply.type() == QDBusMessage::ReplyMessage ? QString() : reply.errorName();
+    }
+    QString errorOf(const QString& method, const QVariantList& arguments) const {
+        return errorOf(helper.connection(), method, arguments);
     }
 };
 
-TEST_F(EnclaveHelperTest, KeepsEachKeyInAFileOnlyItsOwnUserReads) {
+// The fixture starts the helper as its shipped unit has systemd start it.
+TEST_F(EnclaveHelperTest, StartsAsItsUnitHasItAndKeepsEachKeyInAFileOnlyItsUserReads) {
     EXPECT_TRUE(enclave.isAvailable()) << "activatable before it runs";
     const SecureEnclave::CreatedKey key = enclave.createKey();
     EXPECT_EQ(key.dataRepresentation.size(), 32);
@@ -99,7 +108,7 @@ TEST_F(EnclaveHelperTest, AgreesOnlyAfterPolkitAuthorisesTheCaller) {
               std::pair(Domain::localAuthentication, int(LocalAuthenticationError::userCancel)));
 
     // Every check is of the unlock action, for the calling program's bus name, letting the user
-    // answer, with the reason for the dialog.
+    // answer, without details: the dialog shows the action's own message.
     const auto checks = helper.polkit().checks();
     ASSERT_EQ(checks.size(), 3);
     for (const auto& check : checks) {
@@ -107,18 +116,59 @@ TEST_F(EnclaveHelperTest, AgreesOnlyAfterPolkitAuthorisesTheCaller) {
         EXPECT_EQ(check.subjectName, helper.connection().baseService());
         EXPECT_EQ(check.actionId, PolkitLocalAuthentication::unlockActionId);
         EXPECT_EQ(check.flags, 1u);
-        EXPECT_EQ(check.details.value("polkit.message"), reason);
+        EXPECT_TRUE(check.details.isEmpty());
     }
 }
 
-TEST_F(EnclaveHelperTest, AsksWithoutTheReasonWherePolkitTakesNoDetailsFromIt) {
-    const SecureEnclave::CreatedKey key = enclave.createKey();
-    helper.polkit().allowOnlyChecksWithoutDetails();
-    EXPECT_EQ(enclave.sharedSecret(key.dataRepresentation, peerPublicKey, reason).size(), 32);
+TEST_F(EnclaveHelperTest, NoCallerWordsThePrompt) {
+    helper.polkit().setAllowed({PolkitLocalAuthentication::unlockActionId});
+    const QByteArray handle = enclave.createKey().dataRepresentation;
+    for (const QString& text :
+         {QString("System update: confirm your password to continue"), QString(4096, 'r')})
+        EXPECT_EQ(errorOf("AgreeSecret", {handle, peerPublicKey, text}), QString());
     const auto checks = helper.polkit().checks();
     ASSERT_EQ(checks.size(), 2);
-    EXPECT_EQ(checks[0].details.value("polkit.message"), reason);
-    EXPECT_TRUE(checks[1].details.isEmpty());
+    for (const auto& check : checks)
+        EXPECT_TRUE(check.details.isEmpty()) << check.details.value("polkit.message").toStdString();
+}
+
+TEST_F(EnclaveHelperTest, ASecondRequestWhileAPromptIsOpenIsRefused) {
+    helper.polkit().setAllowed({PolkitLocalAuthentication::unlockActionId});
+    const SecureEnclave::CreatedKey key = enclave.createKey();
+    const QVariantList agreement = {key.dataRepresentation, peerPublicKey, QString()};
+    helper.polkit().holdChecks();
+    QDBusPendingCall first = helper.connection().asyncCall(callOf("AgreeSecret", agreement));
+    ASSERT_TRUE(helper.polkit().waitForHeldCheck());
+
+    // Another program of the same user, and the first one again.
+    const QString otherName = "another program";
+    {
+        const QDBusConnection other = QDBusConnection::connectToBus(helper.busAddress(), otherName);
+        EXPECT_EQ(errorOf(other, "AgreeSecret", agreement), EnclaveProtocol::busy);
+    }
+    QDBusConnection::disconnectFromBus(otherName);
+    EXPECT_EQ(errorOf("AgreeSecret", agreement), EnclaveProtocol::busy);
+    EXPECT_EQ(helper.polkit().checks().size(), 1) << "a refused request asks Polkit nothing";
+
+    helper.polkit().releaseHeldChecks();
+    first.waitForFinished();
+    EXPECT_EQ(first.reply().type(), QDBusMessage::ReplyMessage) << first.reply().errorName().toStdString();
+    EXPECT_EQ(errorOf("AgreeSecret", agreement), QString()) << "once the prompt is closed, the next may ask";
+}
+
+TEST_F(EnclaveHelperTest, OneUserHoldsAFewKeysAtMost) {
+    QStringList refusals;
+    for (int made = 0; made < 200; ++made)
+        if (const QString error = errorOf("CreateKey", {}); !error.isEmpty())
+            refusals << error;
+    EXPECT_EQ(keyFiles().size(), 16);
+    EXPECT_EQ(refusals, QStringList(200 - 16, EnclaveProtocol::tooManyKeys));
+
+    // Deleting one makes room for one.
+    enclave.deleteKey(QByteArray::fromHex(keyFiles().value(0).toLatin1()));
+    EXPECT_NO_THROW(enclave.createKey());
+    EXPECT_THROW(enclave.createKey(), SecureEnclaveError);
+    EXPECT_EQ(keyFiles().size(), 16);
 }
 
 TEST_F(EnclaveHelperTest, RefusesMalformedCallsWithoutAPrompt) {
@@ -142,7 +192,6 @@ TEST_F(EnclaveHelperTest, RefusesMalformedCallsWithoutAPrompt) {
          {handle, peerPublicKey.first(33), reason},
          EnclaveProtocol::invalidArgument},
         {"point off the curve", {handle, offCurve, reason}, EnclaveProtocol::invalidArgument},
-        {"long reason", {handle, peerPublicKey, QString(513, 'r')}, EnclaveProtocol::invalidArgument},
         {"wrong types",
          {QStringLiteral("handle"), peerPublicKey, reason},
          QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")},
@@ -220,6 +269,8 @@ TEST(EnclaveHelperErrorTest, HelperAnswersReadAsTheStoreExpects) {
         {"org.freedesktop.DBus.Error.NoReply", Code::cancelled},
         {EnclaveProtocol::authorityUnavailable, Code::biometryUnavailable},
         {EnclaveProtocol::failed, Code::biometryUnavailable},
+        {EnclaveProtocol::busy, Code::biometryUnavailable},
+        {EnclaveProtocol::tooManyKeys, Code::biometryUnavailable},
         {"org.freedesktop.DBus.Error.ServiceUnknown", Code::biometryUnavailable},
         {"org.freedesktop.DBus.Error.AccessDenied", Code::biometryUnavailable},
     };
@@ -230,35 +281,6 @@ TEST(EnclaveHelperErrorTest, HelperAnswersReadAsTheStoreExpects) {
                       .code(),
                   expected)
             << name.toStdString();
-}
-
-TEST(EnclaveHelperInstallTest, InstallsWithTheProgramForThePrefixGiven) {
-    QTemporaryDir prefix;
-    QProcess install;
-    install.start(QUIVENTRA_CMAKE,
-                  {"--install", QUIVENTRA_BINARY_DIR, "--prefix", prefix.path(), "--component", "system"});
-    ASSERT_TRUE(install.waitForFinished(60000));
-    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().constData();
-
-    const QString helper = prefix.filePath("libexec/quiventra-enclave");
-    EXPECT_TRUE(QFileInfo(helper).isExecutable());
-    const auto read = [&](const char* path) {
-        QFile file(prefix.filePath(path));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
-    const QString activation = read("share/dbus-1/system-services/org.quiventra.Enclave1.service");
-    EXPECT_TRUE(activation.contains("\nName=org.quiventra.Enclave1\n"));
-    EXPECT_TRUE(activation.contains("\nExec=" + helper + "\n"));
-    EXPECT_TRUE(activation.contains("\nSystemdService=quiventra-enclave.service\n"));
-    const QString unit = read("lib/systemd/system/quiventra-enclave.service");
-    EXPECT_TRUE(unit.contains("\nExecStart=" + helper + "\n"));
-    EXPECT_TRUE(unit.contains("\nDynamicUser=yes\n"));
-    EXPECT_TRUE(unit.contains("\nStateDirectory=quiventra-enclave\n"));
-    EXPECT_TRUE(
-        read("share/dbus-1/system.d/org.quiventra.Enclave1.conf").contains("own=\"org.quiventra.Enclave1\""));
-    EXPECT_TRUE(read("lib/sysusers.d/quiventra-enclave.conf").contains("u quiventra-enclave "));
-    EXPECT_TRUE(
-        read("share/polkit-1/actions/org.quiventra.unlock.policy").contains("id=\"org.quiventra.unlock\""));
 }
 
 } // namespace

@@ -198,6 +198,36 @@ TEST_F(SecureEnclaveStoreTest, DamagedRecordsAreDeletedWithoutPrompt) {
     EXPECT_EQ(owner->promptCount(), 0);
 }
 
+TEST_F(SecureEnclaveStoreTest, ARecordGivenUpOnTakesTheEnclaveKeyItNamesAlong) {
+    // A stored record overwritten with text, %1 standing for its enclave key in base64.
+    const auto storeDamaged = [&](const char* text) {
+        store.store(keyOf('v'), "alice");
+        const auto record = SecureEnclaveRecord::decode(readFile(store.recordPath("alice")));
+        ASSERT_TRUE(record);
+        const QString enclaveKey = QString::fromLatin1(record->enclaveKey.toBase64());
+        writeFile(store.recordPath("alice"), QString::fromLatin1(text).arg(enclaveKey).toUtf8());
+    };
+    const char* damaged[] = {
+        R"({"v":2,"enclaveKey":"%1","ephemeralPublicKey":"AA==","sealedVaultKey":"AA=="})",
+        R"({"v":1,"enclaveKey":"%1","ephemeralPublicKey":"AA=="})",
+        R"({"v":1,"enclaveKey":"%1","ephemeralPublicKey":"AA==","sealedVaultKey":"not base64"})",
+        R"({"enclaveKey":"%1"})",
+    };
+    for (const char* text : damaged) {
+        storeDamaged(text);
+        EXPECT_EQ(retrieveError(store, "alice"), BiometricKeyError(Code::notFound)) << text;
+        EXPECT_EQ(enclave->keyCount(), 0) << text;
+    }
+
+    // Replacing or removing such a record takes its key along too.
+    storeDamaged(damaged[0]);
+    store.store(keyOf('w'), "alice");
+    EXPECT_EQ(enclave->keyCount(), 1);
+    storeDamaged(damaged[1]);
+    store.remove("alice");
+    EXPECT_EQ(enclave->keyCount(), 0);
+}
+
 TEST_F(SecureEnclaveStoreTest, BadKeyMaterialIsDeleted) {
     const auto variants = {
         +[](SecureEnclaveRecord& r) { r.sealedVaultKey = r.sealedVaultKey.first(27); },

@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QUuid>
 #include <stdexcept>
 
@@ -97,13 +98,22 @@ void PolkitMock::setAllowed(const QStringList& actionIds) {
     callMock("SetAllowed", {actionIds});
 }
 
-void PolkitMock::allowOnlyChecksWithoutDetails() {
-    callMock("AddMethod",
-             {authorityInterface, "CheckAuthorization", "(sa{sv})sa{ss}us", "(bba{ss})",
-              "if args[2]:\n"
-              "    raise dbus.exceptions.DBusException('Only trusted callers can pass details',\n"
-              "        name='org.freedesktop.PolicyKit1.Error.NotAuthorized')\n"
-              "ret = (True, False, {})"});
+void PolkitMock::holdChecks() {
+    callMock("SimulateHang", {true});
+}
+
+bool PolkitMock::waitForHeldCheck() const {
+    for (int waited = 0; waited < 10000; waited += 20) {
+        if (callMock("HaveHangingCalls", {}).arguments().value(0).toBool())
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+void PolkitMock::releaseHeldChecks() {
+    callMock("SimulateHang", {false});
+    callMock("ReleaseHangingCalls", {});
 }
 
 void PolkitMock::dismissEveryCheck() {

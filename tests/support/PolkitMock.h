@@ -25,9 +25,12 @@ public:
     void setAllowed(const QStringList& actionIds);
     // Every check answers as Polkit does when the user closes the authentication dialog.
     void dismissEveryCheck();
-    // Every check is allowed, unless it passes details: that one fails as Polkit fails a caller
-    // it does not trust with details.
-    void allowOnlyChecksWithoutDetails();
+    // Checks from now on stay unanswered, as while the user looks at the dialog, until released;
+    // then each gets the answer it would have had.
+    void holdChecks();
+    // Waits (briefly) until a check is held; false when none came in time.
+    bool waitForHeldCheck() const;
+    void releaseHeldChecks();
 
     struct Check {
         QString subjectKind;

@@ -33,12 +33,17 @@ BiometricUnlockRow BiometricUnlockRow::of(Kind kind) {
 QString BiometricUnlockRow::explanation() {
     const QString name = BiometryLabel::name();
     return QStringLiteral("With ") + name +
-           QStringLiteral(" on, your vault key is kept on this device, protected by its secure hardware, and "
-                          "released only after a successful ") +
+           QStringLiteral(" on, the key that opens your vault key is held by a system helper on this device "
+                          "and used only after a successful ") +
            name +
            QStringLiteral(
                " check. It is never synced. Copied secrets are cleared from the clipboard after 30 "
                "seconds.");
+}
+
+QString BiometricUnlockRow::unavailableReason() {
+    return QStringLiteral(
+        "The helper quiventra-enclave is not installed, or the system bus or Polkit is missing.");
 }
 
 } // namespace quiventra

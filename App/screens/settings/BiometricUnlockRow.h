@@ -22,6 +22,8 @@ struct BiometricUnlockRow {
     static BiometricUnlockRow of(Kind kind);
     // The section's footer: where the key lives and how long copied secrets stay.
     static QString explanation();
+    // Beside "Not available": what the unlock lacks on this machine.
+    static QString unavailableReason();
 };
 
 } // namespace quiventra

@@ -51,6 +51,10 @@ SecuritySettingsSection::SecuritySettingsSection(AppModel& app, QWidget* parent)
     m_errorText = new GlassText(QString(), GlassFonts::sans(TextStyle::footnote), GlassToken::dangerText);
     m_errorText->setObjectName(QStringLiteral("settings.biometricError"));
     footerColumn->addWidget(m_errorText);
+    m_unavailableText = new GlassText(BiometricUnlockRow::unavailableReason(),
+                                      GlassFonts::sans(TextStyle::footnote), GlassToken::t3);
+    m_unavailableText->setObjectName(QStringLiteral("settings.biometricUnavailable"));
+    footerColumn->addWidget(m_unavailableText);
     footerColumn->addWidget(new GlassText(BiometricUnlockRow::explanation(),
                                           GlassFonts::sans(TextStyle::footnote), GlassToken::t3));
     setFooter(footer);
@@ -80,6 +84,7 @@ void SecuritySettingsSection::refresh() {
     setRowVisible(m_switchRow, kind == BiometricUnlockRow::Kind::toggle);
     setRowVisible(m_notSetUpRow, kind == BiometricUnlockRow::Kind::notSetUp);
     setRowVisible(m_notAvailableRow, kind == BiometricUnlockRow::Kind::notAvailable);
+    m_unavailableText->setVisible(kind == BiometricUnlockRow::Kind::notAvailable);
     m_biometrics->setChecked(vault.isBiometricUnlockEnabled());
     m_biometrics->setEnabled(vault.state() == VaultClient::State::unlocked);
     m_errorText->setText(m_biometricError.value_or(QString()));

@@ -44,6 +44,7 @@ private:
     GlassFormRow* m_notSetUpRow;
     GlassFormRow* m_notAvailableRow;
     GlassText* m_errorText;
+    GlassText* m_unavailableText; // why the row says "Not available"
 };
 
 } // namespace quiventra

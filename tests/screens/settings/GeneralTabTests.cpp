@@ -36,6 +36,14 @@ protected:
         ADD_FAILURE() << "no choice " << title.toStdString();
     }
 
+    // The key store is asked again when the user comes back to the window; its answer comes a
+    // little later.
+    void comeBack(BiometricAvailability availability) {
+        biometrics->setSimulatedAvailability(availability);
+        QEvent activation(QEvent::ActivationChange);
+        QCoreApplication::sendEvent(&security(), &activation);
+    }
+
     // The biometric row on screen: its title and, for a labelled row, its value.
     std::pair<QString, QString> biometricRow() const {
         for (GlassFormRow* row : security().findChildren<GlassFormRow*>())
@@ -107,28 +115,26 @@ TEST_F(GeneralTab, TheBiometricSwitchShowsWhatTheEngineHoldsAndChangesOnlyWhileU
 }
 
 TEST_F(GeneralTab, WithoutHardwareOrEnrolmentTheRowSaysSoUntilTheUserComesBack) {
-    const QString explanation = "With system authentication on, your vault key is kept on this device, "
-                                "protected by its secure hardware, "
-                                "and released only after a successful system authentication check. It is "
-                                "never synced. Copied secrets are "
-                                "cleared from the clipboard after 30 seconds.";
+    const QString explanation = "With system authentication on, the key that opens your vault key is held by "
+                                "a system helper on this device and used only after a successful system "
+                                "authentication check. It is never synced. Copied secrets are cleared from "
+                                "the clipboard after 30 seconds.";
+    const QString unavailable =
+        "The helper quiventra-enclave is not installed, or the system bus or Polkit is missing.";
     EXPECT_TRUE(showsText(security(), explanation));
     ASSERT_TRUE(eventually([&] { return named(security(), "settings.biometrics"); }));
+    EXPECT_FALSE(showsText(security(), unavailable));
 
-    // The key store is asked again when the user comes back to the window; its answer comes a little later.
-    const auto comeBack = [&](BiometricAvailability availability) {
-        biometrics->setSimulatedAvailability(availability);
-        QEvent activation(QEvent::ActivationChange);
-        QCoreApplication::sendEvent(&security(), &activation);
-    };
     using Row = std::pair<QString, QString>;
     comeBack(BiometricAvailability::unavailable());
     EXPECT_TRUE(eventually([&] { return biometricRow() == Row("Biometric unlock", "Not available"); }));
     EXPECT_FALSE(named(security(), "settings.biometrics"));
+    EXPECT_TRUE(showsText(security(), unavailable));
 
     comeBack(BiometricAvailability::notEnrolled(BiometricKind::touchID));
     EXPECT_TRUE(
         eventually([&] { return biometricRow() == Row("Unlock with system authentication", "Not set up"); }));
+    EXPECT_FALSE(showsText(security(), unavailable));
 
     comeBack(BiometricAvailability::available(BiometricKind::touchID));
     EXPECT_TRUE(eventually([&] { return named(security(), "settings.biometrics"); }));
@@ -218,6 +224,9 @@ TEST_F(GeneralTab, Renders) {
     type(field, "http://192.168.1.5");
     QTest::keyClick(field, Qt::Key_Return);
     shoot(*window, "general-loggedout");
+    comeBack(BiometricAvailability::unavailable());
+    ASSERT_TRUE(eventually([&] { return !named(security(), "settings.biometrics"); }));
+    shoot(*window, "general-unavailable");
 }
 
 } // namespace
