@@ -409,7 +409,8 @@ public:
     // `notice` explains it and the call fails with changedElsewhere.
     QCoro::Task<> deleteItem(QString id);
     // Copies the item into the target vault under a new id, then deletes the original. Returns the
-    // copy, or the item itself when it already lies in that vault.
+    // copy, or the item itself when it already lies in that vault. The move tried again after a
+    // failure finishes it: the copy an earlier attempt stored is taken, not made twice.
     QCoro::Task<VaultItem> moveItem(QString id, QString toVault);
 
     // O(1) through the index by id.
