@@ -23,6 +23,7 @@
 #include "QuiventraKit/engine/VaultLimits.h"
 #include "QuiventraKit/model/Vault.h"
 #include "QuiventraKit/model/VaultFolder.h"
+#include "QuiventraKit/model/VaultID.h"
 #include "QuiventraKit/model/VaultItem.h"
 #include "QuiventraKit/security/BiometricAvailability.h"
 
@@ -478,8 +479,9 @@ private:
     // --- Vaults ---
 public:
     std::optional<Vault> vault(const QString& id) const;
-    // A new vault with a key of its own, sealed under the account vault key.
-    QCoro::Task<Vault> createVault(QString name);
+    // A new vault with a key of its own, sealed under the account vault key. A user's repeated
+    // attempts of one creation pass the same `id`: one whose reply was lost is found again.
+    QCoro::Task<Vault> createVault(QString name, QString id = VaultID::newID());
     // Re-seals the vault's document with the new name; one retry on a conflict.
     QCoro::Task<Vault> renameVault(QString id, QString name);
     // Deletes the vault on the server and, with it, its items and folders here.
