@@ -18,6 +18,7 @@
 #include "QuiventraKit/engine/SealedItems.h"
 #include "QuiventraKit/engine/SyncPaging.h"
 #include "QuiventraKit/engine/SyncResult.h"
+#include "QuiventraKit/engine/UnansweredUploads.h"
 #include "QuiventraKit/engine/VaultConfiguration.h"
 #include "QuiventraKit/engine/VaultItemList.h"
 #include "QuiventraKit/engine/VaultLimits.h"
@@ -360,6 +361,7 @@ private:
     std::optional<QString> m_signOutToken;
     qint64 m_generation = 0;
     RequestBackoff m_backoff;
+    UnansweredUploads m_unansweredUploads;
     std::shared_ptr<VerificationSession> m_verification; // shared: operations hold the one they began with
     std::unique_ptr<CacheWriter> m_cacheWriter; // with writesInBackground only; finished in ~VaultClient
 
@@ -404,7 +406,9 @@ public:
     static QString conflictSuffix() { return QStringLiteral(" (conflict copy)"); }
 
     // Stamps, seals and uploads a new or edited item against the revision the edit started from.
-    // When the server's copy moved on, the edit is kept as a new item and `notice` explains it.
+    // When the server's copy moved on, the edit is kept as a new item and `notice` explains it;
+    // when the server holds this device's own earlier upload, whose reply was lost, the save goes
+    // on as an edit of that row.
     QCoro::Task<SaveOutcome> saveItem(VaultItem item);
     // Deletes the item at its cached revision. A newer copy on the server is taken over instead:
     // `notice` explains it and the call fails with changedElsewhere.
@@ -456,11 +460,15 @@ private:
     void clearStoredCache();
     // One sync after a refused write, to bring what the server holds; its outcome is ignored.
     QCoro::Task<> catchUpQuietly();
-    // The rest of a save the server refused with a conflict: the edit is kept as a new item,
-    // unless the server's copy is an earlier attempt of this very save.
-    QCoro::Task<SaveOutcome> keepConflictCopy(PreparedSave prepared, VaultItem item, QString updatedAt,
-                                              APIError conflict, SecretBytes key,
-                                              const ActiveSession& session);
+    // saveItem(), which may go on over this device's own unanswered upload of the item once.
+    QCoro::Task<SaveOutcome> uploadItem(VaultItem item, bool mayTakeOwnRow);
+    // The server holds this device's own earlier upload of the item, whose reply was lost: the
+    // save goes on as an edit of that row.
+    QCoro::Task<SaveOutcome> saveOverOwnRow(VaultItem prepared, Row own);
+    // The rest of a save the server refused with a conflict over another writer's copy: the edit
+    // is kept as a new item beside it.
+    QCoro::Task<SaveOutcome> keepConflictCopy(VaultItem item, QString updatedAt, ServerCopy server,
+                                              SecretBytes key, const ActiveSession& session);
 
     // --- Folders ---
 public:

@@ -258,6 +258,25 @@ TEST_F(EditorSaving, AConflictClosesTheSheetQuietlyAndHandsOverTheKeptCopy) {
     EXPECT_TRUE(vault().notice());
 }
 
+TEST_F(EditorSaving, ANewItemChangedAfterItsRepliesWereLostIsSavedOverItsOwnRowOnceASyncBroughtIt) {
+    QPointer<ItemEditorView> editor = open(newItem(ItemType::note, "Locker"), true);
+    // The upload and its one repeat are stored, and both replies lost.
+    server.scriptReply(
+        R"({"method": "PUT", "pathPrefix": "/api/v1/items/", "mode": "commitThenDrop", "times": 2})");
+    save(editor);
+    EXPECT_NE(errorShown(editor), "");
+    awaitTask(app->syncQuietly()); // as the program syncs in the background: the stored row arrives
+
+    type(find<GlassTextEditor>(editor, "editor.notes"), "Code 4711");
+    save(editor);
+    EXPECT_TRUE(eventually([&] { return !editor; }));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].notes, "Code 4711");
+    EXPECT_FALSE(vault().notice());
+    EXPECT_EQ(vault().items().size(), 1);
+    EXPECT_EQ(toastText(), "Item added");
+}
+
 TEST_F(EditorSaving, AnInvalidSetupKeyIsRefusedWithItsTextAndNothingIsSent) {
     QPointer<ItemEditorView> editor = open(newItem(ItemType::login, "Bank"), true);
     server.clearRequestLog();
