@@ -4,6 +4,7 @@
 #include "App/design/GlassBackdrop.h"
 #include "App/design/GlassRoot.h"
 #include "App/design/SymbolImage.h"
+#include "App/model/AppModel.h"
 #include "App/screens/menubar/MenuBarView.h"
 
 #include <QApplication>
@@ -35,8 +36,8 @@ MenuBarExtra::ContentFactory MenuBarExtra::menuBarView(AppModel& app, MacState& 
         actions.dismiss = [popup] {
             popup->hide();
         };
-        actions.quit = [] {
-            QApplication::quit();
+        actions.quit = [&app] {
+            app.quitGuard().requestQuit();
         };
         return new MenuBarView(app, state, std::move(actions), popup);
     };

@@ -46,10 +46,13 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment,
         return new MacSettingsView(*m_app, showMain, parent);
     };
     m_settingsWindow = std::make_unique<SettingsWindow>(std::move(settings));
-    VaultCommands::Application application{[this] { m_settingsWindow->present(); },
-                                           [] {
-                                               QApplication::quit();
-                                           }};
+    // Every quit is asked of the app's quit guard, which quits now or once what holds it back ends.
+    QuitGuard& quitGuard = m_app->quitGuard();
+    QObject::connect(&quitGuard, &QuitGuard::quitApproved, qApp, &QCoreApplication::quit);
+    const auto quit = [&quitGuard] {
+        quitGuard.requestQuit();
+    };
+    VaultCommands::Application application{[this] { m_settingsWindow->present(); }, quit};
     m_mainWindow =
         std::make_unique<MainWindow>(*m_app, *m_state, std::move(made.routes), std::move(application));
 
@@ -58,9 +61,7 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment,
                                                    ? made.menuBarExtra(showMain)
                                                    : MenuBarExtra::menuBarView(*m_app, *m_state, showMain);
         m_menuBarExtra =
-            std::make_unique<MenuBarExtra>(std::move(content), MenuBarExtra::Actions{showMain, [] {
-                                                                                         QApplication::quit();
-                                                                                     }});
+            std::make_unique<MenuBarExtra>(std::move(content), MenuBarExtra::Actions{showMain, quit});
     }
     QApplication::setQuitOnLastWindowClosed(!m_menuBarExtra);
     m_mainWindow->show();
