@@ -4,6 +4,7 @@
 #include "App/design/GlassBackdrop.h"
 #include "App/design/GlassRoot.h"
 #include "App/design/SymbolImage.h"
+#include "App/model/AppModel.h"
 #include "App/screens/menubar/MenuBarView.h"
 
 #include <QApplication>

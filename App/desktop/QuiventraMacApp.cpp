@@ -45,19 +45,22 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment,
         made.settings ? made.settings(showMain) : [this, showMain](QWidget* parent) -> QWidget* {
         return new MacSettingsView(*m_app, showMain, parent);
     };
-    // Nothing is closed or hidden before whatever would lose something agrees; a window that asks
+    // Every quit is asked of the app's quit guard, which quits now or once what holds it back ends.
+    // Nothing is closed or hidden before the settings window agrees: when it asks the user first, it
     // comes to the front with its question.
-    const ProgramQuit::Guard settingsAgree = [this](std::function<void()> proceed) {
-        if (m_settingsWindow->mayClose(std::move(proceed)))
-            return true;
-        m_settingsWindow->present();
-        return false;
-    };
-    m_quit = std::make_unique<ProgramQuit>(QList<ProgramQuit::Guard>{settingsAgree}, [] { QApplication::quit(); });
-    const auto quit = [this] {
-        m_quit->request();
+    QuitGuard& quitGuard = m_app->quitGuard();
+    QObject::connect(&quitGuard, &QuitGuard::quitApproved, qApp, &QCoreApplication::quit);
+    const auto quit = [&quitGuard] {
+        quitGuard.requestQuit();
     };
     m_settingsWindow = std::make_unique<SettingsWindow>(std::move(settings), quit);
+    quitGuard.addHold(m_settingsWindow.get(), [this, &quitGuard] {
+        if (m_settingsWindow->mayClose([&quitGuard] { quitGuard.resume(); },
+                                       [&quitGuard] { quitGuard.cancel(); }))
+            return false;
+        m_settingsWindow->present();
+        return true;
+    });
     VaultCommands::Application application{[this] { m_settingsWindow->present(); }, quit};
     m_mainWindow =
         std::make_unique<MainWindow>(*m_app, *m_state, std::move(made.routes), std::move(application));

@@ -4,7 +4,6 @@
 #include "App/desktop/MacActivityMonitor.h"
 #include "App/desktop/MainWindow.h"
 #include "App/desktop/MenuBarExtra.h"
-#include "App/desktop/ProgramQuit.h"
 #include "App/desktop/SettingsWindow.h"
 #include "App/model/AppModel.h"
 #include "App/model/MacState.h"
@@ -56,11 +55,8 @@ public:
     // Brings the main window back, un-minimised and in front (from the tray, the settings window or
     // a later start of the program).
     void showMainWindow();
-    // The one road by which every control quits the program.
-    ProgramQuit& quit() const { return *m_quit; }
 
 private:
-    std::unique_ptr<ProgramQuit> m_quit; // last to go: a question still open may hold on to it
     std::unique_ptr<AppModel> m_app;
     std::unique_ptr<MacState> m_state;
     std::unique_ptr<MacActivityMonitor> m_activity;

@@ -54,8 +54,8 @@ void SettingsWindow::present() {
     activateWindow();
 }
 
-bool SettingsWindow::mayClose(std::function<void()> then) {
-    return LeaveGuard::mayLeave(m_content, std::move(then));
+bool SettingsWindow::mayClose(std::function<void()> then, std::function<void()> stay) {
+    return LeaveGuard::mayLeave(m_content, std::move(then), std::move(stay));
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {

@@ -28,8 +28,8 @@ public:
     void present();
 
     // Whether the window may close now without losing anything; otherwise its content asks the user
-    // and runs `then` once they agree (see LeaveGuard).
-    bool mayClose(std::function<void()> then);
+    // and runs `then` once they agree, or `stay` once they decide to stay (see LeaveGuard).
+    bool mayClose(std::function<void()> then, std::function<void()> stay = {});
 
     void setVisible(bool visible) override;
 

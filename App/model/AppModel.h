@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/model/QuitGuard.h"
 #include "App/model/RecoveryCodesReminder.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/security/AutoLockPolicy.h"
@@ -73,6 +74,8 @@ public:
     ItemActions& itemActions() const { return *m_itemActions; }
     // What the two-factor pane must tell about recovery codes lost before they were confirmed saved.
     RecoveryCodesReminder& recoveryCodesReminder() const { return *m_recoveryCodesReminder; }
+    // Whether a quit may go on now, or must wait for what holds it back.
+    QuitGuard& quitGuard() const { return *m_quitGuard; }
 
     // The root view's offer alert sets it back when it closes.
     void setOfferBiometrics(bool offer);
@@ -153,6 +156,7 @@ private:
     bool m_autoBiometricsAllowed = true;
     std::unique_ptr<RecoveryCodesReminder> m_recoveryCodesReminder =
         std::make_unique<RecoveryCodesReminder>();
+    std::unique_ptr<QuitGuard> m_quitGuard = std::make_unique<QuitGuard>();
     std::unique_ptr<TimerSource::Timer> m_tickTimer;
     std::optional<QDateTime> m_lastBackgroundSync; // none: the distant past
     bool m_askedAboutBiometrics = false;

@@ -13,8 +13,9 @@ QCoro::Task<> storeFolder(VaultClient* engine, VaultFolder folder) {
     co_await engine->saveFolder(std::move(folder));
 }
 
-QCoro::Task<> createVault(VaultClient* engine, QString name, std::function<void(const Vault&)> onCreated) {
-    const Vault created = co_await engine->createVault(std::move(name));
+QCoro::Task<> createVault(VaultClient* engine, QString name, QString id,
+                          std::function<void(const Vault&)> onCreated) {
+    const Vault created = co_await engine->createVault(std::move(name), std::move(id));
     if (onCreated)
         onCreated(created);
 }
@@ -53,8 +54,9 @@ NameSheetModel::NameSheetModel(QString initialName, Save save, QObject* parent)
 
 NameSheetModel::Save NameSheetModel::saveFolder(VaultClient& engine, std::optional<VaultFolder> folder,
                                                 QString vaultID) {
-    return [engine = &engine, folder = std::move(folder), vaultID = std::move(vaultID)](const QString& name) {
-        VaultFolder saved = folder.value_or(VaultFolder(name, VaultID::newID()));
+    return [engine = &engine, folder = std::move(folder), vaultID = std::move(vaultID),
+            newID = VaultID::newID()](const QString& name) {
+        VaultFolder saved = folder.value_or(VaultFolder(name, newID));
         saved.name = name;
         if (!folder)
             saved.vaultId = vaultID;
@@ -64,12 +66,12 @@ NameSheetModel::Save NameSheetModel::saveFolder(VaultClient& engine, std::option
 
 NameSheetModel::Save NameSheetModel::saveVault(VaultClient& engine, std::optional<Vault> vault,
                                                std::function<void(const Vault&)> onCreated) {
-    return
-        [engine = &engine, vault = std::move(vault), onCreated = std::move(onCreated)](const QString& name) {
-            if (vault)
-                return renameVault(engine, vault->id, name);
-            return createVault(engine, name, onCreated);
-        };
+    return [engine = &engine, vault = std::move(vault), onCreated = std::move(onCreated),
+            newID = VaultID::newID()](const QString& name) {
+        if (vault)
+            return renameVault(engine, vault->id, name);
+        return createVault(engine, name, newID, onCreated);
+    };
 }
 
 void NameSheetModel::setName(QString name) {

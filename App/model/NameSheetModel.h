@@ -42,7 +42,8 @@ public:
 
     NameSheetModel(QString initialName, Save save, QObject* parent = nullptr);
 
-    // A new folder in `vaultID` (a fresh lower-case id, no revision), or `folder` renamed.
+    // A new folder in `vaultID` (a fresh lower-case id, no revision), or `folder` renamed. The new
+    // folder, and likewise the new vault, keeps its id through every save of the sheet.
     static Save saveFolder(VaultClient& engine, std::optional<VaultFolder> folder, QString vaultID);
     // A new vault, told to `onCreated`, or `vault` renamed.
     static Save saveVault(VaultClient& engine, std::optional<Vault> vault,

@@ -20,6 +20,8 @@ public:
     // item before this save, if any; `isNew` when the item has no server revision yet.
     PreparedSave(VaultItem prepared, std::optional<VaultItem> existing, bool isNew);
 
+    // The item as prepared, before any stamp.
+    const VaultItem& unstamped() const { return m_prepared; }
     // The item as this save seals it at `updatedAt`: that modification time, the creation time of a
     // new item that has none, and the replaced password kept in the history as changed then.
     VaultItem stampedAt(const QString& updatedAt) const;

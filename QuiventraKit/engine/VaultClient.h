@@ -18,11 +18,13 @@
 #include "QuiventraKit/engine/SealedItems.h"
 #include "QuiventraKit/engine/SyncPaging.h"
 #include "QuiventraKit/engine/SyncResult.h"
+#include "QuiventraKit/engine/UnansweredUploads.h"
 #include "QuiventraKit/engine/VaultConfiguration.h"
 #include "QuiventraKit/engine/VaultItemList.h"
 #include "QuiventraKit/engine/VaultLimits.h"
 #include "QuiventraKit/model/Vault.h"
 #include "QuiventraKit/model/VaultFolder.h"
+#include "QuiventraKit/model/VaultID.h"
 #include "QuiventraKit/model/VaultItem.h"
 #include "QuiventraKit/security/BiometricAvailability.h"
 
@@ -359,6 +361,7 @@ private:
     std::optional<QString> m_signOutToken;
     qint64 m_generation = 0;
     RequestBackoff m_backoff;
+    UnansweredUploads m_unansweredUploads;
     std::shared_ptr<VerificationSession> m_verification; // shared: operations hold the one they began with
     std::unique_ptr<CacheWriter> m_cacheWriter; // with writesInBackground only; finished in ~VaultClient
 
@@ -403,13 +406,16 @@ public:
     static QString conflictSuffix() { return QStringLiteral(" (conflict copy)"); }
 
     // Stamps, seals and uploads a new or edited item against the revision the edit started from.
-    // When the server's copy moved on, the edit is kept as a new item and `notice` explains it.
+    // When the server's copy moved on, the edit is kept as a new item and `notice` explains it;
+    // when the server holds this device's own earlier upload, whose reply was lost, the save goes
+    // on as an edit of that row.
     QCoro::Task<SaveOutcome> saveItem(VaultItem item);
     // Deletes the item at its cached revision. A newer copy on the server is taken over instead:
     // `notice` explains it and the call fails with changedElsewhere.
     QCoro::Task<> deleteItem(QString id);
     // Copies the item into the target vault under a new id, then deletes the original. Returns the
-    // copy, or the item itself when it already lies in that vault.
+    // copy, or the item itself when it already lies in that vault. The move tried again after a
+    // failure finishes it: the copy an earlier attempt stored is taken, not made twice.
     QCoro::Task<VaultItem> moveItem(QString id, QString toVault);
 
     // O(1) through the index by id.
@@ -454,11 +460,15 @@ private:
     void clearStoredCache();
     // One sync after a refused write, to bring what the server holds; its outcome is ignored.
     QCoro::Task<> catchUpQuietly();
-    // The rest of a save the server refused with a conflict: the edit is kept as a new item,
-    // unless the server's copy is an earlier attempt of this very save.
-    QCoro::Task<SaveOutcome> keepConflictCopy(PreparedSave prepared, VaultItem item, QString updatedAt,
-                                              APIError conflict, SecretBytes key,
-                                              const ActiveSession& session);
+    // saveItem(), which may go on over this device's own unanswered upload of the item once.
+    QCoro::Task<SaveOutcome> uploadItem(VaultItem item, bool mayTakeOwnRow);
+    // The server holds this device's own earlier upload of the item, whose reply was lost: the
+    // save goes on as an edit of that row.
+    QCoro::Task<SaveOutcome> saveOverOwnRow(VaultItem prepared, Row own);
+    // The rest of a save the server refused with a conflict over another writer's copy: the edit
+    // is kept as a new item beside it.
+    QCoro::Task<SaveOutcome> keepConflictCopy(VaultItem item, QString updatedAt, ServerCopy server,
+                                              SecretBytes key, const ActiveSession& session);
 
     // --- Folders ---
 public:
@@ -477,8 +487,9 @@ private:
     // --- Vaults ---
 public:
     std::optional<Vault> vault(const QString& id) const;
-    // A new vault with a key of its own, sealed under the account vault key.
-    QCoro::Task<Vault> createVault(QString name);
+    // A new vault with a key of its own, sealed under the account vault key. A user's repeated
+    // attempts of one creation pass the same `id`: one whose reply was lost is found again.
+    QCoro::Task<Vault> createVault(QString name, QString id = VaultID::newID());
     // Re-seals the vault's document with the new name; one retry on a conflict.
     QCoro::Task<Vault> renameVault(QString id, QString name);
     // Deletes the vault on the server and, with it, its items and folders here.

@@ -1,7 +1,5 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
-#include "QuiventraKit/api/APIError.h"
-#include "QuiventraKit/engine/PreparedSave.h"
 #include "QuiventraKit/engine/ServerCopy.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
@@ -12,20 +10,8 @@
 
 namespace quiventra {
 
-QCoro::Task<SaveOutcome> VaultClient::keepConflictCopy(PreparedSave prepared, VaultItem item,
-                                                       QString updatedAt, APIError conflict, SecretBytes key,
-                                                       const ActiveSession& session) {
-    requireCurrent(session);
-
-    const ServerCopy server = ServerCopy::of(conflict, item.id);
-    if (std::optional<VaultItem> stored = prepared.earlierAttempt(server, key)) {
-        // An earlier attempt of this save reached the server, sealed then; only its reply was
-        // lost. The server's row is the save.
-        const QString updated = stored->updatedAt;
-        store(*stored, QString::fromUtf8(*server.row->data), server.row->revision, updated);
-        co_return SaveOutcome{std::move(*stored), false};
-    }
-
+QCoro::Task<SaveOutcome> VaultClient::keepConflictCopy(VaultItem item, QString updatedAt, ServerCopy server,
+                                                       SecretBytes key, const ActiveSession& session) {
     const bool gone = server.isGone();
 
     VaultItem copy = item;

@@ -2,6 +2,7 @@
 
 #include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/engine/PreparedSave.h"
+#include "QuiventraKit/engine/ServerCopy.h"
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
@@ -11,6 +12,10 @@
 namespace quiventra {
 
 QCoro::Task<SaveOutcome> VaultClient::saveItem(VaultItem item) {
+    return uploadItem(std::move(item), true);
+}
+
+QCoro::Task<SaveOutcome> VaultClient::uploadItem(VaultItem item, bool mayTakeOwnRow) {
     const ActiveSession session = requireSession();
     const std::optional<VaultItem> existing = this->item(item.id);
     std::optional<Row> cachedRow;
@@ -23,7 +28,9 @@ QCoro::Task<SaveOutcome> VaultClient::saveItem(VaultItem item) {
     const bool isNew = !item.revision;
     QString updatedAt;
     if (isNew) {
-        if (existing || cachedRow)
+        // A new item this device uploaded before, unanswered, may be known here by now (a sync
+        // brought it): the server's reply to this upload tells whose row that is.
+        if ((existing || cachedRow) && !m_unansweredUploads.any(item.id))
             throw VaultError(VaultError::Code::missingDraftRevision);
         updatedAt = nextUpdatedAt({});
     } else {
@@ -62,6 +69,7 @@ QCoro::Task<SaveOutcome> VaultClient::saveItem(VaultItem item) {
     const QString token = session.token;
     const QString id = item.id;
 
+    m_unansweredUploads.note(id, envelope);
     QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
         return onceMoreAfterNetworkFailure(
             this, [&] { return serverClient().putItem(token, id, envelope, baseRevision, vaultID); });
@@ -71,16 +79,41 @@ QCoro::Task<SaveOutcome> VaultClient::saveItem(VaultItem item) {
     if (sent.failure) {
         if (!sent.failure->isConflict())
             throw *sent.failure;
+        requireCurrent(session);
+        const ServerCopy server = ServerCopy::of(*sent.failure, id);
+        if (std::optional<VaultItem> stored = prepared.earlierAttempt(server, sealingKey)) {
+            // An earlier attempt of this save reached the server, sealed then; only its reply was
+            // lost. The server's row is the save.
+            m_unansweredUploads.answered(id);
+            const QString stamped = stored->updatedAt;
+            store(*stored, QString::fromUtf8(*server.row->data), server.row->revision, stamped);
+            co_return SaveOutcome{std::move(*stored), false};
+        }
+        if (mayTakeOwnRow && server.state == ServerCopy::State::stored &&
+            m_unansweredUploads.holds(id, *server.row->data)) {
+            QCoro::Task<SaveOutcome> over = saveOverOwnRow(prepared.unstamped(), *server.row);
+            co_return co_await over;
+        }
         QCoro::Task<SaveOutcome> copy =
-            keepConflictCopy(std::move(prepared), std::move(item), updatedAt, std::move(*sent.failure),
-                             std::move(sealingKey), session);
+            keepConflictCopy(std::move(item), updatedAt, server, std::move(sealingKey), session);
         co_return co_await copy;
     }
 
     requireCurrent(session);
+    m_unansweredUploads.answered(id);
     item.revision = *sent.value;
     store(item, envelope, *sent.value, updatedAt);
     co_return SaveOutcome{std::move(item), false};
+}
+
+QCoro::Task<SaveOutcome> VaultClient::saveOverOwnRow(VaultItem prepared, Row own) {
+    adopt(own);
+    prepared.revision = own.revision;
+    if (prepared.createdAt.isEmpty()) {
+        if (const std::optional<VaultItem> stored = item(prepared.id))
+            prepared.createdAt = stored->createdAt; // the creation was that upload
+    }
+    return uploadItem(std::move(prepared), false);
 }
 
 } // namespace quiventra

@@ -58,6 +58,7 @@ void VaultClient::wipeMemory() {
     m_vaultKey.wipe();
     wipeVaultKeys();
     m_token.reset();
+    m_unansweredUploads.clear();
     // Every holder of the decrypted items lets go of them with this: their texts are zeroed in place
     // first, so that none outlives the lock in a holder that goes later (a screen, the clipboard, a
     // task still waiting on the network), whatever that holder does with them.

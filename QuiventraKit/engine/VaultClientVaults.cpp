@@ -1,17 +1,42 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
 #include "QuiventraKit/crypto/AD.h"
+#include "QuiventraKit/crypto/CryptoError.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/engine/ServerCopy.h"
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/model/Timestamp.h"
-#include "QuiventraKit/model/VaultID.h"
+#include "QuiventraKit/model/json/JSONCodingError.h"
 
 // Looking vaults up, creating and deleting them, and dropping one with its contents locally.
 
 namespace quiventra {
+
+namespace {
+
+// The name an earlier attempt of creating the vault `id` stored: the server's row of that id
+// opens under the account key as that vault. A fresh id is this device's alone, so such a row is
+// its own write. Nothing for any other row.
+std::optional<QString> earlierCreation(const ServerCopy& server, const SecretBytes& accountKey,
+                                       const QString& id) {
+    if (server.state != ServerCopy::State::stored || !server.row->protectedKey)
+        return std::nullopt;
+    try {
+        if (VaultCrypto::open(accountKey, *server.row->protectedKey, AD::vault(id)).size() !=
+            VaultCrypto::keyBytes)
+            return std::nullopt;
+        const SecretBytes document = VaultCrypto::open(accountKey, *server.row->data, AD::vaultMeta(id));
+        return Vault::fromPlaintext(id, std::nullopt, document.view()).name;
+    } catch (const CryptoError&) {
+        return std::nullopt;
+    } catch (const JSONCodingError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 std::optional<Vault> VaultClient::vault(const QString& id) const {
     for (const Vault& vault : m_vaults) {
@@ -21,13 +46,12 @@ std::optional<Vault> VaultClient::vault(const QString& id) const {
     return std::nullopt;
 }
 
-QCoro::Task<Vault> VaultClient::createVault(QString name) {
+QCoro::Task<Vault> VaultClient::createVault(QString name, QString id) {
     const ActiveSession session = requireSession();
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         throw VaultError(VaultError::Code::emptyVaultName);
 
-    const QString id = VaultID::newID();
     QString protectedKey;
     {
         // Only the sealed form is kept: the engine's copy of the key comes back through decryptAll().
@@ -46,18 +70,24 @@ QCoro::Task<Vault> VaultClient::createVault(QString name) {
         });
     });
     const Attempt<qint64> sent = co_await attempt(std::move(upload));
-    std::optional<qint64> revision = sent.value;
-    if (sent.failure) {
-        // A conflict that holds exactly what was sent means an earlier attempt arrived.
-        const ServerCopy server =
-            sent.failure->isConflict() ? ServerCopy::of(*sent.failure, id) : ServerCopy();
-        if (!server.holds(data) || server.row->protectedKey != protectedKey.toUtf8())
-            throw *sent.failure;
-        revision = server.row->revision;
+    if (!sent.failure) {
+        requireCurrent(session);
+        co_return storeVault(id, *sent.value, data, protectedKey);
     }
 
+    const ServerCopy server = sent.failure->isConflict() ? ServerCopy::of(*sent.failure, id) : ServerCopy();
+    const std::optional<QString> storedName = earlierCreation(server, session.key, id);
+    if (!storedName)
+        throw *sent.failure;
     requireCurrent(session);
-    co_return storeVault(id, *revision, data, protectedKey);
+    // An earlier attempt of this creation arrived, its reply lost: its key is the vault's key.
+    const Row& stored = *server.row;
+    Vault created = storeVault(id, stored.revision, QString::fromUtf8(*stored.data),
+                               QString::fromUtf8(*stored.protectedKey));
+    if (*storedName == trimmed)
+        co_return created;
+    QCoro::Task<Vault> renaming = renameVault(id, trimmed); // the name was changed before this attempt
+    co_return co_await renaming;
 }
 
 QCoro::Task<> VaultClient::deleteVault(QString id) {

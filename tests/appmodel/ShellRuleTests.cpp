@@ -215,6 +215,50 @@ TEST_F(NameSheets, ACreatedVaultIsToldOnceEvenWhenTheSheetClosedMeanwhile) {
     EXPECT_EQ(vault().vault(created[0].id)->name, "Team B");
 }
 
+TEST_F(NameSheets, ANewFolderOrVaultSavedAgainAfterItsRepliesWereLostIsMadeOnce) {
+    struct Case {
+        const char* kind; // "folder" or "vault"
+        const char* first;
+        const char* second; // the name at the next save
+    };
+    const QList<Case> cases = {
+        {"folder", "Receipts", "Receipts"},
+        {"vault", "Travel", "Travel"},
+        {"vault", "Hobbies", "Pastimes"}, // renamed before saving again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        const bool folder = QString(c.kind) == "folder";
+        NameSheetModel sheet(QString(), folder ? NameSheetModel::saveFolder(vault(), std::nullopt, "default")
+                                               : NameSheetModel::saveVault(vault(), std::nullopt, {}));
+        QSignalSpy finished(&sheet, &NameSheetModel::finished);
+        // The upload and its one repeat are stored, and both replies lost.
+        server.scriptReply(
+            QString(R"({"method": "PUT", "pathPrefix": "/api/v1/%1s/", "mode": "commitThenDrop",
+                                       "times": 2})")
+                .arg(c.kind)
+                .toStdString());
+        save(sheet, c.first);
+        EXPECT_TRUE(sheet.errorText());
+        save(sheet, c.second);
+        EXPECT_FALSE(sheet.errorText());
+        EXPECT_EQ(finished.count(), 1);
+
+        auto other = unlockedEngine(secondDeviceStorage());
+        QStringList names;
+        if (folder) {
+            for (const VaultFolder& made : other->folders())
+                names.append(made.name);
+        } else {
+            for (const Vault& made : other->vaults())
+                names.append(made.name);
+        }
+        EXPECT_EQ(names.count(c.second), 1) << names.join(", ").toStdString();
+        if (QString(c.first) != c.second)
+            EXPECT_EQ(names.count(c.first), 0) << names.join(", ").toStdString();
+    }
+}
+
 TEST_F(NameSheets, AFailedSaveStaysOpenWithTheErrorAndAnotherDevicesChangeJustCloses) {
     NameSheetModel defaultVault("My Vault", NameSheetModel::saveVault(vault(), Vault::defaultVault(), {}));
     QSignalSpy finished(&defaultVault, &NameSheetModel::finished);

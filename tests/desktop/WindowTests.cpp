@@ -1,7 +1,6 @@
 #include "DesktopFixture.h"
 
 #include "App/desktop/MainWindow.h"
-#include "App/desktop/ProgramQuit.h"
 #include "App/desktop/QuiventraMacApp.h"
 #include "App/desktop/WindowCloseObserver.h"
 #include "App/screens/settings/LeaveGuard.h"
@@ -85,16 +84,24 @@ public:
     int asked = 0;
     bool agreed = false;
     std::function<void()> pendingLeave;
-    bool mayLeave(std::function<void()> leave) override {
+    std::function<void()> pendingStay;
+    bool mayLeave(std::function<void()> leave, std::function<void()> stay) override {
         if (agreed)
             return true;
         ++asked;
         pendingLeave = std::move(leave);
+        pendingStay = std::move(stay);
         return false;
     }
     void agree() {
         agreed = true;
+        pendingStay = nullptr;
         std::exchange(pendingLeave, nullptr)();
+    }
+    void stay() {
+        pendingLeave = nullptr;
+        if (std::function<void()> staying = std::exchange(pendingStay, nullptr))
+            staying();
     }
 };
 
@@ -258,10 +265,11 @@ TEST_F(MainWindowTest, AQuitAsksFirstAndHidesNoWindowUntilTheUserAgrees) {
         EXPECT_EQ(codes->asked, 1);
         EXPECT_TRUE(main.isVisible()); // nothing hidden while the question is open
         EXPECT_TRUE(settings.isVisible());
-        codes->pendingLeave = nullptr; // the user cancels
+        codes->stay(); // the user cancels
         QCoreApplication::processEvents();
         EXPECT_TRUE(main.isVisible());
         EXPECT_TRUE(settings.isVisible());
+        EXPECT_FALSE(program->app().quitGuard().isQuitPending());
 
         QAction* quitFromSettings = settings.findChild<QAction*>("settings.quit");
         ASSERT_TRUE(quitFromSettings);
@@ -270,6 +278,7 @@ TEST_F(MainWindowTest, AQuitAsksFirstAndHidesNoWindowUntilTheUserAgrees) {
         EXPECT_EQ(codes->asked, 2);
         EXPECT_TRUE(main.isVisible());
         codes->agree();
+        QCoreApplication::processEvents(); // the quit goes on from the event loop
         quitEnded = true;
     });
     EXPECT_TRUE(quitEnded);
@@ -277,38 +286,4 @@ TEST_F(MainWindowTest, AQuitAsksFirstAndHidesNoWindowUntilTheUserAgrees) {
     EXPECT_FALSE(settings.isVisible());
     program.reset();
     deleteDiscarded();
-}
-
-// The guards are asked in order and the first that holds the quit back stops it there; once it
-// proceeds, the quit is asked again from the first, so that what changed meanwhile counts.
-TEST(ProgramQuitRoad, QuitsOnlyOnceEveryGuardAgreesAtOnce) {
-    QStringList asked;
-    std::function<void()> held;
-    bool firstAgrees = true, secondAgrees = false;
-    int quits = 0;
-    ProgramQuit quit({[&](std::function<void()>) {
-                          asked.append("first");
-                          return firstAgrees;
-                      },
-                      [&](std::function<void()> proceed) {
-                          asked.append("second");
-                          held = std::move(proceed);
-                          return secondAgrees;
-                      }},
-                     [&] { ++quits; });
-    quit.request();
-    EXPECT_EQ(asked, (QStringList{"first", "second"}));
-    EXPECT_EQ(quits, 0);
-    quit.request(); // asked again while held: the newer proceed replaces the older
-    EXPECT_EQ(quits, 0);
-
-    asked.clear();
-    firstAgrees = false; // meanwhile something else came up
-    secondAgrees = true;
-    held();
-    EXPECT_EQ(asked, QStringList{"first"});
-    EXPECT_EQ(quits, 0);
-    firstAgrees = true;
-    quit.request();
-    EXPECT_EQ(quits, 1);
 }

@@ -329,3 +329,54 @@ TEST_F(RepeatedSave, AServerCopyThatDiffersFromThisSaveBeyondItsStampsIsAConflic
         a->setNotice(std::nullopt);
     }
 }
+
+TEST_F(RepeatedSave,
+       ANewItemChangedAfterItsRepliesWereLostIsStoredOverItsOwnUploadUnlessAnotherDeviceChangedIt) {
+    struct Case {
+        const char* name;
+        bool changedOnB;  // another device edited the row the lost upload stored
+        bool syncBetween; // this device learned of the row before saving again, as the program does
+    };
+    const QList<Case> cases = {
+        {"saved again", false, false},
+        {"saved again after a sync", false, true},
+        {"changed elsewhere", true, false},
+        {"changed elsewhere, then a sync", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VaultItem draft = newLogin(c.name);
+        script({{"method", "PUT"},
+                {"path", "/api/v1/items/" + draft.id},
+                {"mode", "commitThenDrop"},
+                {"times", 2}});
+        stampInOneSecond();
+        EXPECT_THROW(save(*a, draft), APIError); // the editor shows it and keeps the draft
+        if (c.changedOnB)
+            editOnB(draft.id, "from B");
+        if (c.syncBetween)
+            awaitTask(a->sync());
+
+        draft.notes = "typed after the failure";
+        stampInOneSecond();
+        server.clearRequestLog();
+        std::optional<SaveOutcome> outcome;
+        EXPECT_NO_THROW(outcome = save(*a, draft));
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->conflict, c.changedOnB);
+        awaitTask(b->sync());
+        EXPECT_EQ(b->items().size(), a->items().size());
+        if (c.changedOnB) {
+            EXPECT_EQ(outcome->item.name, QString(c.name) + " (conflict copy)");
+            EXPECT_TRUE(a->notice());
+            EXPECT_EQ(find(*a, draft.id)->notes, "from B");
+            a->setNotice(std::nullopt);
+        } else {
+            EXPECT_EQ(outcome->item.id, draft.id);
+            EXPECT_EQ(outcome->item.notes, "typed after the failure");
+            EXPECT_FALSE(a->notice());
+            EXPECT_EQ(itemPuts(), 2); // the new row met its own upload, then went on as an edit of it
+            EXPECT_EQ(find(*b, draft.id), outcome->item);
+        }
+    }
+}

@@ -178,3 +178,76 @@ TEST_F(ItemMoveTest, ALockDuringTheUploadLeavesTheCopyOnTheServerAndTheSourceInP
     EXPECT_TRUE(vault->item(source.id));
     EXPECT_TRUE(itemIn(*vault, workID, "Bank")); // arrived with the sync
 }
+
+TEST_F(ItemMoveTest, AMoveTriedAgainAfterItWentWrongHalfwayEndsWithOneCopyAndNoOriginal) {
+    struct Case {
+        const char* name;
+        const char* trouble; // what befalls the first attempt
+        bool syncBetween;    // the half-done move shows: the item in both vaults
+    };
+    const char* const lostUploads =
+        R"({"method": "PUT", "pathPrefix": "/api/v1/items/", "mode": "commitThenDrop", "times": 0})";
+    const QList<Case> cases = {
+        {"every upload's reply lost", lostUploads, false},
+        {"every upload's reply lost, then a sync", lostUploads, true},
+        {"the deletion refused",
+         R"({"method": "DELETE", "pathPrefix": "/api/v1/items/", "status": 503,
+             "body": {"error": {"code": "unavailable", "message": "Busy."}}})",
+         true},
+        {"the deletion's reply lost",
+         R"({"method": "DELETE", "pathPrefix": "/api/v1/items/", "mode": "commitThenDrop"})", false},
+    };
+    auto vault = unlockedEngine(storage);
+    auto second = unlockedEngine(secondDeviceStorage());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VaultItem source = storedItem(c.name);
+        awaitTask(vault->sync());
+        server.scriptReply(c.trouble);
+        EXPECT_THROW(awaitTask(vault->moveItem(source.id, workID)), APIError);
+        server.clearScripts();
+        if (c.syncBetween)
+            awaitTask(vault->sync());
+        server.clearRequestLog();
+
+        const VaultItem moved = awaitTask(vault->moveItem(source.id, workID));
+        EXPECT_FALSE(vault->notice());
+        EXPECT_FALSE(vault->item(source.id));
+        EXPECT_EQ(vault->item(moved.id), moved);
+        EXPECT_EQ(requestsTo(server, "PUT", "/api/v1/items/").size(), 1); // it met the first attempt's copy
+        awaitTask(second->sync());
+        EXPECT_FALSE(second->item(source.id));
+        QList<VaultItem> copies;
+        for (const VaultItem& item : second->items())
+            if (item.name == c.name)
+                copies.append(item);
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_EQ(copies[0], moved);
+    }
+}
+
+TEST_F(ItemMoveTest, AnEarlierCopyChangedOrDeletedSinceStaysAsItIsAndTheMoveCopiesAfresh) {
+    auto vault = unlockedEngine(storage);
+    for (const bool deleted : {false, true}) {
+        const QString name = deleted ? "Deleted copy" : "Edited copy";
+        SCOPED_TRACE(name.toStdString());
+        const VaultItem source = storedItem(name);
+        awaitTask(vault->sync());
+        server.scriptReply(R"({"method": "DELETE", "pathPrefix": "/api/v1/items/", "status": 503,
+                               "body": {"error": {"code": "unavailable", "message": "Busy."}}})");
+        EXPECT_THROW(awaitTask(vault->moveItem(source.id, workID)), APIError);
+        VaultItem earlier = *itemIn(*vault, workID, name);
+        if (deleted) {
+            awaitTask(vault->deleteItem(earlier.id));
+        } else {
+            earlier.notes = "kept apart";
+            earlier = awaitTask(vault->saveItem(earlier)).item;
+        }
+
+        const VaultItem moved = awaitTask(vault->moveItem(source.id, workID));
+        EXPECT_NE(moved.id, earlier.id);
+        EXPECT_EQ(moved.notes, source.notes);
+        EXPECT_FALSE(vault->item(source.id));
+        EXPECT_EQ(vault->item(earlier.id), deleted ? std::nullopt : std::optional<VaultItem>(earlier));
+    }
+}

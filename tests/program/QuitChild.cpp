@@ -1,17 +1,27 @@
 // The child of the quit test: the program of main.cpp (its application object, its claim of the
 // data folder, its live app and windows, its event loop, and the same order of ending), with a
-// driver that signs up or unlocks through the engine and begins a sync or a save when told, and quits as the
-// Quit command does, whatever is still running.
+// driver that signs up or unlocks through the engine and begins a sync or a save when told, and
+// quits as the Quit command does, whatever is still running; or saves a new item in the editor and
+// asks to quit while that save runs, as a user does.
 #include "QuitChild.h"
 
+#include "App/design/GlassButton.h"
+#include "App/design/GlassField.h"
+#include "App/design/GlassText.h"
 #include "App/desktop/ProgramInstance.h"
 #include "App/desktop/QuiventraMacApp.h"
+#include "App/screens/NoticeRow.h"
+#include "App/screens/editor/ItemEditorModel.h"
+#include "App/screens/editor/ItemEditorView.h"
 #include "QuiventraKit/engine/BackgroundWorkScope.h"
 #include "QuiventraKit/platform/VaultPaths.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QSocketNotifier>
+#include <QTest>
 #include <QUuid>
 
 #include <cstdio>
@@ -24,7 +34,7 @@ namespace quiventra::test::QuitChild {
 
 namespace {
 
-enum class Role { signup, sync, save };
+enum class Role { signup, sync, save, edit };
 
 void say(const char* line) {
     std::fputs(line, stdout);
@@ -74,11 +84,53 @@ QCoro::Task<> exchange(VaultClient& vault, Role role) {
     }
 }
 
+// As the user does it: File › New Login, a name, Save, and at once a quit while the save runs.
+QPointer<ItemEditorView> editThenQuit(QuiventraMacApp& program, const QByteArray& how) {
+    MainWindow& window = program.mainWindow();
+    window.findChild<QAction*>(QStringLiteral("command.newLogin"))->trigger();
+    QPointer<ItemEditorView> editor;
+    const bool opened = QTest::qWaitFor(
+        [&] { return (editor = window.findChild<ItemEditorView*>(QStringLiteral("editor"))); });
+    if (opened)
+        editor->activateWindow(); // as the desktop gives a new sheet the focus
+    if (!opened || !QTest::qWaitFor([&] { return QApplication::activeWindow() == editor; })) {
+        say("no editor");
+        return editor;
+    }
+    QObject::connect(&editor->model(), &ItemEditorModel::savingChanged, editor, [editor] {
+        if (!editor->model().saving())
+            say("save ended");
+    });
+    auto* name = editor->findChild<GlassField*>(QStringLiteral("editor.name"));
+    name->setFocus();
+    QTest::keyClicks(name, QString::fromLatin1(editedName));
+    QTest::mouseClick(editor->findChild<GlassButton*>(QStringLiteral("editor.save")), Qt::LeftButton);
+    if (how == "key")
+        QTest::keyClick(name, Qt::Key_Q, Qt::ControlModifier);
+    else
+        window.findChild<QAction*>(QStringLiteral("command.quit"))->trigger();
+    const auto* note = editor->findChild<NoticeRow*>(QStringLiteral("editor.quitNote"));
+    say(note && note->isVisibleTo(editor) ? qPrintable(QStringLiteral("note: ") + note->text()) : "no note");
+    return editor;
+}
+
+void tellState(const ItemEditorView* editor) {
+    if (!editor) {
+        say("no editor");
+        return;
+    }
+    const auto* error = editor->findChild<GlassText*>(QStringLiteral("editor.error"));
+    say(qPrintable(QStringLiteral("error: ") + (error->isVisibleTo(editor) ? error->text() : QString())));
+    say(qPrintable(QStringLiteral("name: ") +
+                   editor->findChild<GlassField*>(QStringLiteral("editor.name"))->text()));
+}
+
 } // namespace
 
 int run(int argc, char** argv) {
     const Role role = std::strcmp(argv[2], "signup") == 0 ? Role::signup
                       : std::strcmp(argv[2], "sync") == 0 ? Role::sync
+                      : std::strcmp(argv[2], "edit") == 0 ? Role::edit
                                                           : Role::save;
     QuiventraMacApp::prepareBeforeApplication();
     QApplication application(argc, argv);
@@ -93,6 +145,7 @@ int run(int argc, char** argv) {
 
     std::optional<QCoro::Task<>> signingIn = signIn(program.app().vault(), role);
     std::optional<QCoro::Task<>> running;
+    QPointer<ItemEditorView> editor;
     QFile commands;
     commands.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered);
     QSocketNotifier arrived(STDIN_FILENO, QSocketNotifier::Read);
@@ -100,6 +153,10 @@ int run(int argc, char** argv) {
         const QByteArray command = commands.readLine().trimmed();
         if (command == "go")
             running = exchange(program.app().vault(), role);
+        else if (command.startsWith("go "))
+            editor = editThenQuit(program, command.mid(3));
+        else if (command == "state")
+            tellState(editor);
         else // "quit", or the test went
             QApplication::quit();
     });

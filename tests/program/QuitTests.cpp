@@ -1,7 +1,8 @@
 // Quitting the program while an exchange runs: the program of main.cpp, started again and again as
 // a child of this test on one data folder, unlocks, begins a sync or a save whose reply the server
 // holds back, and is quit while the exchange waits. Each time it ends at once and by itself, with
-// status 0, and leaves the cache whole: it reads back with every item it held.
+// status 0, and leaves the cache whole: it reads back with every item it held. A quit asked for
+// while the item editor saves waits for that save instead.
 #include "QuitChild.h"
 #include "tests/support/DevServerProcess.h"
 #include "tests/support/PrivateBus.h"
@@ -52,8 +53,7 @@ protected:
         ASSERT_EQ(signup.exitCode(), 0);
         const std::optional<CachedVault> cache = cached();
         ASSERT_TRUE(cache);
-        seeded = cache->items.keys();
-        ASSERT_EQ(seeded.size(), QuitChild::seededItems);
+        ASSERT_EQ(cache->items.size(), QuitChild::seededItems);
     }
     static void TearDownTestSuite() {
         bus.reset();
@@ -71,6 +71,12 @@ protected:
         ASSERT_TRUE(program.waitForStarted(10000));
     }
 
+    // The child's next line; empty when it said nothing more in time.
+    static QByteArray nextLine(QProcess& program) {
+        eventually([&] { return program.canReadLine() || program.state() != QProcess::Running; });
+        return program.readLine();
+    }
+
     static std::optional<CachedVault> cached() {
         return FileVaultStorage(VaultPaths::cacheDirectory(VaultPaths::appGroup),
                                 VaultPaths::privateDirectory())
@@ -82,6 +88,9 @@ protected:
     static void quitWhileHeld(const char* role, const char* method, const char* path) {
         const std::string hold = std::string(R"({"method":")") + method + R"(","pathPrefix":")" + path +
                                  R"(","mode":"reply","status":503,"delayMs":)" + std::to_string(heldMs) + "}";
+        const std::optional<CachedVault> before = cached();
+        ASSERT_TRUE(before);
+        const QStringList held = before->items.keys();
         for (int quit = 1; quit <= quits; ++quit) {
             SCOPED_TRACE(quit);
             QProcess program;
@@ -104,7 +113,7 @@ protected:
             EXPECT_EQ(program.exitCode(), 0);
             const std::optional<CachedVault> cache = cached();
             ASSERT_TRUE(cache);
-            EXPECT_EQ(cache->items.keys(), seeded);
+            EXPECT_EQ(cache->items.keys(), held);
             EXPECT_EQ(cache->account.email, QString::fromLatin1(QuitChild::email));
         }
         server->clearScripts();
@@ -112,8 +121,47 @@ protected:
 
     static inline std::unique_ptr<DevServerProcess> server;
     static inline std::unique_ptr<PrivateBus> bus;
-    static inline QStringList seeded;
 };
+
+TEST_F(QuitMidExchange, AQuitAskedForDuringAnEditorsSaveWaitsForItThenEndsTheProgram) {
+    for (const char* how : {"key", "menu"}) {
+        SCOPED_TRACE(how);
+        const qsizetype itemsBefore = cached()->items.size();
+        QProcess program;
+        start(program, "edit");
+        ASSERT_EQ(nextLine(program), "ready\n");
+        server->clearScripts();
+        program.write(QByteArray("go ") + how + "\n");
+        EXPECT_EQ(nextLine(program), "note: Quiventra will quit once this item is saved.\n");
+
+        ASSERT_TRUE(program.waitForFinished(endsWithinMs)) << "the quit was dropped";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        const std::optional<CachedVault> cache = cached();
+        ASSERT_TRUE(cache);
+        EXPECT_EQ(cache->items.size(), itemsBefore + 1); // the item the quit waited for
+    }
+}
+
+TEST_F(QuitMidExchange, AQuitAskedForDuringAnEditorsSaveThatFailsIsDroppedAndTheEditorKeepsTheItem) {
+    QProcess program;
+    start(program, "edit");
+    ASSERT_EQ(nextLine(program), "ready\n");
+    server->clearScripts();
+    server->scriptReply(R"({"method": "PUT", "pathPrefix": "/api/v1/items/", "status": 503, "times": 0,
+        "body": {"error": {"code": "unavailable", "message": "The vault store is busy."}}})");
+    program.write("go menu\n");
+    EXPECT_EQ(nextLine(program), "note: Quiventra will quit once this item is saved.\n");
+    EXPECT_EQ(nextLine(program), "save ended\n");
+
+    program.write("state\n");
+    EXPECT_EQ(nextLine(program), "error: The vault store is busy.\n");
+    EXPECT_EQ(nextLine(program), QByteArray("name: ") + QuitChild::editedName + "\n");
+    program.write("quit\n");
+    ASSERT_TRUE(program.waitForFinished(endsWithinMs));
+    EXPECT_EQ(program.exitCode(), 0);
+    server->clearScripts();
+}
 
 TEST_F(QuitMidExchange, QuittingInTheMiddleOfASyncEndsTheProgramCleanly) {
     quitWhileHeld("sync", "GET", "/api/v1/sync");

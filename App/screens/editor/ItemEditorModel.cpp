@@ -27,6 +27,7 @@ ItemEditorModel::ItemEditorModel(AppModel& app, const EditorRequest& request, Sa
     : QObject(parent), m_app(app), m_isNew(request.isNew), m_onSaved(std::move(onSaved)),
       m_draft(request.item) {
     m_draft.ensureTypeData();
+    m_app.quitGuard().addHold(this, [this] { return m_saving; });
 }
 
 void ItemEditorModel::setShowPassword(bool shown) {
@@ -143,17 +144,24 @@ void ItemEditorModel::save() {
     store(std::move(tidy.item));
 }
 
+bool ItemEditorModel::quitWaitsForSave() const {
+    return m_saving && m_app.quitGuard().isQuitPending();
+}
+
 QCoro::Task<> ItemEditorModel::store(VaultItem tidied) {
     QPointer<ItemEditorModel> self(this);
+    QuitGuard& quit = m_app.quitGuard(); // outlives the sheet
     const std::optional<OperationResult<SaveOutcome>> saved =
         co_await guarded(this, saveAndTell(&m_app, m_isNew, std::move(tidied)));
     if (!saved)
         co_return;
     if (!saved->succeeded()) {
+        quit.cancel(); // what was typed stays, with the error
         setErrorText(saved->errorText());
         setSaving(false);
         co_return;
     }
+    quit.resume();
     if (m_onSaved)
         m_onSaved(saved->value->item);
     if (!self)

@@ -102,7 +102,11 @@ public:
 
     // Tidies a copy of the draft and hands it to the engine; ignored while a save runs. On success:
     // the toast (none after a conflict), `onSaved` with the stored item, `finished`, then saving ends.
+    // A quit asked for meanwhile waits for the save: it goes on after a success and is dropped
+    // after a failure, which leaves the sheet open with its error and the draft.
     void save();
+    // A quit waits for the running save (quitPendingChanged of the app's QuitGuard tells).
+    bool quitWaitsForSave() const;
 
 signals:
     void draftChanged();

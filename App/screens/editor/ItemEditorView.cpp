@@ -1,13 +1,16 @@
 #include "App/screens/editor/ItemEditorView.h"
 
 #include "App/design/GlassField.h"
+#include "App/design/GlassFonts.h"
 #include "App/design/GlassForm.h"
 #include "App/design/GlassSection.h"
 #include "App/design/GlassSheetBar.h"
 #include "App/design/GlassText.h"
 #include "App/design/GlassTextEditor.h"
 #include "App/model/AppModel.h"
+#include "App/model/CommandShortcuts.h"
 #include "App/screens/EditorFields.h"
+#include "App/screens/NoticeRow.h"
 #include "App/screens/SaveSheet.h"
 #include "App/screens/editor/CardSection.h"
 #include "App/screens/editor/CustomFieldsSection.h"
@@ -17,6 +20,8 @@
 #include "App/screens/editor/OneTimeCodeSection.h"
 #include "App/screens/editor/SignInSection.h"
 #include "App/screens/editor/WebsitesSection.h"
+
+#include <QAction>
 
 namespace quiventra {
 
@@ -34,6 +39,16 @@ GlassSection* notesSection(ItemEditorModel& model) {
                      [&model, notes] { model.setNotes(notes->toPlainText()); });
     QObject::connect(&model, &ItemEditorModel::draftChanged, notes,
                      [&model, notes] { EditorFields::show(*notes, model.draft().notes); });
+    return section;
+}
+
+// Shown while a quit waits for the save.
+GlassSection* quitNoteSection() {
+    auto* note = new NoticeRow(QStringLiteral("clock"), GlassToken::t2, GlassFonts::sans(TextStyle::body));
+    note->setObjectName(QStringLiteral("editor.quitNote"));
+    note->setText(QStringLiteral("Quiventra will quit once this item is saved."));
+    auto* section = new GlassSection(QString());
+    section->addRow(note);
     return section;
 }
 
@@ -56,6 +71,8 @@ ItemEditorView::ItemEditorView(AppModel& model, EditorRequest request, SheetMake
     addTypeSections(*m_form);
     m_form->addSection(notesSection(*m_model));
     m_form->addSection(new CustomFieldsSection(*m_model));
+    m_quitNoteSection = quitNoteSection();
+    m_form->addSection(m_quitNoteSection);
     m_errorSection = SaveSheet::errorSection(QStringLiteral("editor.error"), m_errorText);
     m_form->addSection(m_errorSection);
 
@@ -66,6 +83,13 @@ ItemEditorView::ItemEditorView(AppModel& model, EditorRequest request, SheetMake
     connect(m_model, &ItemEditorModel::errorTextChanged, this, &ItemEditorView::refresh);
     connect(m_model, &ItemEditorModel::showGeneratorChanged, this, &ItemEditorView::followGenerator);
     connect(m_model, &ItemEditorModel::finished, this, &QDialog::accept);
+    connect(&model.quitGuard(), &QuitGuard::quitPendingChanged, this, &ItemEditorView::refresh);
+    // The main window's Quit command does not reach a sheet over it: the sheet has its key too.
+    auto* quit = new QAction(this);
+    quit->setObjectName(QStringLiteral("editor.quit"));
+    quit->setShortcuts(CommandShortcuts::quit());
+    connect(quit, &QAction::triggered, &model.quitGuard(), &QuitGuard::requestQuit);
+    addAction(quit);
     refresh();
 }
 
@@ -98,10 +122,15 @@ void ItemEditorView::refresh() {
     const std::optional<QString>& error = m_model->errorText();
     m_errorText->setText(error.value_or(QString()));
     // At the end of the column, where the sheet's default size does not reach: brought into view.
-    const bool appears = error && m_errorSection->isHidden();
-    m_errorSection->setVisible(error.has_value());
+    reveal(m_quitNoteSection, m_model->quitWaitsForSave());
+    reveal(m_errorSection, error.has_value());
+}
+
+void ItemEditorView::reveal(GlassSection* section, bool shown) {
+    const bool appears = shown && section->isHidden();
+    section->setVisible(shown);
     if (appears)
-        m_form->ensureVisible(m_errorSection);
+        m_form->ensureVisible(section);
 }
 
 void ItemEditorView::reject() {

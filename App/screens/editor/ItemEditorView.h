@@ -22,7 +22,8 @@ class ItemEditorModel;
 // the stored item to `onSaved`. Return saves unless a multi-line field takes it; Escape cancels.
 // Nothing closes it while it saves, except the vault leaving the unlocked state, which closes it (and
 // the generator over it) at once; meanwhile its rows are read-only, so what it shows is what gets
-// stored. Deletes itself when it closes, and the draft with it.
+// stored. Its Ctrl+Q quits; a quit asked for while it saves waits for the save, as a note in the
+// sheet tells. Deletes itself when it closes, and the draft with it.
 class ItemEditorView : public QDialog {
     Q_OBJECT
 
@@ -48,6 +49,8 @@ protected:
 private:
     void addTypeSections(GlassForm& form);
     void refresh();
+    // Shows or hides a section at the end of the column, brought into view when it appears.
+    void reveal(GlassSection* section, bool shown);
     void followGenerator();
 
     AppModel& m_app;
@@ -55,6 +58,7 @@ private:
     GlassForm* m_form;
     GlassSheetBar* m_bar;
     EditorNameSection* m_nameSection;
+    GlassSection* m_quitNoteSection;
     GlassSection* m_errorSection;
     GlassText* m_errorText;
     SheetMakers::Generator m_makeGenerator;

@@ -14,13 +14,15 @@ public:
     virtual ~LeaveGuard() = default;
 
     // True when leaving may go ahead now. Otherwise the view asks the user and, once they agree,
-    // calls `leave`, by when it answers true itself; the host stays as it is meanwhile.
-    virtual bool mayLeave(std::function<void()> leave) = 0;
+    // calls `leave`, by when it answers true itself; the host stays as it is meanwhile. When the user
+    // decides to stay instead (or a later request to leave takes this one's place), it calls `stay`,
+    // which may be empty.
+    virtual bool mayLeave(std::function<void()> leave, std::function<void()> stay) = 0;
 
     // Asks `view` when it is a guard; any other view (or none) may always be left.
-    static bool mayLeave(QObject* view, std::function<void()> leave) {
+    static bool mayLeave(QObject* view, std::function<void()> leave, std::function<void()> stay = {}) {
         auto* guard = dynamic_cast<LeaveGuard*>(view);
-        return !guard || guard->mayLeave(std::move(leave));
+        return !guard || guard->mayLeave(std::move(leave), std::move(stay));
     }
 };
 

@@ -95,8 +95,8 @@ void MacSettingsView::showTab(MacSettingsTab tab) {
     m_pages->setCurrentWidget(tabContent(tab));
 }
 
-bool MacSettingsView::mayLeave(std::function<void()> leave) {
-    return LeaveGuard::mayLeave(tabContent(m_tab), std::move(leave));
+bool MacSettingsView::mayLeave(std::function<void()> leave, std::function<void()> stay) {
+    return LeaveGuard::mayLeave(tabContent(m_tab), std::move(leave), std::move(stay));
 }
 
 } // namespace quiventra

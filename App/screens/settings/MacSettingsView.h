@@ -34,7 +34,7 @@ public:
     ToastOverlay* toastOverlay() const { return m_toasts; }
 
     // Asks the tab on screen.
-    bool mayLeave(std::function<void()> leave) override;
+    bool mayLeave(std::function<void()> leave, std::function<void()> stay) override;
 
 private:
     void showTab(MacSettingsTab tab);

@@ -68,8 +68,8 @@ void SecuritySettingsTab::showPane(Pane pane) {
     m_paneView->show();
 }
 
-bool SecuritySettingsTab::mayLeave(std::function<void()> leave) {
-    return LeaveGuard::mayLeave(m_paneView, std::move(leave));
+bool SecuritySettingsTab::mayLeave(std::function<void()> leave, std::function<void()> stay) {
+    return LeaveGuard::mayLeave(m_paneView, std::move(leave), std::move(stay));
 }
 
 } // namespace quiventra

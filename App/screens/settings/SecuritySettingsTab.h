@@ -27,7 +27,7 @@ public:
     GlassSegmented* chooser() const { return m_chooser; }
     QWidget* paneView() const { return m_paneView; }
 
-    bool mayLeave(std::function<void()> leave) override;
+    bool mayLeave(std::function<void()> leave, std::function<void()> stay) override;
 
 private:
     QWidget* makeContent(QWidget* host);

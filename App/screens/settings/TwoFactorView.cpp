@@ -200,12 +200,14 @@ bool TwoFactorView::canLeave() const {
     return !m_model->recoveryCodes().has_value();
 }
 
-void TwoFactorView::confirmLeave(std::function<void()> leave) {
+void TwoFactorView::confirmLeave(std::function<void()> leave, std::function<void()> stay) {
     if (canLeave()) {
         leave();
         return;
     }
     m_leave = std::move(leave);
+    if (std::function<void()> replaced = std::exchange(m_stay, std::move(stay)))
+        replaced();
     if (m_leaveQuestion.get())
         return;
     // A lock closes it: the codes are dropped then, and nothing is left to ask about.
@@ -219,18 +221,23 @@ void TwoFactorView::confirmLeave(std::function<void()> leave) {
              QStringLiteral("Leave Without Saving")},
             [this] {
                 if (std::function<void()> leave = std::exchange(m_leave, nullptr)) {
+                    m_stay = nullptr;
                     m_model->discardCodes();
                     leave();
                 }
             },
             this),
-        [this] { m_leave = nullptr; });
+        [this] {
+            m_leave = nullptr;
+            if (std::function<void()> stay = std::exchange(m_stay, nullptr))
+                stay();
+        });
 }
 
-bool TwoFactorView::mayLeave(std::function<void()> leave) {
+bool TwoFactorView::mayLeave(std::function<void()> leave, std::function<void()> stay) {
     if (canLeave())
         return true;
-    confirmLeave(std::move(leave));
+    confirmLeave(std::move(leave), std::move(stay));
     return false;
 }
 

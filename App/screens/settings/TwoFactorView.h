@@ -34,14 +34,15 @@ public:
     // For the host, before it switches panes or tabs or closes the window: runs `leave` at once when
     // canLeave(); otherwise asks in a window-modal confirmation ("twofactor.leaveQuestion") and runs
     // `leave` only when the user chooses to leave without the codes, which are then dropped.
-    // "Cancel" keeps the pane as it was and `leave` is not run. Asked again while the question is
-    // open, the newer `leave` replaces the older. A lock closes the question without running it.
-    void confirmLeave(std::function<void()> leave);
+    // "Cancel" keeps the pane as it was, `leave` is not run and `stay` is. Asked again while the
+    // question is open, the newer request replaces the older, whose `stay` then runs. A lock closes
+    // the question as its Cancel does.
+    void confirmLeave(std::function<void()> leave, std::function<void()> stay = {});
     // The open question, if any.
     ConfirmationDialog* leaveQuestion() const;
     // The settings window's form of the same: true when the pane may be left now; otherwise false,
     // and the question is asked as by confirmLeave().
-    bool mayLeave(std::function<void()> leave) override;
+    bool mayLeave(std::function<void()> leave, std::function<void()> stay) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -77,6 +78,7 @@ private:
     GlassButton* m_disable;
     SheetSlot<ConfirmationDialog> m_leaveQuestion;
     std::function<void()> m_leave;
+    std::function<void()> m_stay;
 };
 
 } // namespace quiventra

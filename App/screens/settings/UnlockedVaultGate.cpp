@@ -28,8 +28,8 @@ UnlockedVaultGate::UnlockedVaultGate(AppModel& app, std::function<void()> openMa
     connect(&app.vault(), &VaultClient::stateChanged, this, &UnlockedVaultGate::refresh);
 }
 
-bool UnlockedVaultGate::mayLeave(std::function<void()> leave) {
-    return LeaveGuard::mayLeave(m_content, std::move(leave));
+bool UnlockedVaultGate::mayLeave(std::function<void()> leave, std::function<void()> stay) {
+    return LeaveGuard::mayLeave(m_content, std::move(leave), std::move(stay));
 }
 
 void UnlockedVaultGate::showEvent(QShowEvent* event) {

@@ -30,7 +30,7 @@ public:
     NeedsUnlockedVault* gate() const { return m_gate; }
 
     // Asks the content, if any.
-    bool mayLeave(std::function<void()> leave) override;
+    bool mayLeave(std::function<void()> leave, std::function<void()> stay) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

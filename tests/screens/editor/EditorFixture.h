@@ -38,8 +38,8 @@ protected:
 
     void TearDown() override {
         // A save still under way ends before the server goes.
-        for (ItemEditorView* editor : window.findChildren<ItemEditorView*>())
-            EXPECT_TRUE(eventually([&] { return !editor->model().saving(); }));
+        for (QPointer<ItemEditorView> editor : window.findChildren<ItemEditorView*>())
+            EXPECT_TRUE(eventually([&] { return !editor || !editor->model().saving(); })); // or it closed
         AppModelTest::TearDown();
     }
 

@@ -84,6 +84,15 @@ TEST_F(EditorGallery, TheEditorsErrorRow) {
     shoot(*editor, "editor-error", 640);
 }
 
+TEST_F(EditorGallery, TheNoteOfAQuitWaitingForTheSave) {
+    QPointer<ItemEditorView> editor = open(newItem(ItemType::note, "Locker"), true);
+    server.scriptReply(
+        R"({"method": "PUT", "pathPrefix": "/api/v1/items/", "mode": "handle", "delayMs": 300})");
+    editor->model().save();
+    app->quitGuard().requestQuit();
+    shoot(*editor, "editor-quit-waiting", 640);
+}
+
 TEST_F(EditorGallery, TheGeneratorInBothModes) {
     auto* view = new GeneratorView(
         *app, [](const QString&) {}, &window);

@@ -3,9 +3,11 @@
 #include "App/design/GlassForm.h"
 #include "App/design/GlassToggle.h"
 #include "App/screens/EditorRow.h"
+#include "App/screens/NoticeRow.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 using namespace quiventra;
 using namespace quiventra::test;
@@ -256,6 +258,63 @@ TEST_F(EditorSaving, AConflictClosesTheSheetQuietlyAndHandsOverTheKeptCopy) {
     EXPECT_EQ(saved[0].name, "Router (conflict copy)");
     EXPECT_NE(saved[0].id, router.id);
     EXPECT_TRUE(vault().notice());
+}
+
+TEST_F(EditorSaving, ANewItemChangedAfterItsRepliesWereLostIsSavedOverItsOwnRowOnceASyncBroughtIt) {
+    QPointer<ItemEditorView> editor = open(newItem(ItemType::note, "Locker"), true);
+    // The upload and its one repeat are stored, and both replies lost.
+    server.scriptReply(
+        R"({"method": "PUT", "pathPrefix": "/api/v1/items/", "mode": "commitThenDrop", "times": 2})");
+    save(editor);
+    EXPECT_NE(errorShown(editor), "");
+    awaitTask(app->syncQuietly()); // as the program syncs in the background: the stored row arrives
+
+    type(find<GlassTextEditor>(editor, "editor.notes"), "Code 4711");
+    save(editor);
+    EXPECT_TRUE(eventually([&] { return !editor; }));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].notes, "Code 4711");
+    EXPECT_FALSE(vault().notice());
+    EXPECT_EQ(vault().items().size(), 1);
+    EXPECT_EQ(toastText(), "Item added");
+}
+
+TEST_F(EditorSaving, AQuitAskedForWhileASaveRunsWaitsForItAndIsDroppedWhenItFails) {
+    QuitGuard& quit = app->quitGuard();
+    QSignalSpy approved(&quit, &QuitGuard::quitApproved);
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        QPointer<ItemEditorView> editor = open(newItem(ItemType::login), true);
+        editor->activateWindow(); // where its Ctrl+Q is heard
+        ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == editor; }));
+        type(field(editor, "editor.name"), "Router");
+        if (fails)
+            server.scriptReply(R"({"method": "PUT", "pathPrefix": "/api/v1/items/", "status": 500,
+                "body": {"error": {"code": "internal", "message": "The vault store is unavailable."}}})");
+        auto* note = find<NoticeRow>(editor, "editor.quitNote");
+        EXPECT_FALSE(note->isVisibleTo(editor));
+        const qsizetype approvedBefore = approved.count();
+        QTest::mouseClick(button(editor, "editor.save"), Qt::LeftButton);
+        QTest::keyClick(field(editor, "editor.name"), Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_TRUE(quit.isQuitPending());
+        EXPECT_TRUE(note->isVisibleTo(editor));
+        EXPECT_EQ(note->text(), "Quiventra will quit once this item is saved.");
+        EXPECT_EQ(approved.count(), approvedBefore);
+
+        ASSERT_TRUE(eventually([&] { return !editor || !editor->model().saving(); }));
+        QCoreApplication::processEvents();
+        if (fails) {
+            EXPECT_EQ(approved.count(), approvedBefore);
+            EXPECT_FALSE(quit.isQuitPending());
+            EXPECT_FALSE(note->isVisibleTo(editor));
+            EXPECT_EQ(errorShown(editor), "The vault store is unavailable.");
+            EXPECT_EQ(field(editor, "editor.name")->text(), "Router");
+        } else {
+            EXPECT_EQ(approved.count(), approvedBefore + 1);
+            EXPECT_TRUE(eventually([&] { return !editor; }));
+            EXPECT_EQ(saved.size(), 1);
+        }
+    }
 }
 
 TEST_F(EditorSaving, AnInvalidSetupKeyIsRefusedWithItsTextAndNothingIsSent) {

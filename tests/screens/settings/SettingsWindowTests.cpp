@@ -145,7 +145,7 @@ public:
     using QWidget::QWidget;
     bool agreed = false;
     std::function<void()> pendingLeave;
-    bool mayLeave(std::function<void()> leave) override {
+    bool mayLeave(std::function<void()> leave, std::function<void()>) override {
         if (agreed)
             return true;
         pendingLeave = std::move(leave);

@@ -221,8 +221,8 @@ TEST_F(TwoFactorPane, AWrongPasswordSendsNothingAndAWrongCodeKeepsTheSetupWithWh
 
 TEST_F(TwoFactorPane, LeavingUnconfirmedCodesAsksFirstAndLeavesOnlyWhenTold) {
     TwoFactorView* pane = paneShowingCodes();
-    int left = 0;
-    pane->confirmLeave([&] { ++left; });
+    int left = 0, stayed = 0;
+    pane->confirmLeave([&] { ++left; }, [&] { ++stayed; });
     ConfirmationDialog* box = question(*pane, "twofactor.leaveQuestion");
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->windowModality() == Qt::WindowModal);
@@ -230,9 +230,13 @@ TEST_F(TwoFactorPane, LeavingUnconfirmedCodesAsksFirstAndLeavesOnlyWhenTold) {
     shoot(*box, "twofactor-leave-question");
     answer(box, "Cancel");
     EXPECT_EQ(left, 0);
+    EXPECT_EQ(stayed, 1); // the asker hears that the user stays (a quit is dropped)
     EXPECT_EQ(pane->model().screen(), Screen::recoveryCodes);
 
-    pane->confirmLeave([&] { ++left; });
+    // A newer request while the question is open takes the older one's place, which hears so.
+    pane->confirmLeave([&] { ADD_FAILURE() << "the replaced request left"; }, [&] { ++stayed; });
+    pane->confirmLeave([&] { ++left; }, [&] { ADD_FAILURE() << "stayed after leaving"; });
+    EXPECT_EQ(stayed, 2);
     answer(question(*pane, "twofactor.leaveQuestion"), "Leave Without Saving");
     EXPECT_EQ(left, 1);
     EXPECT_TRUE(pane->canLeave());
@@ -250,10 +254,12 @@ TEST_F(TwoFactorPane, LeavingUnconfirmedCodesAsksFirstAndLeavesOnlyWhenTold) {
 TEST_F(TwoFactorPane, ALockDiscardsEverySecretAndTheNextPaneSaysOnceThatTheCodesWereLost) {
     TwoFactorView* pane = paneShowingCodes();
     const QStringList codes = *pane->model().recoveryCodes();
-    pane->confirmLeave([] { ADD_FAILURE() << "left after a lock"; });
+    int stayed = 0;
+    pane->confirmLeave([] { ADD_FAILURE() << "left after a lock"; }, [&] { ++stayed; });
     ASSERT_TRUE(question(*pane, "twofactor.leaveQuestion"));
 
     app->lock();
+    EXPECT_EQ(stayed, 1);
     EXPECT_FALSE(pane->model().recoveryCodes());
     EXPECT_FALSE(question(*pane, "twofactor.leaveQuestion"));
     const QStringList shown = textsShown(*pane);
