@@ -3,7 +3,6 @@
 #include "QuiventraKit/engine/PoolSort.h"
 #include "QuiventraKit/engine/PoolWork.h"
 
-#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
@@ -19,7 +18,7 @@ Items readAll(SealedItems& sealed, const ReadRow& read) {
     using Placed = std::pair<const VaultItemEntry*, Read*>;
     std::vector<Placed> placed(sealed.rowCount());
     std::atomic<qint64> unreadable = 0;
-    QtConcurrent::blockingMap(blocks, [&](SealedItems::Block& block) {
+    PoolWork::forEach(blocks, [&](SealedItems::Block& block) {
         const size_t number = size_t(&block - blocks.data());
         std::vector<Read>& out = reads[number];
         out.reserve(block.items.size());

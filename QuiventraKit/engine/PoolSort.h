@@ -1,7 +1,8 @@
 #pragma once
 
+#include "QuiventraKit/engine/PoolWork.h"
+
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <numeric>
@@ -42,7 +43,7 @@ template <typename Values, typename Before> void sort(Values& values, const Befo
     std::vector<size_t> numbers(blocks);
     std::iota(numbers.begin(), numbers.end(), size_t(0));
     const auto first = values.begin();
-    QtConcurrent::blockingMap(numbers, [&](size_t block) {
+    PoolWork::forEach(numbers, [&](size_t block) {
         for (auto value = first + block * count / blocks; value != first + (block + 1) * count / blocks;
              ++value) {
             const auto found = std::upper_bound(splitters.cbegin(), splitters.cend(), *value, before);
@@ -55,7 +56,7 @@ template <typename Values, typename Before> void sort(Values& values, const Befo
         for (size_t block = 0; block < blocks; ++block)
             bucketStarts[bucket + 1] += shares[block][bucket].size();
     }
-    QtConcurrent::blockingMap(numbers, [&](size_t bucket) {
+    PoolWork::forEach(numbers, [&](size_t bucket) {
         auto at = first + bucketStarts[bucket];
         for (size_t block = 0; block < blocks; ++block)
             at = std::move(shares[block][bucket].begin(), shares[block][bucket].end(), at);

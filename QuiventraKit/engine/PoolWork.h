@@ -1,12 +1,35 @@
 #pragma once
 
 #include <QList>
+#include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 
 // Work over many rows on the global thread pool; the calling thread returns when every row is done.
 namespace quiventra::PoolWork {
+
+// Runs work(element) for every element of `sequence` on the global thread pool and returns once all
+// are done. Called on a thread of the pool itself (a decryption inside an unlock's task, an index
+// built on the pool), that thread counts as idle while it waits, so the pool may start another in
+// its place: otherwise a pool of one or two threads, each waiting for work queued behind it, would
+// wait for ever.
+template <typename Sequence, typename Work> void forEach(Sequence& sequence, const Work& work) {
+    struct Waiting {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const bool onPool = pool->contains(QThread::currentThread());
+        Waiting() {
+            if (onPool)
+                pool->releaseThread();
+        }
+        ~Waiting() {
+            if (onPool)
+                pool->reserveThread();
+        }
+    } waiting;
+    QtConcurrent::blockingMap(sequence, work);
+}
 
 // Runs work(begin, end) over the rows [0, count) in blocks of `block` rows; a count of one block or
 // less runs on this thread alone.
@@ -18,7 +41,7 @@ template <typename Work> void inBlocks(qsizetype count, const Work& work, qsizet
     QList<qsizetype> starts;
     for (qsizetype start = 0; start < count; start += block)
         starts.append(start);
-    QtConcurrent::blockingMap(starts, [&](qsizetype start) { work(start, std::min(start + block, count)); });
+    forEach(starts, [&](qsizetype start) { work(start, std::min(start + block, count)); });
 }
 
 } // namespace quiventra::PoolWork

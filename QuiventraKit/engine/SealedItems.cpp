@@ -2,8 +2,7 @@
 
 #include "QuiventraKit/crypto/AD.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
-
-#include <QtConcurrent/QtConcurrentMap>
+#include "QuiventraKit/engine/PoolWork.h"
 
 #include <algorithm>
 #include <utility>
@@ -39,7 +38,7 @@ SealedItems::SealedItems(const CachedVault::Rows& items) : m_rows(items) {
         m_blocks.back().items.push_back({&row, std::nullopt, QByteArray()});
         ++m_rowCount;
     }
-    QtConcurrent::blockingMap(m_blocks, &seal);
+    PoolWork::forEach(m_blocks, &seal);
 }
 
 } // namespace quiventra

@@ -3,6 +3,7 @@
 // later one fails at once without reaching the server.
 #include "ServerFixture.h"
 
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <thread>
@@ -28,9 +29,14 @@ protected:
     static APIClient::Operation policy() {
         return {"GET", QStringLiteral("accounts/policy"), std::nullopt, {}, std::nullopt, {}};
     }
-    QFuture<std::optional<APIError>> sendOnWorker() const {
-        return QtConcurrent::run([client = client] { return failureOf([&] { client.send(policy()); }); });
+    // On a pool of the test's own, with a thread for each held exchange whatever the machine's cores.
+    QFuture<std::optional<APIError>> sendOnWorker() {
+        workers.setMaxThreadCount(workers.maxThreadCount() + 1);
+        return QtConcurrent::run(&workers,
+                                 [client = client] { return failureOf([&] { client.send(policy()); }); });
     }
+
+    QThreadPool workers;
 };
 
 TEST_F(ClosingTransport, EndsEveryRunningExchangeAtOnceAndSendsNoneAfter) {

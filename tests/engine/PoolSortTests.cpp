@@ -1,8 +1,12 @@
 #include "QuiventraKit/engine/PoolSort.h"
+#include "QuiventraKit/engine/PoolWork.h"
 
+#include <QDeadlineTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <vector>
 
@@ -78,4 +82,29 @@ TEST(PoolSort, GivesStdSortsOrderForEveryShapeAndSize) {
             EXPECT_EQ(tied, expected) << shape.what << ", " << count;
         }
     }
+}
+
+// Work handed to the pool from a task on the pool: the waiting task's thread counts as idle, so the
+// work runs even where the pool has a single thread (a machine of one core) and that thread is the
+// one waiting, as an unlock's decryption and a search index's build wait on the pool.
+TEST(PoolWork, WorkHandedToThePoolFromAPoolThreadRunsOnAPoolOfOne) {
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    std::vector<Value> values(20000);
+    for (int i = 0; i < int(values.size()); ++i)
+        values[size_t(i)] = {(i * 7919) % 1000, i};
+    std::atomic<qsizetype> rows = 0;
+    QFuture<void> done = QtConcurrent::run([&] {
+        PoolWork::inBlocks(5000, [&](qsizetype begin, qsizetype end) { rows += end - begin; });
+        PoolSort::sort(values, byKeyThenID);
+    });
+    QDeadlineTimer deadline(20000);
+    while (!done.isFinished() && !deadline.hasExpired())
+        QThread::msleep(5);
+    EXPECT_TRUE(done.isFinished()) << "the pool waited on itself";
+    pool.setMaxThreadCount(threads); // lets a stuck task end, so that the test can
+    done.waitForFinished();
+    EXPECT_EQ(rows, 5000);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end(), byKeyThenID));
 }
