@@ -29,9 +29,9 @@ protected:
     static APIClient::Operation policy() {
         return {"GET", QStringLiteral("accounts/policy"), std::nullopt, {}, std::nullopt, {}};
     }
-    // On a pool of the test's own, with a thread for each held exchange whatever the machine's cores.
+    // On a pool of the test's own, which has a thread for each held exchange (setMaxThreadCount)
+    // whatever the machine's cores.
     QFuture<std::optional<APIError>> sendOnWorker() {
-        workers.setMaxThreadCount(workers.maxThreadCount() + 1);
         return QtConcurrent::run(&workers,
                                  [client = client] { return failureOf([&] { client.send(policy()); }); });
     }
@@ -43,6 +43,7 @@ TEST_F(ClosingTransport, EndsEveryRunningExchangeAtOnceAndSendsNoneAfter) {
     constexpr int held = 3;
     script(JSONObject{{"path", "/api/v1/accounts/policy"}, {"delayMs", 60000}, {"times", held}});
     QList<QFuture<std::optional<APIError>>> running;
+    workers.setMaxThreadCount(held);
     for (int i = 0; i < held; ++i)
         running.append(sendOnWorker());
     ASSERT_TRUE(eventually([&] { return requests().size() == held; }));
