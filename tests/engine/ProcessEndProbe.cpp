@@ -22,7 +22,7 @@ TEST(ProcessEndProbe, EndsWhileTheKitWorks) {
     // Enough rows that the index is still being built when the test, and with it the process, ends.
     VaultItemList::Entries entries;
     const QString notes = QStringLiteral("a note long enough to take a while to index ").repeated(20);
-    for (int i = 0; i < 15000; ++i) {
+    for (int i = 0; i < 40000; ++i) {
         VaultItem item(ItemType::note, QStringLiteral("item %1").arg(i), QStringLiteral("id-%1").arg(i),
                        QDateTime::fromSecsSinceEpoch(0));
         item.notes = notes;

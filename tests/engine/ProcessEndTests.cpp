@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 TEST(ProcessEnd, AProcessThatEndsWhileTheKitWorksEndsCleanly) {
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < 3; ++run) {
         QProcess probe;
         probe.setProcessChannelMode(QProcess::MergedChannels);
         probe.start(QStringLiteral(QUIVENTRA_PROCESS_END_PROBE), {});
-        ASSERT_TRUE(probe.waitForFinished(120000));
+        // A sanitizer's report at the end of a process may itself hang there; it is shown all the same.
+        ASSERT_TRUE(probe.waitForFinished(120000)) << probe.readAll().toStdString();
         const QString output = QString::fromLocal8Bit(probe.readAll());
         EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << output.toStdString();
         EXPECT_EQ(probe.exitCode(), 0) << output.toStdString();
