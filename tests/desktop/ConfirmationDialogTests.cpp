@@ -215,8 +215,9 @@ TEST_F(ConfirmationDialogTest, AnAlertHasTheSameFormWithItsActionAsThePrimaryDef
     QPointer<ConfirmationDialog> offer =
         ConfirmationDialog::makeAlert("test.offer",
                                       {"Unlock with system authentication?",
-                                       "Your vault key is stored in this device's "
-                                       "Keychain and released only after a successful check.",
+                                       "The key that opens your vault key is held by a system helper on "
+                                       "this device and used only after a successful system "
+                                       "authentication check. You can change this in Settings.",
                                        "Turn On"},
                                       QStringLiteral("Not Now"), &window);
     offer->open();
