@@ -1,5 +1,7 @@
 #include "EnclaveService.h"
 
+#include "BusMessageCache.h"
+
 #include "QuiventraKit/crypto/P256.h"
 #include "QuiventraKit/platform/EnclaveProtocol.h"
 #include "QuiventraKit/platform/PolkitAuthority.h"
@@ -182,6 +184,19 @@ void EnclaveService::callerLeft(const QString& busName) {
             cancel(user);
 }
 
+// The bus library keeps the reply's message for reuse once it is written, the secret in it. A call
+// sent after the reply is written after it: once the bus answers, the reply's message is released.
+void EnclaveService::scrubOnceSent() {
+    const QDBusPendingCall fence = m_bus.asyncCall(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+    auto* watcher = new QDBusPendingCallWatcher(fence, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        BusMessageCache::scrub();
+    });
+}
+
 void EnclaveService::agree(const QDBusMessage& request, uid_t user, const QByteArray& handle,
                            const QByteArray& peerPublicKey) {
     SecretBytes der;
@@ -204,6 +219,7 @@ void EnclaveService::agree(const QDBusMessage& request, uid_t user, const QByteA
         m_bus.send(request.createReply(
             QVariant(QByteArray::fromRawData(reinterpret_cast<const char*>(secret.data()), secret.size()))));
         m_folder.markUsed(user, handle);
+        scrubOnceSent();
     } catch (const std::runtime_error&) {
         // A key file that does not parse: as good as missing.
         m_bus.send(request.createErrorReply(EnclaveProtocol::noSuchKey, QStringLiteral("No such key.")));

@@ -55,6 +55,8 @@ private:
     void callerLeft(const QString& busName);
     void agree(const QDBusMessage& request, uid_t user, const QByteArray& handle,
                const QByteArray& peerPublicKey);
+    // Clears what the bus library keeps of the messages sent so far, once they are written.
+    void scrubOnceSent();
 
     QDBusConnection m_bus;
     EnclaveKeyFolder m_folder;

@@ -54,6 +54,31 @@ bool eventually(const std::function<bool()>& condition) {
     return false;
 }
 
+// How often bytes occur in the writable memory of the process, as read through /proc (which needs
+// root for a process that is not dumpable).
+int copiesInMemoryOf(uint pid, QByteArrayView bytes) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    QFile memory(QStringLiteral("/proc/%1/mem").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly) || !memory.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return -1;
+    int copies = 0;
+    for (const QByteArray& mapping : maps.readAll().split('\n')) {
+        // "from-to perms offset device inode path"
+        const QList<QByteArray> fields = mapping.split(' ');
+        if (fields.size() < 2 || !fields[1].startsWith("rw"))
+            continue;
+        const QList<QByteArray> range = fields[0].split('-');
+        const qint64 from = range.value(0).toLongLong(nullptr, 16),
+                     to = range.value(1).toLongLong(nullptr, 16);
+        if (!memory.seek(from))
+            continue;
+        const QByteArray contents = memory.read(to - from);
+        for (qsizetype at = contents.indexOf(bytes); at >= 0; at = contents.indexOf(bytes, at + 1))
+            ++copies;
+    }
+    return copies;
+}
+
 mode_t modeOf(const QString& path) {
     struct stat status = {};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
@@ -130,6 +155,20 @@ TEST_F(EnclaveHelperTest, IsClosedToEveryProcessOfItsUserAndLeavesNoCore) {
                                       .section('\n', 0, 0)
                                       .split(' ', Qt::SkipEmptyParts);
     EXPECT_EQ(coreLimit.mid(0, 2), (QStringList{"0", "0"}));
+}
+
+// Once the reply is sent, the helper keeps no copy of the secret it agreed, not even in the bus
+// library's messages.
+TEST_F(EnclaveHelperTest, KeepsNoCopyOfAnAgreedSecretOnceItIsSent) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "reading the memory of a process that is not dumpable needs root";
+    helper.polkit().setAllowed({PolkitLocalAuthentication::unlockActionId});
+    const QByteArray handle = enclave.createKey().dataRepresentation;
+    for (int agreement = 0; agreement < 3; ++agreement) {
+        const SecretBytes secret = enclave.sharedSecret(handle, P256::publicKey(P256::generate()), reason);
+        EXPECT_TRUE(eventually([&] { return copiesInMemoryOf(helper.processId(), secret.view()) == 0; }))
+            << copiesInMemoryOf(helper.processId(), secret.view()) << " copies left";
+    }
 }
 
 // A caller that leaves the bus while its prompt is open gives the prompt up: Polkit is told to end
