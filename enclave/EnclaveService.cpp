@@ -146,7 +146,8 @@ void EnclaveService::checkAuthorization(const QDBusMessage& request, uid_t user,
                 answered(user, cancellationId, done->reply());
             });
     // A caller that left before it was watched is told by no signal.
-    if (!m_bus.interface()->isServiceRegistered(caller).value())
+    if (const QDBusReply<bool> present = m_bus.interface()->isServiceRegistered(caller);
+        present.isValid() && !present.value())
         cancel(user);
 }
 
