@@ -55,12 +55,14 @@ bool eventually(const std::function<bool()>& condition) {
 }
 
 // How often bytes occur in the writable memory of the process, as read through /proc (which needs
-// root for a process that is not dumpable).
+// root for a process that is not dumpable). Mappings of a GiB or more are a sanitizer's shadow, not
+// memory the helper fills.
 int copiesInMemoryOf(uint pid, QByteArrayView bytes) {
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
     QFile memory(QStringLiteral("/proc/%1/mem").arg(pid));
     if (!maps.open(QIODevice::ReadOnly) || !memory.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return -1;
+    constexpr qint64 chunk = 1 << 20, largest = qint64(1) << 30;
     int copies = 0;
     for (const QByteArray& mapping : maps.readAll().split('\n')) {
         // "from-to perms offset device inode path"
@@ -70,11 +72,17 @@ int copiesInMemoryOf(uint pid, QByteArrayView bytes) {
         const QList<QByteArray> range = fields[0].split('-');
         const qint64 from = range.value(0).toLongLong(nullptr, 16),
                      to = range.value(1).toLongLong(nullptr, 16);
-        if (!memory.seek(from))
+        if (to - from >= largest)
             continue;
-        const QByteArray contents = memory.read(to - from);
-        for (qsizetype at = contents.indexOf(bytes); at >= 0; at = contents.indexOf(bytes, at + 1))
-            ++copies;
+        // Chunks that overlap by less than the bytes, so that no copy falls between two.
+        for (qint64 at = from; at < to; at += chunk) {
+            if (!memory.seek(at))
+                break;
+            const QByteArray contents = memory.read(std::min(chunk + bytes.size() - 1, to - at));
+            for (qsizetype found = contents.indexOf(bytes); found >= 0 && found < chunk;
+                 found = contents.indexOf(bytes, found + 1))
+                ++copies;
+        }
     }
     return copies;
 }
