@@ -3,6 +3,7 @@
 #include "QuiventraKit/platform/EnclaveProtocol.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,6 +22,18 @@ bool isPrivateFolder(const QByteArray& path) {
     if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
         return false;
     return (status.st_mode & 0777) == 0700 || ::chmod(path.constData(), 0700) == 0;
+}
+
+bool isEarlier(const timespec& a, const timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
+}
+
+timespec justAfter(timespec time) {
+    if (++time.tv_nsec == 1000000000) {
+        time.tv_nsec = 0;
+        ++time.tv_sec;
+    }
+    return time;
 }
 
 bool makePrivateFolder(const QByteArray& path) {
@@ -80,6 +93,7 @@ EnclaveKeyFolder::Outcome EnclaveKeyFolder::write(uid_t user, QByteArrayView han
         ::unlink(temporary.constData());
         return Outcome::failed;
     }
+    markUsed(user, handle);
     return Outcome::done;
 }
 
@@ -89,20 +103,47 @@ bool EnclaveKeyFolder::exists(uid_t user, QByteArrayView handle) const {
            S_ISREG(status.st_mode);
 }
 
-int EnclaveKeyFolder::keyCount(uid_t user) const {
+QList<EnclaveKeyFolder::KeyFile> EnclaveKeyFolder::keyFiles(uid_t user) const {
+    QList<KeyFile> files;
     DIR* folder = ::opendir(userFolder(user).constData());
     if (!folder)
-        return 0;
-    int count = 0;
+        return files;
     while (const dirent* entry = ::readdir(folder)) {
         // A key's file is named by its handle in hex; anything else (a temporary file) is no key.
         const QByteArray name(entry->d_name);
         const QByteArray handle = QByteArray::fromHex(name);
-        if (handle.toHex() == name && exists(user, handle))
-            ++count;
+        struct stat status = {};
+        if (handle.toHex() == name && isValidHandle(handle) &&
+            ::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode))
+            files.append({handle, status.st_mtim});
     }
     ::closedir(folder);
-    return count;
+    return files;
+}
+
+int EnclaveKeyFolder::keyCount(uid_t user) const {
+    return int(keyFiles(user).size());
+}
+
+QByteArray EnclaveKeyFolder::leastRecentlyUsed(uid_t user) const {
+    const QList<KeyFile> files = keyFiles(user);
+    const auto oldest = std::min_element(files.begin(), files.end(), [](const KeyFile& a, const KeyFile& b) {
+        return isEarlier(a.used, b.used);
+    });
+    return oldest == files.end() ? QByteArray() : oldest->handle;
+}
+
+// File times come from a clock coarser than a burst of calls: the key's time is set just past the
+// user's latest one when now is not later.
+void EnclaveKeyFolder::markUsed(uid_t user, QByteArrayView handle) const {
+    timespec used = {};
+    ::clock_gettime(CLOCK_REALTIME, &used);
+    for (const KeyFile& file : keyFiles(user))
+        if (file.handle != handle && !isEarlier(file.used, used))
+            used = justAfter(file.used);
+    const timespec times[2] = {{0, UTIME_OMIT}, used};
+    ::utimensat(AT_FDCWD, keyPath(user, handle).constData(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 EnclaveKeyFolder::Outcome EnclaveKeyFolder::read(uid_t user, QByteArrayView handle, SecretBytes& key) const {

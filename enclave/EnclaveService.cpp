@@ -1,5 +1,7 @@
 #include "EnclaveService.h"
 
+#include "BusMessageCache.h"
+
 #include "QuiventraKit/crypto/P256.h"
 #include "QuiventraKit/platform/EnclaveProtocol.h"
 #include "QuiventraKit/platform/PolkitAuthority.h"
@@ -8,7 +10,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusReply>
-#include <openssl/crypto.h>
 #include <openssl/rand.h>
 #include <stdexcept>
 
@@ -46,7 +47,11 @@ QString errorFor(PolkitAuthority::Answer answer) {
 } // namespace
 
 EnclaveService::EnclaveService(QDBusConnection bus, EnclaveKeyFolder folder, QString actionId)
-    : m_bus(std::move(bus)), m_folder(std::move(folder)), m_actionId(std::move(actionId)) {}
+    : m_bus(std::move(bus)), m_folder(std::move(folder)), m_actionId(std::move(actionId)) {
+    m_callers.setConnection(m_bus);
+    m_callers.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    connect(&m_callers, &QDBusServiceWatcher::serviceUnregistered, this, &EnclaveService::callerLeft);
+}
 
 std::optional<uid_t> EnclaveService::callerUser() {
     const QDBusReply<uint> user = m_bus.interface()->serviceUid(message().service());
@@ -61,12 +66,13 @@ QByteArray EnclaveService::CreateKey(QByteArray& publicKey) {
     const std::optional<uid_t> user = callerUser();
     if (!user)
         return {};
-    if (m_folder.keyCount(*user) >= EnclaveProtocol::maxKeysPerUser) {
-        sendErrorReply(EnclaveProtocol::tooManyKeys,
-                       QStringLiteral("This user holds %1 keys already, the most the helper keeps; delete "
-                                      "one to make another.")
-                           .arg(EnclaveProtocol::maxKeysPerUser));
-        return {};
+    // At the cap the key used least recently makes room: keys of records that are gone (a data
+    // folder reset, a reinstall) are never used again, so they are the first to go.
+    while (m_folder.keyCount(*user) >= EnclaveProtocol::maxKeysPerUser) {
+        if (m_folder.remove(*user, m_folder.leastRecentlyUsed(*user)) != EnclaveKeyFolder::Outcome::done) {
+            sendErrorReply(EnclaveProtocol::failed, QStringLiteral("The key could not be made."));
+            return {};
+        }
     }
     QByteArray handle(EnclaveProtocol::handleSize, Qt::Uninitialized);
     try {
@@ -113,7 +119,7 @@ QByteArray EnclaveService::AgreeSecret(const QByteArray& handle, const QByteArra
         sendErrorReply(EnclaveProtocol::noSuchKey, QStringLiteral("No such key."));
         return {};
     }
-    if (m_prompting.contains(*user)) {
+    if (m_checks.contains(*user)) {
         sendErrorReply(EnclaveProtocol::busy,
                        QStringLiteral("A system authentication prompt of this user is open already."));
         return {};
@@ -125,22 +131,71 @@ QByteArray EnclaveService::AgreeSecret(const QByteArray& handle, const QByteArra
 
 void EnclaveService::checkAuthorization(const QDBusMessage& request, uid_t user, const QByteArray& handle,
                                         const QByteArray& peerPublicKey) {
-    m_prompting.insert(user);
+    const QString caller = request.service();
+    const QString cancellationId = QStringLiteral("agreement-%1").arg(++m_checksStarted);
+    m_checks.insert(user, {request, cancellationId, handle, peerPublicKey});
+    m_callers.addWatchedService(caller);
     // The subject is the calling process, by its bus name: Polkit checks its session and user.
-    const QDBusPendingCall pending = m_bus.asyncCall(
-        PolkitAuthority::checkAuthorization(request.service(), m_actionId), PolkitAuthority::promptTimeoutMs);
+    const QDBusPendingCall pending =
+        m_bus.asyncCall(PolkitAuthority::checkAuthorization(caller, m_actionId, cancellationId),
+                        PolkitAuthority::promptTimeoutMs);
     auto* watcher = new QDBusPendingCallWatcher(pending, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, request, user, handle, peerPublicKey](QDBusPendingCallWatcher* done) {
+            [this, user, cancellationId](QDBusPendingCallWatcher* done) {
                 done->deleteLater();
-                m_prompting.remove(user);
-                const PolkitAuthority::Answer answer = PolkitAuthority::answerOf(done->reply());
-                if (answer != PolkitAuthority::Answer::authorized) {
-                    m_bus.send(request.createErrorReply(errorFor(answer), QStringLiteral("Not authorised.")));
-                    return;
-                }
-                agree(request, user, handle, peerPublicKey);
+                answered(user, cancellationId, done->reply());
             });
+    // A caller that left before it was watched is told by no signal.
+    if (const QDBusReply<bool> present = m_bus.interface()->isServiceRegistered(caller);
+        present.isValid() && !present.value())
+        cancel(user);
+}
+
+void EnclaveService::answered(uid_t user, const QString& cancellationId, const QDBusMessage& reply) {
+    const auto open = m_checks.constFind(user);
+    if (open == m_checks.constEnd() || open->cancellationId != cancellationId)
+        return; // given up already; the user may have a newer check open
+    const Check check = *open;
+    m_checks.erase(open);
+    m_callers.removeWatchedService(check.request.service());
+    // Not answered in time: the helper gives up, so Polkit's dialog must not stay open.
+    if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply"))
+        m_bus.send(PolkitAuthority::cancelCheckAuthorization(cancellationId));
+    const PolkitAuthority::Answer answer = PolkitAuthority::answerOf(reply);
+    if (answer != PolkitAuthority::Answer::authorized) {
+        m_bus.send(check.request.createErrorReply(errorFor(answer), QStringLiteral("Not authorised.")));
+        return;
+    }
+    agree(check.request, user, check.handle, check.peerPublicKey);
+}
+
+void EnclaveService::cancel(uid_t user) {
+    const auto open = m_checks.constFind(user);
+    if (open == m_checks.constEnd())
+        return;
+    m_bus.send(PolkitAuthority::cancelCheckAuthorization(open->cancellationId));
+    m_callers.removeWatchedService(open->request.service());
+    m_checks.erase(open);
+}
+
+void EnclaveService::callerLeft(const QString& busName) {
+    const QList<uid_t> users = m_checks.keys();
+    for (const uid_t user : users)
+        if (m_checks.value(user).request.service() == busName)
+            cancel(user);
+}
+
+// The bus library keeps the reply's message for reuse once it is written, the secret in it. A call
+// sent after the reply is written after it: once the bus answers, the reply's message is released.
+void EnclaveService::scrubOnceSent() {
+    const QDBusPendingCall fence = m_bus.asyncCall(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+    auto* watcher = new QDBusPendingCallWatcher(fence, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        BusMessageCache::scrub();
+    });
 }
 
 void EnclaveService::agree(const QDBusMessage& request, uid_t user, const QByteArray& handle,
@@ -160,10 +215,12 @@ void EnclaveService::agree(const QDBusMessage& request, uid_t user, const QByteA
     try {
         const SecretBytes secret =
             P256::sharedSecret(P256::privateKeyFrom(der), P256::publicKeyFrom(peerPublicKey));
-        const QByteArray bytes = secret.view().toByteArray();
-        m_bus.send(request.createReply(QVariant(bytes)));
-        // The message took its own copy; this one is not left behind.
-        OPENSSL_cleanse(const_cast<char*>(bytes.constData()), std::size_t(bytes.size()));
+        // The reply reads the secret where it lies: no copy of it is made on the way to the bus,
+        // and it is wiped when it goes out of scope.
+        m_bus.send(request.createReply(
+            QVariant(QByteArray::fromRawData(reinterpret_cast<const char*>(secret.data()), secret.size()))));
+        m_folder.markUsed(user, handle);
+        scrubOnceSent();
     } catch (const std::runtime_error&) {
         // A key file that does not parse: as good as missing.
         m_bus.send(request.createErrorReply(EnclaveProtocol::noSuchKey, QStringLiteral("No such key.")));

@@ -9,6 +9,7 @@
 #include "QuiventraKit/crypto/Sodium.h"
 #include "QuiventraKit/platform/EnclaveProtocol.h"
 #include "QuiventraKit/platform/PolkitLocalAuthentication.h"
+#include "QuiventraKit/platform/ProcessProtection.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -30,6 +31,12 @@ QString defaultStateDirectory() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any key is read: no process of the helper's user attaches to it or reads its memory,
+    // and a crash leaves no core with the keys in it. A helper that cannot close itself serves no key.
+    if (const QString failed = ProcessProtection::apply(); !failed.isEmpty()) {
+        std::fprintf(stderr, "quiventra-enclave: %s\n", qPrintable(failed));
+        return 1;
+    }
     ::umask(077);
     Sodium::ensureInitialized(); // before the first secret buffer
     QCoreApplication application(argc, argv);

@@ -23,15 +23,14 @@ inline const QString interfaceName = QStringLiteral("org.quiventra.Enclave1");
 
 inline constexpr int handleSize = 32;
 inline constexpr int publicKeySize = 65;
-// The most keys one user may hold: one per account of the program, with room to spare.
+// The most keys one user holds: one per account of the program, with room to spare. A key made at
+// the cap takes the place of the user's key used least recently.
 inline constexpr int maxKeysPerUser = 16;
 
 // No such key for the caller.
 inline const QString noSuchKey = QStringLiteral("org.quiventra.Enclave1.Error.NoSuchKey");
 // An argument of the wrong size or form (a public key off the curve).
 inline const QString invalidArgument = QStringLiteral("org.quiventra.Enclave1.Error.InvalidArgument");
-// The caller's user already holds maxKeysPerUser keys.
-inline const QString tooManyKeys = QStringLiteral("org.quiventra.Enclave1.Error.TooManyKeys");
 // A prompt for the caller's user is open already; the helper asks for one request at a time.
 inline const QString busy = QStringLiteral("org.quiventra.Enclave1.Error.Busy");
 // Polkit's answers other than yes: refused, the user closed the dialog, the check was cancelled,

@@ -66,7 +66,8 @@ void registerTypes() {
 
 } // namespace
 
-QDBusMessage checkAuthorization(const QString& subjectBusName, const QString& actionId) {
+QDBusMessage checkAuthorization(const QString& subjectBusName, const QString& actionId,
+                                const QString& cancellationId) {
     registerTypes();
     const Subject subject{QStringLiteral("system-bus-name"),
                           {{QStringLiteral("name"), QVariant::fromValue(subjectBusName)}}};
@@ -74,7 +75,14 @@ QDBusMessage checkAuthorization(const QString& subjectBusName, const QString& ac
     QDBusMessage call = QDBusMessage::createMethodCall(polkitService, authorityPath, authorityInterface,
                                                        QStringLiteral("CheckAuthorization"));
     call << QVariant::fromValue(subject) << actionId << QVariant::fromValue(QMap<QString, QString>())
-         << allowUserInteraction << QString();
+         << allowUserInteraction << cancellationId;
+    return call;
+}
+
+QDBusMessage cancelCheckAuthorization(const QString& cancellationId) {
+    QDBusMessage call = QDBusMessage::createMethodCall(polkitService, authorityPath, authorityInterface,
+                                                       QStringLiteral("CancelCheckAuthorization"));
+    call << cancellationId;
     return call;
 }
 

@@ -21,7 +21,11 @@ enum class Answer {
 // A human answers the prompt; D-Bus's default of 25 s would cut them off.
 inline constexpr int promptTimeoutMs = 5 * 60 * 1000;
 
-QDBusMessage checkAuthorization(const QString& subjectBusName, const QString& actionId);
+// cancellationId names the check for cancelCheckAuthorization; empty when it is never cancelled.
+QDBusMessage checkAuthorization(const QString& subjectBusName, const QString& actionId,
+                                const QString& cancellationId = {});
+// Ends the caller's check of that id: Polkit closes its dialog and answers the check as cancelled.
+QDBusMessage cancelCheckAuthorization(const QString& cancellationId);
 Answer answerOf(const QDBusMessage& reply);
 
 QDBusMessage enumerateActions();

@@ -1,9 +1,11 @@
 #include "DesktopFixture.h"
 #include "tests/design/GlassTestSupport.h"
+#include "tests/support/MessageBoxes.h"
 
 #include "App/design/GlassBackdrop.h"
 #include "App/design/GlassButton.h"
 #include "App/design/GlassText.h"
+#include "App/design/ToastCapsule.h"
 #include "App/design/ToastOverlay.h"
 #include "App/desktop/MainWindow.h"
 #include "App/model/MacState.h"
@@ -176,4 +178,27 @@ TEST_F(AppModelTest, TheMainWindowWearsTheGlassLookWithTheToastsOverEveryScreen)
     Gallery::shoot(window, "shell-main-window", ColorScheme::light);
     timers.advance(std::chrono::seconds(3));
     EXPECT_FALSE(toasts->toast());
+}
+
+// "Turn On" of the first-run offer that fails shows the error's own text over the vault, with the
+// warning symbol.
+TEST_F(AppModelTest, TurningOnFromTheOfferThatFailsShowsTheErrorsText) {
+    CountingScreens counted;
+    MacState state;
+    MainWindow window(*app, state, counted.screens(), {});
+    window.show();
+    unlockApp();
+    ConfirmationDialog* offer = window.rootView().alert();
+    ASSERT_TRUE(offer);
+    ASSERT_EQ(offer->objectName(), "alert.biometricOffer");
+    biometrics->setSimulatedAvailability(BiometricAvailability::unavailable()); // the store refuses now
+    answer(offer, "Turn On");
+
+    EXPECT_FALSE(window.rootView().alert());
+    const ToastCapsule* shown = window.findChild<ToastOverlay*>()->currentCapsule();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->toast().text, "Biometric unlock is not available on this device right now.");
+    EXPECT_EQ(shown->toast().systemImage, "exclamationmark.triangle.fill");
+    EXPECT_FALSE(app->settings().biometricUnlock());
 }

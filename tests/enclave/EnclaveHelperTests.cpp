@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +37,54 @@ agreementError(const SecureEnclave& enclave, const SecureEnclave::CreatedKey& ke
     } catch (const SecureEnclaveError& e) {
         return std::pair{e.domain(), e.code()};
     }
+}
+
+uid_t ownerOf(const QString& path) {
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_uid : uid_t(-1);
+}
+
+// Asks until the condition holds, briefly; false when it never did.
+bool eventually(const std::function<bool()>& condition) {
+    for (int waited = 0; waited < 10000; waited += 20) {
+        if (condition())
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+// How often bytes occur in the writable memory of the process, as read through /proc (which needs
+// root for a process that is not dumpable). Mappings of a GiB or more are a sanitizer's shadow, not
+// memory the helper fills.
+int copiesInMemoryOf(uint pid, QByteArrayView bytes) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    QFile memory(QStringLiteral("/proc/%1/mem").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly) || !memory.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return -1;
+    constexpr qint64 chunk = 1 << 20, largest = qint64(1) << 30;
+    int copies = 0;
+    for (const QByteArray& mapping : maps.readAll().split('\n')) {
+        // "from-to perms offset device inode path"
+        const QList<QByteArray> fields = mapping.split(' ');
+        if (fields.size() < 2 || !fields[1].startsWith("rw"))
+            continue;
+        const QList<QByteArray> range = fields[0].split('-');
+        const qint64 from = range.value(0).toLongLong(nullptr, 16),
+                     to = range.value(1).toLongLong(nullptr, 16);
+        if (to - from >= largest)
+            continue;
+        // Chunks that overlap by less than the bytes, so that no copy falls between two.
+        for (qint64 at = from; at < to; at += chunk) {
+            if (!memory.seek(at))
+                break;
+            const QByteArray contents = memory.read(std::min(chunk + bytes.size() - 1, to - at));
+            for (qsizetype found = contents.indexOf(bytes); found >= 0 && found < chunk;
+                 found = contents.indexOf(bytes, found + 1))
+                ++copies;
+        }
+    }
+    return copies;
 }
 
 mode_t modeOf(const QString& path) {
@@ -92,6 +142,74 @@ TEST_F(EnclaveHelperTest, StartsAsItsUnitHasItAndKeepsEachKeyInAFileOnlyItsUserR
     enclave.deleteKey(key.dataRepresentation);
     enclave.deleteKey(key.dataRepresentation); // gone already: fine
     EXPECT_EQ(keyFiles(), QStringList{QString::fromLatin1(second.dataRepresentation.toHex())});
+}
+
+// Not dumpable: /proc shows the files of such a process as root's, whatever user it runs as, and
+// no process of that user may attach to it or read its memory. No core either.
+TEST_F(EnclaveHelperTest, IsClosedToEveryProcessOfItsUserAndLeavesNoCore) {
+    enclave.createKey();
+    const uint pid = helper.processId();
+    ASSERT_NE(pid, 0u);
+    const QString proc = QStringLiteral("/proc/%1").arg(pid);
+    ASSERT_NE(helper.user(), 0u) << "a user of its own, as its unit has it";
+    EXPECT_EQ(ownerOf(proc), helper.user());
+    EXPECT_EQ(ownerOf(proc + "/status"), 0u);
+    EXPECT_EQ(ownerOf(proc + "/mem"), 0u);
+
+    QFile limits(proc + "/limits");
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    const QStringList coreLimit = QString::fromLatin1(limits.readAll())
+                                      .section("Max core file size", 1, 1)
+                                      .section('\n', 0, 0)
+                                      .split(' ', Qt::SkipEmptyParts);
+    EXPECT_EQ(coreLimit.mid(0, 2), (QStringList{"0", "0"}));
+}
+
+// Once the reply is sent, the helper keeps no copy of the secret it agreed, not even in the bus
+// library's messages.
+TEST_F(EnclaveHelperTest, KeepsNoCopyOfAnAgreedSecretOnceItIsSent) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "reading the memory of a process that is not dumpable needs root";
+    helper.polkit().setAllowed({PolkitLocalAuthentication::unlockActionId});
+    const QByteArray handle = enclave.createKey().dataRepresentation;
+    for (int agreement = 0; agreement < 3; ++agreement) {
+        const SecretBytes secret = enclave.sharedSecret(handle, P256::publicKey(P256::generate()), reason);
+        EXPECT_TRUE(eventually([&] { return copiesInMemoryOf(helper.processId(), secret.view()) == 0; }))
+            << copiesInMemoryOf(helper.processId(), secret.view()) << " copies left";
+    }
+}
+
+// A caller that leaves the bus while its prompt is open gives the prompt up: Polkit is told to end
+// that very check, and the user's own unlock may ask at once; Polkit's late answer to the given-up
+// check neither agrees a secret nor frees the prompt that is open then.
+TEST_F(EnclaveHelperTest, ACallerThatLeavesGivesUpItsPrompt) {
+    helper.polkit().setAllowed({PolkitLocalAuthentication::unlockActionId});
+    const SecureEnclave::CreatedKey key = enclave.createKey();
+    const QVariantList agreement = {key.dataRepresentation, peerPublicKey, QString()};
+    helper.polkit().holdChecks();
+    const QString leaving = "a program that leaves";
+    {
+        const QDBusConnection bus = QDBusConnection::connectToBus(helper.busAddress(), leaving);
+        bus.asyncCall(callOf("AgreeSecret", agreement));
+        ASSERT_TRUE(helper.polkit().waitForHeldCheck());
+    }
+    QDBusConnection::disconnectFromBus(leaving);
+    ASSERT_TRUE(eventually([&] { return !helper.polkit().cancellations().isEmpty(); }));
+    const QString givenUp = helper.polkit().checks().value(0).cancellationId;
+    EXPECT_FALSE(givenUp.isEmpty());
+    EXPECT_EQ(helper.polkit().cancellations(), QStringList{givenUp});
+
+    QDBusPendingCall own = helper.connection().asyncCall(callOf("AgreeSecret", agreement));
+    ASSERT_TRUE(eventually([&] { return helper.polkit().checks().size() == 2; })) << "not busy";
+    EXPECT_NE(helper.polkit().checks().value(1).cancellationId, givenUp);
+    EXPECT_EQ(errorOf("AgreeSecret", agreement), EnclaveProtocol::busy) << "the user's own prompt is open";
+
+    helper.polkit().releaseHeldChecks(); // the given-up check's answer comes first
+    own.waitForFinished();
+    ASSERT_EQ(own.reply().type(), QDBusMessage::ReplyMessage) << own.reply().errorName().toStdString();
+    EXPECT_EQ(own.reply().arguments().value(0).toByteArray(),
+              P256::sharedSecret(peer, P256::publicKeyFrom(key.publicKey)).view().toByteArray());
+    EXPECT_EQ(helper.polkit().cancellations(), QStringList{givenUp});
 }
 
 TEST_F(EnclaveHelperTest, AgreesOnlyAfterPolkitAuthorisesTheCaller) {
@@ -156,19 +274,29 @@ TEST_F(EnclaveHelperTest, ASecondRequestWhileAPromptIsOpenIsRefused) {
     EXPECT_EQ(errorOf("AgreeSecret", agreement), QString()) << "once the prompt is closed, the next may ask";
 }
 
-TEST_F(EnclaveHelperTest, OneUserHoldsAFewKeysAtMost) {
-    QStringList refusals;
-    for (int made = 0; made < 200; ++made)
-        if (const QString error = errorOf("CreateKey", {}); !error.isEmpty())
-            refusals << error;
+// At the cap a new key takes the place of the one used least recently: keys whose records are
+// gone never block the user from making another.
+TEST_F(EnclaveHelperTest, AtTheCapANewKeyTakesThePlaceOfTheKeyUsedLeastRecently) {
+    helper.polkit().setAllowed({PolkitLocalAuthentication::unlockActionId});
+    const auto handleOf = [](const QByteArray& key) {
+        return QString::fromLatin1(key.toHex());
+    };
+    QList<QByteArray> made;
+    for (int key = 0; key < 16; ++key)
+        made << enclave.createKey().dataRepresentation;
+    enclave.sharedSecret(made[0], peerPublicKey, reason); // the first made is the one used last
+    made << enclave.createKey().dataRepresentation;
     EXPECT_EQ(keyFiles().size(), 16);
-    EXPECT_EQ(refusals, QStringList(200 - 16, EnclaveProtocol::tooManyKeys));
+    EXPECT_TRUE(keyFiles().contains(handleOf(made[0])));
+    EXPECT_FALSE(keyFiles().contains(handleOf(made[1]))) << "made before every other, never used";
 
-    // Deleting one makes room for one.
-    enclave.deleteKey(QByteArray::fromHex(keyFiles().value(0).toLatin1()));
-    EXPECT_NO_THROW(enclave.createKey());
-    EXPECT_THROW(enclave.createKey(), SecureEnclaveError);
+    QStringList errors;
+    for (int call = 0; call < 40; ++call)
+        if (const QString error = errorOf("CreateKey", {}); !error.isEmpty())
+            errors << error;
+    EXPECT_EQ(errors, QStringList());
     EXPECT_EQ(keyFiles().size(), 16);
+    EXPECT_FALSE(keyFiles().contains(handleOf(made[0])));
 }
 
 TEST_F(EnclaveHelperTest, RefusesMalformedCallsWithoutAPrompt) {
@@ -270,7 +398,6 @@ TEST(EnclaveHelperErrorTest, HelperAnswersReadAsTheStoreExpects) {
         {EnclaveProtocol::authorityUnavailable, Code::biometryUnavailable},
         {EnclaveProtocol::failed, Code::biometryUnavailable},
         {EnclaveProtocol::busy, Code::biometryUnavailable},
-        {EnclaveProtocol::tooManyKeys, Code::biometryUnavailable},
         {"org.freedesktop.DBus.Error.ServiceUnknown", Code::biometryUnavailable},
         {"org.freedesktop.DBus.Error.AccessDenied", Code::biometryUnavailable},
     };

@@ -91,6 +91,30 @@ TEST_F(EnclaveUnlockTest, TurningOffLoggingOutAndDeletingTheAccountDeleteTheHelp
     EXPECT_EQ(helperKeys(), 0);
 }
 
+// Keys of records that are gone fill the user's cap: the key used least recently makes room, and
+// the record that named it reads as no longer set up, without a prompt.
+TEST_F(EnclaveUnlockTest, ARecordWhoseKeyMadeRoomIsNoLongerSetUp) {
+    std::unique_ptr<VaultClient> vault = turnedOn();
+    vault->lock();
+    DBusSecureEnclave otherRecords([this] { return helper.connection(); });
+    for (int made = 0; made < 16; ++made)
+        EXPECT_NO_THROW(otherRecords.createKey());
+    EXPECT_EQ(helperKeys(), 16);
+
+    try {
+        awaitTask(vault->unlockWithBiometrics("Unlock"));
+        ADD_FAILURE() << "unlocked";
+    } catch (const BiometricKeyError& e) {
+        EXPECT_EQ(e.code(), BiometricKeyError::Code::notFound);
+        EXPECT_EQ(e.errorDescription(),
+                  "Biometric unlock is no longer set up on this device. Unlock with your master password.");
+    }
+    EXPECT_EQ(vault->state(), VaultClient::State::locked);
+    EXPECT_FALSE(vault->isBiometricUnlockEnabled());
+    EXPECT_TRUE(QDir(records.path()).isEmpty()) << "the record removed itself";
+    EXPECT_TRUE(helper.polkit().checks().isEmpty()) << "no prompt for a key that is gone";
+}
+
 // The live configuration, over a private keyring and data directory.
 class EnclaveKeyringTest : public EnclaveUnlockTest {
 protected:

@@ -4,14 +4,15 @@
 
 #include <QTemporaryDir>
 #include <memory>
+#include <sys/types.h>
 
 namespace quiventra::test {
 
 // The built enclave helper (quiventra-enclave) on a private system bus with python3-dbusmock's
-// Polkit: the bus starts the helper as the test's user on the first call, the way its shipped
-// systemd unit has it run: its ExecStart= command, with $STATE_DIRECTORY a folder made as systemd
-// makes the unit's StateDirectory= (below a temporary stand-in for /var/lib). The helper ends with
-// the bus.
+// Polkit: the bus starts the helper on the first call the way its shipped systemd unit has it run:
+// its ExecStart= command, as a user of its own that stands in for User= (where the test runs as
+// root; else as the test's user), with $STATE_DIRECTORY a folder of that user made as systemd makes
+// the unit's StateDirectory= (below a temporary stand-in for /var/lib). The helper ends with the bus.
 class EnclaveHelper {
 public:
     EnclaveHelper();
@@ -22,10 +23,15 @@ public:
     QString busAddress() const { return m_polkit->bus().address(); }
     // The helper's key folder, as $STATE_DIRECTORY names it.
     const QString& stateDirectory() const { return m_stateDirectory; }
+    // The user the helper runs as.
+    uid_t user() const { return m_user; }
+    // The helper's process id, once it runs; 0 before.
+    uint processId() const;
 
 private:
     QTemporaryDir m_dir;
     QString m_stateDirectory;
+    uid_t m_user = 0;
     std::unique_ptr<PolkitMock> m_polkit;
 };
 

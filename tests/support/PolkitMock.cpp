@@ -38,6 +38,7 @@ PolkitMock::PolkitMock(const QString& serviceDirectory) : m_bus(serviceDirectory
     if (!QDBusConnection::connectToBus(m_bus.address(), m_connectionName).isConnected())
         throw std::runtime_error("cannot connect to the polkitd mock's bus");
     setKnownActions({});
+    callMock("AddMethod", {authorityInterface, "CancelCheckAuthorization", "s", "", ""});
 }
 
 PolkitMock::~PolkitMock() {
@@ -79,10 +80,28 @@ QList<PolkitMock::Check> PolkitMock::checks() const {
         const QDBusArgument checkDetails = unwrap(arguments.value(2)).value<QDBusArgument>();
         checkDetails >> check.details;
         check.flags = unwrap(arguments.value(3)).toUInt();
+        check.cancellationId = unwrap(arguments.value(4)).toString();
         result << check;
     }
     calls.endArray();
     return result;
+}
+
+QStringList PolkitMock::cancellations() const {
+    const QDBusMessage reply = callMock("GetMethodCalls", {QStringLiteral("CancelCheckAuthorization")});
+    QStringList ids;
+    const QDBusArgument calls = reply.arguments().value(0).value<QDBusArgument>();
+    calls.beginArray();
+    while (!calls.atEnd()) {
+        qulonglong time = 0;
+        QVariantList arguments;
+        calls.beginStructure();
+        calls >> time >> arguments;
+        calls.endStructure();
+        ids << unwrap(arguments.value(0)).toString();
+    }
+    calls.endArray();
+    return ids;
 }
 
 void PolkitMock::setKnownActions(const QStringList& actionIds) {

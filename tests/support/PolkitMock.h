@@ -8,7 +8,8 @@
 namespace quiventra::test {
 
 // python3-dbusmock's polkitd template on a private bus standing in for the system bus. Every
-// check is refused until allowed; knownActions() feeds EnumerateActions, which the template lacks.
+// check is refused until allowed; knownActions() feeds EnumerateActions, which the template lacks,
+// as the mock's CancelCheckAuthorization, which only records the id, stands in for the real one.
 // With a service folder the bus starts the services described there (see PrivateBus).
 class PolkitMock {
 public:
@@ -38,9 +39,12 @@ public:
         QString actionId;
         QMap<QString, QString> details;
         uint flags = 0;
+        QString cancellationId;
     };
     // The CheckAuthorization calls the mock answered, oldest first.
     QList<Check> checks() const;
+    // The ids of the CancelCheckAuthorization calls, oldest first.
+    QStringList cancellations() const;
 
 private:
     QDBusMessage callMock(const QString& method, const QVariantList& arguments) const;

@@ -3,6 +3,7 @@
 #include "App/design/GlassFormRow.h"
 #include "App/design/GlassLabel.h"
 #include "App/design/GlassPicker.h"
+#include "App/design/GlassText.h"
 #include "App/design/GlassToggle.h"
 #include "App/screens/settings/GeneralSettingsTab.h"
 #include "App/screens/settings/SecuritySettingsSection.h"
@@ -112,6 +113,29 @@ TEST_F(GeneralTab, TheBiometricSwitchShowsWhatTheEngineHoldsAndChangesOnlyWhileU
     EXPECT_FALSE(toggle->isChecked());
     EXPECT_FALSE(app->settings().biometricUnlock());
     EXPECT_FALSE(biometrics->hasKey(account.id));
+}
+
+// A switch turned on that the store refuses springs back and shows the error's own text in the
+// danger colour above the explanation, until a later change succeeds.
+TEST_F(GeneralTab, TurningTheSwitchOnThatFailsShowsTheErrorsText) {
+    unlockApp();
+    ASSERT_TRUE(eventually([&] { return named<GlassToggle>(security(), "settings.biometrics"); }));
+    GlassToggle* toggle = named<GlassToggle>(security(), "settings.biometrics");
+    const GlassText* error = security().findChild<GlassText*>("settings.biometricError");
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(shows(error));
+
+    biometrics->setSimulatedAvailability(BiometricAvailability::unavailable()); // the store refuses now
+    toggle->click();
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(app->settings().biometricUnlock());
+    EXPECT_TRUE(shows(error));
+    EXPECT_EQ(error->text(), "Biometric unlock is not available on this device right now.");
+
+    biometrics->setSimulatedAvailability(BiometricAvailability::available(BiometricKind::touchID));
+    toggle->click();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_FALSE(shows(error));
 }
 
 TEST_F(GeneralTab, WithoutHardwareOrEnrolmentTheRowSaysSoUntilTheUserComesBack) {
