@@ -14,11 +14,13 @@
 #include "App/design/GlassToggle.h"
 #include "App/design/PlainTextButton.h"
 #include "tests/design/GlassTestSupport.h"
+#include "tests/design/RingCheck.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -163,6 +165,36 @@ TEST(FocusRing, ShowsOnlyForFocusFromTheKeyboardAndKeepsItAcrossAWindowSwitch) {
     ASSERT_TRUE(second->hasFocus());
     EXPECT_FALSE(secondRing->isVisible());
     EXPECT_FALSE(firstRing->isVisible());
+}
+
+// A control as tall as its row, at the row's leading edge, as the rows of a form hold their buttons:
+// the ring reaches out of the row whole, and follows the row when the layout moves it.
+TEST(FocusRing, IsWholeAroundAControlThatFillsItsParent) {
+    QWidget window;
+    new GlassBackdrop(false, &window);
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(20, 20, 20, 20);
+    auto* spacer = new QWidget;
+    column->addWidget(spacer);
+    auto* row = new QWidget;
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    auto* first = GlassButton::formButton("Log Out\u2026", false);
+    auto* second = GlassButton::formButton("Delete Account\u2026", true);
+    rowLayout->addWidget(first);
+    rowLayout->addWidget(second);
+    rowLayout->addStretch(1);
+    column->addWidget(row);
+    window.resize(420, 120);
+    window.show();
+    test::expectWholeRing(first, "focus-ring-in-a-row");
+
+    spacer->setFixedHeight(40); // the row moves down: the ring goes with it
+    window.resize(420, 180);
+    QApplication::processEvents();
+    ASSERT_TRUE(first->hasFocus());
+    const QImage moved = Gallery::render(window, ColorScheme::dark);
+    EXPECT_TRUE(test::ringSides(moved, ColorScheme::dark, window, *first).whole());
 }
 
 // Each control with the keyboard's focus, in both schemes: the ring in the scheme's accent colour
