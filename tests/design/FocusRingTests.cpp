@@ -167,6 +167,30 @@ TEST(FocusRing, ShowsOnlyForFocusFromTheKeyboardAndKeepsItAcrossAWindowSwitch) {
     EXPECT_FALSE(firstRing->isVisible());
 }
 
+// A click on a control that hides it hands the focus on with the reason Tab gives: that focus came
+// from the pointer and shows no ring, and the next key press brings the ring back.
+TEST(FocusRing, TheFocusAClickHandsOnShowsNone) {
+    QWidget window;
+    auto* once = new GlassButton("Turn On", GlassButton::Kind::primary);
+    auto* next = new GlassButton("Cancel", GlassButton::Kind::secondary);
+    auto* last = new GlassButton("Done", GlassButton::Kind::secondary);
+    auto* layout = new QHBoxLayout(&window);
+    for (GlassButton* button : {once, next, last})
+        layout->addWidget(button);
+    QObject::connect(once, &QAbstractButton::clicked, once, &QWidget::hide);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QTest::mouseClick(once, Qt::LeftButton, {}, once->rect().center());
+    ASSERT_TRUE(next->hasFocus());
+    EXPECT_FALSE(GlassFocusRing::of(next)->isShown());
+    EXPECT_FALSE(GlassFocusRing::of(next)->isVisible());
+    QTest::keyClick(next, Qt::Key_Tab);
+    ASSERT_TRUE(last->hasFocus());
+    EXPECT_TRUE(GlassFocusRing::of(last)->isVisible());
+}
+
 // A control as tall as its row, at the row's leading edge, as the rows of a form hold their buttons:
 // the ring reaches out of the row whole, and follows the row when the layout moves it.
 TEST(FocusRing, IsWholeAroundAControlThatFillsItsParent) {
@@ -210,7 +234,7 @@ TEST(FocusRing, RingsEveryKindOfControlInTheAccentColourInBothSchemes) {
             made->setFocus(Qt::MouseFocusReason);
             const QImage clicked = Gallery::render(window.window(), scheme);
             made->clearFocus();
-            made->setFocus(Qt::TabFocusReason); // as Tab gives it
+            QTest::keyClick(&window.window(), Qt::Key_Tab);
             ASSERT_TRUE(made->hasFocus());
             const QImage tabbed = Gallery::render(window.window(), scheme);
             shots.emplace_back(QString::fromLatin1(control.caption), tabbed);
