@@ -199,6 +199,7 @@ TEST(FocusRing, IsWholeAroundAControlThatFillsItsParent) {
     auto* column = new QVBoxLayout(&window);
     column->setContentsMargins(20, 20, 20, 20);
     auto* spacer = new QWidget;
+    spacer->setFixedHeight(0);
     column->addWidget(spacer);
     auto* row = new QWidget;
     auto* rowLayout = new QHBoxLayout(row);
@@ -208,14 +209,17 @@ TEST(FocusRing, IsWholeAroundAControlThatFillsItsParent) {
     rowLayout->addWidget(first);
     rowLayout->addWidget(second);
     rowLayout->addStretch(1);
+    row->setFixedHeight(first->sizeHint().height());
     column->addWidget(row);
-    window.resize(420, 120);
+    column->addStretch(1);
+    window.resize(420, 140);
     window.show();
     test::expectWholeRing(first, "focus-ring-in-a-row");
 
-    spacer->setFixedHeight(40); // the row moves down: the ring goes with it
-    window.resize(420, 180);
+    const QPoint before = first->mapTo(&window, QPoint());
+    spacer->setFixedHeight(40); // the row moves down, the control stays where it is in the row
     QApplication::processEvents();
+    ASSERT_EQ(first->mapTo(&window, QPoint()), before + QPoint(0, 40));
     ASSERT_TRUE(first->hasFocus());
     const QImage moved = Gallery::render(window, ColorScheme::dark);
     EXPECT_TRUE(test::ringSides(moved, ColorScheme::dark, window, *first).whole());
