@@ -9,6 +9,7 @@ Appearance::Appearance(Values initial, QObject* parent) : QObject(parent), m_val
 Appearance& Appearance::shared() {
     static Appearance* const instance = [] {
         auto* appearance = new Appearance(PlatformAppearance::readSession());
+        appearance->setCompositorProbe(PlatformAppearance::compositorRuns);
         PlatformAppearance::follow(*appearance);
         return appearance;
     }();
@@ -44,6 +45,16 @@ void Appearance::setCompositorPresent(bool present) {
     Values next = m_values;
     next.compositorPresent = present;
     setValues(next);
+}
+
+void Appearance::setCompositorProbe(std::function<bool()> probe) {
+    m_compositorProbe = std::move(probe);
+}
+
+bool Appearance::checkCompositor() {
+    if (m_compositorProbe)
+        setCompositorPresent(m_compositorProbe());
+    return compositorPresent();
 }
 
 } // namespace quiventra

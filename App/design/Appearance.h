@@ -4,12 +4,15 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace quiventra {
 
 // The system appearance settings every glass piece adapts to: light or dark, increased contrast and
 // reduce transparency, plus whether a compositor can show what lies behind a translucent window.
 // The shared instance reads the desktop's preferences when it is made and follows their changes;
-// tests set the values directly. A setter that changes nothing emits nothing.
+// tests set the values directly. A compositor can start or stop at any time and announces neither:
+// what needs to know whether one runs now asks again. A setter that changes nothing emits nothing.
 class Appearance : public QObject {
     Q_OBJECT
 
@@ -42,11 +45,18 @@ public:
     void setReduceTransparency(bool on);
     void setCompositorPresent(bool present);
 
+    // What checkCompositor() asks: the desktop for the shared instance, a test's stand-in, or none
+    // (then the value stays as set).
+    void setCompositorProbe(std::function<bool()> probe);
+    // Asks whether a compositor runs now and keeps the answer as compositorPresent().
+    bool checkCompositor();
+
 signals:
     void changed();
 
 private:
     Values m_values;
+    std::function<bool()> m_compositorProbe;
 };
 
 } // namespace quiventra

@@ -3,6 +3,7 @@
 #include "App/design/Glass.h"
 #include "App/design/GlassPaint.h"
 #include "App/design/GlassRepaint.h"
+#include "App/design/LastInput.h"
 
 #include <QFocusEvent>
 #include <QPainter>
@@ -20,6 +21,7 @@ constexpr char ringProperty[] = "glassFocusRing";
 
 GlassFocusRing::GlassFocusRing(QWidget* target, std::function<Shape()> shape)
     : OutsetOverlay(target, Stacking::over), m_shape(std::move(shape)) {
+    LastInput::watch();
     repaintOnGlassChanges(this);
     follow();
 }
@@ -35,8 +37,7 @@ GlassFocusRing* GlassFocusRing::attach(QWidget* target, double radius) {
 }
 
 GlassFocusRing* GlassFocusRing::of(const QWidget* target) {
-    return target ? qobject_cast<GlassFocusRing*>(target->property(ringProperty).value<QObject*>())
-                  : nullptr;
+    return target ? qobject_cast<GlassFocusRing*>(target->property(ringProperty).value<QObject*>()) : nullptr;
 }
 
 std::optional<bool> GlassFocusRing::showsFor(Qt::FocusReason reason) {
@@ -44,7 +45,8 @@ std::optional<bool> GlassFocusRing::showsFor(Qt::FocusReason reason) {
     case Qt::TabFocusReason:
     case Qt::BacktabFocusReason:
     case Qt::ShortcutFocusReason:
-        return true;
+        // Also the reason of the focus handed on from a control a click hid or disabled.
+        return LastInput::wasKeyboard();
     case Qt::ActiveWindowFocusReason:
     case Qt::PopupFocusReason:
     case Qt::MenuBarFocusReason:

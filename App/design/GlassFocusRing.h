@@ -8,10 +8,12 @@
 namespace quiventra {
 
 // The ring a control shows while it holds the keyboard focus, as desktop conventions ask: in the
-// scheme's accent colour, 2 pt wide, 1.5 pt outside the control's shape, over its neighbours. Only
-// focus that came from the keyboard shows it (Tab, Shift+Tab, a shortcut); focus from a click or the
-// one a screen gives when it opens shows none. A window or a menu that takes the focus away for a
-// while and gives it back keeps the ring as it was. For example:
+// scheme's accent colour, 2 pt wide, 1.5 pt outside the control's shape, over its neighbours and
+// whole, wherever the control stands in its parent. Only focus that came from the keyboard shows it
+// (Tab, Shift+Tab, a shortcut, or a key that hid the focused control); focus from a click, the focus
+// handed on from a control a click hid or disabled, and the one a screen gives when it opens show
+// none. A window or a menu that takes the focus away for a while and gives it back keeps the ring as
+// it was. For example:
 //
 //     GlassFocusRing::attach(this, GlassFocusRing::capsule);
 //     GlassFocusRing::attach(this, [this] { return GlassFocusRing::Shape{switchRect(), capsule}; });
@@ -38,7 +40,8 @@ public:
     // The ring of a control, if it has one.
     static GlassFocusRing* of(const QWidget* target);
 
-    // Whether a focus that arrives for `reason` shows the ring; absent when it keeps what it showed.
+    // Whether a focus that arrives now for `reason` shows the ring; absent when it keeps what it
+    // showed.
     static std::optional<bool> showsFor(Qt::FocusReason reason);
 
     bool isShown() const { return m_keyboard && target() && target()->hasFocus(); }

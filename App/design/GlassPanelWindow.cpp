@@ -16,21 +16,27 @@ namespace quiventra {
 GlassPanelWindow::GlassPanelWindow(QWidget* window, GlassPanel* panel)
     : QObject(window), m_window(window), m_panel(panel), m_backdrop(new GlassBackdrop(false, window)) {
     window->setWindowFlag(Qt::FramelessWindowHint);
-    GlassWindowStyle::apply(window, true);
     window->installEventFilter(this);
     panel->installEventFilter(this);
     connect(&Appearance::shared(), &Appearance::changed, this, &GlassPanelWindow::refresh);
 }
 
-void GlassPanelWindow::apply(QWidget* window, GlassPanel* panel) {
-    new GlassPanelWindow(window, panel);
-    auto* layout = new QVBoxLayout(window);
+GlassPanelWindow* GlassPanelWindow::apply(QWidget* window, GlassPanel* panel) {
+    auto* fitted = new GlassPanelWindow(window, panel);
+    (new QVBoxLayout(window))->addWidget(panel);
+    fitted->fitToDesktop();
+    return fitted;
+}
+
+void GlassPanelWindow::fitToDesktop() {
+    Appearance::shared().checkCompositor();
+    GlassWindowStyle::apply(m_window, true);
     const QMargins around =
-        window->testAttribute(Qt::WA_TranslucentBackground)
+        m_window->testAttribute(Qt::WA_TranslucentBackground)
             ? GlassShadowCaster::reach(PanelLook::resolve(GlassEnvironment::current(), true).shadows)
             : QMargins();
-    layout->setContentsMargins(around);
-    layout->addWidget(panel);
+    m_window->layout()->setContentsMargins(around);
+    refresh();
 }
 
 // A window made see-through shows the clear rest only while a compositor draws it; any other is cut.

@@ -30,10 +30,9 @@ protected:
 } // namespace
 
 void GlassWindowStyle::apply(QWidget* window, bool movableByBackground) {
-    if (Appearance::shared().compositorPresent()) {
-        window->setAttribute(Qt::WA_TranslucentBackground);
-        window->setAttribute(Qt::WA_NoSystemBackground);
-    }
+    const bool seeThrough = Appearance::shared().compositorPresent();
+    window->setAttribute(Qt::WA_TranslucentBackground, seeThrough);
+    window->setAttribute(Qt::WA_NoSystemBackground, seeThrough);
     MoveByBackground* existing = nullptr;
     for (QObject* child : window->children())
         if (auto* filter = dynamic_cast<MoveByBackground*>(child))

@@ -58,15 +58,6 @@ PortalSettings readSettings(QDBusConnection bus) {
     return {readPortal(bus, schemeKey), readPortal(bus, contrastKey)};
 }
 
-bool compositorPresent() {
-    const QString platform = QGuiApplication::platformName();
-    if (platform.startsWith(QLatin1String("wayland")))
-        return true;
-    if (platform == QLatin1String("xcb"))
-        return x11CompositorPresent();
-    return false;
-}
-
 // The values on this thread (the palette and the compositor are the GUI thread's) from what the
 // portal stated.
 Appearance::Values valuesOf(const PortalSettings& portal) {
@@ -82,7 +73,7 @@ Appearance::Values valuesOf(const PortalSettings& portal) {
                             : ColorScheme::light;
     values.increasedContrast =
         portal.contrast.value_or(0) == 1 || PlatformAppearance::isHighContrastGtkTheme(gtkTheme);
-    values.compositorPresent = qGuiApp && compositorPresent();
+    values.compositorPresent = PlatformAppearance::compositorRuns();
     return values;
 }
 
@@ -110,6 +101,17 @@ std::optional<ColorScheme> PlatformAppearance::schemeFromGtkTheme(const QString&
 
 bool PlatformAppearance::isHighContrastGtkTheme(const QString& theme) {
     return theme.contains(QLatin1String("HighContrast"), Qt::CaseInsensitive);
+}
+
+bool PlatformAppearance::compositorRuns() {
+    if (!qGuiApp)
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland")))
+        return true;
+    if (platform == QLatin1String("xcb"))
+        return x11CompositorPresent();
+    return false;
 }
 
 Appearance::Values PlatformAppearance::read(QDBusConnection bus) {

@@ -27,6 +27,9 @@ public:
     static void readAhead();
     // read() on the session bus, with what readAhead() found.
     static Appearance::Values readSession();
+    // Whether a compositor draws the desktop now: on Wayland always; on X11 whether a compositing
+    // manager holds the screen's selection; elsewhere, offscreen included, never.
+    static bool compositorRuns();
     // Keeps `target` in step with the portal's change signals for the life of the target.
     static void follow(Appearance& target, QDBusConnection bus = QDBusConnection::sessionBus());
 

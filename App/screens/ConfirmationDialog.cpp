@@ -45,7 +45,7 @@ ConfirmationDialog::ConfirmationDialog(Kind kind, Texts texts, const std::option
     }
     // The default has the focus when the dialog opens; Escape rejects.
     (kind == Kind::destructive ? m_cancel : m_action)->setDefault(true);
-    GlassPanelWindow::apply(this, makePanel(kind));
+    m_window = GlassPanelWindow::apply(this, makePanel(kind));
     fitHeight();
 
     if (m_cancel)
@@ -118,6 +118,14 @@ QAbstractButton* ConfirmationDialog::actionButton() const {
 
 QAbstractButton* ConfirmationDialog::cancelButton() const {
     return m_cancel;
+}
+
+void ConfirmationDialog::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        m_window->fitToDesktop();
+        fitHeight();
+    }
+    QDialog::setVisible(visible);
 }
 
 void ConfirmationDialog::showEvent(QShowEvent* event) {

@@ -11,6 +11,7 @@ namespace quiventra {
 class AppModel;
 class GlassButton;
 class GlassPanel;
+class GlassPanelWindow;
 class GlassText;
 
 // The one form of the program's questions and alerts: a window-modal glass panel alone, as the
@@ -57,6 +58,10 @@ public:
     // Whether the user chose the action.
     bool isConfirmed() const { return m_confirmed; }
 
+    // Asks at each showing whether a compositor runs, since one can come or go while the program
+    // runs: without one the window is the panel alone.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -69,6 +74,7 @@ private:
     void fitHeight();
 
     Texts m_texts;
+    GlassPanelWindow* m_window;
     GlassButton* m_action;
     GlassButton* m_cancel;
     GlassText* m_message = nullptr;

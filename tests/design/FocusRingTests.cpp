@@ -14,11 +14,13 @@
 #include "App/design/GlassToggle.h"
 #include "App/design/PlainTextButton.h"
 #include "tests/design/GlassTestSupport.h"
+#include "tests/design/RingCheck.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -165,6 +167,64 @@ TEST(FocusRing, ShowsOnlyForFocusFromTheKeyboardAndKeepsItAcrossAWindowSwitch) {
     EXPECT_FALSE(firstRing->isVisible());
 }
 
+// A click on a control that hides it hands the focus on with the reason Tab gives: that focus came
+// from the pointer and shows no ring, and the next key press brings the ring back.
+TEST(FocusRing, TheFocusAClickHandsOnShowsNone) {
+    QWidget window;
+    auto* once = new GlassButton("Turn On", GlassButton::Kind::primary);
+    auto* next = new GlassButton("Cancel", GlassButton::Kind::secondary);
+    auto* last = new GlassButton("Done", GlassButton::Kind::secondary);
+    auto* layout = new QHBoxLayout(&window);
+    for (GlassButton* button : {once, next, last})
+        layout->addWidget(button);
+    QObject::connect(once, &QAbstractButton::clicked, once, &QWidget::hide);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QTest::mouseClick(once, Qt::LeftButton, {}, once->rect().center());
+    ASSERT_TRUE(next->hasFocus());
+    EXPECT_FALSE(GlassFocusRing::of(next)->isShown());
+    EXPECT_FALSE(GlassFocusRing::of(next)->isVisible());
+    QTest::keyClick(next, Qt::Key_Tab);
+    ASSERT_TRUE(last->hasFocus());
+    EXPECT_TRUE(GlassFocusRing::of(last)->isVisible());
+}
+
+// A control as tall as its row, at the row's leading edge, as the rows of a form hold their buttons:
+// the ring reaches out of the row whole, and follows the row when the layout moves it.
+TEST(FocusRing, IsWholeAroundAControlThatFillsItsParent) {
+    QWidget window;
+    new GlassBackdrop(false, &window);
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(20, 20, 20, 20);
+    auto* spacer = new QWidget;
+    spacer->setFixedHeight(0);
+    column->addWidget(spacer);
+    auto* row = new QWidget;
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    auto* first = GlassButton::formButton("Log Out\u2026", false);
+    auto* second = GlassButton::formButton("Delete Account\u2026", true);
+    rowLayout->addWidget(first);
+    rowLayout->addWidget(second);
+    rowLayout->addStretch(1);
+    row->setFixedHeight(first->sizeHint().height());
+    column->addWidget(row);
+    column->addStretch(1);
+    window.resize(420, 140);
+    window.show();
+    test::expectWholeRing(first, "focus-ring-in-a-row");
+
+    const QPoint before = first->mapTo(&window, QPoint());
+    spacer->setFixedHeight(40); // the row moves down, the control stays where it is in the row
+    QApplication::processEvents();
+    ASSERT_EQ(first->mapTo(&window, QPoint()), before + QPoint(0, 40));
+    ASSERT_TRUE(first->hasFocus());
+    const QImage moved = Gallery::render(window, ColorScheme::dark);
+    EXPECT_TRUE(test::ringSides(moved, ColorScheme::dark, window, *first).whole());
+}
+
 // Each control with the keyboard's focus, in both schemes: the ring in the scheme's accent colour
 // just outside its shape; the same control focused by a click has none. A field shows its focus with
 // its own accent edge and halo.
@@ -178,7 +238,7 @@ TEST(FocusRing, RingsEveryKindOfControlInTheAccentColourInBothSchemes) {
             made->setFocus(Qt::MouseFocusReason);
             const QImage clicked = Gallery::render(window.window(), scheme);
             made->clearFocus();
-            made->setFocus(Qt::TabFocusReason); // as Tab gives it
+            QTest::keyClick(&window.window(), Qt::Key_Tab);
             ASSERT_TRUE(made->hasFocus());
             const QImage tabbed = Gallery::render(window.window(), scheme);
             shots.emplace_back(QString::fromLatin1(control.caption), tabbed);

@@ -3,6 +3,7 @@
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassStyle.h"
 #include "App/design/GlassTransition.h"
+#include "App/design/PlatformAppearance.h"
 #include "App/design/VexoTheme.h"
 
 #include <QApplication>
@@ -53,6 +54,16 @@ ScopedAppearance::ScopedAppearance(ColorScheme scheme) : m_saved(Appearance::sha
 }
 
 ScopedAppearance::~ScopedAppearance() {
+    Appearance::shared().setValues(m_saved);
+}
+
+ScopedCompositor::ScopedCompositor(bool running)
+    : m_running(running), m_saved(Appearance::shared().values()) {
+    Appearance::shared().setCompositorProbe([this] { return m_running; });
+}
+
+ScopedCompositor::~ScopedCompositor() {
+    Appearance::shared().setCompositorProbe(PlatformAppearance::compositorRuns);
     Appearance::shared().setValues(m_saved);
 }
 

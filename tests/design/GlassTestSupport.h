@@ -35,6 +35,23 @@ private:
     Appearance::Values m_saved;
 };
 
+// Stands in for the desktop's compositor for one scope: the shared appearance asks this whether one
+// runs, and the test starts and stops it. At the end the desktop answers again and the appearance's
+// values are put back.
+class ScopedCompositor {
+public:
+    explicit ScopedCompositor(bool running);
+    ~ScopedCompositor();
+    ScopedCompositor(const ScopedCompositor&) = delete;
+    ScopedCompositor& operator=(const ScopedCompositor&) = delete;
+
+    void setRunning(bool running) { m_running = running; }
+
+private:
+    bool m_running;
+    Appearance::Values m_saved;
+};
+
 // Sets the shared theme's trim (in memory only) for one scope.
 class ScopedTrim {
 public:

@@ -174,39 +174,58 @@ TEST_F(ConfirmationDialogTest, TabShowsTheRingOnTheButtonThatReturnWouldPress) {
 
 // Without a compositor the window is the panel, cut to its rounded corners: nothing of a square box
 // stands around it. With one, the window is clear around the panel and large enough for its shadow.
-TEST_F(ConfirmationDialogTest, TheWindowIsThePanelAloneWithOrWithoutACompositor) {
-    QPointer<ConfirmationDialog> dialog = open();
-    auto* panel = dialog->findChild<GlassPanel*>();
-    ASSERT_TRUE(panel);
-    EXPECT_TRUE(dialog->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(panel->geometry(), dialog->rect());
-    EXPECT_EQ(panel->width(), ConfirmationDialog::panelWidth);
-    const QRegion shape = dialog->mask();
-    EXPECT_TRUE(shape.contains(dialog->rect().center()));
-    EXPECT_TRUE(shape.contains(QPoint(dialog->width() / 2, 1)));
-    for (const QPoint corner : {QPoint(1, 1), QPoint(dialog->width() - 2, 1), QPoint(1, dialog->height() - 2),
-                                QPoint(dialog->width() - 2, dialog->height() - 2)})
-        EXPECT_FALSE(shape.contains(corner)) << corner.x() << "," << corner.y();
-    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
-        const QImage image = Gallery::render(*dialog, scheme);
-        EXPECT_EQ(pixelAt(image, {1, 1}).alpha(), 0);
+// Each question asks as it shows: a compositor that stops or starts while the program runs changes
+// the next one.
+TEST_F(ConfirmationDialogTest, TheWindowIsThePanelAloneWithOrWithoutACompositorAsItRunsAtEachShowing) {
+    ScopedCompositor compositor(true);
+    const auto expectComposited = [](ConfirmationDialog* dialog) {
+        auto* panel = dialog->findChild<GlassPanel*>();
+        ASSERT_TRUE(panel);
+        EXPECT_TRUE(dialog->testAttribute(Qt::WA_TranslucentBackground));
+        EXPECT_TRUE(dialog->mask().isEmpty());
+        EXPECT_EQ(panel->width(), ConfirmationDialog::panelWidth);
+        EXPECT_GT(dialog->height() - panel->geometry().bottom(), 24); // room for the shadow below
+        const QImage image = Gallery::shoot(*dialog, "confirmation-composited", ColorScheme::dark);
+        EXPECT_LT(pixelAt(image, {panel->x() + 2.0, panel->y() + 2.0}).alpha(), 64); // beyond the corner
+        const QColor shadow = pixelAt(image, {dialog->width() / 2.0, panel->geometry().bottom() + 12.0});
+        EXPECT_GT(shadow.alpha(), 0);
+        EXPECT_LT(shadow.alpha(), 255);
         EXPECT_EQ(pixelAt(image, {dialog->width() / 2.0, dialog->height() / 2.0}).alpha(), 255);
-    }
+    };
+    const auto expectPanelAlone = [](ConfirmationDialog* dialog) {
+        auto* panel = dialog->findChild<GlassPanel*>();
+        ASSERT_TRUE(panel);
+        EXPECT_TRUE(dialog->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_FALSE(dialog->testAttribute(Qt::WA_TranslucentBackground));
+        EXPECT_EQ(panel->geometry(), dialog->rect());
+        EXPECT_EQ(panel->width(), ConfirmationDialog::panelWidth);
+        const QRegion shape = dialog->mask();
+        EXPECT_TRUE(shape.contains(dialog->rect().center()));
+        EXPECT_TRUE(shape.contains(QPoint(dialog->width() / 2, 1)));
+        for (const QPoint corner :
+             {QPoint(1, 1), QPoint(dialog->width() - 2, 1), QPoint(1, dialog->height() - 2),
+              QPoint(dialog->width() - 2, dialog->height() - 2)})
+            EXPECT_FALSE(shape.contains(corner)) << corner.x() << "," << corner.y();
+        for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+            const QImage image = Gallery::render(*dialog, scheme);
+            EXPECT_EQ(pixelAt(image, {1, 1}).alpha(), 0);
+            EXPECT_EQ(pixelAt(image, {dialog->width() / 2.0, dialog->height() / 2.0}).alpha(), 255);
+        }
+    };
+
+    QPointer<ConfirmationDialog> dialog = open();
+    expectComposited(dialog);
     dialog->reject();
 
-    const ScopedAppearance composited({ColorScheme::dark, false, false, true});
+    compositor.setRunning(false); // it stops while the program runs
     dialog = open();
-    panel = dialog->findChild<GlassPanel*>();
-    EXPECT_TRUE(dialog->testAttribute(Qt::WA_TranslucentBackground));
-    EXPECT_TRUE(dialog->mask().isEmpty());
-    EXPECT_EQ(panel->width(), ConfirmationDialog::panelWidth);
-    EXPECT_GT(dialog->height() - panel->geometry().bottom(), 24); // room for the shadow below
-    const QImage image = Gallery::shoot(*dialog, "confirmation-composited", ColorScheme::dark);
-    EXPECT_LT(pixelAt(image, {panel->x() + 2.0, panel->y() + 2.0}).alpha(), 64); // beyond the corner
-    const QColor shadow = pixelAt(image, {dialog->width() / 2.0, panel->geometry().bottom() + 12.0});
-    EXPECT_GT(shadow.alpha(), 0);
-    EXPECT_LT(shadow.alpha(), 255);
-    EXPECT_EQ(pixelAt(image, {dialog->width() / 2.0, dialog->height() / 2.0}).alpha(), 255);
+    expectPanelAlone(dialog);
+    dialog->reject();
+
+    compositor.setRunning(true);
+    dialog = open();
+    expectComposited(dialog);
+    dialog->reject();
 }
 
 // An alert, where nothing is destroyed: the app's tile, no danger style, its action the default with
