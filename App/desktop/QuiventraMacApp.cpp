@@ -53,7 +53,7 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment,
     const auto quit = [&quitGuard] {
         quitGuard.requestQuit();
     };
-    m_settingsWindow = std::make_unique<SettingsWindow>(std::move(settings), quit);
+    m_settingsWindow = std::make_unique<SettingsWindow>(std::move(settings));
     quitGuard.addHold(m_settingsWindow.get(), [this, &quitGuard] {
         if (m_settingsWindow->mayClose([&quitGuard] { quitGuard.resume(); },
                                        [&quitGuard] { quitGuard.cancel(); }))

@@ -16,7 +16,7 @@ using State = VaultClient::State;
 
 namespace {
 
-class MainWindowTest : public AppModelTest {
+class MainWindowTest : public ProgramTest {
 protected:
     CountingScreens counted;
     MacState state;
@@ -53,26 +53,16 @@ protected:
     std::unique_ptr<QuiventraMacApp>
     makeProgram(std::function<MacActivityMonitor::Sources()> sources = nullptr,
                 std::function<QWidget*(QWidget*)> settings = nullptr) {
-        app.reset(); // the application makes its own
-        AppModel::Environment environment;
-        environment.defaults = &defaults;
-        environment.makeVault = [this](const QUrl&) {
-            return engineOn(storage);
-        };
-        environment.clipboard = &clipboard;
-        environment.timers = &timers;
-        environment.clock = [this] {
-            return now;
-        };
-        return std::make_unique<QuiventraMacApp>(
-            std::move(environment), std::move(sources), [this, settings](AppModel&, MacState&) {
+        return ProgramTest::makeProgram(
+            [this, settings](AppModel&, MacState&) {
                 QuiventraMacApp::Scenes scenes{counted.screens(), {}, {}};
                 if (settings)
                     scenes.settings = [settings](std::function<void()>) {
                         return settings;
                     };
                 return scenes;
-            });
+            },
+            std::move(sources));
     }
 };
 
@@ -271,9 +261,7 @@ TEST_F(MainWindowTest, AQuitAsksFirstAndHidesNoWindowUntilTheUserAgrees) {
         EXPECT_TRUE(settings.isVisible());
         EXPECT_FALSE(program->app().quitGuard().isQuitPending());
 
-        QAction* quitFromSettings = settings.findChild<QAction*>("settings.quit");
-        ASSERT_TRUE(quitFromSettings);
-        quitFromSettings->trigger();
+        QTest::keyClick(&settings, Qt::Key_Q, Qt::ControlModifier);
         QCoreApplication::processEvents();
         EXPECT_EQ(codes->asked, 2);
         EXPECT_TRUE(main.isVisible());
