@@ -4,10 +4,12 @@
 #include "App/model/MacState.h"
 #include "App/screens/ConfirmationDialog.h"
 #include "App/screens/editor/ItemEditorView.h"
+#include "App/screens/vault/ItemListView.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -101,6 +103,15 @@ protected:
                  file->popup(main().mapToGlobal(QPoint(20, 20)));
                  return file;
              }},
+            {"an item's menu",
+             [this] {
+                 auto* rows = main().findChild<ItemListView*>("list.items");
+                 const QPoint point = rows->visualRect(rows->model()->index(0, 0)).center();
+                 QContextMenuEvent event(QContextMenuEvent::Mouse, point,
+                                         rows->viewport()->mapToGlobal(point));
+                 QApplication::sendEvent(rows->viewport(), &event);
+                 return rows->findChild<QMenu*>("itemMenu");
+             }},
         };
     }
 
@@ -139,7 +150,7 @@ protected:
 
 // Ctrl+L locks from wherever the keyboard is, and the lock leaves what the idle lock leaves: the
 // sheets and questions over the vault close, with their requests; an app-wide alert, the settings
-// window and a menu of the window stay.
+// window and a menu of the window stay. An item's menu, which holds the item's secrets, closes.
 TEST_F(AppWideKeys, CtrlLLocksOverEverySheetQuestionAlertAndMenuAsTheIdleLockDoes) {
     const QMap<QString, bool> staysShown{
         {"the sync notice", true}, {"the settings window", true}, {"the File menu", true}};
