@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTimer>
 
 using namespace quiventra;
@@ -215,8 +216,8 @@ TEST_F(MainWindowTest, TheApplicationBringsUpItsScenesInOrder) {
     EXPECT_FALSE(program->settingsWindow().isVisible());
     EXPECT_FALSE(program->settingsWindow().content()); // made when it first opens
     EXPECT_EQ(program->settingsWindow().objectName(), "settings");
-    EXPECT_FALSE(program->menuBarExtra()); // no tray host here
-    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+    EXPECT_FALSE(program->menuBarExtra());                // no tray host here
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed()); // the quit guard decides
 
     program->mainWindow().menuBar()->findChild<QAction*>("command.settings")->trigger();
     EXPECT_TRUE(program->settingsWindow().isVisible());
@@ -272,6 +273,49 @@ TEST_F(MainWindowTest, AQuitAsksFirstAndHidesNoWindowUntilTheUserAgrees) {
     EXPECT_TRUE(quitEnded);
     EXPECT_FALSE(main.isVisible());
     EXPECT_FALSE(settings.isVisible());
+    program.reset();
+    deleteDiscarded();
+}
+
+// Where no tray runs, closing the last window of the program is a quit, and asks the quit guard as
+// every other quit does: what holds it back may keep the program running.
+TEST_F(MainWindowTest, ClosingTheLastWindowAsksTheQuitGuardWhereNoTrayRuns) {
+    auto program = makeProgram();
+    ASSERT_FALSE(program->menuBarExtra());
+    QuitGuard& guard = program->app().quitGuard();
+    QObject holder;
+    int asked = 0;
+    bool waits = true;
+    guard.addHold(&holder, [&] {
+        ++asked;
+        return waits;
+    });
+    QSignalSpy approved(&guard, &QuitGuard::quitApproved);
+    bool stepsEnded = false;
+    inEventLoop([&] {
+        program->settingsWindow().present();
+        program->mainWindow().close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(asked, 0); // the settings window is still open
+        program->settingsWindow().close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(guard.isQuitPending());
+        guard.cancel(); // held back: the program runs on
+        QCoreApplication::processEvents();
+        EXPECT_EQ(approved.count(), 0);
+
+        program->showMainWindow();
+        program->mainWindow().close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(asked, 2);
+        waits = false;
+        guard.resume();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(approved.count(), 1);
+        stepsEnded = true;
+    });
+    EXPECT_TRUE(stepsEnded);
     program.reset();
     deleteDiscarded();
 }
