@@ -86,8 +86,10 @@ void VaultCommands::addEditMenu(QMenuBar& menuBar) {
 void VaultCommands::addItemMenu(QMenuBar& menuBar) {
     QMenu* item = menuBar.addMenu(QStringLiteral("Item"));
     item->setObjectName(QStringLiteral("menu.item"));
-    add(item, "copyPassword", QStringLiteral("Copy Password"), CommandShortcuts::copy(),
-        [this] { copyCommand(); });
+    // Like every command, it needs an unlocked vault: a focused field of the sign-in or unlock screen
+    // copies its selection by itself.
+    m_unlockedOnly.append(add(item, "copyPassword", QStringLiteral("Copy Password"), CommandShortcuts::copy(),
+                              [this] { copyCommand(); }));
     m_copyCardNumber =
         add(item, "copyCardNumber", QStringLiteral("Copy Card Number"), CommandShortcuts::copy(), [this] {
             if (StandardCopy::perform())
