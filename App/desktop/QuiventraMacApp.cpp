@@ -53,7 +53,7 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment,
     const auto quit = [&quitGuard] {
         quitGuard.requestQuit();
     };
-    m_settingsWindow = std::make_unique<SettingsWindow>(std::move(settings), quit);
+    m_settingsWindow = std::make_unique<SettingsWindow>(std::move(settings));
     quitGuard.addHold(m_settingsWindow.get(), [this, &quitGuard] {
         if (m_settingsWindow->mayClose([&quitGuard] { quitGuard.resume(); },
                                        [&quitGuard] { quitGuard.cancel(); }))
@@ -72,7 +72,11 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment,
         m_menuBarExtra =
             std::make_unique<MenuBarExtra>(std::move(content), MenuBarExtra::Actions{showMain, quit});
     }
-    QApplication::setQuitOnLastWindowClosed(!m_menuBarExtra);
+    // Where no tray runs, closing the last window asks to quit; queued, since an approved quit
+    // closes the windows itself.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!m_menuBarExtra)
+        QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &quitGuard, quit, Qt::QueuedConnection);
     m_mainWindow->show();
     if (sources)
         m_afterFirstPaint = std::make_unique<AfterFirstPaint>(

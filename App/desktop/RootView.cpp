@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QGraphicsOpacityEffect>
+#include <QMenu>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 
@@ -62,9 +63,12 @@ void RootView::replaceScreen(bool animated) {
         m_toastOverlay->raise();
     if (!leaving)
         return;
-    // What the leaving screen holds goes now; only its picture fades.
+    // What the leaving screen holds goes now; only its picture fades. Its menus close too: an item's
+    // menu copies the item's secrets.
     for (QDialog* dialog : leaving->findChildren<QDialog*>())
         dialog->reject();
+    for (QMenu* menu : leaving->findChildren<QMenu*>())
+        menu->close();
     leaving->setEnabled(false);
     if (!animated) {
         discard(leaving);

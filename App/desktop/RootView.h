@@ -16,7 +16,7 @@ class AppModel;
 
 // The content of the main window: the sign-in screen while logged out, the unlock screen while
 // locked and the vault while unlocked, cross-fading over 0.2 s. The screen that leaves is discarded
-// with what was typed into it, and the sheets and dialogs it holds close at once. Over every screen
+// with what was typed into it, and the sheets, dialogs and menus it holds close at once. Over every screen
 // lie the toast overlay and, one after another, the alerts that can concern the user anywhere (its
 // AlertPresenter's).
 class RootView : public QWidget {

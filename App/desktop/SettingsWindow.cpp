@@ -14,7 +14,7 @@
 
 namespace quiventra {
 
-SettingsWindow::SettingsWindow(ContentFactory content, std::function<void()> quit, QWidget* parent)
+SettingsWindow::SettingsWindow(ContentFactory content, QWidget* parent)
     : QWidget(parent, Qt::Window), m_makeContent(std::move(content)) {
     setObjectName(QStringLiteral("settings"));
     setWindowTitle(QStringLiteral("Settings"));
@@ -23,13 +23,6 @@ SettingsWindow::SettingsWindow(ContentFactory content, std::function<void()> qui
     closeWindow->setShortcuts(CommandShortcuts::closeWindow());
     connect(closeWindow, &QAction::triggered, this, &QWidget::close);
     addAction(closeWindow);
-    if (quit) {
-        auto* quitProgram = new QAction(this);
-        quitProgram->setObjectName(QStringLiteral("settings.quit"));
-        quitProgram->setShortcuts(CommandShortcuts::quit());
-        connect(quitProgram, &QAction::triggered, this, std::move(quit));
-        addAction(quitProgram);
-    }
     GlassWindowStyle::apply(this, true);
     // The opaque backdrop right behind the content, the window's translucent one behind that.
     new GlassBackdrop(false, this);

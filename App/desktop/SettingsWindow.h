@@ -10,16 +10,14 @@ namespace quiventra {
 // to show, not before: a start that never opens it does not pay for the screens it holds. Closing
 // the window discards the content with everything typed into it (a content that asks first may keep
 // the window open), and the window comes back with fresh content. The platform's keys to close a
-// window (Ctrl+W) and Escape close it; the keys to quit (Ctrl+Q) ask the program to quit.
+// window (Ctrl+W) and Escape close it.
 class SettingsWindow : public QWidget {
     Q_OBJECT
 
 public:
     using ContentFactory = std::function<QWidget*(QWidget* parent)>;
 
-    // `quit` asks the program to quit; none leaves the keys to quit to the platform.
-    explicit SettingsWindow(ContentFactory content, std::function<void()> quit = {},
-                            QWidget* parent = nullptr);
+    explicit SettingsWindow(ContentFactory content, QWidget* parent = nullptr);
 
     // None until the window first shows, and again once it is closed.
     QWidget* content() const { return m_content; }

@@ -1,5 +1,6 @@
 #include "App/desktop/VaultCommands.h"
 
+#include "App/desktop/AppWideShortcuts.h"
 #include "App/desktop/StandardCopy.h"
 #include "App/desktop/VaultCommandRules.h"
 #include "App/model/AppModel.h"
@@ -57,18 +58,22 @@ void VaultCommands::addFileMenu(QMenuBar& menuBar, const Application& applicatio
     m_syncNow = add(file, "syncNow", QStringLiteral("Sync Now"), CommandShortcuts::syncNow(), [this] {
         m_app.syncNow(); // reports its outcome as a toast
     });
-    m_unlockedOnly.append(add(file, "lockVault", QStringLiteral("Lock Vault"), CommandShortcuts::lockVault(),
-                              [this] { m_app.lock(); }));
+    QAction* lockVault = add(file, "lockVault", QStringLiteral("Lock Vault"), CommandShortcuts::lockVault(),
+                             [this] { m_app.lock(); });
+    m_unlockedOnly.append(lockVault);
     // What the application menu holds elsewhere: the settings and quitting.
     file->addSeparator();
     add(file, "settings", QStringLiteral("Settings…"), {}, [show = application.showSettings] {
         if (show)
             show();
     })->setShortcuts(CommandShortcuts::settings());
-    add(file, "quit", QStringLiteral("Quit Quiventra"), {}, [quit = application.quit] {
+    QAction* quit = add(file, "quit", QStringLiteral("Quit Quiventra"), {}, [quit = application.quit] {
         if (quit)
             quit();
-    })->setShortcuts(CommandShortcuts::quit());
+    });
+    quit->setShortcuts(CommandShortcuts::quit());
+    // Locking and quitting by key work over every window, sheet and menu of the program.
+    new AppWideShortcuts({lockVault, quit}, this);
 }
 
 void VaultCommands::addEditMenu(QMenuBar& menuBar) {
@@ -81,8 +86,10 @@ void VaultCommands::addEditMenu(QMenuBar& menuBar) {
 void VaultCommands::addItemMenu(QMenuBar& menuBar) {
     QMenu* item = menuBar.addMenu(QStringLiteral("Item"));
     item->setObjectName(QStringLiteral("menu.item"));
-    add(item, "copyPassword", QStringLiteral("Copy Password"), CommandShortcuts::copy(),
-        [this] { copyCommand(); });
+    // Like every command, it needs an unlocked vault: a focused field of the sign-in or unlock screen
+    // copies its selection by itself.
+    m_unlockedOnly.append(add(item, "copyPassword", QStringLiteral("Copy Password"), CommandShortcuts::copy(),
+                              [this] { copyCommand(); }));
     m_copyCardNumber =
         add(item, "copyCardNumber", QStringLiteral("Copy Card Number"), CommandShortcuts::copy(), [this] {
             if (StandardCopy::perform())

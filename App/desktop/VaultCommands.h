@@ -16,9 +16,10 @@ class MacState;
 
 // The program's commands in the main window's menu bar with their keyboard shortcuts: new items,
 // folders and vaults, sync and lock in File, Find in Edit, and an Item menu acting on the selected
-// item. Every command needs an unlocked vault except the first of the Item menu, whose Ctrl+C lets
-// a focused text field copy its own selection first. Each action's objectName is "command." and its
-// name.
+// item. Every command but Settings and Quit needs an unlocked vault; the Ctrl+C of the first of the
+// Item menu lets a focused text field copy its own selection first. The keys of Lock Vault and Quit
+// work from every window of the program, over its sheets and menus too. Each action's objectName is
+// "command." and its name.
 class VaultCommands : public QObject {
     Q_OBJECT
 

@@ -7,11 +7,13 @@
 
 namespace quiventra {
 
-// The one place that decides when the program quits. Every way to quit (the Quit command and its
-// key in any window, the tray's Quit) asks here. What must end or be answered first (a save under
-// way, a question) registers a hold; a quit asks every hold in turn, and one that makes it wait
-// keeps the quit pending until that hold resumes it, when every hold is asked again, or cancels
-// it. A hold goes with its owner, and a quit waiting on it is asked again then. Main thread only.
+// The one place that decides when the program quits. Every way to quit that the program offers (the
+// Quit command and its key in any window, the tray's Quit, closing the last window where no tray
+// runs) asks here. An end from outside (a signal, the desktop session ending) does not: the program
+// is not asked then, it is ended. What must end or be answered first (a save under way, a question)
+// registers a hold; a quit asks every hold in turn, and one that makes it wait keeps the quit
+// pending until that hold resumes it, when every hold is asked again, or cancels it. A hold goes
+// with its owner, and a quit waiting on it is asked again then. Main thread only.
 class QuitGuard : public QObject {
     Q_OBJECT
 

@@ -2,6 +2,7 @@
 
 #include "tests/appmodel/AppModelFixture.h"
 
+#include "App/desktop/QuiventraMacApp.h"
 #include "App/desktop/RootView.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,30 @@ struct CountingScreens {
             screen->setObjectName(name);
             return screen;
         };
+    }
+};
+
+// The application over this test's engine, settings, clipboard, timers and clock, in place of the
+// test's own app model, with the scenes `scenes` makes and the device's event sources `sources` makes.
+class ProgramTest : public AppModelTest {
+protected:
+    using MakeScenes = std::function<QuiventraMacApp::Scenes(AppModel&, MacState&)>;
+
+    std::unique_ptr<QuiventraMacApp>
+    makeProgram(MakeScenes scenes, std::function<MacActivityMonitor::Sources()> sources = nullptr) {
+        app.reset(); // the application makes its own
+        AppModel::Environment environment;
+        environment.defaults = &defaults;
+        environment.makeVault = [this](const QUrl&) {
+            return engineOn(storage);
+        };
+        environment.clipboard = &clipboard;
+        environment.timers = &timers;
+        environment.clock = [this] {
+            return now;
+        };
+        return std::make_unique<QuiventraMacApp>(std::move(environment), std::move(sources),
+                                                 std::move(scenes));
     }
 };
 

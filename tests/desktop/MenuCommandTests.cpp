@@ -139,10 +139,19 @@ TEST_F(MenuCommands, AreEnabledByTheVaultStateAndTheSelectedItem) {
     select(card);
     EXPECT_FALSE(command("copyCardNumber")->isEnabled());
 
-    // Locked or signed out, only Copy Password stays.
+    // Locked or signed out, nothing can act; a focused field there copies its selection by itself.
     app->lock();
-    EXPECT_EQ(enabledCommands(), QStringList{"copyPassword"});
+    EXPECT_EQ(enabledCommands(), QStringList{});
     EXPECT_FALSE(command("favorite")->isChecked());
+    auto* unlockField = new QLineEdit("typed here", window->rootView().currentScreen());
+    unlockField->show();
+    unlockField->setFocus();
+    unlockField->selectAll();
+    pressCopy(unlockField);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "typed here");
+    EXPECT_FALSE(copiedSecret());
+    awaitTask(vault().logout());
+    EXPECT_EQ(enabledCommands(), QStringList{});
 }
 
 TEST_F(MenuCommands, SyncNowWaitsForARunningSyncAndForANewSignIn) {

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTimer>
 
 using namespace quiventra;
@@ -16,7 +17,7 @@ using State = VaultClient::State;
 
 namespace {
 
-class MainWindowTest : public AppModelTest {
+class MainWindowTest : public ProgramTest {
 protected:
     CountingScreens counted;
     MacState state;
@@ -53,26 +54,16 @@ protected:
     std::unique_ptr<QuiventraMacApp>
     makeProgram(std::function<MacActivityMonitor::Sources()> sources = nullptr,
                 std::function<QWidget*(QWidget*)> settings = nullptr) {
-        app.reset(); // the application makes its own
-        AppModel::Environment environment;
-        environment.defaults = &defaults;
-        environment.makeVault = [this](const QUrl&) {
-            return engineOn(storage);
-        };
-        environment.clipboard = &clipboard;
-        environment.timers = &timers;
-        environment.clock = [this] {
-            return now;
-        };
-        return std::make_unique<QuiventraMacApp>(
-            std::move(environment), std::move(sources), [this, settings](AppModel&, MacState&) {
+        return ProgramTest::makeProgram(
+            [this, settings](AppModel&, MacState&) {
                 QuiventraMacApp::Scenes scenes{counted.screens(), {}, {}};
                 if (settings)
                     scenes.settings = [settings](std::function<void()>) {
                         return settings;
                     };
                 return scenes;
-            });
+            },
+            std::move(sources));
     }
 };
 
@@ -225,8 +216,8 @@ TEST_F(MainWindowTest, TheApplicationBringsUpItsScenesInOrder) {
     EXPECT_FALSE(program->settingsWindow().isVisible());
     EXPECT_FALSE(program->settingsWindow().content()); // made when it first opens
     EXPECT_EQ(program->settingsWindow().objectName(), "settings");
-    EXPECT_FALSE(program->menuBarExtra()); // no tray host here
-    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+    EXPECT_FALSE(program->menuBarExtra());                // no tray host here
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed()); // the quit guard decides
 
     program->mainWindow().menuBar()->findChild<QAction*>("command.settings")->trigger();
     EXPECT_TRUE(program->settingsWindow().isVisible());
@@ -271,9 +262,7 @@ TEST_F(MainWindowTest, AQuitAsksFirstAndHidesNoWindowUntilTheUserAgrees) {
         EXPECT_TRUE(settings.isVisible());
         EXPECT_FALSE(program->app().quitGuard().isQuitPending());
 
-        QAction* quitFromSettings = settings.findChild<QAction*>("settings.quit");
-        ASSERT_TRUE(quitFromSettings);
-        quitFromSettings->trigger();
+        QTest::keyClick(&settings, Qt::Key_Q, Qt::ControlModifier);
         QCoreApplication::processEvents();
         EXPECT_EQ(codes->asked, 2);
         EXPECT_TRUE(main.isVisible());
@@ -284,6 +273,49 @@ TEST_F(MainWindowTest, AQuitAsksFirstAndHidesNoWindowUntilTheUserAgrees) {
     EXPECT_TRUE(quitEnded);
     EXPECT_FALSE(main.isVisible());
     EXPECT_FALSE(settings.isVisible());
+    program.reset();
+    deleteDiscarded();
+}
+
+// Where no tray runs, closing the last window of the program is a quit, and asks the quit guard as
+// every other quit does: what holds it back may keep the program running.
+TEST_F(MainWindowTest, ClosingTheLastWindowAsksTheQuitGuardWhereNoTrayRuns) {
+    auto program = makeProgram();
+    ASSERT_FALSE(program->menuBarExtra());
+    QuitGuard& guard = program->app().quitGuard();
+    QObject holder;
+    int asked = 0;
+    bool waits = true;
+    guard.addHold(&holder, [&] {
+        ++asked;
+        return waits;
+    });
+    QSignalSpy approved(&guard, &QuitGuard::quitApproved);
+    bool stepsEnded = false;
+    inEventLoop([&] {
+        program->settingsWindow().present();
+        program->mainWindow().close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(asked, 0); // the settings window is still open
+        program->settingsWindow().close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(guard.isQuitPending());
+        guard.cancel(); // held back: the program runs on
+        QCoreApplication::processEvents();
+        EXPECT_EQ(approved.count(), 0);
+
+        program->showMainWindow();
+        program->mainWindow().close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(asked, 2);
+        waits = false;
+        guard.resume();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(approved.count(), 1);
+        stepsEnded = true;
+    });
+    EXPECT_TRUE(stepsEnded);
     program.reset();
     deleteDiscarded();
 }

@@ -8,7 +8,6 @@
 #include "App/design/GlassText.h"
 #include "App/design/GlassTextEditor.h"
 #include "App/model/AppModel.h"
-#include "App/model/CommandShortcuts.h"
 #include "App/screens/EditorFields.h"
 #include "App/screens/NoticeRow.h"
 #include "App/screens/SaveSheet.h"
@@ -20,8 +19,6 @@
 #include "App/screens/editor/OneTimeCodeSection.h"
 #include "App/screens/editor/SignInSection.h"
 #include "App/screens/editor/WebsitesSection.h"
-
-#include <QAction>
 
 namespace quiventra {
 
@@ -84,12 +81,6 @@ ItemEditorView::ItemEditorView(AppModel& model, EditorRequest request, SheetMake
     connect(m_model, &ItemEditorModel::showGeneratorChanged, this, &ItemEditorView::followGenerator);
     connect(m_model, &ItemEditorModel::finished, this, &QDialog::accept);
     connect(&model.quitGuard(), &QuitGuard::quitPendingChanged, this, &ItemEditorView::refresh);
-    // The main window's Quit command does not reach a sheet over it: the sheet has its key too.
-    auto* quit = new QAction(this);
-    quit->setObjectName(QStringLiteral("editor.quit"));
-    quit->setShortcuts(CommandShortcuts::quit());
-    connect(quit, &QAction::triggered, &model.quitGuard(), &QuitGuard::requestQuit);
-    addAction(quit);
     refresh();
 }
 

@@ -22,8 +22,8 @@ class ItemEditorModel;
 // the stored item to `onSaved`. Return saves unless a multi-line field takes it; Escape cancels.
 // Nothing closes it while it saves, except the vault leaving the unlocked state, which closes it (and
 // the generator over it) at once; meanwhile its rows are read-only, so what it shows is what gets
-// stored. Its Ctrl+Q quits; a quit asked for while it saves waits for the save, as a note in the
-// sheet tells. Deletes itself when it closes, and the draft with it.
+// stored. A quit asked for while it saves waits for the save, as a note in the sheet tells. Deletes
+// itself when it closes, and the draft with it.
 class ItemEditorView : public QDialog {
     Q_OBJECT
 

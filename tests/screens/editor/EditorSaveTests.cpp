@@ -285,8 +285,6 @@ TEST_F(EditorSaving, AQuitAskedForWhileASaveRunsWaitsForItAndIsDroppedWhenItFail
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails);
         QPointer<ItemEditorView> editor = open(newItem(ItemType::login), true);
-        editor->activateWindow(); // where its Ctrl+Q is heard
-        ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == editor; }));
         type(field(editor, "editor.name"), "Router");
         if (fails)
             server.scriptReply(R"({"method": "PUT", "pathPrefix": "/api/v1/items/", "status": 500,
@@ -295,7 +293,7 @@ TEST_F(EditorSaving, AQuitAskedForWhileASaveRunsWaitsForItAndIsDroppedWhenItFail
         EXPECT_FALSE(note->isVisibleTo(editor));
         const qsizetype approvedBefore = approved.count();
         QTest::mouseClick(button(editor, "editor.save"), Qt::LeftButton);
-        QTest::keyClick(field(editor, "editor.name"), Qt::Key_Q, Qt::ControlModifier);
+        quit.requestQuit(); // as every way to quit asks
         EXPECT_TRUE(quit.isQuitPending());
         EXPECT_TRUE(note->isVisibleTo(editor));
         EXPECT_EQ(note->text(), "Quiventra will quit once this item is saved.");

@@ -181,18 +181,15 @@ TEST_F(SettingsWindow_, ContentThatAsksFirstHoldsTheTabAndTheWindowUntilTheUserA
 }
 
 // The keys a user tries: Ctrl+W and Escape close the window, asking first where the content holds
-// something; Ctrl+Q asks the program to quit, which decides whether it may.
-TEST_F(SettingsWindow_, CtrlWAndEscapeCloseItAndCtrlQAsksTheProgramToQuit) {
+// something.
+TEST_F(SettingsWindow_, CtrlWAndEscapeCloseIt) {
     QPointer<Unconfirmed> codes;
-    int quits = 0;
-    SettingsWindow settings(
-        [&](QWidget* parent) {
-            codes = new Unconfirmed(parent);
-            codes->setMinimumSize(300, 200);
-            codes->agreed = true;
-            return codes.data();
-        },
-        [&] { ++quits; });
+    SettingsWindow settings([&](QWidget* parent) {
+        codes = new Unconfirmed(parent);
+        codes->setMinimumSize(300, 200);
+        codes->agreed = true;
+        return codes.data();
+    });
     const auto present = [&] {
         settings.present();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
@@ -209,9 +206,6 @@ TEST_F(SettingsWindow_, CtrlWAndEscapeCloseItAndCtrlQAsksTheProgramToQuit) {
     QTest::keyClick(&settings, Qt::Key_Escape);
     EXPECT_TRUE(settings.isVisible()); // the content asks first
     ASSERT_TRUE(codes->pendingLeave);
-    QTest::keyClick(&settings, Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_EQ(quits, 1);
-    EXPECT_TRUE(settings.isVisible());
     codes->agree();
     EXPECT_FALSE(settings.isVisible());
 }
