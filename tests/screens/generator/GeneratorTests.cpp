@@ -60,7 +60,8 @@ protected:
 };
 
 // Whether `text` is `count` words of the shipped list joined by `separator`. A few of the list's
-// words hold a "-" themselves (t-shirt, yo-yo), so a passphrase is not split at its separator.
+// words hold a "-" themselves (t-shirt, yo-yo), so a passphrase is not split at its separator, nor
+// is a "-" in it taken for one.
 bool joinsListWords(QStringView text, QStringView separator, int count) {
     static const QSet<QString> words(Wordlist::effLarge().cbegin(), Wordlist::effLarge().cend());
     if (count == 1)
@@ -147,7 +148,7 @@ TEST_F(Generator, OpensWithATwentyCharacterPasswordAndMakesAValueOfEachModeAnew)
     ASSERT_TRUE(separator);
     type(separator, "");
     EXPECT_EQ(separator->placeholderText(), "-");
-    EXPECT_FALSE(shown(view).contains('-'));
+    EXPECT_TRUE(joinsListWords(shown(view), u"", 5)) << shown(view).toStdString();
     auto* stepper = view->findChild<GlassStepper*>();
     for (int i = 0; i < 10; ++i)
         QTest::mouseClick(stepper->incrementButton(), Qt::LeftButton);
