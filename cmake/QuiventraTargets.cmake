@@ -70,9 +70,25 @@ function(quiventra_add_fuzzer)
     endif()
 endfunction()
 
-# quiventra_add_benchmark(NAME <name> SOURCES <files...> LIBS <targets...>)
+# quiventra_benchmark_test(<target> [<arguments>...])
+# The benchmark program run once in the test run, each benchmark for the shortest time Google
+# Benchmark takes (one that fixes its own iterations keeps them), so that a benchmark that crashes,
+# throws or reports an error fails the run. Its figures are not judged there: they are read from a
+# run by hand. Like the tests, it paints off screen and never reaches the desktop's session bus (the
+# start-up benchmark then brings a bus and keyring of its own).
+function(quiventra_benchmark_test target)
+    string(REGEX REPLACE "^bench_" "" name ${target})
+    add_test(NAME bench.${name} COMMAND ${target} --benchmark_min_time=0.001 ${ARGN})
+    set_tests_properties(bench.${name} PROPERTIES LABELS bench TIMEOUT 300
+        FAIL_REGULAR_EXPRESSION "ERROR OCCURRED"
+        ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen;DBUS_SESSION_BUS_ADDRESS=unset:")
+endfunction()
+
+# quiventra_add_benchmark(NAME <name> SOURCES <files...> LIBS <targets...> [TEST_ARGS <arguments...>])
+# TEST_ARGS: what the test run passes besides the time (quiventra_benchmark_test).
 function(quiventra_add_benchmark)
-    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;TEST_ARGS" ${ARGN})
     add_executable(bench_${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(bench_${ARG_NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    quiventra_benchmark_test(bench_${ARG_NAME} ${ARG_TEST_ARGS})
 endfunction()

@@ -26,12 +26,16 @@ OrderedItems& OrderedItems::operator=(const OrderedItems& other) {
     return *this;
 }
 
+OrderedItems::OrderedItems(OrderedItems&& other) noexcept
+    : m_list(std::move(other.m_list)), m_index(std::move(other.m_index)),
+      m_making(std::exchange(other.m_making, {})), m_texts(std::move(other.m_texts)) {}
+
 OrderedItems& OrderedItems::operator=(OrderedItems&& other) noexcept {
     if (this != &other) {
         m_making.waitForFinished();
         m_list = std::move(other.m_list);
         m_index = std::move(other.m_index);
-        m_making = std::move(other.m_making);
+        m_making = std::exchange(other.m_making, {});
         m_texts = std::move(other.m_texts);
     }
     return *this;

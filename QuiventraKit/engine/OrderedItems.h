@@ -36,7 +36,9 @@ public:
     OrderedItems() = default;
     OrderedItems(const OrderedItems& other);
     OrderedItems& operator=(const OrderedItems& other);
-    OrderedItems(OrderedItems&&) noexcept = default;
+    // Takes over the search texts being made; `other` is left empty, ready to be assigned or
+    // destroyed.
+    OrderedItems(OrderedItems&& other) noexcept;
     // Both wait for the search texts this object is making: no build outlives its list's owner.
     OrderedItems& operator=(OrderedItems&& other) noexcept;
     ~OrderedItems();
@@ -73,7 +75,9 @@ private:
 
     VaultItemList m_list;
     Index m_index;
-    mutable QFuture<std::shared_ptr<ItemSearchIndex>> m_making; // the texts of a new list, on the pool
+    // The texts of a new list, on the pool. Never left moved-from: a moved-from QFuture has no state,
+    // and waiting on it, or asking whether it is valid, crashes.
+    mutable QFuture<std::shared_ptr<ItemSearchIndex>> m_making;
     mutable ItemSearchIndex m_texts;
 };
 

@@ -29,6 +29,14 @@ VaultItem PreparedSave::stampedAt(const QString& updatedAt) const {
     return item;
 }
 
+PreparedSave PreparedSave::copiedAs(const QString& id, const QString& name) const {
+    PreparedSave copy = *this;
+    copy.m_prepared.id = id;
+    copy.m_prepared.name = name;
+    copy.m_prepared.revision.reset();
+    return copy;
+}
+
 std::optional<VaultItem> PreparedSave::earlierAttempt(const ServerCopy& server,
                                                       const SecretBytes& key) const {
     if (server.state != ServerCopy::State::stored || server.row->vaultID() != m_prepared.vaultId)

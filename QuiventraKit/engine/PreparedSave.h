@@ -25,6 +25,8 @@ public:
     // The item as this save seals it at `updatedAt`: that modification time, the creation time of a
     // new item that has none, and the replaced password kept in the history as changed then.
     VaultItem stampedAt(const QString& updatedAt) const;
+    // The same save made of a copy of the item: under `id` and `name`, with no revision.
+    PreparedSave copiedAs(const QString& id, const QString& name) const;
 
     // The server's copy met in a conflict, when it is an earlier attempt of this save whose reply
     // was lost: a row of the item's vault that opens under `key` and the item's label to exactly

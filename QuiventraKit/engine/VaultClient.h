@@ -440,6 +440,13 @@ private:
     // Uploads a row under an id the server has not seen; an earlier attempt that arrived counts.
     QCoro::Task<qint64> putNewRow(QString id, QString envelope, QString vaultID,
                                   const ActiveSession& session);
+    // Uploads a copy of an item as a new row and stores it. Its id is one every attempt of the same
+    // write derives alike, so a copy an earlier attempt stored, its replies lost, is met at the
+    // server's conflict, recognised by its content and taken; where that id holds something else
+    // by now (the earlier copy edited or deleted since), the copy goes under a new id. The copy as
+    // stored.
+    QCoro::Task<VaultItem> putCopy(PreparedSave prepared, QString updatedAt, SecretBytes key,
+                                   const ActiveSession& session);
     // Takes over the server's item row after a conflict, unless it is older or fails the checks.
     void adopt(const Row& itemRow);
     void removeItemFromModel(const QString& id);
@@ -467,7 +474,7 @@ private:
     QCoro::Task<SaveOutcome> saveOverOwnRow(VaultItem prepared, Row own);
     // The rest of a save the server refused with a conflict over another writer's copy: the edit
     // is kept as a new item beside it.
-    QCoro::Task<SaveOutcome> keepConflictCopy(VaultItem item, QString updatedAt, ServerCopy server,
+    QCoro::Task<SaveOutcome> keepConflictCopy(PreparedSave prepared, QString updatedAt, ServerCopy server,
                                               SecretBytes key, const ActiveSession& session);
 
     // --- Folders ---

@@ -1,31 +1,41 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
+#include "QuiventraKit/engine/PreparedSave.h"
 #include "QuiventraKit/engine/ServerCopy.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/model/VaultID.h"
+
+#include <QUuid>
 
 // After a conflict nothing of the edit is lost: it is uploaded again as a new item beside the
 // server's copy, and the notice says why a second item appeared.
 
 namespace quiventra {
 
-QCoro::Task<SaveOutcome> VaultClient::keepConflictCopy(VaultItem item, QString updatedAt, ServerCopy server,
-                                                       SecretBytes key, const ActiveSession& session) {
+namespace {
+
+// The id of the conflict copy of an edit of this item from this revision (none: a new item). Every
+// attempt of the save makes the same one, so a copy an earlier attempt stored, its replies lost, is
+// found again instead of being made twice; a later edit starts from the revision the conflict
+// brought and gets a copy of its own.
+QString copyID(const QString& itemID, std::optional<qint64> baseRevision) {
+    static const QUuid copies(QStringLiteral("9c789e3c-706d-4f58-a58b-58dadd573d4d"));
+    return VaultID::derivedID(
+        copies, itemID + u'/' + (baseRevision ? QString::number(*baseRevision) : QStringLiteral("new")));
+}
+
+} // namespace
+
+QCoro::Task<SaveOutcome> VaultClient::keepConflictCopy(PreparedSave prepared, QString updatedAt,
+                                                       ServerCopy server, SecretBytes key,
+                                                       const ActiveSession& session) {
     const bool gone = server.isGone();
-
-    VaultItem copy = item;
-    copy.id = VaultID::newID();
-    copy.revision.reset();
-    if (!gone)
-        copy.name = item.name + conflictSuffix();
-    const QString copyEnvelope = seal(copy, key);
-
-    QCoro::Task<qint64> upload = putNewRow(copy.id, copyEnvelope, copy.vaultId, session);
-    const qint64 revision = co_await upload;
-    requireCurrent(session);
-    copy.revision = revision;
-    store(copy, copyEnvelope, revision, updatedAt);
+    const VaultItem& item = prepared.unstamped();
+    const QString copyName = gone ? item.name : item.name + conflictSuffix();
+    QCoro::Task<VaultItem> upload = putCopy(prepared.copiedAs(copyID(item.id, item.revision), copyName),
+                                            updatedAt, std::move(key), session);
+    VaultItem copy = co_await upload;
 
     // The edited item takes what the server holds: its row (a deleted one removes it), or nothing
     // when the server has none; without either only a sync tells.

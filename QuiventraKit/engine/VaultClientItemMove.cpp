@@ -1,7 +1,6 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
 #include "QuiventraKit/engine/PreparedSave.h"
-#include "QuiventraKit/engine/ServerCopy.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/model/VaultID.h"
@@ -27,9 +26,7 @@ QString movedButKeptNotice(const QString& name) {
 // failed) is found again at the server's conflict instead of being made twice.
 QString copyID(const QString& itemID, const QString& vaultID) {
     static const QUuid moves(QStringLiteral("c659cf17-cbfd-41c2-8b5c-00b00779bdf5"));
-    return QUuid::createUuidV5(moves, QString(itemID + u'/' + vaultID))
-        .toString(QUuid::WithoutBraces)
-        .toLower();
+    return VaultID::derivedID(moves, itemID + u'/' + vaultID);
 }
 
 } // namespace
@@ -44,40 +41,15 @@ QCoro::Task<VaultItem> VaultClient::moveItem(QString id, QString toVault) {
         throw VaultError(VaultError::Code::unknownVault);
     if (source->vaultId == toVault)
         co_return *source;
-    const SecretBytes key = targetKey->clone();
 
     VaultItem unstamped = *source;
     unstamped.id = copyID(source->id, toVault);
     unstamped.revision.reset();
     unstamped.folderId.reset(); // folders belong to one vault
     unstamped.vaultId = toVault;
-    const PreparedSave prepared(unstamped, std::nullopt, false);
-    VaultItem copy = prepared.stampedAt(nextUpdatedAt({source->updatedAt}));
-    QString envelope = seal(copy, key);
-
-    QCoro::Task<qint64> upload = putNewRow(copy.id, envelope, toVault, session);
-    Attempt<qint64> sent = co_await attempt(std::move(upload));
-    if (sent.failure) {
-        if (!sent.failure->isConflict())
-            throw *sent.failure;
-        requireCurrent(session);
-        const ServerCopy server = ServerCopy::of(*sent.failure, copy.id);
-        if (std::optional<VaultItem> stored = prepared.earlierAttempt(server, key)) {
-            copy = std::move(*stored);
-            envelope = QString::fromUtf8(*server.row->data);
-            sent.value = server.row->revision;
-        } else {
-            // That id holds something else by now (the earlier copy, edited or deleted since):
-            // this move copies afresh.
-            copy.id = VaultID::newID();
-            envelope = seal(copy, key);
-            QCoro::Task<qint64> afresh = putNewRow(copy.id, envelope, toVault, session);
-            sent.value = co_await afresh;
-        }
-    }
-    requireCurrent(session); // the copy arrives with the next sync
-    copy.revision = *sent.value;
-    store(copy, envelope, *sent.value, copy.updatedAt);
+    QCoro::Task<VaultItem> upload = putCopy(PreparedSave(unstamped, std::nullopt, false),
+                                            nextUpdatedAt({source->updatedAt}), targetKey->clone(), session);
+    const VaultItem copy = co_await upload;
 
     bool changedElsewhere = false;
     try {

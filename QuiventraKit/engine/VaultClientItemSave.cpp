@@ -95,7 +95,7 @@ QCoro::Task<SaveOutcome> VaultClient::uploadItem(VaultItem item, bool mayTakeOwn
             co_return co_await over;
         }
         QCoro::Task<SaveOutcome> copy =
-            keepConflictCopy(std::move(item), updatedAt, server, std::move(sealingKey), session);
+            keepConflictCopy(std::move(prepared), updatedAt, server, std::move(sealingKey), session);
         co_return co_await copy;
     }
 

@@ -2,17 +2,19 @@
 
 #include "QuiventraKit/crypto/AD.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/engine/PreparedSave.h"
 #include "QuiventraKit/engine/ServerCopy.h"
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/engine/VaultStorage.h"
 #include "QuiventraKit/model/Timestamp.h"
+#include "QuiventraKit/model/VaultID.h"
 #include "QuiventraKit/model/Wipe.h"
 
 #include <algorithm>
 
-// The write steps that saving, folders and moves share.
+// The write steps that saving, conflict copies, folders and moves share.
 
 namespace quiventra {
 
@@ -72,6 +74,34 @@ QCoro::Task<qint64> VaultClient::putNewRow(QString id, QString envelope, QString
         if (tries == 2)
             throw failure;
     }
+}
+
+QCoro::Task<VaultItem> VaultClient::putCopy(PreparedSave prepared, QString updatedAt, SecretBytes key,
+                                            const ActiveSession& session) {
+    VaultItem copy = prepared.stampedAt(updatedAt);
+    QString envelope = seal(copy, key);
+    QCoro::Task<qint64> upload = putNewRow(copy.id, envelope, copy.vaultId, session);
+    Attempt<qint64> sent = co_await attempt(std::move(upload));
+    if (sent.failure) {
+        if (!sent.failure->isConflict())
+            throw *sent.failure;
+        requireCurrent(session);
+        const ServerCopy server = ServerCopy::of(*sent.failure, copy.id);
+        if (std::optional<VaultItem> stored = prepared.earlierAttempt(server, key)) {
+            copy = std::move(*stored);
+            envelope = QString::fromUtf8(*server.row->data);
+            sent.value = server.row->revision;
+        } else {
+            copy.id = VaultID::newID();
+            envelope = seal(copy, key);
+            QCoro::Task<qint64> afresh = putNewRow(copy.id, envelope, copy.vaultId, session);
+            sent.value = co_await afresh;
+        }
+    }
+    requireCurrent(session); // the copy arrives with the next sync
+    copy.revision = *sent.value;
+    store(copy, envelope, *sent.value, copy.updatedAt);
+    co_return copy;
 }
 
 void VaultClient::adopt(const Row& itemRow) {

@@ -1,11 +1,13 @@
 #include "QuiventraKit/model/VaultID.h"
 
-#include <QUuid>
-
 namespace quiventra::VaultID {
 
 QString newID() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}
+
+QString derivedID(const QUuid& space, const QString& name) {
+    return QUuid::createUuidV5(space, name).toString(QUuid::WithoutBraces).toLower();
 }
 
 bool isValid(const QString& text) {

@@ -380,3 +380,72 @@ TEST_F(RepeatedSave,
         }
     }
 }
+
+TEST_F(RepeatedSave, AConflictCopyWhoseRepliesWereAllLostIsMadeOnceWhenTheEditIsSavedAgain) {
+    struct Case {
+        const char* name;
+        bool syncBetween; // this device learned of the copy and of B's edit before saving again
+        bool editChanged; // the edit saved again is not the one that was lost
+    };
+    const QList<Case> cases = {
+        {"saved again", false, false},
+        {"saved again after a sync", true, false},
+        {"changed before it was saved again", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString copyName = QString(c.name) + " (conflict copy)";
+        const VaultItem original = shared(c.name);
+        const VaultItem fromB = editOnB(original.id, "from B");
+        // The item's upload meets B's edit; every upload of the copy is stored and its reply lost.
+        script({{"method", "PUT"}, {"path", "/api/v1/items/" + original.id}, {"mode", "handle"}});
+        script(
+            {{"method", "PUT"}, {"pathPrefix", "/api/v1/items/"}, {"mode", "commitThenDrop"}, {"times", 0}});
+        stampInOneSecond();
+        try {
+            save(*a, withNotes(original, "from A"));
+            ADD_FAILURE() << "the save succeeded";
+        } catch (const APIError& error) {
+            EXPECT_TRUE(error.isNetwork()); // the editor shows it and keeps the edit
+        }
+        server.clearScripts();
+        if (c.syncBetween)
+            awaitTask(a->sync());
+
+        time.now = time.now.addSecs(60);
+        const VaultItem edit = withNotes(original, c.editChanged ? "from A, changed" : "from A");
+        const SaveOutcome outcome = save(*a, edit);
+        EXPECT_TRUE(outcome.conflict);
+        EXPECT_EQ(outcome.item.name, copyName);
+        EXPECT_EQ(outcome.item.notes, edit.notes);
+        EXPECT_EQ(a->notice(), "\u201C" + QString(c.name) +
+                                   "\u201D was changed on another device. Your edit was saved as \u201C" +
+                                   copyName + "\u201D.");
+        EXPECT_EQ(find(*a, original.id), fromB);
+        EXPECT_EQ(find(*a, outcome.item.id), outcome.item);
+        EXPECT_EQ(cachedRow(*storage, outcome.item.id)->revision, *outcome.item.revision);
+        a->setNotice(std::nullopt);
+
+        // One copy of an edit saved again; one more of an edit changed since, the first kept as stored.
+        awaitTask(a->sync());
+        awaitTask(b->sync());
+        EXPECT_EQ(find(*b, outcome.item.id), outcome.item);
+        EXPECT_EQ(names(*b).count(copyName), c.editChanged ? 2 : 1);
+        EXPECT_EQ(names(*a), names(*b));
+    }
+}
+
+TEST_F(ItemConflict, EachConflictOfLaterEditsKeepsACopyOfItsOwn) {
+    const VaultItem original = shared("Bank");
+    QStringList copies;
+    for (const QString& round : {"first", "second"}) {
+        SCOPED_TRACE(round.toStdString());
+        editOnB(original.id, "from B, " + round);
+        const SaveOutcome outcome = save(*a, withNotes(*find(*a, original.id), "from A, " + round));
+        EXPECT_TRUE(outcome.conflict);
+        EXPECT_FALSE(copies.contains(outcome.item.id));
+        copies.append(outcome.item.id);
+    }
+    awaitTask(b->sync());
+    EXPECT_EQ(names(*b).count("Bank (conflict copy)"), 2);
+}

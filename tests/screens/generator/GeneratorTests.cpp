@@ -11,6 +11,9 @@
 #include "QuiventraKit/tools/PasswordGenerator.h"
 #include "QuiventraKit/tools/Wordlist.h"
 
+#include <QSet>
+#include <QStringView>
+
 #include <cmath>
 
 using namespace quiventra;
@@ -55,6 +58,21 @@ protected:
         return error->isVisibleTo(view) ? error->findChild<GlassText*>()->text() : QString();
     }
 };
+
+// Whether `text` is `count` words of the shipped list joined by `separator`. A few of the list's
+// words hold a "-" themselves (t-shirt, yo-yo), so a passphrase is not split at its separator, nor
+// is a "-" in it taken for one.
+bool joinsListWords(QStringView text, QStringView separator, int count) {
+    static const QSet<QString> words(Wordlist::effLarge().cbegin(), Wordlist::effLarge().cend());
+    if (count == 1)
+        return words.contains(text.toString());
+    for (qsizetype at = text.indexOf(separator); at >= 0; at = text.indexOf(separator, at + 1)) {
+        if (words.contains(text.first(at).toString()) &&
+            joinsListWords(text.sliced(at + separator.size()), separator, count - 1))
+            return true;
+    }
+    return false;
+}
 
 // The strength the sheet promises for a setting: its label and its bits rounded as the meter shows them.
 struct Figure {
@@ -120,10 +138,7 @@ TEST_F(Generator, OpensWithATwentyCharacterPasswordAndMakesAValueOfEachModeAnew)
     EXPECT_EQ(find<GlassSlider>(view, "generator.length")->maximum(), 128);
 
     switchMode(view, Mode::passphrase);
-    const QStringList words = shown(view).split('-');
-    EXPECT_EQ(words.size(), 5);
-    for (const QString& word : words)
-        EXPECT_TRUE(Wordlist::effLarge().contains(word));
+    EXPECT_TRUE(joinsListWords(shown(view), u"-", 5)) << shown(view).toStdString();
     EXPECT_EQ(find<GeneratorOutput>(view, "generator.output")->accessibleName(), "Generated passphrase");
     EXPECT_TRUE(view->findChild<GlassStepper*>()->isVisibleTo(view));
     EXPECT_FALSE(find<GlassSlider>(view, "generator.length")->isVisibleTo(view));
@@ -133,7 +148,7 @@ TEST_F(Generator, OpensWithATwentyCharacterPasswordAndMakesAValueOfEachModeAnew)
     ASSERT_TRUE(separator);
     type(separator, "");
     EXPECT_EQ(separator->placeholderText(), "-");
-    EXPECT_FALSE(shown(view).contains('-'));
+    EXPECT_TRUE(joinsListWords(shown(view), u"", 5)) << shown(view).toStdString();
     auto* stepper = view->findChild<GlassStepper*>();
     for (int i = 0; i < 10; ++i)
         QTest::mouseClick(stepper->incrementButton(), Qt::LeftButton);
