@@ -104,7 +104,7 @@ HttpReply Router::handle(const HttpRequest& request) const {
     const std::string method = request.method() == "HEAD" ? "GET" : request.method();
     std::vector<std::string> params;
     for (const Route& route : routes_)
-        if (route.method == method && route.pattern.match(request.path, params))
+        if (route.method == method && route.pattern.match(request.segments, params))
             return dispatch(request, params, route);
     // A method no route takes: one HTTP knows but the server does not serve, or none at all.
     return refusal(method == "PATCH" || method == "OPTIONS" ? 404 : 400);
