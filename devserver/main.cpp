@@ -3,6 +3,7 @@
 #include "devserver/core/Crypto.h"
 #include "devserver/core/Options.h"
 #include "devserver/http/HttpServer.h"
+#include "devserver/http/LogLine.h"
 #include "devserver/routes/Routes.h"
 #include "devserver/server/Router.h"
 #include "devserver/server/ServerState.h"
@@ -57,9 +58,7 @@ int main(int argc, char** argv) {
         addRoutes(router, options->testHooks);
         HttpServer server(state.connections, bodyLimit,
                           [&router](const HttpRequest& request) { return router.handle(request); });
-        server.setLog([](const std::string& method, const std::string& path, int status) {
-            std::cerr << method << " " << path << " " << status << std::endl;
-        });
+        server.setLog(LogLine::write);
 
         const int port = server.bind(options->host, options->port);
         if (port <= 0) {

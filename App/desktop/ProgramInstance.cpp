@@ -1,5 +1,6 @@
 #include "App/desktop/ProgramInstance.h"
 
+#include "App/desktop/DataFolder.h"
 #include "App/desktop/LockFileHolder.h"
 #include "App/desktop/UserRuntimeFolder.h"
 
@@ -23,14 +24,6 @@ namespace {
 constexpr QByteArrayView showRequest = "show\n";
 constexpr QByteArrayView shownAnswer = "ok\n";
 constexpr int retryMs = 50;
-
-// The folder made private to the user when it is missing, as the program's writers make it.
-void makeFolder(const QString& folder) {
-    if (QFileInfo::exists(folder))
-        return;
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
 
 // Takes the lock over from a holder judged gone, unless the file changed since it was judged (a new
 // holder took it meanwhile). A program that runs on this machine keeps its lock file locked by the
@@ -79,7 +72,8 @@ Answer askToShow(const std::optional<QString>& serverName, std::chrono::millisec
 } // namespace
 
 ProgramInstance::Claim ProgramInstance::claim(const QString& dataFolder, std::chrono::milliseconds reach) {
-    makeFolder(dataFolder);
+    if (!DataFolder::prepare(dataFolder))
+        return {Claim::Outcome::notOwnFolder, nullptr, notOwnFolderText(dataFolder)};
     auto lock = std::make_unique<QLockFile>(QDir(dataFolder).filePath(QStringLiteral("Quiventra.lock")));
     // A running program's lock never goes stale with age; whether its holder lives decides.
     lock->setStaleLockTime(0);
@@ -118,6 +112,12 @@ QString ProgramInstance::notALockFileText(const QString& lockFile) {
     return QStringLiteral("Quiventra cannot lock its data folder: %1 is not a file. Remove it, then start "
                           "Quiventra again.")
         .arg(lockFile);
+}
+
+QString ProgramInstance::notOwnFolderText(const QString& dataFolder) {
+    return QStringLiteral("Quiventra cannot use its data folder: %1 belongs to another user or others may "
+                          "write to it. Make it yours alone or remove it, then start Quiventra again.")
+        .arg(dataFolder);
 }
 
 void ProgramInstance::reportRefusal(const QString& text) {

@@ -19,7 +19,8 @@ namespace quiventra {
 // A lock is taken over unless it names a live program of this user on this machine (not one left by
 // a program that died, on another machine, of another program or that cannot be read) that also
 // listens for this folder (not one that holds another folder). Where a lock file cannot be, because
-// something else is at its path, the start says so and does not run.
+// something else is at its path, and where the folder is not the user's alone (DataFolder), the start
+// says so and does not run.
 class ProgramInstance : public QObject {
     Q_OBJECT
 
@@ -35,10 +36,11 @@ public:
             shown,        // the program running on the folder was asked to show its main window
             noAnswer,     // a live program holds the folder but did not answer that request
             notALockFile, // something that cannot be a lock file is at the lock file's path
+            notOwnFolder, // the data folder is another user's, or others may write to it
         };
         Outcome outcome = Outcome::runs;
         std::unique_ptr<ProgramInstance> instance;
-        QString refusal; // what a start that does not run says (noAnswer, notALockFile)
+        QString refusal; // what a start that does not run says (all but runs and shown)
     };
 
     static Claim claim(const QString& dataFolder, std::chrono::milliseconds reach = reachTimeout);
@@ -47,6 +49,7 @@ public:
     // waits for the user to close.
     static QString noAnswerText();
     static QString notALockFileText(const QString& lockFile);
+    static QString notOwnFolderText(const QString& dataFolder);
     static void reportRefusal(const QString& text);
 
     // The local server of a folder: its user's id and a hash of its canonical path, in the user's

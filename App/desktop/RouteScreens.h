@@ -7,8 +7,9 @@ namespace quiventra {
 class AppModel;
 class MacState;
 
-// The screens the main window routes between. A route whose screen is not built yet shows a
-// placeholder with its name; a screen takes its place by its factory here.
+// The screens the main window routes between, each made by its factory here when its route comes:
+// the sign-in screen (AuthView), the unlock screen (UnlockView) and the vault (MainView, with the
+// item editor's maker).
 RootView::Screens routeScreens(AppModel& app, MacState& state);
 
 } // namespace quiventra

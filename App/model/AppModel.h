@@ -77,7 +77,7 @@ public:
     // Whether a quit may go on now, or must wait for what holds it back.
     QuitGuard& quitGuard() const { return *m_quitGuard; }
 
-    // The root view's offer alert sets it back when it closes.
+    // didUnlock raises the offer; the answer to the offer alert sets it back (AppAlerts).
     void setOfferBiometrics(bool offer);
 
     // --- The server address ---

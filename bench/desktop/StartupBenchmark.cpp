@@ -16,6 +16,7 @@
 #include "QuiventraKit/crypto/AD.h"
 #include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
+#include "QuiventraKit/engine/BackgroundWorkScope.h"
 #include "QuiventraKit/engine/FileVaultStorage.h"
 #include "QuiventraKit/engine/KeyChecks.h"
 #include "QuiventraKit/model/VaultID.h"
@@ -206,6 +207,7 @@ int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--locked") == 0 || std::strcmp(argv[1], "--unlock") == 0))
         return bench::runStartupChild(argc, argv, std::strcmp(argv[1], "--unlock") == 0);
     QCoreApplication application(argc, argv);
+    const BackgroundWorkScope backgroundWork;
     std::optional<test::GnomeKeyring> keyring;
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         keyring.emplace();

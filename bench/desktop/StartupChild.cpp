@@ -1,9 +1,7 @@
 #include "StartupChild.h"
 
-#include "App/desktop/ProgramInstance.h"
-#include "App/desktop/QuiventraMacApp.h"
+#include "App/desktop/ProgramStart.h"
 #include "App/desktop/RootView.h"
-#include "QuiventraKit/platform/VaultPaths.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
@@ -77,19 +75,14 @@ QCoro::Task<> unlock(AppModel& app, QString password) {
 } // namespace
 
 int runStartupChild(int argc, char** argv, bool unlockToo) {
-    QuiventraMacApp::prepareBeforeApplication();
-    QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Quiventra"));
-    QApplication::setApplicationName(QStringLiteral("Quiventra"));
-    const ProgramInstance::Claim claim = ProgramInstance::claim(VaultPaths::privateDirectory());
-    if (!claim.instance) {
-        say("another program runs on the data folder");
+    ProgramStart start(argc, argv);
+    if (start.claimDataFolder()) {
+        say("the program did not run on the data folder");
         return 1;
     }
-    QuiventraMacApp::prepare();
     FirstPaint firstPaint;
-    application.installEventFilter(&firstPaint);
-    QuiventraMacApp program;
+    QApplication::instance()->installEventFilter(&firstPaint);
+    QuiventraMacApp& program = start.makeProgram();
     QElapsedTimer unlockTime;
     std::optional<QCoro::Task<>> unlocking;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The measured side of the start-up benchmark: the desktop program as main() starts it (its claim
-// of the data folder, the work it reads ahead), over the environment the parent prepared,
-// reporting on standard output:
+// The measured side of the start-up benchmark: the desktop program as main() starts it
+// (ProgramStart: its claim of the data folder, the work it reads ahead), over the environment the
+// parent prepared, reporting on standard output:
 //   "painted" once the main window has first been painted (locked);
 //   with unlock, then "unlocked <ms>" from the start of the unlock to the first paint of the vault
 //   screen, and "rss_kb <kB>" of resident memory at that moment.

@@ -32,6 +32,45 @@ std::string newRecoveryCode() {
     return code;
 }
 
+std::string beginSetup(ServerState& state, const Account& account) {
+    const std::string secret = Crypto::base32(Crypto::randomBytes(20));
+    Statement(state.db, "UPDATE accounts SET totp_pending = ? WHERE id = ?")
+        .bind(1, secret)
+        .bind(2, account.id)
+        .run();
+    return secret;
+}
+
+std::vector<std::string> enable(ServerState& state, const Account& account) {
+    Transaction tx(state.db);
+    Statement(
+        state.db,
+        "UPDATE accounts SET two_factor = 1, totp_secret = totp_pending, totp_pending = NULL WHERE id = ?")
+        .bind(1, account.id)
+        .run();
+    Statement(state.db, "DELETE FROM recovery_codes WHERE account_id = ?").bind(1, account.id).run();
+    std::vector<std::string> codes;
+    for (int i = 0; i < recoveryCodeCount; ++i) {
+        codes.push_back(newRecoveryCode());
+        Statement(state.db, "INSERT INTO recovery_codes (account_id, code_hash) VALUES (?, ?)")
+            .bind(1, account.id)
+            .bind(2, Accounts::hashAccountSecret(state.secret, account, normalizedRecoveryCode(codes.back())))
+            .run();
+    }
+    tx.commit();
+    return codes;
+}
+
+void disable(ServerState& state, const Account& account) {
+    Transaction tx(state.db);
+    Statement(state.db,
+              "UPDATE accounts SET two_factor = 0, totp_secret = NULL, totp_pending = NULL WHERE id = ?")
+        .bind(1, account.id)
+        .run();
+    Statement(state.db, "DELETE FROM recovery_codes WHERE account_id = ?").bind(1, account.id).run();
+    tx.commit();
+}
+
 bool isSixDigits(const std::string& code) {
     if (code.size() != 6)
         return false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace devserver {
 
@@ -14,6 +15,14 @@ inline constexpr int recoveryCodeCount = 8;
 
 std::string normalizedRecoveryCode(const std::string& code);
 std::string newRecoveryCode();
+
+// The account's setup: a new secret, kept as pending until enable() turns it on; returned in base32.
+std::string beginSetup(ServerState& state, const Account& account);
+// Turns two-factor sign-in on with the pending secret, in place of any recovery codes a set of
+// recoveryCodeCount new ones, which are returned (only their hashes are kept).
+std::vector<std::string> enable(ServerState& state, const Account& account);
+// Turns it off: the secrets and the recovery codes go.
+void disable(ServerState& state, const Account& account);
 
 // A six-digit code of the base32 secret for the current 30-second step or one step either side,
 // of a step later than the last one a code of the account was accepted for; that step is then

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 namespace devserver {
 
 namespace {
@@ -37,6 +39,17 @@ std::string decodedPath(std::string_view target) {
     return percentDecoded(target.substr(0, target.find('?')), false);
 }
 
+std::vector<std::string> decodedSegments(std::string_view target) {
+    const std::string_view path = target.substr(0, target.find('?'));
+    std::vector<std::string> segments;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        segments.push_back(percentDecoded(path.substr(start, end - start), false));
+        start = end + 1;
+    }
+    return segments;
+}
+
 std::vector<std::pair<std::string, std::string>> decodedQuery(std::string_view target) {
     std::vector<std::pair<std::string, std::string>> query;
     const std::size_t mark = target.find('?');
@@ -58,8 +71,8 @@ std::vector<std::pair<std::string, std::string>> decodedQuery(std::string_view t
 
 HttpRequest::HttpRequest(Message message, std::string remoteAddress, std::uint64_t connection)
     : message(std::move(message)), path(decodedPath(this->message.target())),
-      query(decodedQuery(this->message.target())), remoteAddress(std::move(remoteAddress)),
-      connection(connection) {}
+      segments(decodedSegments(this->message.target())), query(decodedQuery(this->message.target())),
+      remoteAddress(std::move(remoteAddress)), connection(connection) {}
 
 std::string HttpRequest::header(std::string_view name) const {
     const auto found = message.find(boost::beast::string_view(name.data(), name.size()));

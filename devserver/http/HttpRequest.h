@@ -27,6 +27,7 @@ struct HttpRequest {
 
     Message message;
     std::string path;                                       // percent-decoded, without the query
+    std::vector<std::string> segments;                      // of the path (decodedSegments)
     std::vector<std::pair<std::string, std::string>> query; // decoded, in the order sent
     std::string remoteAddress;
     std::uint64_t connection; // the first connection the server accepted is 1
@@ -35,6 +36,9 @@ struct HttpRequest {
 // A request target's path percent-decoded, and its query ("a=1&b=%20") as names and values with
 // '+' read as a blank.
 std::string decodedPath(std::string_view target);
+// The path's '/'-separated segments, split before each is percent-decoded: an encoded slash ("%2F")
+// is data inside its segment, never a separator. "/a/b" has the segments "", "a" and "b".
+std::vector<std::string> decodedSegments(std::string_view target);
 std::vector<std::pair<std::string, std::string>> decodedQuery(std::string_view target);
 
 } // namespace devserver

@@ -26,7 +26,7 @@ class HttpSession;
 class HttpServer {
 public:
     using Handler = std::function<HttpReply(const HttpRequest&)>; // called on the workers, concurrently
-    using Log = std::function<void(const std::string& method, const std::string& path, int status)>;
+    using Log = std::function<void(const std::string& line)>;     // LogLine::request's
 
     static constexpr std::size_t requestsPerConnection = 100;
 

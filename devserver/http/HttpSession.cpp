@@ -3,6 +3,7 @@
 #include "devserver/http/HttpError.h"
 #include "devserver/http/HttpRequest.h"
 #include "devserver/http/HttpServer.h"
+#include "devserver/http/LogLine.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
@@ -86,7 +87,7 @@ void HttpSession::awaitRequest() {
     parser_->body_limit(server_.bodyLimit_);
     readsToClose_ = false;
     method_.clear();
-    path_.clear();
+    target_.clear();
     if (buffer_.size() > 0)
         return readHeader();
     expiresAfterMs(server_.limits_.keepAliveTimeoutMs.load());
@@ -148,7 +149,7 @@ void HttpSession::parseHeader(std::size_t length, bool whole) {
 void HttpSession::checkHeader() {
     const HttpRequest::Message& message = parser_->get();
     method_ = std::string(message.method_string());
-    path_ = decodedPath(message.target());
+    target_ = std::string(message.target());
     if (message.target().size() > targetLimit)
         return refuse(414);
     const auto coding = message.find(http::field::transfer_encoding);
@@ -285,7 +286,7 @@ void HttpSession::failed(boost::system::error_code ec) {
         return close(); // the connection is closed without a reply
     if (parser_->is_header_done()) {
         method_ = std::string(parser_->get().method_string());
-        path_ = decodedPath(parser_->get().target());
+        target_ = std::string(parser_->get().target());
     }
     refuse(ec == http::error::body_limit ? 413 : 400);
 }
@@ -325,7 +326,7 @@ void HttpSession::drain() {
 
 void HttpSession::log(int status) const {
     if (server_.log_)
-        server_.log_(method_, path_, status);
+        server_.log_(LogLine::request(method_, target_, status));
 }
 
 } // namespace devserver

@@ -59,7 +59,7 @@ private:
     bool readsToClose_ = false; // a body without a length, running to the close
     std::string bodyToClose_;
     std::string method_; // of the request at hand, for the log
-    std::string path_;
+    std::string target_;
     std::optional<HttpReply::Message> reply_;
     std::optional<boost::beast::http::response_serializer<boost::beast::http::string_body>> serializer_;
     std::array<char, 16384> discard_{};

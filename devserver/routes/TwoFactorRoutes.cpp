@@ -1,6 +1,5 @@
 #include "devserver/auth/Sessions.h"
 #include "devserver/auth/TwoFactor.h"
-#include "devserver/core/Crypto.h"
 #include "devserver/core/JsonInput.h"
 #include "devserver/http/HttpError.h"
 #include "devserver/routes/Routes.h"
@@ -31,11 +30,7 @@ void addTwoFactorRoutes(Router& router) {
         const Account account = Sessions::requireAccount(call).account;
         if (account.twoFactor)
             throw HttpError(400, "two_factor_enabled", "Two-factor sign-in is already on.");
-        const std::string secret = Crypto::base32(Crypto::randomBytes(20));
-        Statement(call.state.db, "UPDATE accounts SET totp_pending = ? WHERE id = ?")
-            .bind(1, secret)
-            .bind(2, account.id)
-            .run();
+        const std::string secret = TwoFactor::beginSetup(call.state, account);
         const std::string uri = "otpauth://totp/Quiventra:" + account.email + "?secret=" + secret +
                                 "&issuer=Quiventra&algorithm=SHA1&digits=6&period=30";
         return {{"secret", secret}, {"otpauthUri", uri}};
@@ -53,25 +48,7 @@ void addTwoFactorRoutes(Router& router) {
         if (!TwoFactor::counted(call.state, account.email,
                                 TwoFactor::useTotp(call.state, account, *account.totpPending, code)))
             throw wrongCode();
-        Transaction tx(call.state.db);
-        Statement(call.state.db,
-                  "UPDATE accounts SET two_factor = 1, totp_secret = totp_pending, totp_pending = NULL "
-                  "WHERE id = ?")
-            .bind(1, account.id)
-            .run();
-        Statement(call.state.db, "DELETE FROM recovery_codes WHERE account_id = ?").bind(1, account.id).run();
-        nlohmann::json codes = nlohmann::json::array();
-        for (int i = 0; i < TwoFactor::recoveryCodeCount; ++i) {
-            const std::string recovery = TwoFactor::newRecoveryCode();
-            Statement(call.state.db, "INSERT INTO recovery_codes (account_id, code_hash) VALUES (?, ?)")
-                .bind(1, account.id)
-                .bind(2, Accounts::hashAccountSecret(call.state.secret, account,
-                                                     TwoFactor::normalizedRecoveryCode(recovery)))
-                .run();
-            codes.push_back(recovery);
-        }
-        tx.commit();
-        return {{"recoveryCodes", codes}};
+        return {{"recoveryCodes", TwoFactor::enable(call.state, account)}};
     });
 
     router.post("/api/v1/accounts/2fa/disable", [](Call& call) -> nlohmann::json {
@@ -85,14 +62,7 @@ void addTwoFactorRoutes(Router& router) {
         if (!TwoFactor::counted(call.state, account.email,
                                 TwoFactor::checkCode(call.state, account, code, usedRecovery)))
             throw wrongCode();
-        Transaction tx(call.state.db);
-        Statement(call.state.db,
-                  "UPDATE accounts SET two_factor = 0, totp_secret = NULL, totp_pending = NULL "
-                  "WHERE id = ?")
-            .bind(1, account.id)
-            .run();
-        Statement(call.state.db, "DELETE FROM recovery_codes WHERE account_id = ?").bind(1, account.id).run();
-        tx.commit();
+        TwoFactor::disable(call.state, account);
         return nlohmann::json::object();
     });
 }

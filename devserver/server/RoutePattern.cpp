@@ -6,17 +6,12 @@ namespace {
 
 constexpr std::string_view wildcard = "*";
 
-// The segment of `text` that starts at `start`: up to the next '/' or the end. The next one starts
-// one past its end; past the last segment, that is past the end of the text.
-std::string_view segmentAt(std::string_view text, std::size_t start) {
-    return text.substr(start, std::min(text.find('/', start), text.size()) - start);
-}
-
 } // namespace
 
 RoutePattern::RoutePattern(std::string_view pattern) {
     for (std::size_t start = 0; start <= pattern.size(); start += segments_.back().size() + 1)
-        segments_.emplace_back(segmentAt(pattern, start));
+        segments_.emplace_back(
+            pattern.substr(start, std::min(pattern.find('/', start), pattern.size()) - start));
 }
 
 RoutePattern RoutePattern::anyPath() {
@@ -25,22 +20,20 @@ RoutePattern RoutePattern::anyPath() {
     return pattern;
 }
 
-bool RoutePattern::match(std::string_view path, std::vector<std::string>& params) const {
+bool RoutePattern::match(const std::vector<std::string>& segments, std::vector<std::string>& params) const {
     params.clear();
     if (anyPath_)
         return true;
-    std::size_t start = 0;
-    for (const std::string& expected : segments_) {
-        if (start > path.size())
-            return false; // the path has fewer segments
-        const std::string_view segment = segmentAt(path, start);
-        if (expected == wildcard ? segment.empty() : segment != expected)
+    if (segments.size() != segments_.size())
+        return false;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const bool isWildcard = segments_[i] == wildcard;
+        if (isWildcard ? segments[i].empty() : segments[i] != segments_[i])
             return false;
-        if (expected == wildcard)
-            params.emplace_back(segment);
-        start += segment.size() + 1;
+        if (isWildcard)
+            params.push_back(segments[i]);
     }
-    return start > path.size(); // and not more
+    return true;
 }
 
 } // namespace devserver

@@ -6,17 +6,17 @@
 
 namespace devserver {
 
-// The paths a route takes: a pattern such as "/api/v1/items/*" matches a path of as many
-// '/'-separated segments, each literal one alike and each "*" by one segment of at least one
-// character, which becomes a param of the call; anyPath() matches every path. A match walks the path
-// once, without recursion, so no path takes more than steps of its length.
+// The paths a route takes: a pattern such as "/api/v1/items/*" matches a path of as many segments
+// (HttpRequest::segments), each literal one alike and each "*" by one segment of at least one
+// character, which becomes a param of the call; anyPath() matches every path. A match looks at each
+// segment once, without recursion.
 class RoutePattern {
 public:
     explicit RoutePattern(std::string_view pattern);
     static RoutePattern anyPath();
 
     // Whether the whole path matches; the params are then its "*" segments, in order.
-    bool match(std::string_view path, std::vector<std::string>& params) const;
+    bool match(const std::vector<std::string>& segments, std::vector<std::string>& params) const;
 
 private:
     RoutePattern() = default;

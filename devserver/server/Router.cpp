@@ -6,9 +6,8 @@
 #include "devserver/http/HttpError.h"
 #include "devserver/http/HttpReply.h"
 #include "devserver/http/HttpRequest.h"
+#include "devserver/http/LogLine.h"
 #include "devserver/server/ServerState.h"
-
-#include <iostream>
 
 namespace devserver {
 
@@ -104,7 +103,7 @@ HttpReply Router::handle(const HttpRequest& request) const {
     const std::string method = request.method() == "HEAD" ? "GET" : request.method();
     std::vector<std::string> params;
     for (const Route& route : routes_)
-        if (route.method == method && route.pattern.match(request.path, params))
+        if (route.method == method && route.pattern.match(request.segments, params))
             return dispatch(request, params, route);
     // A method no route takes: one HTTP knows but the server does not serve, or none at all.
     return refusal(method == "PATCH" || method == "OPTIONS" ? 404 : 400);
@@ -154,8 +153,8 @@ HttpReply Router::reply(Call& call, const Route& route) const {
     } catch (const HttpError& error) {
         reply = errorReply(error);
     } catch (const std::exception& error) {
-        std::cerr << "internal error on " << call.request.method() << " " << call.request.path << ": "
-                  << error.what() << std::endl;
+        LogLine::write("internal error on " + LogLine::word(call.request.method()) + " " +
+                       LogLine::path(call.request.target()) + ": " + error.what());
         reply.setStatus(500);
         reply.setContent(errorBody("internal", "The server failed to handle the request.").dump(), jsonType);
     }

@@ -36,7 +36,7 @@ public:
 
     explicit Router(ServerState& state) : state_(state) {}
 
-    // A pattern is a RoutePattern the whole percent-decoded path must match; its "*" segments are the
+    // A pattern is a RoutePattern the path's segments must match; its "*" segments are the
     // call's params. The first route registered that matches is taken.
     void get(const std::string& pattern, Handler handler);
     void post(const std::string& pattern, Handler handler);

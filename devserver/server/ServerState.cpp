@@ -1,8 +1,7 @@
 #include "devserver/server/ServerState.h"
 
+#include "devserver/http/LogLine.h"
 #include "devserver/store/Schema.h"
-
-#include <iostream>
 
 namespace devserver {
 
@@ -17,7 +16,7 @@ ServerState::ServerState(Options opts) : options(std::move(opts)), db(options.da
 
 void ServerState::sendMail(const std::string& to, const std::string& kind, const std::string& code) {
     // No mail is sent: the code goes to the log, where the person running the server reads it.
-    std::cerr << "mail to " << to << ": your Quiventra " << kind << " code is " << code << std::endl;
+    LogLine::write("mail to " + LogLine::word(to) + ": your Quiventra " + kind + " code is " + code);
     if (hooks)
         outbox.push_back({to, kind, code, clock.nowIso()});
 }

@@ -32,10 +32,11 @@
 namespace quiventra {
 void PrintTo(ProgramInstance::Claim::Outcome outcome, std::ostream* out) {
     using Outcome = ProgramInstance::Claim::Outcome;
-    *out << (outcome == Outcome::runs       ? "runs"
-             : outcome == Outcome::shown    ? "shown"
-             : outcome == Outcome::noAnswer ? "noAnswer"
-                                            : "notALockFile");
+    *out << (outcome == Outcome::runs           ? "runs"
+             : outcome == Outcome::shown        ? "shown"
+             : outcome == Outcome::noAnswer     ? "noAnswer"
+             : outcome == Outcome::notALockFile ? "notALockFile"
+                                                : "notOwnFolder");
 }
 } // namespace quiventra
 
@@ -343,6 +344,64 @@ TEST_F(ProgramInstanceTest, ALockIsTakenOverUnlessALiveProgramOfThisUserHoldsThe
     EXPECT_EQ(read(otherLock), otherLockContents) << "the other folder's lock stays its program's";
 }
 
+// A start runs on a data folder only when it is the user's and no one else may write to it (who
+// could rename or remove what is in it); it makes a missing one private. Another user's is made
+// here by root, as the tests run.
+TEST_F(ProgramInstanceTest, AStartRunsOnlyOnADataFolderOfTheUsersAlone) {
+    constexpr uid_t otherUser = 65534;
+    const QString data = home.filePath("data/Quiventra");
+    const QString own = privateFolder(home.filePath("own"));
+    const auto madeWith = [&](mode_t mode) {
+        return QDir().mkpath(data) && ::chmod(QFile::encodeName(data), mode) == 0;
+    };
+    const auto linkedTo = [&](const QString& target) {
+        QDir().mkpath(home.filePath("data"));
+        return QFile::link(target, data);
+    };
+    EXPECT_EQ(ProgramInstance::claim(data, briefReach).outcome, Outcome::runs) << "a missing folder";
+    struct stat made {};
+    ASSERT_EQ(::stat(QFile::encodeName(data).constData(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0700u);
+
+    const struct {
+        const char* folder;
+        std::function<bool()> make;
+        Outcome outcome;
+        bool asRootOnly = false;
+    } cases[] = {
+        {"the user's, readable by others", [&] { return madeWith(0755); }, Outcome::runs},
+        {"a link of the user's to a folder of the user's", [&] { return linkedTo(own); }, Outcome::runs},
+        {"open to everyone", [&] { return madeWith(0777); }, Outcome::notOwnFolder},
+        {"open to its group", [&] { return madeWith(0770); }, Outcome::notOwnFolder},
+        {"another user's",
+         [&] { return madeWith(0700) && ::chown(QFile::encodeName(data), otherUser, otherUser) == 0; },
+         Outcome::notOwnFolder, true},
+        {"another user's link to a folder of the user's",
+         [&] { return linkedTo(own) && ::lchown(QFile::encodeName(data), otherUser, otherUser) == 0; },
+         Outcome::notOwnFolder, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        if (c.asRootOnly && geteuid() != 0)
+            continue; // only root makes a folder another user's
+        QFile::remove(data);
+        QDir(data).removeRecursively();
+        QDir(own).removeRecursively();
+        privateFolder(own);
+        ASSERT_TRUE(c.make());
+        ProgramInstance::Claim claim = ProgramInstance::claim(data, briefReach);
+        EXPECT_EQ(claim.outcome, c.outcome);
+        const QString lock = QDir(data).filePath(QStringLiteral("Quiventra.lock"));
+        if (c.outcome == Outcome::runs) {
+            EXPECT_TRUE(QFileInfo::exists(lock));
+            EXPECT_TRUE(QFileInfo(data).isDir());
+        } else {
+            EXPECT_EQ(claim.refusal, ProgramInstance::notOwnFolderText(data));
+            EXPECT_FALSE(QFileInfo::exists(lock)) << "nothing is written into it";
+        }
+    }
+}
+
 TEST_F(ProgramInstanceTest, AStartReportsALiveHolderThatDoesNotAnswer) {
     QLockFile held(lockPath()); // this process, as a program that hangs
     ASSERT_TRUE(held.tryLock(0));
@@ -365,7 +424,8 @@ TEST_F(ProgramInstanceTest, ARefusalIsSaidInOneLineOnStderrAndInAMessageWindow) 
     const QString notALockFile = ProgramInstance::claim(folder).refusal;
     EXPECT_EQ(notALockFile, ProgramInstance::notALockFileText(lockPath()));
     EXPECT_TRUE(notALockFile.contains(lockPath()));
-    for (const QString& text : {ProgramInstance::noAnswerText(), notALockFile}) {
+    for (const QString& text :
+         {ProgramInstance::noAnswerText(), notALockFile, ProgramInstance::notOwnFolderText(folder)}) {
         SCOPED_TRACE(text.toStdString());
         QString shown;
         QTimer answerer;

@@ -1,3 +1,4 @@
+#include "devserver/http/HttpRequest.h"
 #include "devserver/server/RoutePattern.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ TEST(DevServerRoutePattern, MatchesWholeSegmentsOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " against " + c.path.substr(0, 40));
         std::vector<std::string> params = {"left over"};
-        EXPECT_EQ(RoutePattern(c.pattern).match(c.path, params), c.matches);
+        EXPECT_EQ(RoutePattern(c.pattern).match(devserver::decodedSegments(c.path), params), c.matches);
         if (c.matches)
             EXPECT_EQ(params, c.params);
     }
@@ -51,6 +52,6 @@ TEST(DevServerRoutePattern, MatchesWholeSegmentsOnly) {
 TEST(DevServerRoutePattern, AnyPathMatchesEveryPath) {
     std::vector<std::string> params;
     for (const std::string path : {"/", "", "/api/v1/items/a/b", "//"})
-        EXPECT_TRUE(RoutePattern::anyPath().match(path, params)) << path;
+        EXPECT_TRUE(RoutePattern::anyPath().match(devserver::decodedSegments(path), params)) << path;
     EXPECT_TRUE(params.empty());
 }

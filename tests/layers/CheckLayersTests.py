@@ -61,6 +61,39 @@ class CheckLayers(unittest.TestCase):
         })
         self.assertEqual((status, report), (0, ""))
 
+    def test_judges_an_include_by_the_file_it_names(self):
+        # (including file, include as written, the header it names), with and without that header in
+        # the tree: a build could generate it, or the include fail, and either way it is no less wrong.
+        cases = [
+            ("App/model/AppModel.cpp", "../desktop/RootView.h", "App/desktop/RootView.h"),
+            ("App/model/AppModel.cpp", "../../App/desktop/RootView.h", "App/desktop/RootView.h"),
+            ("App/screens/vault/MainView.cpp", "../auth/AuthView.h", "App/screens/auth/AuthView.h"),
+            ("enclave/main.cpp", "../App/desktop/RootView.h", "App/desktop/RootView.h"),
+            ("enclave/main.cpp", "./../QuiventraKit/engine/VaultClient.h", "QuiventraKit/engine/VaultClient.h"),
+            ("QuiventraKit/crypto/P256.cpp", "../engine/VaultClient.h", "QuiventraKit/engine/VaultClient.h"),
+            ("devserver/http/HttpServer.cpp", "../routes/Routes.h", "devserver/routes/Routes.h"),
+        ]
+        for source, written, header in cases:
+            for planted in [False, True]:
+                with self.subTest(source=source, include=written, planted=planted):
+                    files = {source: including(written)}
+                    if planted:
+                        files[header] = "int y;\n"
+                    status, report = run(files)
+                    self.assertEqual(status, 1)
+                    self.assertIn(f"{source}:1:", report)
+                    self.assertIn(header, report)
+
+    def test_passes_a_relative_include_of_what_a_folder_may_include(self):
+        status, report = run({
+            "App/model/AppModel.cpp": including("../model/AppModel.h", "Fixture.h"),
+            "App/model/AppModel.h": "int y;\n",
+            "App/model/Fixture.h": "int z;\n",
+            "enclave/main.cpp": including("EnclaveService.h", "../QuiventraKit/crypto/P256.h"),
+            "enclave/EnclaveService.h": "int w;\n",
+        })
+        self.assertEqual((status, report), (0, ""))
+
     def test_reports_an_empty_source_file(self):
         for empty in ["devserver/Router.cpp", "QuiventraKit/crypto/Empty.h", "enclave/Empty.cpp",
                       "tests/devserver/RequestFramerTests.cpp"]:

@@ -1,7 +1,7 @@
 // One program per data folder, with the real program on a private X server: a second start on a
 // folder shows the running program's window and goes with status 0, a start after the running one
-// was killed runs, as does one over a lock file left unreadable or by another machine, and programs
-// on two folders run side by side.
+// was killed runs, as does one over a lock file left unreadable or by another machine, programs
+// on two folders run side by side, and a start over a data folder others may change refuses it.
 #include "tests/program/X11Stack.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/Xvfb.h"
@@ -15,6 +15,9 @@
 
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quiventra::test;
 
@@ -44,6 +47,22 @@ protected:
     }
 
     QProcess& start(const QString& folder) {
+        return start(environmentOf(folder), QProcess::ForwardedErrorChannel);
+    }
+
+    QProcess& start(const QProcessEnvironment& environment, QProcess::ProcessChannelMode errors) {
+        auto program = std::make_unique<QProcess>();
+        program->setProcessEnvironment(environment);
+        program->setStandardOutputFile(QProcess::nullDevice());
+        program->setProcessChannelMode(errors);
+        tieToTestProcess(*program);
+        program->start(QStringLiteral(QUIVENTRA_PROGRAM), {});
+        EXPECT_TRUE(program->waitForStarted(10000));
+        programs.push_back(std::move(program));
+        return *programs.back();
+    }
+
+    QProcessEnvironment environmentOf(const QString& folder) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
             environment.insert(name, privateFolder(folder + u'/' + QLatin1String(name)));
@@ -53,15 +72,7 @@ protected:
         environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
         environment.insert("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
         environment.remove("WAYLAND_DISPLAY");
-        auto program = std::make_unique<QProcess>();
-        program->setProcessEnvironment(environment);
-        program->setStandardOutputFile(QProcess::nullDevice());
-        program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        tieToTestProcess(*program);
-        program->start(QStringLiteral(QUIVENTRA_PROGRAM), {});
-        EXPECT_TRUE(program->waitForStarted(10000));
-        programs.push_back(std::move(program));
-        return *programs.back();
+        return environment;
     }
 
     QString privateFolder(const QString& name) const {
@@ -137,6 +148,51 @@ TEST_F(ProgramInstanceTest, AStartOverALockLeftUnreadableOrByAnotherMachineRuns)
         QProcess& program = start("one");
         ASSERT_TRUE(eventually([&] { return shows(program); }));
         stopProcess(program);
+    }
+}
+
+// Without a home the data folder is "Quiventra" in the temporary directory, where any user may make
+// it first: a start over one that another user made, or that everyone may write to, says so with the
+// folder's path in a window and on stderr, writes nothing into it, and exits with 1 once the window
+// is closed.
+TEST_F(ProgramInstanceTest, AStartOverADataFolderNotTheUsersAloneSaysSoAndExits) {
+    constexpr uid_t otherUser = 65534;
+    const QString temporary = privateFolder(QStringLiteral("tmp"));
+    const QString data = temporary + QStringLiteral("/Quiventra");
+    // A user without a home cannot make the data directory below "/" that Qt then names; root, who
+    // runs the tests here, could, so it is made impossible for it too.
+    QFile plainFile(home.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
+    const struct {
+        const char* made;
+        mode_t mode;
+        bool byAnotherUser;
+    } cases[] = {{"by another user", 0700, true}, {"open to everyone", 0777, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.made);
+        if (c.byAnotherUser && geteuid() != 0)
+            continue; // only root makes a folder another user's
+        QDir(data).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(data));
+        ASSERT_EQ(::chmod(QFile::encodeName(data), c.mode), 0);
+        if (c.byAnotherUser)
+            ASSERT_EQ(::chown(QFile::encodeName(data), otherUser, otherUser), 0);
+        QProcessEnvironment environment = environmentOf(QStringLiteral("one"));
+        environment.remove("HOME");
+        environment.insert("XDG_DATA_HOME", plainFile.fileName() + QStringLiteral("/data"));
+        environment.insert("TMPDIR", temporary);
+        QProcess& program = start(environment, QProcess::SeparateChannels);
+        ASSERT_TRUE(eventually([&] { return shows(program); })) << "the refusal's window";
+        stack.closeWindowsOf(program.processId());
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_TRUE(said.contains(QStringLiteral("Quiventra cannot use its data folder: %1 ").arg(data)))
+            << said.toStdString();
+        EXPECT_TRUE(
+            QDir(data).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
     }
 }
 

@@ -3,6 +3,8 @@
 #include <QtGlobal>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -23,13 +25,21 @@ public:
     int topOf(qint64 pid) const;
     // Whether the window with the input focus is one of the process's.
     bool focusIsWith(qint64 pid) const;
+    // Asks each viewable top-level window of the process to close, as a window manager's close
+    // button does (WM_DELETE_WINDOW).
+    void closeWindowsOf(qint64 pid) const;
 
 private:
     qint64 pidOf(quint32 window) const;
+    quint32 atom(const char* name) const;
+    // The process's viewable top-level windows, lowest first, each with its stacking position.
+    std::vector<std::pair<int, quint32>> windowsOf(qint64 pid) const;
 
     xcb_connection_t* m_connection = nullptr;
     quint32 m_root = 0;
     quint32 m_pidAtom = 0;
+    quint32 m_protocolsAtom = 0;
+    quint32 m_deleteWindowAtom = 0;
 };
 
 } // namespace quiventra::test

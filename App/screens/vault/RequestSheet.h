@@ -10,11 +10,12 @@ namespace quiventra {
 // The sheet or confirmation that follows one request of the window state: it shows the sheet made for
 // the request while one is set, and nothing while none is. A request with the id of the one shown
 // keeps its sheet (asked again, the same request does not reopen it); any other request dismisses the
-// open sheet and opens its own. Like every sheet, it closes once the vault leaves the unlocked state.
-// For example:
+// open sheet and opens its own. It closes by force once the vault leaves the unlocked state
+// (SheetLifetime::whileUnlocked). MainView::follow ties each request of the main view to its sheet
+// so, with `make` building the sheet of a request:
 //
-//     connect(&state, &MacState::editorChanged, this, [this] {
-//         m_editor.follow(m_state.editor(), makeEditor, [this] { m_state.setEditor(std::nullopt); });
+//     connect(&state, &MacState::editorChanged, this, [this, make] {
+//         m_editor.follow(m_state.editor(), make, [this] { m_state.setEditor(std::nullopt); });
 //     });
 template <typename Dialog> class RequestSheet {
 public:

@@ -1,8 +1,9 @@
 #pragma once
 
-// Internal to the readers that walk JSON text with simdjson's on-demand parser (JSONValueReader, and
-// the api's reader of sync replies): the rules they share, so that every reader takes a value as
-// the others do.
+// Internal to the readers of JSON text: the rules they share, so that every reader takes a value as
+// the others do. The walks over simdjson's on-demand parser take them (JSONValueReader, the
+// item document's ItemDocumentReader and the api's SyncPageReader, the last two through JSONInput);
+// the skim of a document's top level (JSONValueSkim) its white space.
 
 #include "QuiventraKit/model/Wipe.h"
 #include "QuiventraKit/model/json/JSONCodingError.h"

@@ -1,0 +1,40 @@
+#include "App/desktop/ProgramStart.h"
+
+#include "App/desktop/AccessibilityLogFilter.h"
+#include "QuiventraKit/platform/VaultPaths.h"
+
+namespace quiventra {
+
+ProgramStart::BeforeApplication::BeforeApplication() {
+    // Before anything makes a logging category: no item text reaches a log, whatever the rules.
+    AccessibilityLogFilter::install();
+    QuiventraMacApp::prepareBeforeApplication();
+}
+
+ProgramStart::ProgramStart(int& argc, char** argv) : m_application(argc, argv) {
+    QApplication::setOrganizationName(QStringLiteral("Quiventra"));
+    QApplication::setApplicationName(QStringLiteral("Quiventra"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quiventra"));
+}
+
+std::optional<int> ProgramStart::claimDataFolder() {
+    m_claim = ProgramInstance::claim(VaultPaths::privateDirectory());
+    using Outcome = ProgramInstance::Claim::Outcome;
+    if (m_claim.outcome == Outcome::shown)
+        return 0;
+    if (m_claim.outcome != Outcome::runs) {
+        ProgramInstance::reportRefusal(m_claim.refusal);
+        return 1;
+    }
+    return std::nullopt;
+}
+
+QuiventraMacApp& ProgramStart::makeProgram() {
+    QuiventraMacApp::prepare();
+    QuiventraMacApp& program = m_program.emplace();
+    QObject::connect(m_claim.instance.get(), &ProgramInstance::showRequested, &m_application,
+                     [&program] { program.showMainWindow(); });
+    return program;
+}
+
+} // namespace quiventra
