@@ -6,6 +6,7 @@
 #include "App/design/GlassBackdrop.h"
 #include "App/design/GlassPanel.h"
 #include "App/design/ShadowCache.h"
+#include "QuiventraKit/engine/BackgroundWorkScope.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -141,6 +142,7 @@ BENCHMARK(runWarm)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    const BackgroundWorkScope backgroundWork;
     Appearance::shared().setValues({});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

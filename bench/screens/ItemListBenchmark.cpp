@@ -16,6 +16,7 @@
 #include "App/screens/vault/ItemListModel.h"
 #include "App/screens/vault/ItemListView.h"
 #include "App/screens/vault/ListSearchField.h"
+#include "QuiventraKit/engine/BackgroundWorkScope.h"
 #include "QuiventraKit/security/MemoryPasteboard.h"
 #include "QuiventraKit/security/SecureClipboard.h"
 
@@ -203,6 +204,7 @@ BENCHMARK(BM_PaintVisibleRows)->Unit(benchmark::kMillisecond)->ComputeStatistics
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    const BackgroundWorkScope backgroundWork;
     GlassFonts::registerFonts();
     GlassTransition::setMotionEnabled(false);
     Appearance::shared().setValues({});
