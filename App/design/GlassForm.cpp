@@ -15,6 +15,8 @@ GlassForm::GlassForm(bool backdrop, QWidget* parent)
         new GlassBackdrop(false, this);
     QScrollArea* scroll = m_scroll;
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes to the form's controls, which scroll into view; the column itself draws no focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);

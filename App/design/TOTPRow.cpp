@@ -2,6 +2,7 @@
 
 #include "App/design/CountdownRing.h"
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassText.h"
@@ -39,6 +40,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAccessibleDescription(QStringLiteral("Copies the code"));
         repaintOnGlassChanges(this);
+        GlassFocusRing::attach(this, GlassFocusRing::textRadius);
     }
 
     void setDisplay(const TOTPDisplay& display) {

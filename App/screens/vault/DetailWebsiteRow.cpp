@@ -2,6 +2,7 @@
 
 #include "App/design/CopyRowLayout.h"
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassIconButton.h"
 #include "App/design/GlassRepaint.h"
@@ -30,6 +31,7 @@ public:
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
         repaintOnGlassChanges(this);
+        GlassFocusRing::attach(this, GlassFocusRing::textRadius);
     }
 
     bool hasHeightForWidth() const override { return true; }

@@ -1,6 +1,7 @@
 #include "App/screens/vault/DisclosureGroup.h"
 
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/SymbolImage.h"
@@ -26,6 +27,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         repaintOnGlassChanges(this);
+        GlassFocusRing::attach(this, GlassFocusRing::textRadius);
     }
 
     QSize sizeHint() const override {
