@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace quiventra::test {
@@ -17,6 +19,22 @@ constexpr int stopLimit = 200;
 QImage picture(QWidget& window) {
     QApplication::processEvents();
     return window.grab().toImage();
+}
+
+// Whether a user sees the two pictures differ: a ring, a halo, a row's focus look, not the last bit
+// of a colour under a widget painted again.
+bool visiblyDiffer(const QImage& one, const QImage& other) {
+    constexpr int channelStep = 40, pixelsSeen = 12;
+    int seen = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb a = one.pixel(x, y), b = other.pixel(x, y);
+            if (std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))}) >= channelStep &&
+                ++seen >= pixelsSeen)
+                return true;
+        }
+    return false;
 }
 
 } // namespace
@@ -53,7 +71,7 @@ bool TabWalk::focusShows(QWidget& window, QWidget& focused) {
     focused.setFocus(Qt::TabFocusReason);
     const QImage with = picture(window);
     focused.clearFocus();
-    return picture(window) != with;
+    return visiblyDiffer(picture(window), with);
 }
 
 QStringList TabWalk::unseen() const {

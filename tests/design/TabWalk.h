@@ -13,7 +13,7 @@ struct TabStop {
     QPointer<QWidget> widget;
     // The widget's name, or what it is called inside the nearest named widget around it.
     QString name;
-    // Whether the window draws anything different with the focus there than with no focus at all.
+    // Whether the window looks different with the focus there than with no focus at all.
     bool showsDark = false, showsLight = false;
 };
 
