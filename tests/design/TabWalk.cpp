@@ -43,6 +43,11 @@ TabWalk::TabWalk(QWidget& window, Direction direction) {
     const Qt::Key key = direction == Direction::forward ? Qt::Key_Tab : Qt::Key_Backtab;
     const Qt::FocusReason reason =
         direction == Direction::forward ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    // The keys go to the active window; a window shown a moment ago may still be becoming it.
+    if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; })) {
+        ADD_FAILURE() << "the window to walk is not the active one";
+        return;
+    }
     for (int press = 0; press < stopLimit; ++press) {
         // Through the window system, as a key the user presses comes: a modal window blocks it, and
         // shortcuts see it first.

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace quiventra;
@@ -260,5 +259,5 @@ TEST_F(ConfirmationDialogTest, TheSingleButtonOfAnAlertShowsTheFocusThatTabLeave
     const TabWalk walk(*notice);
     ASSERT_EQ(walk.stops().size(), 1);
     EXPECT_EQ(walk.stops().front().widget, notice->actionButton());
-    EXPECT_THAT(walk.unseen(), ::testing::IsEmpty());
+    EXPECT_TRUE(walk.unseen().isEmpty()) << walk.unseen().join(", ").toStdString();
 }

@@ -75,7 +75,7 @@ void ItemListView::focusInEvent(QFocusEvent* event) {
 }
 
 void ItemListView::focusOutEvent(QFocusEvent* event) {
-    if (GlassFocusRing::showsFor(event->reason()))
+    if (GlassFocusRing::showsFor(event->reason()).has_value())
         m_keyboardFocus = false;
     QListView::focusOutEvent(event);
     viewport()->update();

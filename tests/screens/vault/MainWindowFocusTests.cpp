@@ -12,6 +12,8 @@
 #include "App/screens/vault/ItemListColumn.h"
 #include "App/screens/vault/ItemListModel.h"
 #include "App/screens/vault/ItemListView.h"
+#include "App/screens/vault/NameField.h"
+#include "App/screens/vault/NameSheet.h"
 #include "App/screens/vault/VaultDetail.h"
 
 #include <gmock/gmock.h>
@@ -61,6 +63,7 @@ protected:
                 return row->copyButton();
         return nullptr;
     }
+    static FolderNameSheet* folderSheet(QDialog* sheet) { return qobject_cast<FolderNameSheet*>(sheet); }
     void tabTo(QWidget* target) {
         for (int press = 0; press < 60 && window->focusWidget() != target; ++press)
             QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
@@ -113,4 +116,25 @@ TEST_F(MainWindowFocus, RendersTheFocusOnTheDetailsActions) {
     tabTo(usernameCopy());
     Gallery::shoot(*window, "main-window-focus-copy", ColorScheme::dark);
     Gallery::shoot(*window, "main-window-focus-copy", ColorScheme::light);
+}
+
+TEST_F(MainWindowFocus, EveryTabStopOfTheFolderSheetAndTheDeleteQuestionShows) {
+    auto* view = window->findChild<MainView*>();
+    state->setFolderRequest(MacFolderRequest::make(std::nullopt, Vault::defaultID()));
+    QPointer<QDialog> sheet = view->folderSheet();
+    ASSERT_TRUE(sheet);
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    // The sheet puts the focus into its field once it shows.
+    ASSERT_TRUE(eventually([&] { return sheet->focusWidget() == &folderSheet(sheet)->field(); }));
+    EXPECT_THAT(TabWalk(*sheet).unseen(), IsEmpty());
+    sheet->reject();
+
+    state->setItemPendingDelete(MacDeleteRequest<VaultItem>::make(login));
+    QPointer<QDialog> question = view->itemConfirmation();
+    ASSERT_TRUE(question);
+    question->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(question));
+    EXPECT_THAT(TabWalk(*question).unseen(), IsEmpty());
+    question->reject();
 }
