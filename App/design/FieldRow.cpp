@@ -2,8 +2,10 @@
 
 #include "App/design/CopyRowLayout.h"
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassIconButton.h"
+#include "App/design/GlassIconButtonStyle.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassTextBlock.h"
 #include "App/design/PasswordText.h"
@@ -35,6 +37,12 @@ public:
         setSizePolicy(policy);
         setCursor(Qt::PointingHandCursor);
         repaintOnGlassChanges(this);
+        // Around the copy symbol, inside the row, whose edges would cut a ring around the whole.
+        GlassFocusRing::attach(this, [this] {
+            constexpr double inset = GlassFocusRing::gap + GlassFocusRing::width;
+            return GlassFocusRing::Shape{symbolBox().adjusted(inset, inset, -inset, -inset),
+                                         GlassIconButtonStyle::cornerRadius(FieldRow::copyBox)};
+        });
     }
 
     bool hasHeightForWidth() const override { return true; }
@@ -71,15 +79,17 @@ protected:
                          labelMetrics.elidedText(m_row->label(), Qt::ElideRight, room));
         text.paint(painter, {0, top + labelMetrics.height() + FieldRow::labelSpacing}, room);
 
-        const QRectF symbolBox(width() - FieldRow::copyBox, (height() - FieldRow::copyBox) / 2,
-                               FieldRow::copyBox, FieldRow::copyBox);
-        SymbolImage::paint(painter, symbolBox, QStringLiteral("square.on.square"), FieldRow::copySymbolSize,
+        SymbolImage::paint(painter, symbolBox(), QStringLiteral("square.on.square"), FieldRow::copySymbolSize,
                            Glass::color(GlassToken::t4, environment));
     }
 
 private:
     static double textWidth(int width) {
         return std::max(0.0, width - FieldRow::minimumGap - FieldRow::copyBox);
+    }
+    QRectF symbolBox() const {
+        return {width() - FieldRow::copyBox, (height() - FieldRow::copyBox) / 2, FieldRow::copyBox,
+                FieldRow::copyBox};
     }
 
     GlassTextBlock value(const GlassEnvironment& environment) const {

@@ -3,6 +3,7 @@
 #include "App/design/GlassBackdrop.h"
 #include "App/design/GlassSection.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -15,6 +16,8 @@ GlassForm::GlassForm(bool backdrop, QWidget* parent)
         new GlassBackdrop(false, this);
     QScrollArea* scroll = m_scroll;
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes to the form's controls, which scroll into view; the column itself draws no focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
@@ -30,6 +33,12 @@ GlassForm::GlassForm(bool backdrop, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
+    // The scroll area brings a control into view when Tab moves inside it; the focus may also come
+    // from outside (a sheet's bar below the form).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_scroll->widget()->isAncestorOf(now))
+            m_scroll->ensureWidgetVisible(now, 0, margin);
+    });
 }
 
 void GlassForm::addSection(GlassSection* section) {

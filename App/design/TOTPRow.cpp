@@ -5,6 +5,7 @@
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassText.h"
+#include "App/design/RowFocusRing.h"
 #include "App/design/SymbolView.h"
 #include "QuiventraKit/tools/TOTP.h"
 
@@ -39,6 +40,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAccessibleDescription(QStringLiteral("Copies the code"));
         repaintOnGlassChanges(this);
+        RowFocusRing::attach(this);
     }
 
     void setDisplay(const TOTPDisplay& display) {

@@ -10,6 +10,8 @@
 #include "App/design/SymbolView.h"
 #include "App/model/AppModel.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -131,6 +133,18 @@ void ConfirmationDialog::setVisible(bool visible) {
 void ConfirmationDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     (m_action->isDefault() ? m_action : m_cancel)->setFocus();
+}
+
+// An alert's single button is its only stop: Tab leaves the focus where it was, and the button is told
+// that the focus it has is now the keyboard's, so that it shows so.
+bool ConfirmationDialog::focusNextPrevChild(bool next) {
+    QWidget* before = focusWidget();
+    const bool moved = QDialog::focusNextPrevChild(next);
+    if (before && focusWidget() == before) {
+        QFocusEvent again(QEvent::FocusIn, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        QCoreApplication::sendEvent(before, &again);
+    }
+    return moved;
 }
 
 ConfirmationDialog* ConfirmationDialog::make(const QString& objectName, const Texts& texts,

@@ -2,6 +2,7 @@
 
 #include "App/design/Glass.h"
 #include "App/design/GlassField.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassIconButton.h"
 #include "App/design/GlassPicker.h"
@@ -25,6 +26,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         repaintOnGlassChanges(this);
+        GlassFocusRing::attach(this, GlassFocusRing::capsule);
     }
     QSize sizeHint() const override { return {int(removeBox), int(removeBox)}; }
 

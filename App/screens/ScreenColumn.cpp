@@ -12,6 +12,8 @@ namespace quiventra {
 
 ScreenColumn::ScreenColumn(int maxWidth, QWidget* parent) : QScrollArea(parent), m_maxWidth(maxWidth) {
     setFrameShape(QFrame::NoFrame);
+    // Tab goes to the column's controls, which scroll into view; the page itself draws no focus.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(true);

@@ -2,6 +2,7 @@
 // form: their pieces, their keys, the keyboard focus they show, what they run and the shape of their
 // window, over a window of their own, with renders in both schemes under <build>/gallery.
 #include "tests/design/GlassTestSupport.h"
+#include "tests/design/TabWalk.h"
 
 #include "App/design/BrandMark.h"
 #include "App/design/FontWeight.h"
@@ -266,4 +267,16 @@ TEST_F(ConfirmationDialogTest, AnAlertHasTheSameFormWithItsActionAsThePrimaryDef
     QTest::keyClick(notice, Qt::Key_Escape);
     EXPECT_FALSE(notice && notice->isVisible());
     EXPECT_FALSE(notice && notice->isConfirmed());
+}
+
+// An alert's one button is its only stop: Tab stays on it, and it shows the ring from then on.
+TEST_F(ConfirmationDialogTest, TheSingleButtonOfAnAlertShowsTheFocusThatTabLeavesOnIt) {
+    QPointer<ConfirmationDialog> notice = ConfirmationDialog::makeAlert(
+        "test.notice", {"Sync Notice", "Kept your copy.", "OK"}, std::nullopt, &window);
+    notice->open();
+    activate(notice);
+    const TabWalk walk(*notice);
+    ASSERT_EQ(walk.stops().size(), 1);
+    EXPECT_EQ(walk.stops().front().widget, notice->actionButton());
+    EXPECT_TRUE(walk.unseen().isEmpty()) << walk.unseen().join(", ").toStdString();
 }

@@ -6,6 +6,7 @@
 #include "App/design/GlassIconButton.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassTextBlock.h"
+#include "App/design/RowFocusRing.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@ public:
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
         repaintOnGlassChanges(this);
+        RowFocusRing::attach(this);
     }
 
     bool hasHeightForWidth() const override { return true; }

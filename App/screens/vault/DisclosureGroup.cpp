@@ -3,6 +3,7 @@
 #include "App/design/Glass.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassRepaint.h"
+#include "App/design/RowFocusRing.h"
 #include "App/design/SymbolImage.h"
 
 #include <QAbstractButton>
@@ -26,6 +27,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         repaintOnGlassChanges(this);
+        RowFocusRing::attach(this);
     }
 
     QSize sizeHint() const override {

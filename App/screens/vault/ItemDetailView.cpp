@@ -1,6 +1,7 @@
 #include "App/screens/vault/ItemDetailView.h"
 
 #include "App/design/Appearance.h"
+#include "App/design/FocusOrder.h"
 #include "App/design/Format.h"
 #include "App/design/Glass.h"
 #include "App/design/GlassButton.h"
@@ -239,6 +240,8 @@ void ItemDetailView::showItem(const VaultItem& item) {
         for (QWidget* section : sections)
             m_fieldLayout->addWidget(section);
         m_fieldSections->setVisible(!sections.isEmpty());
+        // Tab goes through the new rows between Edit and the actions below, after the item list.
+        FocusOrder::followTree(*window());
     }
 
     m_updated->setText(Format::date(item.updatedAt));

@@ -1,5 +1,6 @@
 #include "App/screens/vault/ItemListColumn.h"
 
+#include "App/design/FocusOrder.h"
 #include "App/design/GlassButton.h"
 #include "App/design/GlassEmptyState.h"
 #include "App/design/GlassFonts.h"
@@ -134,6 +135,7 @@ void ItemListColumn::showEmptyState(const ItemListColumnRules::EmptyState& empty
     }
     m_empty = replacement;
     m_emptyShown = empty;
+    FocusOrder::followTree(*window()); // its action comes after the search field
 }
 
 } // namespace quiventra

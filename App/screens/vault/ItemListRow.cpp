@@ -1,6 +1,7 @@
 #include "App/screens/vault/ItemListRow.h"
 
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassPaint.h"
 #include "App/design/ItemRow.h"
 #include "App/screens/vault/ItemListModel.h"
@@ -11,7 +12,8 @@
 
 namespace quiventra {
 
-ItemListRow::ItemListRow(QObject* parent) : QStyledItemDelegate(parent) {}
+ItemListRow::ItemListRow(FocusedRow focused, QObject* parent)
+    : QStyledItemDelegate(parent), m_focused(std::move(focused)) {}
 
 int ItemListRow::rowHeight() {
     // A login with a username has both lines, the tallest a row gets.
@@ -23,7 +25,7 @@ int ItemListRow::rowHeight() {
 }
 
 void ItemListRow::paint(QPainter& painter, const QRectF& rect, const VaultItem& item,
-                        const std::optional<QString>& vaultName, bool isSelected, bool hovering,
+                        const std::optional<QString>& vaultName, bool isSelected, bool hovering, bool focused,
                         const GlassEnvironment& environment) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -33,6 +35,10 @@ void ItemListRow::paint(QPainter& painter, const QRectF& rect, const VaultItem& 
     }
     if (isSelected)
         GlassPaint::strokeInside(painter, rect, radius, Glass::color(GlassToken::line, environment), 0.5);
+    // Inside the row, since the list's edge would cut a ring outside it.
+    if (focused)
+        GlassPaint::strokeInside(painter, rect, radius, Glass::color(GlassToken::accent, environment),
+                                 GlassFocusRing::width);
     const QRectF content =
         rect.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
     const double height = ItemRow::geometry(content.width(), item, vaultName).height;
@@ -50,7 +56,8 @@ void ItemListRow::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const VaultItem& item = model->itemAt(index.row());
     const QRectF rect = QRectF(option.rect).adjusted(0, rowSpacing / 2, 0, -rowSpacing / 2);
     paint(*painter, rect, item, model->vaultTag(item), option.state.testFlag(QStyle::State_Selected),
-          option.state.testFlag(QStyle::State_MouseOver), GlassEnvironment::current());
+          option.state.testFlag(QStyle::State_MouseOver), m_focused && m_focused(index.row()),
+          GlassEnvironment::current());
 }
 
 QSize ItemListRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {

@@ -1,5 +1,6 @@
 #include "App/screens/vault/ItemListView.h"
 
+#include "App/design/GlassFocusRing.h"
 #include "App/model/AppModel.h"
 #include "App/model/MacState.h"
 #include "App/screens/vault/ItemContextMenu.h"
@@ -7,6 +8,7 @@
 #include "App/screens/vault/ItemListRow.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -16,7 +18,7 @@ ItemListView::ItemListView(AppModel& app, MacState& state, ItemListModel& model,
     : QListView(parent), m_app(app), m_state(state), m_model(model), m_rules(app.vault(), state) {
     setObjectName(QStringLiteral("list.items"));
     setModel(&m_model);
-    setItemDelegate(new ItemListRow(this));
+    setItemDelegate(new ItemListRow([this](int row) { return focusedRow() == row; }, this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -48,11 +50,35 @@ void ItemListView::syncSelection() {
     const int row = selected ? m_model.rowOf(*selected) : -1;
     if (row < 0) {
         selectionModel()->clear();
+        viewport()->update(); // the focus may go to the first row
         return;
     }
     const QModelIndex index = m_model.index(row);
     if (!selectionModel()->isSelected(index))
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+std::optional<int> ItemListView::focusedRow() const {
+    if (!m_keyboardFocus || !hasFocus() || m_model.rowCount() == 0)
+        return std::nullopt;
+    const std::optional<QString>& selected = m_state.selectedItemID();
+    const int row = selected ? m_model.rowOf(*selected) : -1;
+    return row >= 0 ? row : 0;
+}
+
+// The same rule as the focus ring of every other control: only focus that came from the keyboard.
+void ItemListView::focusInEvent(QFocusEvent* event) {
+    if (const std::optional<bool> shows = GlassFocusRing::showsFor(event->reason()))
+        m_keyboardFocus = *shows;
+    QListView::focusInEvent(event);
+    viewport()->update();
+}
+
+void ItemListView::focusOutEvent(QFocusEvent* event) {
+    if (GlassFocusRing::showsFor(event->reason()).has_value())
+        m_keyboardFocus = false;
+    QListView::focusOutEvent(event);
+    viewport()->update();
 }
 
 void ItemListView::move(ItemListColumnRules::Direction direction) {
@@ -108,6 +134,7 @@ void ItemListView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     setFocus(Qt::MouseFocusReason);
+    m_keyboardFocus = false; // the list may have had it already: a click shows it no longer
     m_state.setSelectedItemID(m_model.itemAt(index.row()).id);
     QListView::mousePressEvent(event);
     syncSelection();

@@ -3,6 +3,7 @@
 #include "App/screens/vault/ItemListColumnRules.h"
 
 #include <QListView>
+#include <optional>
 
 namespace quiventra {
 
@@ -14,7 +15,8 @@ class MacState;
 // selects a row and gives the list the keyboard focus, a double click also opens the editor on the
 // row's item, the arrow keys move the selection as ItemListColumnRules says and Return opens the
 // editor on the selected item (or travels on when there is none); other keys travel on. A right
-// click opens the item's context menu and leaves the selection alone.
+// click opens the item's context menu and leaves the selection alone. While the keyboard brought the
+// focus to the list, the row it is at shows the focus ring.
 class ItemListView : public QListView {
     Q_OBJECT
 
@@ -24,9 +26,14 @@ public:
     ItemListModel& listModel() const { return m_model; }
     // Selects the row of the window state's selection, or none when it is not listed.
     void syncSelection();
+    // The row showing the focus: none unless the list holds a focus that came from the keyboard; the
+    // selected row, else the first, where the down arrow goes.
+    std::optional<int> focusedRow() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyboardSearch(const QString&) override {}
@@ -39,6 +46,7 @@ private:
     MacState& m_state;
     ItemListModel& m_model;
     ItemListColumnRules m_rules;
+    bool m_keyboardFocus = false;
 };
 
 } // namespace quiventra

@@ -1,6 +1,7 @@
 #include "App/screens/vault/VaultSidebar.h"
 
 #include "App/design/BrandMark.h"
+#include "App/design/FocusOrder.h"
 #include "App/design/GlassDivider.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassIconButton.h"
@@ -58,6 +59,8 @@ VaultSidebar::VaultSidebar(AppModel& app, MacState& state, QWidget* parent)
     layout->addWidget(makeTitleRow());
 
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // its rows take the focus, and show it
+
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -132,6 +135,7 @@ void VaultSidebar::rebuildRows() {
 
     m_scroll->setWidget(rows); // the old rows go with their widget
     rows->setAutoFillBackground(false);
+    FocusOrder::followTree(*window()); // the new rows take the old ones' place in the Tab order
     refresh();
 }
 

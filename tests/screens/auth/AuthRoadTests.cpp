@@ -3,6 +3,7 @@
 // confirmation and back, the signed-out notice; and the whole road of a new user from no account to the open
 // vault in the real main window. Each screen state is also rendered in dark and light under <build>/gallery.
 #include "tests/design/GlassTestSupport.h"
+#include "tests/design/TabWalk.h"
 #include "tests/screens/ScreenFixture.h"
 
 #include "App/design/GlassButton.h"
@@ -371,4 +372,12 @@ TEST_F(AuthRoadTest, ANewUserGoesFromNoAccountToTheOpenVaultInTheMainWindow) {
     QTest::keyClick(password, Qt::Key_Return);
     ASSERT_TRUE(eventually([&] { return screen() == "mainView"; }));
     EXPECT_EQ(vault().account()->email, "first@example.com");
+}
+
+TEST_F(AuthRoadTest, EveryTabStopOfTheScreenShowsWhereTheFocusIs) {
+    startSignedOut();
+    showScreen();
+    const TabWalk walk(*window);
+    EXPECT_TRUE(walk.unseen().isEmpty()) << walk.unseen().join(", ").toStdString();
+    EXPECT_GE(walk.indexOf(find("auth.serverToggle")), 0) << walk.names().join(", ").toStdString();
 }

@@ -1,3 +1,4 @@
+#include "tests/design/TabWalk.h"
 #include "tests/screens/editor/EditorFixture.h"
 
 #include "App/design/GlassFonts.h"
@@ -13,6 +14,7 @@
 #include "QuiventraKit/tools/PasswordGenerator.h"
 
 #include <QAbstractButton>
+#include <gmock/gmock.h>
 
 using namespace quiventra;
 using namespace quiventra::test;
@@ -321,4 +323,15 @@ TEST_F(EditorSections, AFieldOfAnotherClientsTypeIsSavedWithItWhenItsToggleIsLef
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved[0].fields[0].type, "secret");
     EXPECT_EQ(saved[0].fields[0].value, "5555");
+}
+
+TEST_F(EditorSections, EveryTabStopOfTheEditorShowsWhereTheFocusIs) {
+    VaultItem login = newItem(ItemType::login, "GitHub");
+    login.login->uris = {"https://github.com"};
+    QPointer<ItemEditorView> editor = open(stored(login), false);
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    const TabWalk walk(*editor);
+    EXPECT_THAT(walk.unseen(), ::testing::IsEmpty());
+    EXPECT_GE(walk.indexOf(editor->findChild<QWidget*>("editor.save")), 0);
 }

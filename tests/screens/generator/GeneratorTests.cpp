@@ -1,3 +1,4 @@
+#include "tests/design/TabWalk.h"
 #include "tests/screens/editor/EditorFixture.h"
 
 #include "App/design/GlassIconButton.h"
@@ -216,4 +217,13 @@ TEST_F(Generator, WithoutAWordListThePasswordStaysButIsNotCopiedAsAPassphrase) {
     EXPECT_TRUE(button(view, "generator.copy")->isEnabled());
     QTest::mouseClick(button(view, "generator.copy"), Qt::LeftButton);
     EXPECT_EQ(toastText(), "Password copied · clears in 30 s");
+}
+
+TEST_F(Generator, EveryTabStopOfTheGeneratorShowsWhereTheFocusIs) {
+    QPointer<GeneratorView> view = openGenerator();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    const TabWalk walk(*view);
+    EXPECT_TRUE(walk.unseen().isEmpty()) << walk.unseen().join(", ").toStdString();
+    EXPECT_GE(walk.indexOf(view->findChild<QWidget*>("generator.use")), 0);
 }

@@ -1,3 +1,4 @@
+#include "tests/design/TabWalk.h"
 #include "tests/screens/settings/SettingsWindowFixture.h"
 
 #include "App/design/GlassSegmented.h"
@@ -13,6 +14,7 @@
 #include "App/screens/settings/TwoFactorView.h"
 
 #include <QPointer>
+#include <gmock/gmock.h>
 
 namespace quiventra::test {
 namespace {
@@ -21,6 +23,18 @@ constexpr MacSettingsTab gatedTabs[] = {MacSettingsTab::security, MacSettingsTab
                                         MacSettingsTab::agents};
 
 using SettingsWindow_ = SettingsWindowTest;
+
+TEST_F(SettingsWindow_, EveryTabStopOfEachPageShowsWhereTheFocusIs) {
+    unlockApp();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (const MacSettingsTab tab : {MacSettingsTab::general, MacSettingsTab::appearance,
+                                     MacSettingsTab::security, MacSettingsTab::account}) {
+        open(tab);
+        const TabWalk walk(*window);
+        EXPECT_THAT(walk.unseen(), ::testing::IsEmpty()) << static_cast<int>(tab);
+    }
+}
 
 TEST_F(SettingsWindow_, OpensOnGeneralWithSixTabsInAFixedFrame) {
     EXPECT_EQ(view->size(), QSize(560, 520));

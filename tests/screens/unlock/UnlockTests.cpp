@@ -1,6 +1,7 @@
 // The unlock screen, driven through its widgets over the locked account of the local server: the
 // master password, the biometric prompt it offers by itself, and the log-out.
 #include "tests/design/GlassTestSupport.h"
+#include "tests/design/TabWalk.h"
 #include "tests/screens/ScreenFixture.h"
 
 #include "App/design/GlassButton.h"
@@ -202,4 +203,14 @@ TEST_F(UnlockTest, BiometricUnlockThatCannotBeUsedNowIsNotOfferedAndThePasswordI
     ASSERT_TRUE(eventually([&] { return shown("unlock.error"); }));
     Gallery::shoot(*window, "screen-unlock-error", ColorScheme::dark);
     Gallery::shoot(*window, "screen-unlock-error", ColorScheme::light);
+}
+
+TEST_F(UnlockTest, EveryTabStopOfTheScreenShowsWhereTheFocusIs) {
+    showScreen();
+    ASSERT_TRUE(eventually([&] { return focused("unlock.password"); }));
+    const TabWalk walk(*window);
+    EXPECT_TRUE(walk.unseen().isEmpty()) << walk.unseen().join(", ").toStdString();
+    QStringList stops = walk.names(); // Unlock is disabled while the field is empty
+    stops.sort();
+    EXPECT_EQ(stops, QStringList({"unlock.logout", "unlock.password"}));
 }
