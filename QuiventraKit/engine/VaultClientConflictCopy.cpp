@@ -11,7 +11,7 @@
 namespace quiventra {
 
 QCoro::Task<SaveOutcome> VaultClient::keepConflictCopy(VaultItem item, QString updatedAt, ServerCopy server,
-                                                       SecretBytes key, const ActiveSession& session) {
+                                                       const ActiveSession& session) {
     const bool gone = server.isGone();
 
     VaultItem copy = item;
@@ -19,7 +19,10 @@ QCoro::Task<SaveOutcome> VaultClient::keepConflictCopy(VaultItem item, QString u
     copy.revision.reset();
     if (!gone)
         copy.name = item.name + conflictSuffix();
-    const QString copyEnvelope = seal(copy, key);
+    const SecretBytes* vaultKey = key(copy.vaultId);
+    if (!vaultKey)
+        throw VaultError(VaultError::Code::unknownVault);
+    const QString copyEnvelope = seal(copy, *vaultKey);
 
     QCoro::Task<qint64> upload = putNewRow(copy.id, copyEnvelope, copy.vaultId, session);
     const qint64 revision = co_await upload;

@@ -54,7 +54,7 @@ QCoro::Task<qint64> VaultClient::putNewRow(QString id, QString envelope, QString
     for (int tries = 1;; ++tries) {
         QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
             return onceMoreAfterNetworkFailure(
-                this, [&] { return serverClient().putItem(token, id, envelope, std::nullopt, vaultID); });
+                this, [&] { return sessionClient().putItem(token, id, envelope, std::nullopt, vaultID); });
         });
         const Attempt<qint64> sent = co_await attempt(std::move(upload));
         if (!sent.failure)
