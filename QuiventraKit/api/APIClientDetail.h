@@ -42,10 +42,12 @@ offThread(std::shared_ptr<RequestCancellation> cancellation, std::function<T()> 
     const auto outcome = std::make_shared<Outcome>();
     outcome->future.reportStarted();
     QFuture<Result> done = outcome->future.future();
-    const quint64 watch = cancellation ? cancellation->add([outcome] {
-        outcome->settle(Result(std::in_place_index<0>, std::make_exception_ptr(APIError::cancelled())));
-    })
-                                       : 0;
+    quint64 watch = 0;
+    if (cancellation) {
+        watch = cancellation->add([outcome] {
+            outcome->settle(Result(std::in_place_index<0>, std::make_exception_ptr(APIError::cancelled())));
+        });
+    }
     QtConcurrent::run([work = std::move(work), outcome] {
         try {
             if constexpr (std::is_void_v<T>) {
