@@ -26,6 +26,10 @@ bool eventually(const std::function<bool()>& condition) {
 
 class CancelledRequest : public ServerTest {
 protected:
+    // A request whose wait was cancelled still ends on the pool, where it reads the fixture's
+    // session; a cancelled read ends at its first progress check.
+    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
+
     HTTPRequest request(QByteArray method, const char* path) const {
         HTTPRequest built;
         built.method = std::move(method);
