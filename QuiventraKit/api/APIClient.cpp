@@ -35,6 +35,10 @@ bool isSafeHeaderValue(const QByteArray& value) {
 APIClient::APIClient(QUrl baseURL, std::shared_ptr<NetworkSession> session, ResponseLimits responseLimits)
     : m_baseURL(std::move(baseURL)), m_session(std::move(session)), m_limits(responseLimits) {}
 
+void APIClient::setCancellation(std::shared_ptr<RequestCancellation> cancellation) {
+    m_cancellation = std::move(cancellation);
+}
+
 HTTPRequest APIClient::buildRequest(const Operation& operation) const {
     if (!m_baseURL.isValid() || m_baseURL.scheme().isEmpty() || !m_session)
         throw APIError(0, "bad_request", invalidAddress);
@@ -70,6 +74,7 @@ HTTPRequest APIClient::buildRequest(const Operation& operation) const {
     request.method = operation.method;
     request.url = address;
     request.timeout = operation.timeout.value_or(requestTimeout);
+    request.cancellation = m_cancellation;
     request.headers.append({QByteArray("Accept"), QByteArray("application/json")});
     if (operation.token) {
         const QByteArray value = "Bearer " + operation.token->toUtf8();
@@ -119,7 +124,7 @@ APIClient::Reply APIClient::send(const Operation& operation) const {
 
 QCoro::Task<void> APIClient::sendNoContent(Operation operation) const {
     const APIClient client = *this;
-    return detail::offThread<void>([client, operation] { client.send(operation); });
+    return detail::offThread<void>(m_cancellation, [client, operation] { client.send(operation); });
 }
 
 QString APIClient::pathID(const QString& id) {

@@ -10,6 +10,7 @@
 #include "QuiventraKit/api/NetworkSession.h"
 #include "QuiventraKit/api/PreloginResponse.h"
 #include "QuiventraKit/api/RegisterResponse.h"
+#include "QuiventraKit/api/RequestCancellation.h"
 #include "QuiventraKit/api/ResendVerificationResponse.h"
 #include "QuiventraKit/api/SignupPolicy.h"
 #include "QuiventraKit/api/SyncResponse.h"
@@ -64,6 +65,10 @@ public:
     const QUrl& baseURL() const { return m_baseURL; }
     const std::shared_ptr<NetworkSession>& session() const { return m_session; }
     const ResponseLimits& responseLimits() const { return m_limits; }
+    // The requests of this client end with `cancellation` (RequestCancellation); none: they end
+    // only with their exchange.
+    void setCancellation(std::shared_ptr<RequestCancellation> cancellation);
+    const std::shared_ptr<RequestCancellation>& cancellation() const { return m_cancellation; }
 
     // Account and sign-in.
     QCoro::Task<Health> health() const;
@@ -148,6 +153,7 @@ private:
     QUrl m_baseURL;
     std::shared_ptr<NetworkSession> m_session;
     ResponseLimits m_limits;
+    std::shared_ptr<RequestCancellation> m_cancellation;
 };
 
 } // namespace quiventra

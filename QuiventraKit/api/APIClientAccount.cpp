@@ -26,7 +26,7 @@ QStringList readRecoveryCodes(const JSONValue& value) {
 } // namespace
 
 QCoro::Task<APIClient::Health> APIClient::health() const {
-    return detail::offThread<Health>([client = *this] {
+    return detail::offThread<Health>(m_cancellation, [client = *this] {
         Operation operation = Operation::make("GET", "health");
         operation.underAPI = false;
         return decodeReply<Health>(client.send(operation), &readHealth);
@@ -34,7 +34,7 @@ QCoro::Task<APIClient::Health> APIClient::health() const {
 }
 
 QCoro::Task<PreloginResponse> APIClient::prelogin(QString email) const {
-    return detail::offThread<PreloginResponse>([client = *this, email] {
+    return detail::offThread<PreloginResponse>(m_cancellation, [client = *this, email] {
         WireWriter body;
         body.text("email", email);
         return decodeReply<PreloginResponse>(
@@ -46,7 +46,7 @@ QCoro::Task<PreloginResponse> APIClient::prelogin(QString email) const {
 QCoro::Task<RegisterResponse> APIClient::registerAccount(QString email, QString authKey, QString salt,
                                                          KdfParams kdf, QString protectedVaultKey,
                                                          std::optional<QString> inviteCode) const {
-    return detail::offThread<RegisterResponse>([=, client = *this] {
+    return detail::offThread<RegisterResponse>(m_cancellation, [=, client = *this] {
         WireWriter body;
         body.text("email", email).text("authKey", authKey).text("salt", salt);
         body.value("kdf", KdfParamsJSON::write(kdf)).text("protectedVaultKey", protectedVaultKey);
@@ -68,7 +68,7 @@ QCoro::Task<QString> APIClient::registerAccount(QString email, QString authKey, 
 }
 
 QCoro::Task<SignupPolicy> APIClient::signupPolicy() const {
-    return detail::offThread<SignupPolicy>([client = *this] {
+    return detail::offThread<SignupPolicy>(m_cancellation, [client = *this] {
         try {
             return decodeReply<SignupPolicy>(client.send(Operation::make("GET", "accounts/policy")),
                                              &SignupPolicy::fromJSON);
@@ -87,7 +87,7 @@ QCoro::Task<void> APIClient::verifyEmail(QString token, QString code) const {
 }
 
 QCoro::Task<ResendVerificationResponse> APIClient::resendVerificationEmail(QString token) const {
-    return detail::offThread<ResendVerificationResponse>([client = *this, token] {
+    return detail::offThread<ResendVerificationResponse>(m_cancellation, [client = *this, token] {
         Operation operation = Operation::make("POST", "accounts/verify-email/resend", token);
         operation.timeout = mailTimeout;
         return decodeReply<ResendVerificationResponse>(client.send(operation),
@@ -97,7 +97,7 @@ QCoro::Task<ResendVerificationResponse> APIClient::resendVerificationEmail(QStri
 
 QCoro::Task<LoginResponse> APIClient::login(QString email, QString authKey, QString deviceName,
                                             DeviceType deviceType, std::optional<QString> totpCode) const {
-    return detail::offThread<LoginResponse>([=, client = *this] {
+    return detail::offThread<LoginResponse>(m_cancellation, [=, client = *this] {
         WireWriter body;
         body.text("email", email).text("authKey", authKey).text("deviceName", deviceName);
         body.text("deviceType", DeviceTypes::rawValue(deviceType));
@@ -114,7 +114,7 @@ QCoro::Task<void> APIClient::logout(QString token) const {
 }
 
 QCoro::Task<Account> APIClient::me(QString token) const {
-    return detail::offThread<Account>([client = *this, token] {
+    return detail::offThread<Account>(m_cancellation, [client = *this, token] {
         return decodeReply<Account>(client.send(Operation::make("GET", "accounts/me", token)), &readMe);
     });
 }
@@ -135,14 +135,14 @@ QCoro::Task<void> APIClient::deleteAccount(QString token, QString authKey) const
 }
 
 QCoro::Task<TwoFactorSetup> APIClient::twoFactorSetup(QString token) const {
-    return detail::offThread<TwoFactorSetup>([client = *this, token] {
+    return detail::offThread<TwoFactorSetup>(m_cancellation, [client = *this, token] {
         return decodeReply<TwoFactorSetup>(client.send(Operation::make("POST", "accounts/2fa/setup", token)),
                                            &TwoFactorSetup::fromJSON);
     });
 }
 
 QCoro::Task<QStringList> APIClient::twoFactorEnable(QString token, QString code, QString authKey) const {
-    return detail::offThread<QStringList>([=, client = *this] {
+    return detail::offThread<QStringList>(m_cancellation, [=, client = *this] {
         WireWriter body;
         body.text("code", code).text("authKey", authKey);
         return decodeReply<QStringList>(

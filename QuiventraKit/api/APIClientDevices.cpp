@@ -46,27 +46,27 @@ QString escapeDeviceID(const QString& id) {
 } // namespace
 
 QCoro::Task<QList<AgentSummary>> APIClient::agents(QString token) const {
-    return detail::offThread<QList<AgentSummary>>([client = *this, token] {
+    return detail::offThread<QList<AgentSummary>>(m_cancellation, [client = *this, token] {
         return decodeReply<QList<AgentSummary>>(client.send(Operation::make("GET", "agents", token)),
                                                 &readAgents);
     });
 }
 
 QCoro::Task<void> APIClient::revokeAgent(QString token, QString id) const {
-    return detail::offThread<void>([client = *this, token, id] {
+    return detail::offThread<void>(m_cancellation, [client = *this, token, id] {
         client.send(Operation::make("DELETE", "agents/" + pathID(id), token));
     });
 }
 
 QCoro::Task<QList<Device>> APIClient::devices(QString token) const {
-    return detail::offThread<QList<Device>>([client = *this, token] {
+    return detail::offThread<QList<Device>>(m_cancellation, [client = *this, token] {
         return decodeReply<QList<Device>>(client.send(Operation::make("GET", "devices", token)),
                                           &readDevices);
     });
 }
 
 QCoro::Task<void> APIClient::revokeDevice(QString token, QString id) const {
-    return detail::offThread<void>([client = *this, token, id] {
+    return detail::offThread<void>(m_cancellation, [client = *this, token, id] {
         client.send(Operation::make("DELETE", "devices/" + escapeDeviceID(id), token));
     });
 }

@@ -47,7 +47,7 @@ std::optional<QString> bodyVaultID(const std::optional<QString>& vaultID) {
 
 QCoro::Task<qint64> putRow(const APIClient& client, QString kind, QString token, QString id, QString data,
                            std::optional<qint64> baseRevision, std::optional<QString> vaultID) {
-    return detail::offThread<qint64>([=] {
+    return detail::offThread<qint64>(client.cancellation(), [=] {
         const QString path = kind + "/" + APIClient::pathID(id);
         const QByteArray body = putBody(data, baseRevision, bodyVaultID(vaultID), std::nullopt);
         return APIClient::decodeReply<qint64>(client.send(Operation::make("PUT", path, token, body)),
@@ -57,7 +57,7 @@ QCoro::Task<qint64> putRow(const APIClient& client, QString kind, QString token,
 
 QCoro::Task<qint64> deleteRow(const APIClient& client, QString kind, QString token, QString id,
                               std::optional<qint64> baseRevision) {
-    return detail::offThread<qint64>([=] {
+    return detail::offThread<qint64>(client.cancellation(), [=] {
         const QString path =
             kind + "/" + (kind == u"vaults" ? APIClient::vaultPathID(id) : APIClient::pathID(id));
         return APIClient::decodeReply<qint64>(
@@ -68,7 +68,7 @@ QCoro::Task<qint64> deleteRow(const APIClient& client, QString kind, QString tok
 } // namespace
 
 QCoro::Task<SyncResponse> APIClient::sync(QString token, qint64 since, qint64 limit) const {
-    return detail::offThread<SyncResponse>([client = *this, token, since, limit] {
+    return detail::offThread<SyncResponse>(m_cancellation, [client = *this, token, since, limit] {
         Operation operation = Operation::make("GET", "sync", token);
         operation.query = {{"since", QString::number(since)}, {"limit", QString::number(limit)}};
         operation.syncLimit = true;
@@ -90,7 +90,7 @@ QCoro::Task<qint64> APIClient::putFolder(QString token, QString id, QString data
 
 QCoro::Task<qint64> APIClient::putVault(QString token, QString id, QString data, QString protectedKey,
                                         std::optional<qint64> baseRevision) const {
-    return detail::offThread<qint64>([=, client = *this] {
+    return detail::offThread<qint64>(m_cancellation, [=, client = *this] {
         const QString path = "vaults/" + vaultPathID(id);
         const QByteArray body = putBody(data, baseRevision, std::nullopt, protectedKey);
         return decodeReply<qint64>(client.send(Operation::make("PUT", path, token, body)), &readRevision);

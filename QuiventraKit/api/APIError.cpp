@@ -89,6 +89,13 @@ void APIError::setVerification(std::optional<EmailVerificationChallenge> verific
     m_verification = std::move(verification);
 }
 
+APIError APIError::cancelled() {
+    return APIError(0, QStringLiteral("cancelled"), QStringLiteral("The request was cancelled."));
+}
+
+bool APIError::isCancelled() const {
+    return m_code == u"cancelled";
+}
 bool APIError::isNetwork() const {
     return m_code == u"network";
 }

@@ -33,6 +33,10 @@ public:
     void setRetryAfter(std::optional<double> seconds);
     void setVerification(std::optional<EmailVerificationChallenge> verification);
 
+    // The request ended with its RequestCancellation, before any reply was used.
+    static APIError cancelled();
+
+    bool isCancelled() const;
     bool isNetwork() const;
     bool isConflict() const;
     bool isUnauthorized() const;

@@ -6,9 +6,12 @@
 #include <QPair>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace quiventra {
+
+class RequestCancellation;
 
 // One fully built request, ready for the network session: nothing in it is interpreted further.
 struct HTTPRequest {
@@ -17,6 +20,8 @@ struct HTTPRequest {
     QList<QPair<QByteArray, QByteArray>> headers; // name, value; in the order they are sent
     std::optional<QByteArray> body;               // absent: the request carries no body at all
     std::chrono::milliseconds timeout{60000};
+    // Stops the exchange of a read once cancelled (RequestCancellation); none: nothing does.
+    std::shared_ptr<const RequestCancellation> cancellation;
 
     QByteArray header(const QByteArray& name) const;
 };

@@ -1,5 +1,7 @@
 #include "QuiventraKit/api/NetworkSession.h"
 
+#include "QuiventraKit/model/PoolThreadWait.h"
+
 namespace quiventra {
 
 NetworkSession::NetworkSession(std::shared_ptr<HTTPTransport> transport)
@@ -18,6 +20,7 @@ HTTPExchange NetworkSession::perform(const HTTPRequest& request, qint64 maxBytes
     }
     const HTTPTransport::Limits limits{std::max<qint64>(maxBytes, 0), m_options.idleTimeout,
                                        m_options.resourceTimeout};
+    const PoolThreadWait waiting; // an exchange may wait on the server for a minute
     return m_transport->perform(request, limits);
 }
 

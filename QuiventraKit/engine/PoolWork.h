@@ -1,8 +1,8 @@
 #pragma once
 
+#include "QuiventraKit/model/PoolThreadWait.h"
+
 #include <QList>
-#include <QThread>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -12,22 +12,10 @@ namespace quiventra::PoolWork {
 
 // Runs work(element) for every element of `sequence` on the global thread pool and returns once all
 // are done. Called on a thread of the pool itself (a decryption inside an unlock's task, an index
-// built on the pool), that thread counts as idle while it waits, so the pool may start another in
-// its place: otherwise a pool of one or two threads, each waiting for work queued behind it, would
-// wait for ever.
+// built on the pool), that thread counts as idle while it waits (PoolThreadWait): otherwise a pool
+// of one or two threads, each waiting for work queued behind it, would wait for ever.
 template <typename Sequence, typename Work> void forEach(Sequence& sequence, const Work& work) {
-    struct Waiting {
-        QThreadPool* pool = QThreadPool::globalInstance();
-        const bool onPool = pool->contains(QThread::currentThread());
-        Waiting() {
-            if (onPool)
-                pool->releaseThread();
-        }
-        ~Waiting() {
-            if (onPool)
-                pool->reserveThread();
-        }
-    } waiting;
+    const PoolThreadWait waiting;
     QtConcurrent::blockingMap(sequence, work);
 }
 

@@ -35,7 +35,8 @@ VaultClient::VaultClient(Configuration configuration, Clocks clocks, QObject* pa
 
 VaultClient::~VaultClient() {
     m_keychainPromptWatch.reset();
-    abandonFullRead(); // the store is never called by two threads at once, nor after the engine
+    m_sessionRequests->cancel(); // no operation of the session waits for the server any longer
+    abandonFullRead();           // the store is never called by two threads at once, nor after the engine
     if (m_cacheWriter && m_cache && !m_configuration.offlineOnly)
         m_cacheWriter->finish(*m_cache); // the newest snapshot reaches the disk before the engine goes
     m_verification.reset();              // its keys zero themselves

@@ -3,6 +3,7 @@
 #include "QuiventraKit/api/Account.h"
 #include "QuiventraKit/api/AgentSummary.h"
 #include "QuiventraKit/api/Device.h"
+#include "QuiventraKit/api/RequestCancellation.h"
 #include "QuiventraKit/api/SignupPolicy.h"
 #include "QuiventraKit/api/SyncResponse.h"
 #include "QuiventraKit/api/TwoFactorSetup.h"
@@ -239,10 +240,11 @@ private:
         QDateTime expiresAt;
     };
 
-    // The checked session an operation on the signed-in vault runs under.
+    // The checked session an operation on the signed-in vault runs under. It holds no key: an
+    // operation takes the engine's keys (key()) where it uses them, before it waits or, after a
+    // wait, once requireCurrent() passed, so that no key outlives a lock in a waiting operation.
     struct ActiveSession {
         QString token;
-        SecretBytes key; // a copy of the account vault key
         qint64 generation = 0;
     };
 
@@ -251,8 +253,13 @@ private:
     ActiveSession requireSession() const;
     // A client for the server in use, with the standard reply limits; made afresh for each call.
     APIClient serverClient() const;
+    // The same, for a request of the unlocked session whose outcome the lock may drop: the wipe of
+    // memory ends its wait at once (RequestCancellation), and the operation fails with locked.
+    APIClient sessionClient() const;
     // The key of a vault: the account vault key for "default", else the vault's own key.
     const SecretBytes* key(const QString& vaultID) const;
+    // key(), or VaultError::unknownVault where this device holds no key of that vault.
+    const SecretBytes& vaultKey(const QString& vaultID) const;
     // Runs one server request under the session: respects and notes the scope's backoff, turns a
     // 401 "unauthorized" into a local sign-out (unless a wipe happened meanwhile) and sessionEnded,
     // and "invalid_password" into wrongPassword. Other failures pass unchanged.
@@ -360,6 +367,8 @@ private:
     // logout: the store may not have kept it, and its sealed copy needs the vault key.
     std::optional<QString> m_signOutToken;
     qint64 m_generation = 0;
+    // Ends the waits of the session's requests (sessionClient()); cancelled and made anew by each wipe.
+    std::shared_ptr<RequestCancellation> m_sessionRequests = std::make_shared<RequestCancellation>();
     RequestBackoff m_backoff;
     UnansweredUploads m_unansweredUploads;
     std::shared_ptr<VerificationSession> m_verification; // shared: operations hold the one they began with
@@ -445,8 +454,9 @@ private:
     // server's conflict, recognised by its content and taken; where that id holds something else
     // by now (the earlier copy edited or deleted since), the copy goes under a new id. The copy as
     // stored.
-    QCoro::Task<VaultItem> putCopy(PreparedSave prepared, QString updatedAt, SecretBytes key,
-                                   const ActiveSession& session);
+    // The copy is sealed with the engine's key of its vault, which is asked for again after the
+    // reply: no key waits on the server.
+    QCoro::Task<VaultItem> putCopy(PreparedSave prepared, QString updatedAt, const ActiveSession& session);
     // Takes over the server's item row after a conflict, unless it is older or fails the checks.
     void adopt(const Row& itemRow);
     void removeItemFromModel(const QString& id);
@@ -475,7 +485,7 @@ private:
     // The rest of a save the server refused with a conflict over another writer's copy: the edit
     // is kept as a new item beside it.
     QCoro::Task<SaveOutcome> keepConflictCopy(PreparedSave prepared, QString updatedAt, ServerCopy server,
-                                              SecretBytes key, const ActiveSession& session);
+                                              const ActiveSession& session);
 
     // --- Folders ---
 public:

@@ -5,6 +5,7 @@
 #include "QuiventraKit/api/APIError.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
+#include "QuiventraKit/engine/VaultError.h"
 
 #include <type_traits>
 
@@ -14,8 +15,11 @@ template <typename T, typename Body> QCoro::Task<T> VaultClient::authorized(Requ
     respectBackoff(scope);
     const qint64 generation = m_generation;
     Attempt<T> sent = co_await attempt(whileAlive(this, body()));
-    if (sent.failure)
+    if (sent.failure) {
+        if (sent.failure->isCancelled()) // the wipe that ended the session ended its wait
+            throw VaultError(VaultError::Code::locked);
         failAuthorized(*sent.failure, scope, generation);
+    }
     if constexpr (!std::is_void_v<T>)
         co_return std::move(*sent.value);
 }

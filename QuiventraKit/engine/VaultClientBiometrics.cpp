@@ -2,6 +2,7 @@
 
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/model/PoolThreadWait.h"
 #include "QuiventraKit/model/QueuedResult.h"
 #include "QuiventraKit/security/BiometricKeyStore.h"
 
@@ -19,6 +20,7 @@ struct BiometricSupport {
 
 // Both answers of the store, on a worker thread: either may wait on a system service.
 BiometricSupport askStore(std::shared_ptr<BiometricKeyStore> store) {
+    const PoolThreadWait waiting;
     return {store->availability(), store->canStoreKeys()};
 }
 
@@ -30,12 +32,18 @@ QCoro::Task<BiometricSupport> askInBackground(std::shared_ptr<BiometricKeyStore>
 } // namespace
 
 QCoro::Task<bool> hasKeyInBackground(std::shared_ptr<BiometricKeyStore> store, QString accountID) {
-    QFuture<bool> asking = QtConcurrent::run([store, accountID] { return store->hasKey(accountID); });
+    QFuture<bool> asking = QtConcurrent::run([store, accountID] {
+        const PoolThreadWait waiting; // the store may ask the keyring or the system
+        return store->hasKey(accountID);
+    });
     co_return co_await queuedResult(std::move(asking));
 }
 
 QFuture<void> removeKeyInBackground(std::shared_ptr<BiometricKeyStore> store, QString accountID) {
-    return QtConcurrent::run([store, accountID] { store->remove(accountID); });
+    return QtConcurrent::run([store, accountID] {
+        const PoolThreadWait waiting;
+        store->remove(accountID);
+    });
 }
 
 bool VaultClient::canOfferBiometricUnlock() const {

@@ -28,13 +28,12 @@ QString copyID(const QString& itemID, std::optional<qint64> baseRevision) {
 } // namespace
 
 QCoro::Task<SaveOutcome> VaultClient::keepConflictCopy(PreparedSave prepared, QString updatedAt,
-                                                       ServerCopy server, SecretBytes key,
-                                                       const ActiveSession& session) {
+                                                       ServerCopy server, const ActiveSession& session) {
     const bool gone = server.isGone();
     const VaultItem& item = prepared.unstamped();
     const QString copyName = gone ? item.name : item.name + conflictSuffix();
-    QCoro::Task<VaultItem> upload = putCopy(prepared.copiedAs(copyID(item.id, item.revision), copyName),
-                                            updatedAt, std::move(key), session);
+    QCoro::Task<VaultItem> upload =
+        putCopy(prepared.copiedAs(copyID(item.id, item.revision), copyName), updatedAt, session);
     VaultItem copy = co_await upload;
 
     // The edited item takes what the server holds: its row (a deleted one removes it), or nothing

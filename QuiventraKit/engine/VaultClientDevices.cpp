@@ -10,7 +10,7 @@ namespace quiventra {
 QCoro::Task<QList<Device>> VaultClient::listDevices() {
     const ActiveSession session = requireSession();
     QCoro::Task<QList<Device>> request =
-        authorized<QList<Device>>(RequestScope::read, [&] { return serverClient().devices(session.token); });
+        authorized<QList<Device>>(RequestScope::read, [&] { return sessionClient().devices(session.token); });
     co_return co_await request;
 }
 
@@ -20,21 +20,21 @@ QCoro::Task<QList<Device>> VaultClient::listDevices() {
 QCoro::Task<> VaultClient::revokeDevice(QString id) {
     const ActiveSession session = requireSession();
     QCoro::Task<> request =
-        authorized<void>(RequestScope::read, [&] { return serverClient().revokeDevice(session.token, id); });
+        authorized<void>(RequestScope::read, [&] { return sessionClient().revokeDevice(session.token, id); });
     co_await request;
 }
 
 QCoro::Task<QList<AgentSummary>> VaultClient::listAgents() {
     const ActiveSession session = requireSession();
     QCoro::Task<QList<AgentSummary>> request = authorized<QList<AgentSummary>>(
-        RequestScope::read, [&] { return serverClient().agents(session.token); });
+        RequestScope::read, [&] { return sessionClient().agents(session.token); });
     co_return co_await request;
 }
 
 QCoro::Task<> VaultClient::revokeAgent(QString id) {
     const ActiveSession session = requireSession();
     QCoro::Task<> request =
-        authorized<void>(RequestScope::write, [&] { return serverClient().revokeAgent(session.token, id); });
+        authorized<void>(RequestScope::write, [&] { return sessionClient().revokeAgent(session.token, id); });
     co_await request;
 }
 

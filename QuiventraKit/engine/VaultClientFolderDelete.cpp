@@ -25,7 +25,7 @@ QCoro::Task<> VaultClient::deleteFolder(QString id) {
     }
 
     QCoro::Task<qint64> request = authorized<qint64>(
-        RequestScope::write, [&] { return serverClient().deleteFolder(session.token, id, baseRevision); });
+        RequestScope::write, [&] { return sessionClient().deleteFolder(session.token, id, baseRevision); });
     const Attempt<qint64> sent = co_await attempt(std::move(request));
     const std::optional<APIError>& failure = sent.failure;
 
@@ -90,7 +90,7 @@ QCoro::Task<> VaultClient::clearFolder(QString folderID, VaultItem item, const A
         Attempt<qint64> sent;
         try {
             QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-                return serverClient().putItem(session.token, item.id, envelope, baseRevision, item.vaultId);
+                return sessionClient().putItem(session.token, item.id, envelope, baseRevision, item.vaultId);
             });
             sent = co_await attempt(std::move(upload));
         } catch (const std::exception&) {

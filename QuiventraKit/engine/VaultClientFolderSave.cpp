@@ -48,7 +48,7 @@ QCoro::Task<VaultFolder> VaultClient::saveFolder(VaultFolder folder) {
     for (bool firstAttempt = true;; firstAttempt = false) {
         QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
             return onceMoreAfterNetworkFailure(this, [&] {
-                return serverClient().putFolder(session.token, id, envelope, baseRevision, vaultID);
+                return sessionClient().putFolder(session.token, id, envelope, baseRevision, vaultID);
             });
         });
         const Attempt<qint64> sent = co_await attempt(std::move(upload));

@@ -22,7 +22,7 @@ QCoro::Task<> VaultClient::deleteItem(QString id) {
     const qint64 baseRevision = m_cache->items.value(id).revision;
 
     QCoro::Task<qint64> request = authorized<qint64>(
-        RequestScope::write, [&] { return serverClient().deleteItem(session.token, id, baseRevision); });
+        RequestScope::write, [&] { return sessionClient().deleteItem(session.token, id, baseRevision); });
     const Attempt<qint64> sent = co_await attempt(std::move(request));
     const std::optional<APIError>& failure = sent.failure;
 

@@ -36,8 +36,7 @@ QCoro::Task<VaultItem> VaultClient::moveItem(QString id, QString toVault) {
     const std::optional<VaultItem> source = item(id);
     if (!source || !m_cache || !m_cache->items.contains(id))
         throw VaultError(VaultError::Code::notFound);
-    const SecretBytes* targetKey = vault(toVault) ? key(toVault) : nullptr;
-    if (!targetKey)
+    if (!vault(toVault) || !key(toVault))
         throw VaultError(VaultError::Code::unknownVault);
     if (source->vaultId == toVault)
         co_return *source;
@@ -47,8 +46,8 @@ QCoro::Task<VaultItem> VaultClient::moveItem(QString id, QString toVault) {
     unstamped.revision.reset();
     unstamped.folderId.reset(); // folders belong to one vault
     unstamped.vaultId = toVault;
-    QCoro::Task<VaultItem> upload = putCopy(PreparedSave(unstamped, std::nullopt, false),
-                                            nextUpdatedAt({source->updatedAt}), targetKey->clone(), session);
+    QCoro::Task<VaultItem> upload =
+        putCopy(PreparedSave(unstamped, std::nullopt, false), nextUpdatedAt({source->updatedAt}), session);
     const VaultItem copy = co_await upload;
 
     bool changedElsewhere = false;

@@ -48,10 +48,8 @@ QCoro::Task<SaveOutcome> VaultClient::uploadItem(VaultItem item, bool mayTakeOwn
         item.vaultId = existing->vaultId;
     const QString vaultID = item.vaultId;
 
-    const SecretBytes* vaultKey = key(vaultID);
-    if (!vaultKey)
+    if (!key(vaultID))
         throw VaultError(VaultError::Code::unknownVault);
-    SecretBytes sealingKey = vaultKey->clone();
 
     if (item.folderId) {
         const bool folderInVault =
@@ -64,7 +62,7 @@ QCoro::Task<SaveOutcome> VaultClient::uploadItem(VaultItem item, bool mayTakeOwn
 
     PreparedSave prepared(std::move(item), existing, isNew);
     item = prepared.stampedAt(updatedAt);
-    const QString envelope = seal(item, sealingKey);
+    const QString envelope = seal(item, *key(vaultID));
     const std::optional<qint64> baseRevision = item.revision;
     const QString token = session.token;
     const QString id = item.id;
@@ -72,7 +70,7 @@ QCoro::Task<SaveOutcome> VaultClient::uploadItem(VaultItem item, bool mayTakeOwn
     m_unansweredUploads.note(id, envelope);
     QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
         return onceMoreAfterNetworkFailure(
-            this, [&] { return serverClient().putItem(token, id, envelope, baseRevision, vaultID); });
+            this, [&] { return sessionClient().putItem(token, id, envelope, baseRevision, vaultID); });
     });
     Attempt<qint64> sent = co_await attempt(std::move(upload));
 
@@ -80,8 +78,11 @@ QCoro::Task<SaveOutcome> VaultClient::uploadItem(VaultItem item, bool mayTakeOwn
         if (!sent.failure->isConflict())
             throw *sent.failure;
         requireCurrent(session);
+        const SecretBytes* vaultKey = key(vaultID);
+        if (!vaultKey)
+            throw VaultError(VaultError::Code::unknownVault);
         const ServerCopy server = ServerCopy::of(*sent.failure, id);
-        if (std::optional<VaultItem> stored = prepared.earlierAttempt(server, sealingKey)) {
+        if (std::optional<VaultItem> stored = prepared.earlierAttempt(server, *vaultKey)) {
             // An earlier attempt of this save reached the server, sealed then; only its reply was
             // lost. The server's row is the save.
             m_unansweredUploads.answered(id);
@@ -94,8 +95,7 @@ QCoro::Task<SaveOutcome> VaultClient::uploadItem(VaultItem item, bool mayTakeOwn
             QCoro::Task<SaveOutcome> over = saveOverOwnRow(prepared.unstamped(), *server.row);
             co_return co_await over;
         }
-        QCoro::Task<SaveOutcome> copy =
-            keepConflictCopy(std::move(prepared), updatedAt, server, std::move(sealingKey), session);
+        QCoro::Task<SaveOutcome> copy = keepConflictCopy(std::move(prepared), updatedAt, server, session);
         co_return co_await copy;
     }
 

@@ -56,7 +56,7 @@ QCoro::Task<qint64> VaultClient::putNewRow(QString id, QString envelope, QString
     for (int tries = 1;; ++tries) {
         QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
             return onceMoreAfterNetworkFailure(
-                this, [&] { return serverClient().putItem(token, id, envelope, std::nullopt, vaultID); });
+                this, [&] { return sessionClient().putItem(token, id, envelope, std::nullopt, vaultID); });
         });
         const Attempt<qint64> sent = co_await attempt(std::move(upload));
         if (!sent.failure)
@@ -76,16 +76,17 @@ QCoro::Task<qint64> VaultClient::putNewRow(QString id, QString envelope, QString
     }
 }
 
-QCoro::Task<VaultItem> VaultClient::putCopy(PreparedSave prepared, QString updatedAt, SecretBytes key,
+QCoro::Task<VaultItem> VaultClient::putCopy(PreparedSave prepared, QString updatedAt,
                                             const ActiveSession& session) {
     VaultItem copy = prepared.stampedAt(updatedAt);
-    QString envelope = seal(copy, key);
+    QString envelope = seal(copy, vaultKey(copy.vaultId));
     QCoro::Task<qint64> upload = putNewRow(copy.id, envelope, copy.vaultId, session);
     Attempt<qint64> sent = co_await attempt(std::move(upload));
     if (sent.failure) {
         if (!sent.failure->isConflict())
             throw *sent.failure;
         requireCurrent(session);
+        const SecretBytes& key = vaultKey(copy.vaultId); // the lock may have taken the vault meanwhile
         const ServerCopy server = ServerCopy::of(*sent.failure, copy.id);
         if (std::optional<VaultItem> stored = prepared.earlierAttempt(server, key)) {
             copy = std::move(*stored);

@@ -55,6 +55,10 @@ QCoro::Task<> VaultClient::logout() {
 
 void VaultClient::wipeMemory() {
     ++m_generation;
+    // The session's waiting operations resume at once and fail with locked, letting go of what they
+    // waited with; a read in flight stops, a write goes on so that what it carries is not lost.
+    m_sessionRequests->cancel();
+    m_sessionRequests = std::make_shared<RequestCancellation>();
     m_vaultKey.wipe();
     wipeVaultKeys();
     m_token.reset();

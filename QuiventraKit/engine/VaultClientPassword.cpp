@@ -35,7 +35,7 @@ QCoro::Task<> VaultClient::changePassword(QString current, QString newPassword) 
     const Account account = m_cache->account;
 
     QCoro::Task<VaultCrypto::Subkeys> proving =
-        whileAlive(this, KeyChecks::verifiedKeys(std::move(current), account, session.key.clone()));
+        whileAlive(this, KeyChecks::verifiedKeys(std::move(current), account, m_vaultKey.clone()));
     const VaultCrypto::Subkeys currentKeys = co_await proving;
 
     Account renewed = account;
@@ -44,10 +44,9 @@ QCoro::Task<> VaultClient::changePassword(QString current, QString newPassword) 
     QCoro::Task<VaultCrypto::Subkeys> deriving =
         whileAlive(this, KeyChecks::derive(std::move(newPassword), renewed));
     const VaultCrypto::Subkeys newKeys = co_await deriving;
-    // The vault key itself stays: biometric unlock and the sealed session keep working.
-    renewed.protectedVaultKey = VaultCrypto::seal(newKeys.kek, session.key.view(), AD::vaultKey);
-
     requireCurrent(session);
+    // The vault key itself stays: biometric unlock and the sealed session keep working.
+    renewed.protectedVaultKey = VaultCrypto::seal(newKeys.kek, m_vaultKey.view(), AD::vaultKey);
     QCoro::Task<> request = authorized<void>(RequestScope::confirm, [&] {
         return serverClient().changePassword(session.token, Base64URL::encode(currentKeys.authKey.view()),
                                              Base64URL::encode(newKeys.authKey.view()), renewed.salt,
@@ -83,7 +82,7 @@ QCoro::Task<VaultCrypto::Subkeys> VaultClient::provePassword(QString password, c
     if (!m_cache)
         throw VaultError(VaultError::Code::notLoggedIn);
     QCoro::Task<VaultCrypto::Subkeys> proving =
-        whileAlive(this, KeyChecks::verifiedKeys(std::move(password), m_cache->account, session.key.clone()));
+        whileAlive(this, KeyChecks::verifiedKeys(std::move(password), m_cache->account, m_vaultKey.clone()));
     VaultCrypto::Subkeys keys = co_await proving;
     requireCurrent(session);
     co_return keys;

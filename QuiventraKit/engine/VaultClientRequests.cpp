@@ -14,11 +14,17 @@ VaultClient::ActiveSession VaultClient::requireSession() const {
         throw VaultError(VaultError::Code::offlineOnly);
     if (!m_token)
         throw VaultError(VaultError::Code::sessionEnded);
-    return ActiveSession{*m_token, m_vaultKey.clone(), m_generation};
+    return ActiveSession{*m_token, m_generation};
 }
 
 APIClient VaultClient::serverClient() const {
     return APIClient(m_serverURL, m_configuration.session);
+}
+
+APIClient VaultClient::sessionClient() const {
+    APIClient client = serverClient();
+    client.setCancellation(m_sessionRequests);
+    return client;
 }
 
 const SecretBytes* VaultClient::key(const QString& vaultID) const {
@@ -26,6 +32,13 @@ const SecretBytes* VaultClient::key(const QString& vaultID) const {
         return m_vaultKey.isEmpty() ? nullptr : &m_vaultKey;
     const auto entry = m_vaultKeys.find(vaultID);
     return entry == m_vaultKeys.end() ? nullptr : &entry->second;
+}
+
+const SecretBytes& VaultClient::vaultKey(const QString& vaultID) const {
+    const SecretBytes* found = key(vaultID);
+    if (!found)
+        throw VaultError(VaultError::Code::unknownVault);
+    return *found;
 }
 
 void VaultClient::failAuthorized(const APIError& error, RequestScope scope, qint64 generation) {

@@ -48,7 +48,7 @@ QCoro::Task<SyncResult> VaultClient::sync() {
     // Only the two-factor flag is taken from the server's account; this request neither backs off
     // nor signs out, and its failure does not fail the sync.
     try {
-        const APIClient client = serverClient();
+        const APIClient client = sessionClient();
         QCoro::Task<Account> request = whileAlive(this, client.me(session.token));
         const Account fresh = co_await request;
         if (isCurrent(session) && m_cache && fresh.id == m_cache->account.id &&
@@ -76,7 +76,7 @@ QCoro::Task<SyncResponse> VaultClient::fetchPages(const ActiveSession& session, 
     const QString token = session.token;
 
     SyncPaging::PageSource page = [this, token](qint64 cursor) -> QCoro::Task<SyncResponse> {
-        const APIClient client = serverClient();
+        const APIClient client = sessionClient();
         QCoro::Task<SyncResponse> request =
             authorized<SyncResponse>(RequestScope::read, [&client, token, cursor] {
                 return client.sync(token, cursor, APIClient::syncPageLimit);

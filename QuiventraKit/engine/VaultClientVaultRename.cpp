@@ -34,7 +34,7 @@ QCoro::Task<Vault> VaultClient::renameVault(QString id, QString name) {
         QString::fromUtf8(*cached.protectedKey); // the vault's key is not sealed again
 
     renamed->name = trimmed;
-    const QString data = VaultCrypto::seal(session.key, renamed->plaintextJSON(), AD::vaultMeta(id));
+    const QString data = VaultCrypto::seal(m_vaultKey, renamed->plaintextJSON(), AD::vaultMeta(id));
     if (data.toUtf8().size() > maxRowBytes)
         throw VaultError(VaultError::Code::itemTooLarge);
 
@@ -43,7 +43,7 @@ QCoro::Task<Vault> VaultClient::renameVault(QString id, QString name) {
     for (;;) {
         QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
             return onceMoreAfterNetworkFailure(this, [&] {
-                return serverClient().putVault(session.token, id, data, protectedKey, baseRevision);
+                return sessionClient().putVault(session.token, id, data, protectedKey, baseRevision);
             });
         });
         const Attempt<qint64> sent = co_await attempt(std::move(upload));

@@ -56,17 +56,17 @@ QCoro::Task<Vault> VaultClient::createVault(QString name, QString id) {
     {
         // Only the sealed form is kept: the engine's copy of the key comes back through decryptAll().
         SecretBytes vaultKey = VaultCrypto::randomBytes(VaultCrypto::keyBytes);
-        protectedKey = VaultCrypto::seal(session.key, vaultKey.view(), AD::vault(id));
+        protectedKey = VaultCrypto::seal(m_vaultKey, vaultKey.view(), AD::vault(id));
         VaultCrypto::wipe(vaultKey);
     }
     const QString data =
-        VaultCrypto::seal(session.key, Vault(id, std::nullopt, trimmed).plaintextJSON(), AD::vaultMeta(id));
+        VaultCrypto::seal(m_vaultKey, Vault(id, std::nullopt, trimmed).plaintextJSON(), AD::vaultMeta(id));
     if (data.toUtf8().size() > maxRowBytes)
         throw VaultError(VaultError::Code::itemTooLarge);
 
     QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
         return onceMoreAfterNetworkFailure(this, [&] {
-            return serverClient().putVault(session.token, id, data, protectedKey, std::nullopt);
+            return sessionClient().putVault(session.token, id, data, protectedKey, std::nullopt);
         });
     });
     const Attempt<qint64> sent = co_await attempt(std::move(upload));
@@ -75,11 +75,13 @@ QCoro::Task<Vault> VaultClient::createVault(QString name, QString id) {
         co_return storeVault(id, *sent.value, data, protectedKey);
     }
 
-    const ServerCopy server = sent.failure->isConflict() ? ServerCopy::of(*sent.failure, id) : ServerCopy();
-    const std::optional<QString> storedName = earlierCreation(server, session.key, id);
-    if (!storedName)
+    if (!sent.failure->isConflict())
         throw *sent.failure;
     requireCurrent(session);
+    const ServerCopy server = ServerCopy::of(*sent.failure, id);
+    const std::optional<QString> storedName = earlierCreation(server, m_vaultKey, id);
+    if (!storedName)
+        throw *sent.failure;
     // An earlier attempt of this creation arrived, its reply lost: its key is the vault's key.
     const Row& stored = *server.row;
     Vault created = storeVault(id, stored.revision, QString::fromUtf8(*stored.data),
@@ -98,7 +100,7 @@ QCoro::Task<> VaultClient::deleteVault(QString id) {
         co_return;
 
     QCoro::Task<qint64> request = authorized<qint64>(
-        RequestScope::write, [&] { return serverClient().deleteVault(session.token, id, std::nullopt); });
+        RequestScope::write, [&] { return sessionClient().deleteVault(session.token, id, std::nullopt); });
     const Attempt<qint64> sent = co_await attempt(std::move(request));
     if (sent.failure && sent.failure->status() != 404) // 404: already gone, which is what was asked
         throw *sent.failure;

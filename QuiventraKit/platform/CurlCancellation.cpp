@@ -23,9 +23,6 @@ void CurlCancellation::watch(const CurlLibrary& curl, CURL* easy) {
     curl.easySetopt(easy, CURLOPT_OPENSOCKETDATA, this);
     curl.easySetopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &CurlCancellation::closeSocket);
     curl.easySetopt(easy, CURLOPT_CLOSESOCKETDATA, this);
-    curl.easySetopt(easy, CURLOPT_XFERINFOFUNCTION, &CurlCancellation::onProgress);
-    curl.easySetopt(easy, CURLOPT_XFERINFODATA, this);
-    curl.easySetopt(easy, CURLOPT_NOPROGRESS, 0L);
 }
 
 curl_socket_t CurlCancellation::openSocket(void* self, curlsocktype, curl_sockaddr* address) {
@@ -46,10 +43,6 @@ int CurlCancellation::closeSocket(void* self, curl_socket_t socket) {
         cancellation->m_open.erase(socket);
     }
     return ::close(socket);
-}
-
-int CurlCancellation::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<CurlCancellation*>(self)->isCancelled() ? 1 : 0; // non-zero ends the exchange
 }
 
 } // namespace quiventra

@@ -8,8 +8,8 @@
 namespace quiventra {
 
 // Ends a transport's exchanges early: it opens and closes their sockets for curl, and once
-// cancelled shuts every open one down, so that an exchange waiting on one fails at once, refuses
-// new ones, and stops an exchange at its next progress check. Safe from any thread; it must
+// cancelled shuts every open one down, so that an exchange waiting on one fails at once, and
+// refuses new ones; an exchange's progress check asks isCancelled(). Safe from any thread; it must
 // outlive every connection opened through it (the share's cache closes them last).
 class CurlCancellation {
 public:
@@ -20,13 +20,12 @@ public:
     void cancel();
     bool isCancelled() const;
 
-    // Sets the easy handle's socket and progress callbacks to this object's.
+    // Sets the easy handle's socket callbacks to this object's.
     void watch(const CurlLibrary& curl, CURL* easy);
 
 private:
     static curl_socket_t openSocket(void* self, curlsocktype purpose, curl_sockaddr* address);
     static int closeSocket(void* self, curl_socket_t socket);
-    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     mutable std::mutex m_mutex;
     bool m_cancelled = false;

@@ -1,6 +1,7 @@
 #include "QuiventraKit/platform/CurlTransfer.h"
 
 #include "QuiventraKit/api/ReplyHeaders.h"
+#include "QuiventraKit/api/RequestCancellation.h"
 #include "QuiventraKit/platform/CurlFailure.h"
 
 #include <QString>
@@ -15,6 +16,9 @@ namespace {
 struct Transfer {
     const CurlLibrary* curl = nullptr;
     CURL* easy = nullptr;
+    const CurlCancellation* transport = nullptr;
+    // The request's own cancellation, which stops a read only: a write goes on unawaited.
+    const RequestCancellation* readCancellation = nullptr;
     qint64 limit = 0;
     bool mayResend = false; // only a GET may go out a second time
     int sends = 0;
@@ -63,6 +67,14 @@ struct Transfer {
         return CURL_PREREQFUNC_OK;
     }
 
+    bool isCancelled() const {
+        return transport->isCancelled() || (readCancellation && readCancellation->isCancelled());
+    }
+
+    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<Transfer*>(user)->isCancelled() ? 1 : 0; // non-zero ends the exchange
+    }
+
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
         auto* self = static_cast<Transfer*>(user);
         const size_t length = size * count;
@@ -104,6 +116,9 @@ HTTPExchange run(const CurlLibrary& curl, CURLSH* share, CurlCancellation& cance
     transfer.easy = h;
     transfer.limit = std::max<qint64>(limits.maxBytes, 0);
     transfer.mayResend = request.method == "GET";
+    transfer.transport = &cancellation;
+    if (request.method == "GET")
+        transfer.readCancellation = request.cancellation.get();
 
     std::unique_ptr<curl_slist, ListDeleter> headers(nullptr, ListDeleter{&curl});
     auto addHeader = [&headers, &curl](const QByteArray& line) {
@@ -142,6 +157,9 @@ HTTPExchange run(const CurlLibrary& curl, CURLSH* share, CurlCancellation& cance
     curl.easySetopt(h, CURLOPT_PREREQFUNCTION, &Transfer::onSend);
     curl.easySetopt(h, CURLOPT_PREREQDATA, &transfer);
     cancellation.watch(curl, h);
+    curl.easySetopt(h, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl.easySetopt(h, CURLOPT_XFERINFODATA, &transfer);
+    curl.easySetopt(h, CURLOPT_NOPROGRESS, 0L);
 
     if (request.method == "POST" || request.body) {
         static const char noBody[] = "";
@@ -173,7 +191,7 @@ HTTPExchange run(const CurlLibrary& curl, CURLSH* share, CurlCancellation& cance
             osError = 0;
         exchange.failure =
             transfer.resendRefused ? QStringLiteral("The network connection was lost.")
-            : cancellation.isCancelled()
+            : transfer.isCancelled()
                 ? cancelledFailure()
                 : CurlFailure::describe(curl, {code, osError, transfer.sends > 0, request.url, errorText});
     }

@@ -10,7 +10,7 @@
 namespace quiventra::CurlTransfer {
 
 // One exchange on one easy handle, as HTTPTransport::perform describes it; it fails with
-// cancelledFailure() once `cancellation` is cancelled.
+// cancelledFailure() once `cancellation` is cancelled, or a read once its own cancellation is.
 HTTPExchange run(const CurlLibrary& curl, CURLSH* share, CurlCancellation& cancellation,
                  const HTTPRequest& request, const HTTPTransport::Limits& limits);
 

@@ -4,11 +4,42 @@
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/security/BiometricKeyError.h"
 
+#include <QCoroFuture>
+#include <QFutureInterface>
+#include <QTest>
+
 using namespace quiventra;
 using namespace quiventra::test;
 using Code = VaultError::Code;
 
 namespace {
+
+// A biometric store that holds its key until the test lets the check answer; no thread waits on it
+// meanwhile.
+class GatedBiometricKeyStore final : public BiometricKeyStore {
+public:
+    explicit GatedBiometricKeyStore(const SecretBytes& key) : m_key(key.clone()) { m_gate.reportStarted(); }
+
+    bool asked = false;
+    void answer() { m_gate.reportFinished(); }
+
+    BiometricAvailability availability() const override {
+        return BiometricAvailability::available(BiometricKind::touchID);
+    }
+    bool hasKey(const QString&) const override { return true; }
+    void store(const SecretBytes&, const QString&) override {}
+    QCoro::Task<SecretBytes> retrieve(QString, QString) override {
+        asked = true;
+        const QFuture<void> gate = m_gate.future();
+        co_await gate;
+        co_return m_key.clone();
+    }
+    void remove(const QString&) override {}
+
+private:
+    SecretBytes m_key;
+    QFutureInterface<void> m_gate;
+};
 
 class UnlockTest : public SignedInAccount {
 protected:
@@ -135,15 +166,20 @@ TEST_F(UnlockTest, ABiometricKeyUnlocksAndOneThatDoesNotFitIsRemoved) {
               BiometricKeyError::Code::notFound);
 }
 
-TEST_F(UnlockTest, ALockWhileThePasswordIsDerivedWins) {
-    biometrics->store(keys.vaultKey, account.id);
-    auto vault = engine();
-    QCoro::Task<> slow = vault->unlock(keys.password); // suspended in the key derivation
-    awaitTask(vault->unlockWithBiometrics("Unlock"));
-    vault->lock();
+// An unlock overtaken by another unlock and a lock while it waits ends locked. The race is staged
+// by a check that answers only when the test lets it, whatever the threads.
+TEST_F(UnlockTest, ALockWhileAnUnlockWaitsWins) {
+    auto store = std::make_shared<GatedBiometricKeyStore>(keys.vaultKey);
+    VaultClient vault(
+        VaultClient::Configuration(storage, store, "Test device", DeviceType::macos, network, url));
+    QCoro::Task<> slow = vault.unlockWithBiometrics("Unlock");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->asked; }));
+    unlock(vault);
+    vault.lock();
+    store->answer();
     EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(std::move(slow)); }), Code::notLoggedIn);
-    EXPECT_EQ(vault->state(), VaultClient::State::locked);
-    EXPECT_TRUE(vault->items().isEmpty());
+    EXPECT_EQ(vault.state(), VaultClient::State::locked);
+    EXPECT_TRUE(vault.items().isEmpty());
 }
 
 TEST_F(UnlockTest, ANewEngineOverTheSameCacheStartsLockedAndUnlocksWithoutTheServer) {

@@ -1,5 +1,7 @@
 #include "VaultFixture.h"
 
+#include <thread>
+
 using namespace quiventra;
 using namespace quiventra::test;
 using Code = VaultError::Code;
@@ -179,7 +181,11 @@ TEST_F(VaultRenameTest, ALockDuringAnUploadChangesNothingHere) {
 
         EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(std::move(upload)); }), Code::locked);
         EXPECT_EQ(saved(), before);
-        EXPECT_EQ(requestsTo(server, "PUT", "/api/v1/vaults/").size(),
-                  creating ? 2 : 3); // it did reach the server
+        // The lock ended the wait, not the write: it still reaches the server.
+        const qsizetype sent = creating ? 2 : 3;
+        for (int tries = 0; tries < 3000 && requestsTo(server, "PUT", "/api/v1/vaults/").size() < sent;
+             ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(requestsTo(server, "PUT", "/api/v1/vaults/").size(), sent);
     }
 }

@@ -9,7 +9,9 @@
 #include "ProgramDriver.h"
 #include "SecretMemoryScan.h"
 #include "tests/support/AwaitTask.h"
+#include "tests/support/FailureCode.h"
 #include "tests/support/GnomeKeyring.h"
+#include "tests/support/ServerRequests.h"
 
 #include "App/design/FieldRow.h"
 #include "App/design/GlassIconButton.h"
@@ -19,6 +21,7 @@
 #include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
 #include "QuiventraKit/engine/FileVaultStorage.h"
+#include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/model/VaultID.h"
 #include "QuiventraKit/model/Wipe.h"
 #include "QuiventraKit/platform/VaultPaths.h"
@@ -85,7 +88,7 @@ protected:
         Wipe::release(text);
     }
 
-    void signUp() {
+    void signUp(const QString& email = QStringLiteral("memory@example.com")) {
         defaults.setValue(QStringLiteral("serverURL"), QString::fromStdString(server->baseUrl()));
         start();
         ASSERT_TRUE(eventually([&] { return shown("auth.mode"); }));
@@ -93,7 +96,7 @@ protected:
         QTest::mouseClick(mode, Qt::LeftButton, {},
                           GlassSegmented::segmentRects(mode->size(), 2).at(1).center().toPoint());
         ASSERT_TRUE(eventually([&] { return shown("auth.confirm"); }));
-        type("auth.email", QStringLiteral("memory@example.com"));
+        type("auth.email", email);
         typeSecret("auth.password", master);
         typeSecret("auth.confirm", master);
         click("auth.submit");
@@ -148,9 +151,10 @@ protected:
     }
 
     // Works out the program's keys as a user with the password and the cache file could, and adds
-    // them to the scan. It runs on a thread of its own, whose stack is zeroed before it ends, and its
-    // keys zero themselves: every copy the scan counts is the program's.
-    void addKeys() {
+    // them to the scan, once the cache holds `vaults` vaults besides the default one. It runs on a
+    // thread of its own, whose stack is zeroed before it ends, and its keys zero themselves: every
+    // copy the scan counts is the program's.
+    void addKeys(qsizetype vaults = 1) {
         ASSERT_TRUE(vault().account());
         const Account account = *vault().account();
         std::optional<CachedVault> cache; // once the program has written the second vault
@@ -158,7 +162,7 @@ protected:
             cache = FileVaultStorage(VaultPaths::cacheDirectory(VaultPaths::appGroup),
                                      VaultPaths::privateDirectory())
                         .load();
-            return cache && cache->vaults.size() == 1;
+            return cache && cache->vaults.size() == vaults;
         }));
         std::thread([&] {
             {
@@ -296,5 +300,30 @@ TEST_F(LockMemory, NoItemSecretOutlivesALockOrALogOut) {
     showRevealAndCopy();
     logOut();
     expectNoCopies("after the log-out");
+    quit();
+}
+
+// A lock while a save waits for the server's reply: the save ends with the lock, and with it the
+// vault key and the text it was saving leave memory, long before the server answers.
+TEST_F(LockMemory, ALockDuringAHeldSaveLeavesNeitherTheKeyNorTheSavedText) {
+    signUp(QStringLiteral("held@example.com"));
+    addKeys(0);
+    server->clearScripts();
+    server->scriptReply(
+        R"({"method": "PUT", "pathPrefix": "/api/v1/items/", "status": 503, "delayMs": 60000})");
+    VaultItem login(ItemType::login, QStringLiteral("Held login"), VaultID::newID(),
+                    QDateTime::currentDateTimeUtc());
+    login.login->password = secrets.plain(password);
+    login.notes = secrets.plain(notes);
+    QCoro::Task<SaveOutcome> saving = vault().saveItem(std::move(login));
+    ASSERT_TRUE(eventually([&] { return !requestsTo(*server, "PUT", "/api/v1/items/").isEmpty(); }));
+
+    program->app().deviceDidLockOrSleep(); // as the screen saver's signal locks
+    EXPECT_TRUE(eventually([&] { return saving.isReady(); })) << "the save still waits for the server";
+    if (saving.isReady()) // its caller lets go of it, as the editor does
+        EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(std::move(saving)); }), VaultError::Code::locked);
+    settle();
+    expectNoCopies("after a lock during a held save");
+    server->clearScripts();
     quit();
 }
