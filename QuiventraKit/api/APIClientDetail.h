@@ -48,7 +48,8 @@ offThread(std::shared_ptr<RequestCancellation> cancellation, std::function<T()> 
             outcome->settle(Result(std::in_place_index<0>, std::make_exception_ptr(APIError::cancelled())));
         });
     }
-    QtConcurrent::run([work = std::move(work), outcome] {
+    // Settles the outcome itself; nothing waits on this future.
+    const QFuture<void> running = QtConcurrent::run([work = std::move(work), outcome] {
         try {
             if constexpr (std::is_void_v<T>) {
                 work();
