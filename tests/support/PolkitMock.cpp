@@ -56,9 +56,9 @@ QDBusMessage PolkitMock::callMock(const QString& method, const QVariantList& arg
     return reply;
 }
 
-QList<PolkitMock::Check> PolkitMock::checks() const {
-    const QDBusMessage reply = callMock("GetMethodCalls", {QStringLiteral("CheckAuthorization")});
-    QList<Check> result;
+QList<QVariantList> PolkitMock::callsOf(const QString& method) const {
+    const QDBusMessage reply = callMock("GetMethodCalls", {method});
+    QList<QVariantList> result;
     // a(tav): time and arguments of each call.
     const QDBusArgument calls = reply.arguments().value(0).value<QDBusArgument>();
     calls.beginArray();
@@ -68,6 +68,15 @@ QList<PolkitMock::Check> PolkitMock::checks() const {
         calls.beginStructure();
         calls >> time >> arguments;
         calls.endStructure();
+        result << arguments;
+    }
+    calls.endArray();
+    return result;
+}
+
+QList<PolkitMock::Check> PolkitMock::checks() const {
+    QList<Check> result;
+    for (const QVariantList& arguments : callsOf(QStringLiteral("CheckAuthorization"))) {
         Check check;
         // The subject (sa{sv}), the action id, the details, the flags, the cancellation id.
         const QDBusArgument subject = unwrap(arguments.value(0)).value<QDBusArgument>();
@@ -83,24 +92,13 @@ QList<PolkitMock::Check> PolkitMock::checks() const {
         check.cancellationId = unwrap(arguments.value(4)).toString();
         result << check;
     }
-    calls.endArray();
     return result;
 }
 
 QStringList PolkitMock::cancellations() const {
-    const QDBusMessage reply = callMock("GetMethodCalls", {QStringLiteral("CancelCheckAuthorization")});
     QStringList ids;
-    const QDBusArgument calls = reply.arguments().value(0).value<QDBusArgument>();
-    calls.beginArray();
-    while (!calls.atEnd()) {
-        qulonglong time = 0;
-        QVariantList arguments;
-        calls.beginStructure();
-        calls >> time >> arguments;
-        calls.endStructure();
+    for (const QVariantList& arguments : callsOf(QStringLiteral("CancelCheckAuthorization")))
         ids << unwrap(arguments.value(0)).toString();
-    }
-    calls.endArray();
     return ids;
 }
 

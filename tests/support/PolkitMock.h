@@ -48,6 +48,8 @@ public:
 
 private:
     QDBusMessage callMock(const QString& method, const QVariantList& arguments) const;
+    // The arguments of each call of the method the mock answered, oldest first.
+    QList<QVariantList> callsOf(const QString& method) const;
 
     PrivateBus m_bus;
     QProcess m_daemon;
