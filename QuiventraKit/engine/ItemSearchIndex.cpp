@@ -7,9 +7,16 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace quiventra {
+
+namespace {
+
+std::atomic<qsizetype> builtRows = 0;
+
+} // namespace
 
 ItemSearchIndex::Query::Query(const QStringList& words) {
     for (const QByteArray& utf8 : ItemSearch::utf8Words(words))
@@ -55,17 +62,25 @@ ItemSearchIndex::ItemSearchIndex(const QList<Row*>& rows) {
     });
 }
 
-ItemSearchIndex::ItemSearchIndex(const VaultItemList& items) {
+ItemSearchIndex::ItemSearchIndex(const VaultItemList& items, const std::stop_token& stop) {
     std::vector<Row> rows(static_cast<size_t>(items.size()));
     PoolWork::inBlocks(items.size(), [&](qsizetype begin, qsizetype end) {
-        for (qsizetype row = begin; row < end; ++row)
+        qsizetype row = begin;
+        for (; row < end && !stop.stop_requested(); ++row)
             rows[static_cast<size_t>(row)] = Row(items[row]);
+        builtRows.fetch_add(row - begin, std::memory_order_relaxed);
     });
+    if (stop.stop_requested())
+        return;
     QList<Row*> texts;
     texts.reserve(items.size());
     for (Row& row : rows)
         texts.append(&row);
     *this = ItemSearchIndex(texts);
+}
+
+qsizetype ItemSearchIndex::rowsBuilt() noexcept {
+    return builtRows.load(std::memory_order_relaxed);
 }
 
 void ItemSearchIndex::insert(qsizetype row, const VaultItem& item) {

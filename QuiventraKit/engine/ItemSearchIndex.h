@@ -8,6 +8,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <stop_token>
+
 namespace quiventra {
 
 // The search texts of the engine's item list, row for row in list order: the searched fields but
@@ -33,8 +35,13 @@ public:
     };
 
     ItemSearchIndex() = default;
-    // The texts of every item of the list, made on the thread pool when there are many.
-    explicit ItemSearchIndex(const VaultItemList& items);
+    // The texts of every item of the list, made on the thread pool when there are many. Once `stop`
+    // is requested the rest is not made and the index is left empty: nobody will read it.
+    explicit ItemSearchIndex(const VaultItemList& items, const std::stop_token& stop = {});
+
+    // How many rows the builds from whole lists have made in this process; for tests, which see by
+    // it that a build they stopped made fewer rows than its list has.
+    static qsizetype rowsBuilt() noexcept;
 
     qsizetype rowCount() const noexcept { return m_fields.rowCount(); }
 

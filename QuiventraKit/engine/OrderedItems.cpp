@@ -28,21 +28,29 @@ OrderedItems& OrderedItems::operator=(const OrderedItems& other) {
 
 OrderedItems::OrderedItems(OrderedItems&& other) noexcept
     : m_list(std::move(other.m_list)), m_index(std::move(other.m_index)),
-      m_making(std::exchange(other.m_making, {})), m_texts(std::move(other.m_texts)) {}
+      m_making(std::exchange(other.m_making, {})), m_stopMaking(std::move(other.m_stopMaking)),
+      m_texts(std::move(other.m_texts)) {}
 
 OrderedItems& OrderedItems::operator=(OrderedItems&& other) noexcept {
     if (this != &other) {
-        m_making.waitForFinished();
+        stopMaking();
         m_list = std::move(other.m_list);
         m_index = std::move(other.m_index);
         m_making = std::exchange(other.m_making, {});
+        m_stopMaking = std::move(other.m_stopMaking);
         m_texts = std::move(other.m_texts);
     }
     return *this;
 }
 
 OrderedItems::~OrderedItems() {
+    stopMaking();
+}
+
+void OrderedItems::stopMaking() {
+    m_stopMaking.request_stop();
     m_making.waitForFinished();
+    m_making = {};
 }
 
 ItemSearchIndex& OrderedItems::texts() const {
@@ -159,10 +167,16 @@ std::optional<OrderedItems::RowChanges> OrderedItems::replace(VaultItemList sort
     }
     m_index = std::move(index);
     m_list = VaultItemList(std::move(after));
-    // Those being made for the list before are let go once done: they read entries this one shares.
-    texts() = ItemSearchIndex();
-    if (!m_list.isEmpty())
-        m_making = QtConcurrent::run([list = m_list] { return std::make_shared<ItemSearchIndex>(list); });
+    // Those being made for the list before are of no use; their build ends here all the same, as it
+    // reads entries this list shares.
+    stopMaking();
+    m_texts = ItemSearchIndex();
+    if (!m_list.isEmpty()) {
+        m_stopMaking = std::stop_source();
+        m_making = QtConcurrent::run([list = m_list, stop = m_stopMaking.get_token()] {
+            return std::make_shared<ItemSearchIndex>(list, stop);
+        });
+    }
     if (tooMany)
         return std::nullopt;
     return changes;

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace quiventra {
 
@@ -19,7 +20,8 @@ namespace quiventra {
 // the whole change, positions of removals those of the list as the earlier changes of the same call
 // left it. The search texts follow each change row for row; those of a whole new list are made on
 // the thread pool once it is in place, and whatever reads or changes them first waits for them (so
-// even a search changes the object: one thread uses it).
+// even a search changes the object: one thread uses it). Whatever makes them useless (the list's
+// end, a list assigned over it, another whole list) stops their making and waits only for that.
 class OrderedItems {
 public:
     struct RowChange {
@@ -39,7 +41,8 @@ public:
     // Takes over the search texts being made; `other` is left empty, ready to be assigned or
     // destroyed.
     OrderedItems(OrderedItems&& other) noexcept;
-    // Both wait for the search texts this object is making: no build outlives its list's owner.
+    // Both stop the search texts this object is making and wait for their build to end: no build
+    // outlives its list's owner.
     OrderedItems& operator=(OrderedItems&& other) noexcept;
     ~OrderedItems();
 
@@ -72,12 +75,15 @@ private:
 
     // The search texts, row for row with m_list, once those being made are done.
     ItemSearchIndex& texts() const;
+    // Stops the search texts being made, which nobody will read, and waits for their build to end.
+    void stopMaking();
 
     VaultItemList m_list;
     Index m_index;
     // The texts of a new list, on the pool. Never left moved-from: a moved-from QFuture has no state,
     // and waiting on it, or asking whether it is valid, crashes.
     mutable QFuture<std::shared_ptr<ItemSearchIndex>> m_making;
+    std::stop_source m_stopMaking{std::nostopstate}; // of the build m_making waits for
     mutable ItemSearchIndex m_texts;
 };
 

@@ -1,5 +1,6 @@
 #include "QuiventraKit/security/KeychainBiometricKeyStore.h"
 
+#include "QuiventraKit/model/PoolThreadWait.h"
 #include "QuiventraKit/model/QueuedResult.h"
 
 #include <QCoroTask>
@@ -26,6 +27,7 @@ std::shared_ptr<PromptedRead> checkAndRead(std::shared_ptr<Keychain> keychain,
                                            std::shared_ptr<LocalAuthentication> authentication,
                                            Keychain::Query query, QString reason) {
     auto read = std::make_shared<PromptedRead>();
+    const PoolThreadWait waiting; // the prompt, and the keyring's own if it is locked
     try {
         authentication->evaluatePolicy(reason);
     } catch (const LocalAuthenticationError& e) {
@@ -147,7 +149,10 @@ QCoro::Task<SecretBytes> KeychainBiometricKeyStore::retrieve(QString account, QS
     std::shared_ptr<LocalAuthentication> authentication = m_authentication;
     const Keychain::Query q = query(account);
 
-    QFuture<bool> existence = QtConcurrent::run([keychain, q] { return itemExists(*keychain, q); });
+    QFuture<bool> existence = QtConcurrent::run([keychain, q] {
+        const PoolThreadWait waiting; // the keyring answers over the bus
+        return itemExists(*keychain, q);
+    });
     const bool exists = co_await queuedResult(std::move(existence));
     if (!exists)
         throw BiometricKeyError(Code::notFound);

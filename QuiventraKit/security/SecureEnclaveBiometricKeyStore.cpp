@@ -2,6 +2,7 @@
 
 #include "QuiventraKit/crypto/OpenSslThreadRelease.h"
 #include "QuiventraKit/crypto/P256.h"
+#include "QuiventraKit/model/PoolThreadWait.h"
 #include "QuiventraKit/model/QueuedResult.h"
 #include "QuiventraKit/security/BiometricKeyWrapping.h"
 #include "QuiventraKit/security/KeychainBiometricKeyStore.h"
@@ -65,8 +66,11 @@ std::shared_ptr<UnwrapOutcome> unwrap(std::shared_ptr<SecureEnclave> enclave, Se
     const OpenSslThreadRelease openSslState;
     auto outcome = std::make_shared<UnwrapOutcome>();
     try {
-        const SecretBytes secret =
-            enclave->sharedSecret(record.enclaveKey, record.ephemeralPublicKey, reason);
+        SecretBytes secret;
+        {
+            const PoolThreadWait waiting; // the helper answers once the user did
+            secret = enclave->sharedSecret(record.enclaveKey, record.ephemeralPublicKey, reason);
+        }
         const SecretBytes wrapping =
             BiometricKeyWrapping::wrappingKey(secret, record.ephemeralPublicKey, account);
         outcome->key = BiometricKeyWrapping::open(wrapping, record.sealedVaultKey, account.toUtf8());

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace quiventra;
 
@@ -102,4 +104,47 @@ TEST(OrderedItemsLifetime, AListMovesAndAssignsInEveryStateOfItsSearchTexts) {
     auto dying = std::make_unique<OrderedItems>();
     dying->replace(list, 0);
     dying.reset(); // waits for the texts it was making
+}
+
+// Whatever makes the search texts being made useless stops their making: with the pool held, the
+// build of the list has not begun when its owner goes, is assigned over or gets another list, and it
+// makes no row when it runs (the wait for a build not begun runs it on the waiting thread, which a
+// list of one block of rows needs alone). Another list given is indexed in full, and every list left
+// behind finds what it holds.
+TEST(OrderedItemsLifetime, TextsNobodyWillReadAreNotMade) {
+    const VaultItemList list = sortedList(500);
+    const VaultItemList other = sortedList(600);
+    struct Case {
+        const char* name;
+        std::function<void(std::unique_ptr<OrderedItems>&)> makeUseless;
+        qsizetype rowsThenMade;
+        qsizetype banksLeft;
+    };
+    const OrderedItems ready = [&] {
+        OrderedItems items;
+        items.replace(other, 0);
+        banksFound(items); // its texts made
+        return items;
+    }();
+    const std::vector<Case> cases = {
+        {"destroyed", [](std::unique_ptr<OrderedItems>& items) { items.reset(); }, 0, 0},
+        {"moved over", [](std::unique_ptr<OrderedItems>& items) { *items = OrderedItems(); }, 0, 0},
+        {"copied over", [&](std::unique_ptr<OrderedItems>& items) { *items = ready; }, 0, 200},
+        {"given another list", [&](std::unique_ptr<OrderedItems>& items) { items->replace(other, 0); },
+         other.size(), 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto items = std::make_unique<OrderedItems>();
+        qsizetype before = 0;
+        {
+            HeldPool pool; // nothing else builds meanwhile
+            before = ItemSearchIndex::rowsBuilt();
+            items->replace(list, 0);
+            c.makeUseless(items);
+        }
+        if (items)
+            EXPECT_EQ(banksFound(*items), c.banksLeft);
+        EXPECT_EQ(ItemSearchIndex::rowsBuilt() - before, c.rowsThenMade);
+    }
 }

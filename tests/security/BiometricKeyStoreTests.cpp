@@ -179,6 +179,17 @@ TEST_F(KeychainBiometricKeyStoreKeyringTest, FailedChecksMapAndKeepTheKey) {
     EXPECT_EQ(bytesOf(awaitTask(store.retrieve("alice", "Unlock"))), QByteArray(32, 'k'));
 }
 
+// The prompt's thread counts as idle while the prompt is open: with a pool of one thread, what the
+// pool runs meanwhile still runs, and the key comes.
+TEST_F(KeychainBiometricKeyStoreKeyringTest, AnOpenPromptLeavesThePoolToOtherWork) {
+    store.store(keyOf('k'), "alice");
+    KeychainBiometricKeyStore prompting{KeychainBiometricKeyStore::defaultService, QString("team.shared"),
+                                        Keychain::secretService(),
+                                        std::make_shared<test::PromptOpenWhileThePoolWorks>()};
+    const test::OneThreadPool pool;
+    EXPECT_EQ(bytesOf(awaitTask(prompting.retrieve("alice", "Unlock"))), QByteArray(32, 'k'));
+}
+
 TEST_F(KeychainBiometricKeyStoreKeyringTest, StoreWithoutBiometricsWritesNothing) {
     for (const auto& check :
          {LocalAuthentication::PolicyCheck{false, LocalAuthentication::BiometryType::touchID, -7},

@@ -258,6 +258,17 @@ TEST_F(SecureEnclaveStoreTest, FailedChecksKeepTheRecord) {
     EXPECT_EQ(owner->promptCount(), 4);
 }
 
+// The prompt's thread counts as idle while the helper waits for the user: with a pool of one
+// thread, what the pool runs meanwhile still runs, and the key comes.
+TEST_F(SecureEnclaveStoreTest, AnOpenPromptLeavesThePoolToOtherWork) {
+    const auto prompt = std::make_shared<test::PromptOpenWhileThePoolWorks>();
+    SecureEnclaveBiometricKeyStore prompting{directory, std::make_shared<MemorySecureEnclave>(prompt),
+                                             prompt};
+    prompting.store(keyOf('v'), "alice");
+    const test::OneThreadPool pool;
+    EXPECT_EQ(awaitTask(prompting.retrieve("alice", "Unlock")).view().toByteArray(), QByteArray(32, 'v'));
+}
+
 TEST_F(SecureEnclaveStoreTest, UnreadableRecordIsKept) {
     // A directory where the file should be: it exists but cannot be read as a file.
     ASSERT_TRUE(QDir().mkpath(store.recordPath("alice")));
