@@ -452,10 +452,9 @@ private:
     // Uploads a copy of an item as a new row and stores it. Its id is one every attempt of the same
     // write derives alike, so a copy an earlier attempt stored, its replies lost, is met at the
     // server's conflict, recognised by its content and taken; where that id holds something else
-    // by now (the earlier copy edited or deleted since), the copy goes under a new id. The copy as
-    // stored.
-    // The copy is sealed with the engine's key of its vault, which is asked for again after the
-    // reply: no key waits on the server.
+    // by now (the earlier copy edited or deleted since), the copy goes under a new id. It is sealed
+    // with the engine's key of its vault, asked for again after the reply: no key waits on the
+    // server. The copy as stored.
     QCoro::Task<VaultItem> putCopy(PreparedSave prepared, QString updatedAt, const ActiveSession& session);
     // Takes over the server's item row after a conflict, unless it is older or fails the checks.
     void adopt(const Row& itemRow);

@@ -34,10 +34,7 @@ QCoro::Task<VaultFolder> VaultClient::saveFolder(VaultFolder folder) {
         if (cached != m_cache->folders.cend())
             folder.vaultId = cached->vaultID();
     }
-    const SecretBytes* vaultKey = key(folder.vaultId);
-    if (!vaultKey)
-        throw VaultError(VaultError::Code::unknownVault);
-    const QString envelope = VaultCrypto::seal(*vaultKey, folder.plaintextJSON(),
+    const QString envelope = VaultCrypto::seal(vaultKey(folder.vaultId), folder.plaintextJSON(),
                                                AD::folder(folder.id, std::optional<QString>(folder.vaultId)));
     if (envelope.toUtf8().size() > maxRowBytes)
         throw VaultError(VaultError::Code::itemTooLarge);

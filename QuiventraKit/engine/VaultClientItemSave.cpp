@@ -48,9 +48,6 @@ QCoro::Task<SaveOutcome> VaultClient::uploadItem(VaultItem item, bool mayTakeOwn
         item.vaultId = existing->vaultId;
     const QString vaultID = item.vaultId;
 
-    if (!key(vaultID))
-        throw VaultError(VaultError::Code::unknownVault);
-
     if (item.folderId) {
         const bool folderInVault =
             std::any_of(m_folders.cbegin(), m_folders.cend(), [&item](const VaultFolder& folder) {
@@ -62,7 +59,7 @@ QCoro::Task<SaveOutcome> VaultClient::uploadItem(VaultItem item, bool mayTakeOwn
 
     PreparedSave prepared(std::move(item), existing, isNew);
     item = prepared.stampedAt(updatedAt);
-    const QString envelope = seal(item, *key(vaultID));
+    const QString envelope = seal(item, vaultKey(vaultID));
     const std::optional<qint64> baseRevision = item.revision;
     const QString token = session.token;
     const QString id = item.id;
@@ -78,11 +75,8 @@ QCoro::Task<SaveOutcome> VaultClient::uploadItem(VaultItem item, bool mayTakeOwn
         if (!sent.failure->isConflict())
             throw *sent.failure;
         requireCurrent(session);
-        const SecretBytes* vaultKey = key(vaultID);
-        if (!vaultKey)
-            throw VaultError(VaultError::Code::unknownVault);
         const ServerCopy server = ServerCopy::of(*sent.failure, id);
-        if (std::optional<VaultItem> stored = prepared.earlierAttempt(server, *vaultKey)) {
+        if (std::optional<VaultItem> stored = prepared.earlierAttempt(server, vaultKey(vaultID))) {
             // An earlier attempt of this save reached the server, sealed then; only its reply was
             // lost. The server's row is the save.
             m_unansweredUploads.answered(id);

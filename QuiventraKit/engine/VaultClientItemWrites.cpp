@@ -86,7 +86,7 @@ QCoro::Task<VaultItem> VaultClient::putCopy(PreparedSave prepared, QString updat
         if (!sent.failure->isConflict())
             throw *sent.failure;
         requireCurrent(session);
-        const SecretBytes& key = vaultKey(copy.vaultId); // the lock may have taken the vault meanwhile
+        const SecretBytes& key = vaultKey(copy.vaultId); // asked again: none waited on the server
         const ServerCopy server = ServerCopy::of(*sent.failure, copy.id);
         if (std::optional<VaultItem> stored = prepared.earlierAttempt(server, key)) {
             copy = std::move(*stored);
