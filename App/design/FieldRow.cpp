@@ -37,11 +37,9 @@ public:
         setSizePolicy(policy);
         setCursor(Qt::PointingHandCursor);
         repaintOnGlassChanges(this);
-        // Around the copy symbol, inside the row, whose edges would cut a ring around the whole.
+        // Around the copy symbol, as around the icon buttons beside it.
         GlassFocusRing::attach(this, [this] {
-            constexpr double inset = GlassFocusRing::gap + GlassFocusRing::width;
-            return GlassFocusRing::Shape{symbolBox().adjusted(inset, inset, -inset, -inset),
-                                         GlassIconButtonStyle::cornerRadius(FieldRow::copyBox)};
+            return GlassFocusRing::Shape{symbolBox(), GlassIconButtonStyle::cornerRadius(FieldRow::copyBox)};
         });
     }
 

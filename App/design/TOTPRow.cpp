@@ -2,10 +2,10 @@
 
 #include "App/design/CountdownRing.h"
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassText.h"
-#include "App/design/RowFocusRing.h"
 #include "App/design/SymbolView.h"
 #include "QuiventraKit/tools/TOTP.h"
 
@@ -40,7 +40,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAccessibleDescription(QStringLiteral("Copies the code"));
         repaintOnGlassChanges(this);
-        RowFocusRing::attach(this);
+        GlassFocusRing::attach(this, GlassFocusRing::textRadius);
     }
 
     void setDisplay(const TOTPDisplay& display) {

@@ -2,11 +2,11 @@
 
 #include "App/design/CopyRowLayout.h"
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassIconButton.h"
 #include "App/design/GlassRepaint.h"
 #include "App/design/GlassTextBlock.h"
-#include "App/design/RowFocusRing.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -31,7 +31,7 @@ public:
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
         repaintOnGlassChanges(this);
-        RowFocusRing::attach(this);
+        GlassFocusRing::attach(this, GlassFocusRing::textRadius);
     }
 
     bool hasHeightForWidth() const override { return true; }

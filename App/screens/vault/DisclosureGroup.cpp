@@ -1,9 +1,9 @@
 #include "App/screens/vault/DisclosureGroup.h"
 
 #include "App/design/Glass.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassRepaint.h"
-#include "App/design/RowFocusRing.h"
 #include "App/design/SymbolImage.h"
 
 #include <QAbstractButton>
@@ -27,7 +27,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         repaintOnGlassChanges(this);
-        RowFocusRing::attach(this);
+        GlassFocusRing::attach(this, GlassFocusRing::textRadius);
     }
 
     QSize sizeHint() const override {

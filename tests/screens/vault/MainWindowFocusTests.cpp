@@ -116,6 +116,14 @@ TEST_F(MainWindowFocus, RendersTheFocusOnTheDetailsActions) {
     tabTo(usernameCopy());
     Gallery::shoot(*window, "main-window-focus-copy", ColorScheme::dark);
     Gallery::shoot(*window, "main-window-focus-copy", ColorScheme::light);
+    QWidget* website = nullptr;
+    for (QAbstractButton* button : window->findChild<VaultDetail*>()->findChildren<QAbstractButton*>())
+        if (button->accessibleName() == "https://github.com")
+            website = button;
+    ASSERT_NE(website, nullptr);
+    tabTo(website);
+    Gallery::shoot(*window, "main-window-focus-website", ColorScheme::dark);
+    Gallery::shoot(*window, "main-window-focus-website", ColorScheme::light);
 }
 
 TEST_F(MainWindowFocus, EveryTabStopOfTheFolderSheetAndTheDeleteQuestionShows) {
