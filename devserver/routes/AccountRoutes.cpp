@@ -24,10 +24,23 @@ nlohmann::json readKdf(const nlohmann::json& body, const char* key) {
     return {{"alg", alg}, {"opslimit", ops}, {"memlimit", mem}};
 }
 
+// Whether the text holds a control character: C0, DEL or C1 (U+0080 to U+009F, in UTF-8 C2 80 to C2 9F).
+bool holdsControlCharacter(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool c1 =
+            byte == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
+        if (byte < 0x20 || byte == 0x7F || c1)
+            return true;
+    }
+    return false;
+}
+
 std::string validEmail(const nlohmann::json& body) {
     const std::string email = Accounts::normalizedEmail(Input::text(body, "email"));
     const auto at = email.find('@');
-    if (at == std::string::npos || at == 0 || email.back() == '@' || email.size() > 254)
+    if (at == std::string::npos || at == 0 || email.back() == '@' || email.size() > 254 ||
+        holdsControlCharacter(email))
         throw badRequest("\"email\" is not an e-mail address.");
     return email;
 }

@@ -182,3 +182,29 @@ TEST(DevServerAccounts, TakenAddressAndLogout) {
     EXPECT_EQ(errorCode(api.call("GET", "/api/v1/accounts/me", nullptr, token)), "unauthorized");
     EXPECT_EQ(api.call("POST", "/api/v1/auth/logout", nullptr, token).status, 401);
 }
+
+// An address with a control character inside is no address; blanks at its ends are trimmed as ever,
+// and letters beyond ASCII are kept (the second byte of "ß" in UTF-8 is that of a C1 control).
+TEST(DevServerAccounts, AnAddressWithAControlCharacterIsRefusedAsNoAddress) {
+    DevServerProcess server;
+    ServerClient api(server);
+    const struct {
+        const char* what;
+        std::string email;
+    } cases[] = {
+        {"NUL", std::string("new\0@example.org", 16)},
+        {"a line break", "new\n@example.org"},
+        {"an escape", "new@exa\x1Bmple.org"},
+        {"DEL", "new\x7F@example.org"},
+        {"a next line, U+0085", "new\u0085@example.org"},
+        {"a C1 control, U+009F", "new@example.org\u009F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto refused = api.registerAccount(c.email, ServerClient::authKey('c'));
+        EXPECT_EQ(refused.status, 400);
+        EXPECT_EQ(errorCode(refused), "bad_request");
+        EXPECT_EQ(refused.body["error"]["message"], "\"email\" is not an e-mail address.");
+    }
+    EXPECT_EQ(api.registerAccount("\tstra\u00DFe@example.org\n", ServerClient::authKey('c')).status, 201);
+}

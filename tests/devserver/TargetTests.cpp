@@ -73,7 +73,8 @@ TEST(DevServerLog, HoldsOneLineOfPrintableASCIIPerRequest) {
     };
     for (const auto& [target, line] : targets)
         api.raw("GET", target, "");
-    const std::string address = "new@example.org\nget /health 200";
+    // Blanks, a '%' and a letter beyond ASCII: an address with a control character is refused.
+    const std::string address = "new get /health 200 \u00E9%@example.org";
     ASSERT_EQ(api.registerAccount(address, ServerClient::authKey('n')).status, 201);
     const std::optional<std::string> code = server.lastEmailCode(address);
     ASSERT_TRUE(code);
@@ -82,8 +83,9 @@ TEST(DevServerLog, HoldsOneLineOfPrintableASCIIPerRequest) {
     std::vector<std::string> expected;
     for (const auto& [target, line] : targets)
         expected.push_back(line);
-    expected.push_back("mail to new@example.org%0Aget%20/health%20200: your Quiventra verification code is " +
-                       *code);
+    expected.push_back(
+        "mail to new%20get%20/health%20200%20%C3%A9%25@example.org: your Quiventra verification code is " +
+        *code);
     expected.push_back("POST /api/v1/accounts/register 201");
     expected.push_back("GET /__test/outbox 200"); // the code's look-up
     std::sort(expected.begin(), expected.end());
