@@ -76,4 +76,23 @@ bool endByToken(ServerState& state, const std::string& token) {
     return true;
 }
 
+std::vector<Device> devices(ServerState& state, const std::string& accountId) {
+    Statement s(state.db, "SELECT id, device_name, device_type, created_at, last_seen_at FROM sessions "
+                          "WHERE account_id = ? AND kind = ? ORDER BY created_at, rowid");
+    s.bind(1, accountId).bind(2, std::string(signedIn));
+    std::vector<Device> found;
+    while (s.step())
+        found.push_back({s.text(0), s.text(1), s.text(2), s.text(3), s.text(4)});
+    return found;
+}
+
+bool endDevice(ServerState& state, const std::string& accountId, const std::string& deviceId) {
+    Statement(state.db, "DELETE FROM sessions WHERE id = ? AND account_id = ? AND kind = ?")
+        .bind(1, deviceId)
+        .bind(2, accountId)
+        .bind(3, std::string(signedIn))
+        .run();
+    return state.db.changes() > 0;
+}
+
 } // namespace devserver::Sessions

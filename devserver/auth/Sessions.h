@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace devserver {
 
@@ -17,6 +18,15 @@ struct Session {
     std::string id;
     std::string accountId;
     std::string kind;
+};
+
+// A signed-in session as the account's list of devices shows it.
+struct Device {
+    std::string id;
+    std::string name;
+    std::string type;
+    std::string createdAt;
+    std::string lastSeenAt;
 };
 
 // A live session with the account it belongs to.
@@ -47,6 +57,12 @@ SignedInAccount requireAccount(Call& call, const char* kind = signedIn);
 
 void end(ServerState& state, const std::string& sessionId);
 bool endByToken(ServerState& state, const std::string& token);
+
+// The account's signed-in sessions in the order they were made: those made within one millisecond
+// of the clock keep their insertion order, not the order of their random ids.
+std::vector<Device> devices(ServerState& state, const std::string& accountId);
+// Signs that device of the account out; false when the account has no such device.
+bool endDevice(ServerState& state, const std::string& accountId, const std::string& deviceId);
 
 } // namespace Sessions
 } // namespace devserver

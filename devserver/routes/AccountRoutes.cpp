@@ -7,6 +7,7 @@
 #include "devserver/server/Router.h"
 #include "devserver/server/ServerState.h"
 #include "devserver/store/Accounts.h"
+#include "devserver/store/Invites.h"
 
 namespace devserver {
 
@@ -56,9 +57,7 @@ std::optional<std::string> checkRegistration(ServerState& state, const std::opti
             throw HttpError(403, "registration_closed", "This server is not accepting new accounts.");
         throw HttpError(403, "invite_required", "An invite code is required.");
     }
-    Statement s(state.db, "SELECT used_by FROM invites WHERE code = ?");
-    s.bind(1, code);
-    if (!s.step() || s.optionalText(0))
+    if (!Invites::isUnused(state.db, code))
         throw HttpError(403, "invite_invalid", "The invite code is not valid.");
     return code;
 }
@@ -102,19 +101,7 @@ void addAccountRoutes(Router& router) {
         account.authHash = Accounts::hashAuthKey(account.authSalt, authKey);
         account.emailVerified = !state.options.verifyEmail;
         account.createdAt = state.clock.nowIso();
-        Transaction tx(state.db);
-        Statement s(state.db,
-                    "INSERT INTO accounts (id, email, auth_salt, auth_hash, salt, kdf, protected_vault_key, "
-                    "email_verified, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        s.bind(1, account.id).bind(2, account.email).bind(3, account.authSalt).bind(4, account.authHash);
-        s.bind(5, account.salt).bind(6, account.kdf.dump()).bind(7, account.protectedVaultKey);
-        s.bind(8, std::int64_t(account.emailVerified)).bind(9, account.createdAt).run();
-        if (usedInvite)
-            Statement(state.db, "UPDATE invites SET used_by = ? WHERE code = ?")
-                .bind(1, account.id)
-                .bind(2, *usedInvite)
-                .run();
-        tx.commit();
+        Accounts::create(state.db, account, usedInvite);
         if (!account.emailVerified)
             EmailVerification::sendCode(state, account);
         call.status = 201;
@@ -131,24 +118,17 @@ void addAccountRoutes(Router& router) {
         const auto [session, account] = Sessions::requireAccount(call);
         const nlohmann::json body = call.body();
         const std::string current = Input::text(body, "currentAuthKey");
+        Account changed = account;
         const std::string newKey = Input::base64Text(body, "newAuthKey");
-        const std::string newSalt = Input::base64Text(body, "newSalt", 16);
-        const nlohmann::json newKdf = readKdf(body, "newKdf");
-        const std::string newProtected = Input::nonEmptyText(body, "newProtectedVaultKey");
+        changed.salt = Input::base64Text(body, "newSalt", 16);
+        changed.kdf = readKdf(body, "newKdf");
+        changed.protectedVaultKey = Input::nonEmptyText(body, "newProtectedVaultKey");
         if (!Accounts::authKeyMatches(account, current))
             throw invalidPassword();
-        const std::string authSalt = Accounts::newAuthSalt();
-        Transaction tx(call.state.db);
-        Statement s(call.state.db, "UPDATE accounts SET auth_salt = ?, auth_hash = ?, salt = ?, kdf = ?, "
-                                   "protected_vault_key = ? WHERE id = ?");
-        s.bind(1, authSalt).bind(2, Accounts::hashAuthKey(authSalt, newKey)).bind(3, newSalt);
-        s.bind(4, newKdf.dump()).bind(5, newProtected).bind(6, account.id).run();
+        changed.authSalt = Accounts::newAuthSalt();
+        changed.authHash = Accounts::hashAuthKey(changed.authSalt, newKey);
         // The caller's session stays; every other device and pending confirmation is signed out.
-        Statement(call.state.db, "DELETE FROM sessions WHERE account_id = ? AND id <> ?")
-            .bind(1, account.id)
-            .bind(2, session.id)
-            .run();
-        tx.commit();
+        Accounts::changePassword(call.state.db, changed, session.id);
         return nlohmann::json::object();
     });
 
@@ -157,7 +137,7 @@ void addAccountRoutes(Router& router) {
         const std::string authKey = Input::text(call.body(), "authKey");
         if (!Accounts::authKeyMatches(account, authKey))
             throw invalidPassword();
-        Statement(call.state.db, "DELETE FROM accounts WHERE id = ?").bind(1, account.id).run();
+        Accounts::remove(call.state.db, account.id);
         return nlohmann::json::object();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "devserver/core/Crypto.h"
 #include "devserver/store/Database.h"
+#include "devserver/store/Invites.h"
 
 #include <algorithm>
 #include <cctype>
@@ -69,6 +70,35 @@ nlohmann::json toJson(const Account& a) {
             {"protectedVaultKey", a.protectedVaultKey},
             {"twoFactorEnabled", a.twoFactor},
             {"createdAt", a.createdAt}};
+}
+
+void create(Database& db, const Account& a, const std::optional<std::string>& invite) {
+    Transaction tx(db);
+    Statement s(db, "INSERT INTO accounts (id, email, auth_salt, auth_hash, salt, kdf, protected_vault_key, "
+                    "email_verified, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    s.bind(1, a.id).bind(2, a.email).bind(3, a.authSalt).bind(4, a.authHash);
+    s.bind(5, a.salt).bind(6, a.kdf.dump()).bind(7, a.protectedVaultKey);
+    s.bind(8, std::int64_t(a.emailVerified)).bind(9, a.createdAt).run();
+    if (invite)
+        Invites::markUsed(db, *invite, a.id);
+    tx.commit();
+}
+
+void changePassword(Database& db, const Account& a, const std::string& keptSessionId) {
+    Transaction tx(db);
+    Statement s(db, "UPDATE accounts SET auth_salt = ?, auth_hash = ?, salt = ?, kdf = ?, "
+                    "protected_vault_key = ? WHERE id = ?");
+    s.bind(1, a.authSalt).bind(2, a.authHash).bind(3, a.salt);
+    s.bind(4, a.kdf.dump()).bind(5, a.protectedVaultKey).bind(6, a.id).run();
+    Statement(db, "DELETE FROM sessions WHERE account_id = ? AND id <> ?")
+        .bind(1, a.id)
+        .bind(2, keptSessionId)
+        .run();
+    tx.commit();
+}
+
+void remove(Database& db, const std::string& accountId) {
+    Statement(db, "DELETE FROM accounts WHERE id = ?").bind(1, accountId).run();
 }
 
 std::string newAuthSalt() {

@@ -35,6 +35,15 @@ std::optional<Account> byEmail(Database& db, const std::string& email);
 std::optional<Account> byId(Database& db, const std::string& id);
 nlohmann::json toJson(const Account& account);
 
+// Stores a new account and, with `invite`, marks that invite code as used by it: both or neither.
+void create(Database& db, const Account& account, const std::optional<std::string>& invite);
+// Stores the account's new password: its authentication salt and hash, key-derivation salt and
+// settings and protected vault key. Every session of the account but `keptSessionId` ends with it
+// (the other devices and any pending e-mail confirmation): both or neither.
+void changePassword(Database& db, const Account& account, const std::string& keptSessionId);
+// Removes the account and everything of it.
+void remove(Database& db, const std::string& accountId);
+
 std::string newAuthSalt();
 std::string hashAuthKey(const std::string& authSalt, const std::string& authKey);
 bool authKeyMatches(const Account& account, const std::string& authKey);
