@@ -14,9 +14,11 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -58,6 +60,45 @@ struct Answer {
     bool operator==(const Answer&) const = default;
 };
 
+constexpr int patienceSeconds = 30; // a server that never ends the connection fails the input
+
+// The call, made again for as long as a signal interrupts it before it did anything. libFuzzer's
+// -timeout alarm (SIGALRM, its handler installed without SA_RESTART) interrupts a blocking call, and
+// one on a socket with a time-out is never restarted by the system anyway.
+template <typename Call> auto uninterrupted(Call call) {
+    for (;;) {
+        const auto result = call();
+        if (result >= 0 || errno != EINTR)
+            return result;
+    }
+}
+
+// An interrupted connect() goes on by itself: its end is awaited and its outcome taken.
+bool connected(int fd, const sockaddr_in& address) {
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return true;
+    if (errno != EINTR)
+        return false;
+    pollfd writable{fd, POLLOUT, 0};
+    if (uninterrupted([&] { return poll(&writable, 1, patienceSeconds * 1000); }) != 1)
+        return false;
+    int error = 0;
+    socklen_t size = sizeof error;
+    return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+}
+
+// Sends all of the bytes; false once the server has refused the request and gone.
+bool sendAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t sent =
+            uninterrupted([&] { return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); });
+        if (sent < 0)
+            return false;
+        bytes.remove_prefix(std::size_t(sent));
+    }
+    return true;
+}
+
 // Sends the bytes in pieces of `piece`, ends the sending side and reads every byte until the close.
 std::string exchange(int port, std::string_view bytes, std::size_t piece) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -67,18 +108,18 @@ std::string exchange(int port, std::string_view bytes, std::size_t piece) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    const timeval patience{30, 0}; // a server that never ends the connection fails the input
+    const timeval patience{patienceSeconds, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    if (!connected(fd, address))
         std::abort();
     for (std::size_t at = 0; at < bytes.size(); at += piece)
-        if (send(fd, bytes.data() + at, std::min(piece, bytes.size() - at), MSG_NOSIGNAL) < 0)
-            break; // the server has refused the request and gone
+        if (!sendAll(fd, bytes.substr(at, piece)))
+            break;
     shutdown(fd, SHUT_WR);
     std::string received;
     char buffer[65536];
     ssize_t count = 0;
-    while ((count = recv(fd, buffer, sizeof buffer, 0)) > 0)
+    while ((count = uninterrupted([&] { return recv(fd, buffer, sizeof buffer, 0); })) > 0)
         received.append(buffer, std::size_t(count));
     if (count < 0 && errno != ECONNRESET)
         std::abort();
