@@ -11,8 +11,9 @@ import unittest
 SCRIPT = pathlib.Path(__file__).resolve().parent.parent.parent / "scripts" / "check-layers"
 
 
-def run(files):
-    """The script's exit status and report over a tree of `files` (path: text)."""
+def run(files, links=None):
+    """The script's exit status and report over a tree of `files` (path: text) and symbolic `links`
+    (path: what it points to, as written in the link)."""
     with tempfile.TemporaryDirectory() as root:
         root = pathlib.Path(root)
         (root / "scripts").mkdir()
@@ -22,6 +23,9 @@ def run(files):
         for name, text in files.items():
             (root / name).parent.mkdir(parents=True, exist_ok=True)
             (root / name).write_text(text)
+        for name, target in (links or {}).items():
+            (root / name).parent.mkdir(parents=True, exist_ok=True)
+            (root / name).symlink_to(target)
         done = subprocess.run([sys.executable, str(root / "scripts" / "check-layers")],
                               capture_output=True, text=True)
         return done.returncode, done.stdout
@@ -93,6 +97,68 @@ class CheckLayers(unittest.TestCase):
             "enclave/EnclaveService.h": "int w;\n",
         })
         self.assertEqual((status, report), (0, ""))
+
+    def test_refuses_an_include_through_a_symbolic_link(self):
+        # (including file, include as written, the link, what it points to, the file reached)
+        cases = [
+            ("App/model/AppModel.cpp", "desktop/RootView.h", "App/model/desktop", "../desktop",
+             "App/desktop/RootView.h"),
+            ("QuiventraKit/crypto/P256.cpp", "QuiventraKit/crypto/engine/VaultClient.h", "QuiventraKit/crypto/engine",
+             "../engine", "QuiventraKit/engine/VaultClient.h"),
+            # ".." after a link leaves the folder the link points to, not the link's.
+            ("App/model/AppModel.cpp", "inner/../RootView.h", "App/model/inner", "../desktop/sub",
+             "App/desktop/RootView.h"),
+        ]
+        for source, written, link, target, header in cases:
+            with self.subTest(source=source, include=written):
+                files = {source: including(written), header: "int y;\n", "App/desktop/sub/Other.h": "int z;\n"}
+                status, report = run(files, {link: target})
+                self.assertEqual(status, 1)
+                self.assertIn(f"{source}:1: an include through a symbolic link ({header})", report)
+
+    def test_refuses_what_the_compiler_reads_as_an_include_of_a_floor_above(self):
+        # The text of App/model/AppModel.cpp and the line of its include of App/desktop/RootView.h.
+        cases = [
+            ('#define HEADER "App/desktop/RootView.h"\n#include HEADER\n', 2),
+            ('#include \\\n"App/desktop/RootView.h"\n', 1),
+            ('#inc\\\nlude "App/desktop/RootView.h"\n', 1),
+            ('#/* a comment */include "App/desktop/RootView.h"\n', 1),
+            ('%:include "App/desktop/RootView.h"\n', 1),
+            # A comment's opening inside a string or a raw string hides nothing after it.
+            ('const char* glob = "/*";\n#include "App/desktop/RootView.h"\n', 2),
+            ('const char* raw = R"x(/*)x";\n#include "App/desktop/RootView.h"\n', 2),
+        ]
+        for text, line in cases:
+            with self.subTest(text=text):
+                status, report = run({"App/model/AppModel.cpp": text, "App/desktop/RootView.h": "int y;\n"})
+                self.assertEqual(status, 1)
+                self.assertIn(f"App/model/AppModel.cpp:{line}:", report)
+
+    def test_passes_an_include_in_a_comment_or_a_raw_string(self):
+        status, report = run({"App/model/AppModel.cpp": (
+            '#include "App/model/AppModel.h" // the model\n'
+            '/*\n#include NOWHERE\n*/\n'
+            'const char* raw = R"(\n#include NOWHERE\n)";\n'
+            "int n = 1'000;\n"),
+            "App/model/AppModel.h": "int y;\n"})
+        self.assertEqual((status, report), (0, ""))
+
+    def test_refuses_an_include_of_a_file_at_the_kit_top_level(self):
+        cases = [
+            ("App/model/AppModel.cpp", "QuiventraKit/Top.h"),
+            ("enclave/main.cpp", "QuiventraKit/Top.h"),
+            ("QuiventraKit/crypto/P256.cpp", "../Top.h"),
+        ]
+        for source, written in cases:
+            for planted in [False, True]:
+                with self.subTest(source=source, include=written, planted=planted):
+                    files = {source: including(written)}
+                    if planted:
+                        files["QuiventraKit/Top.h"] = "int y;\n"
+                    status, report = run(files)
+                    self.assertEqual(status, 1)
+                    self.assertIn(f"{source}:1: a file at the kit's top level lies in no layer (QuiventraKit/Top.h)",
+                                  report)
 
     def test_reports_an_empty_source_file(self):
         for empty in ["devserver/Router.cpp", "QuiventraKit/crypto/Empty.h", "enclave/Empty.cpp",
