@@ -1,15 +1,19 @@
-// The program zeroes every heap block as it frees it, before the allocator
-// keeps it or hands it out again. Qt keeps copies of the texts the program
-// shows and edits where no code of ours can reach them (a text document's
-// buffer and its laid-out lines, the growing buffer of a field, the text a
-// paint lays out, what the clipboard converts for another program), and frees
-// them unzeroed; a lock must leave none of them behind. glibc's own M_PERTURB
-// would leave the blocks of its per-thread cache untouched, the small ones
-// where passwords sit, so the functions that free a block are replaced here,
-// for every library of the process, and hand zeroed blocks to glibc's own.
-// Linked into the program, and into the tests and benchmarks that stand for
-// it; built only against glibc, and not into a sanitizer build, whose runtime
-// brings an allocator of its own. docs/memory.md says what else clears memory.
+// A process linked with this file zeroes every heap block as it frees it,
+// before the allocator keeps it or hands it out again. In the program, Qt keeps
+// copies of the texts the program shows and edits where no code of ours can
+// reach them (a text document's buffer and its laid-out lines, the growing
+// buffer of a field, the text a paint lays out, what the clipboard converts for
+// another program), and frees them unzeroed; a lock must leave none of them
+// behind. In the enclave helper, the bus library frees its copies of a reply
+// that carried an agreed secret. glibc's own M_PERTURB would leave the blocks
+// of its per-thread cache untouched, the small ones where passwords sit, so the
+// functions that free a block are replaced here, for every library of the
+// process, and hand zeroed blocks to glibc's own. Not in the kit's library: an
+// executable takes it with quiventra_zeroing_free() (CMakeLists.txt beside this
+// file), as the program, the enclave helper and the tests and benchmarks that
+// stand for the program do. Built only against glibc, and not into a sanitizer
+// build, whose runtime brings an allocator of its own. docs/memory.md says what
+// else clears memory.
 //
 // The roads by which the process's libraries free a block, as they import
 // them (the program's libraries and Qt's plugins): free() (C++'s operator
