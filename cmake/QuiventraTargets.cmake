@@ -85,10 +85,17 @@ function(quiventra_benchmark_test target)
 endfunction()
 
 # quiventra_add_benchmark(NAME <name> SOURCES <files...> LIBS <targets...> [TEST_ARGS <arguments...>])
-# TEST_ARGS: what the test run passes besides the time (quiventra_benchmark_test).
+# TEST_ARGS: what the test run passes besides the time (quiventra_benchmark_test). As with the tests, a
+# benchmark of the kit gets a main() that ends the kit's background work before the process ends
+# (bench/KitBenchMain.cpp), any other Google Benchmark's own, unless its sources bring one.
 function(quiventra_add_benchmark)
     cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;TEST_ARGS" ${ARGN})
     add_executable(bench_${ARG_NAME} ${ARG_SOURCES})
-    target_link_libraries(bench_${ARG_NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    if(QuiventraKit IN_LIST ARG_LIBS)
+        set(main quiventra_kit_bench_main)
+    else()
+        set(main benchmark::benchmark_main)
+    endif()
+    target_link_libraries(bench_${ARG_NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark ${main})
     quiventra_benchmark_test(bench_${ARG_NAME} ${ARG_TEST_ARGS})
 endfunction()
