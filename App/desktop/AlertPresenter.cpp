@@ -2,6 +2,8 @@
 
 #include "App/model/AppModel.h"
 
+#include <memory>
+
 namespace quiventra {
 
 namespace {
@@ -33,7 +35,7 @@ AlertPresenter::~AlertPresenter() {
 }
 
 void AlertPresenter::refresh() {
-    if (ConfirmationDialog* open = m_alert.get(); open && m_alertKind) {
+    if (AlertDialog* open = m_alert.get(); open && m_alertKind) {
         if (!m_alerts.isDue(*m_alertKind)) {
             m_alert.dismiss(); // its condition went away: nothing to answer
             m_alertKind.reset();
@@ -49,13 +51,16 @@ void AlertPresenter::refresh() {
 
 void AlertPresenter::present(AppAlerts::Kind kind) {
     const bool offer = kind == AppAlerts::Kind::biometricOffer;
-    ConfirmationDialog* alert = ConfirmationDialog::makeAlert(
+    // The action's callback runs as the alert closes, before the slot hears that it closed.
+    auto chosen = std::make_shared<bool>(false);
+    AlertDialog* alert = AlertDialog::makeAlert(
         QString::fromLatin1(alertName(kind)),
         {m_alerts.title(kind), m_alerts.message(kind),
          offer ? QStringLiteral("Turn On") : QStringLiteral("OK")},
-        offer ? std::optional(QStringLiteral("Not Now")) : std::nullopt, &m_host);
+        offer ? std::optional(QStringLiteral("Not Now")) : std::nullopt, [chosen] { *chosen = true; },
+        &m_host);
     m_alertKind = kind;
-    m_alert.present(alert, [this, kind, alert] { answered(kind, alert->isConfirmed()); });
+    m_alert.present(alert, [this, kind, chosen] { answered(kind, *chosen); });
 }
 
 void AlertPresenter::answered(AppAlerts::Kind kind, bool confirmed) {

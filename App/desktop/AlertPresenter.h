@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/model/AppAlerts.h"
-#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/AlertDialog.h"
 #include "App/screens/SheetSlot.h"
 
 #include <QObject>
@@ -12,7 +12,7 @@ namespace quiventra {
 class AppModel;
 
 // Presents the alerts that can concern the user anywhere as window-modal glass alerts over `host`
-// (ConfirmationDialog::makeAlert), one at a time and only while the host shows. An alert stays while
+// (AlertDialog::makeAlert), one at a time and only while the host shows. An alert stays while
 // its condition holds and closes by itself once it no longer does; the sync notice follows its text.
 // A button acts on the alert it belongs to, whatever is due by the time it is pressed, and the next
 // alert due follows. For example:
@@ -27,7 +27,7 @@ public:
     ~AlertPresenter() override;
 
     // The open alert, if any.
-    ConfirmationDialog* alert() const { return m_alert.get(); }
+    AlertDialog* alert() const { return m_alert.get(); }
 
     // Follows what is due now; the model's changes call it too.
     void refresh();
@@ -38,7 +38,7 @@ private:
 
     AppAlerts m_alerts;
     QWidget& m_host;
-    SheetSlot<ConfirmationDialog> m_alert;
+    SheetSlot<AlertDialog> m_alert;
     std::optional<AppAlerts::Kind> m_alertKind;
 };
 

@@ -39,7 +39,7 @@ public:
     // The screen fading out, while a cross-fade runs.
     QWidget* leavingScreen() const { return m_leaving; }
     // The open alert, if any.
-    ConfirmationDialog* alert() const { return m_alerts.alert(); }
+    AlertDialog* alert() const { return m_alerts.alert(); }
 
     // Lays the toast overlay over every screen; the root view takes it over.
     void setToastOverlay(QWidget* overlay);

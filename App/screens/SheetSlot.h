@@ -17,8 +17,8 @@ enum class SheetLifetime { whileUnlocked, whileSignedIn, always };
 // The one sheet or confirmation of its kind that a view presents window-modal over itself. It closes
 // by force, whatever it is doing, once the vault leaves the states its lifetime allows. For example:
 //
-//     SheetSlot<ConfirmationDialog> m_confirmLogout{app.vault(), SheetLifetime::whileSignedIn};
-//     m_confirmLogout.present(ConfirmationDialog::makeLogOut(app, this)); // closes on logging out
+//     SheetSlot<AlertDialog> m_confirmLogout{app.vault(), SheetLifetime::whileSignedIn};
+//     m_confirmLogout.present(AlertDialog::makeLogOut(app, this)); // closes on logging out
 template <typename Dialog> class SheetSlot {
 public:
     explicit SheetSlot(const VaultClient& vault, SheetLifetime lifetime = SheetLifetime::whileUnlocked)

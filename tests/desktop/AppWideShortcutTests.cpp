@@ -2,7 +2,7 @@
 
 #include "App/desktop/RouteScreens.h"
 #include "App/model/MacState.h"
-#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/AlertDialog.h"
 #include "App/screens/editor/ItemEditorView.h"
 #include "App/screens/vault/ItemListView.h"
 
@@ -69,7 +69,7 @@ protected:
             {"the Delete Item question",
              [this] {
                  command("deleteItem")->trigger();
-                 return active(main().findChild<ConfirmationDialog*>("mainView.deleteItem"));
+                 return active(main().findChild<AlertDialog*>("mainView.deleteItem"));
              }},
             {"the editor",
              [this] {

@@ -176,7 +176,7 @@ TEST_F(RootViewTest, TheAppWideAlertsComeOneAfterAnother) {
 
     // An alert whose condition goes away closes; a new notice comes back with its own text.
     vault().setNotice(QString("First."));
-    QPointer<ConfirmationDialog> first = root->alert();
+    QPointer<AlertDialog> first = root->alert();
     vault().setNotice(std::nullopt);
     EXPECT_FALSE(root->alert());
     deleteDiscarded();

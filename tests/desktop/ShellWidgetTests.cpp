@@ -188,7 +188,7 @@ TEST_F(AppModelTest, TurningOnFromTheOfferThatFailsShowsTheErrorsText) {
     MainWindow window(*app, state, counted.screens(), {});
     window.show();
     unlockApp();
-    ConfirmationDialog* offer = window.rootView().alert();
+    AlertDialog* offer = window.rootView().alert();
     ASSERT_TRUE(offer);
     ASSERT_EQ(offer->objectName(), "alert.biometricOffer");
     biometrics->setSimulatedAvailability(BiometricAvailability::unavailable()); // the store refuses now

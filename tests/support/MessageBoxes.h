@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/AlertDialog.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -13,8 +13,8 @@ namespace quiventra::test {
 
 // The open confirmation or alert of this name under `in`; one that closed may linger until it is
 // deleted.
-inline ConfirmationDialog* question(const QObject& in, const QString& name) {
-    for (ConfirmationDialog* box : in.findChildren<ConfirmationDialog*>(name))
+inline AlertDialog* question(const QObject& in, const QString& name) {
+    for (AlertDialog* box : in.findChildren<AlertDialog*>(name))
         if (box->isVisible())
             return box;
     return nullptr;

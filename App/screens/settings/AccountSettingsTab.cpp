@@ -8,7 +8,7 @@
 #include "App/design/GlassSymbolLabel.h"
 #include "App/design/GlassText.h"
 #include "App/model/AppModel.h"
-#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/AlertDialog.h"
 #include "App/screens/settings/AboutSection.h"
 #include "App/screens/settings/AccountSummary.h"
 #include "App/screens/settings/AccountSummarySection.h"
@@ -53,7 +53,7 @@ AccountSettingsTab::AccountSettingsTab(AppModel& app, QWidget* parent)
 
     connect(m_lock, &QAbstractButton::clicked, this, [this] { m_app.lock(); });
     connect(m_logout, &QAbstractButton::clicked, this,
-            [this] { m_confirmLogout.present(ConfirmationDialog::makeLogOut(m_app, this)); });
+            [this] { m_confirmLogout.present(AlertDialog::makeLogOut(m_app, this)); });
     connect(m_delete, &QAbstractButton::clicked, this, &AccountSettingsTab::openDeleteSheet);
     VaultClient& vault = app.vault();
     connect(&vault, &VaultClient::stateChanged, this, &AccountSettingsTab::refresh);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/design/GlassForm.h"
-#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/AlertDialog.h"
 #include "App/screens/SheetSlot.h"
 #include "App/screens/settings/DeleteAccountSheet.h"
 
@@ -29,7 +29,7 @@ public:
     GlassButton* deleteButton() const { return m_delete; }
     GlassText* actionsFooter() const { return m_footer; }
     // The open log-out confirmation or deletion sheet, if any.
-    ConfirmationDialog* logoutConfirmation() const { return m_confirmLogout.get(); }
+    AlertDialog* logoutConfirmation() const { return m_confirmLogout.get(); }
     DeleteAccountSheet* deleteSheet() const { return m_deleteSheet.get(); }
 
 private:
@@ -45,7 +45,7 @@ private:
     GlassButton* m_logout;
     GlassButton* m_delete;
     GlassText* m_footer;
-    SheetSlot<ConfirmationDialog> m_confirmLogout;
+    SheetSlot<AlertDialog> m_confirmLogout;
     SheetSlot<DeleteAccountSheet> m_deleteSheet;
 };
 

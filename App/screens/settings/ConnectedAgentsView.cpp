@@ -7,7 +7,7 @@
 #include "App/design/GlassSection.h"
 #include "App/design/GlassSymbolLabel.h"
 #include "App/model/AppModel.h"
-#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/AlertDialog.h"
 #include "App/screens/settings/AgentRow.h"
 #include "App/screens/settings/AgentRowText.h"
 #include "App/screens/settings/ErrorSection.h"
@@ -136,13 +136,13 @@ void ConnectedAgentsView::askToRevoke(const AgentSummary& agent) {
         return;
     // Acts on the agent it was opened for, whatever the list shows by the time it closes; closes when
     // the vault locks, as the list does.
-    m_revokeQuestion.present(ConfirmationDialog::make(
+    m_revokeQuestion.present(AlertDialog::makeConfirmation(
         QStringLiteral("agents.revokeQuestion"),
         {AgentRowText::revokeTitle(agent), AgentRowText::revokeMessage(), QStringLiteral("Revoke Access")},
         [this, agent] { m_model->revoke(agent); }, this));
 }
 
-ConfirmationDialog* ConnectedAgentsView::revokeQuestion() const {
+AlertDialog* ConnectedAgentsView::revokeQuestion() const {
     return m_revokeQuestion.get();
 }
 

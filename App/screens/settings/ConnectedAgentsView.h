@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/AlertDialog.h"
 #include "App/screens/SheetSlot.h"
 #include "App/screens/settings/RemoteEntriesModel.h"
 
@@ -26,7 +26,7 @@ public:
 
     ConnectedAgentsModel& model() const { return *m_model; }
     // The open revoke confirmation, if any.
-    ConfirmationDialog* revokeQuestion() const;
+    AlertDialog* revokeQuestion() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -54,7 +54,7 @@ private:
     QWidget* m_main = nullptr;
     std::optional<Shown> m_shown;
     GlassButton* m_refresh;
-    SheetSlot<ConfirmationDialog> m_revokeQuestion;
+    SheetSlot<AlertDialog> m_revokeQuestion;
 };
 
 } // namespace quiventra

@@ -6,7 +6,7 @@
 #include "App/design/GlassSection.h"
 #include "App/design/GlassSymbolLabel.h"
 #include "App/model/AppModel.h"
-#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/AlertDialog.h"
 #include "App/screens/settings/DeleteAccountModel.h"
 #include "App/screens/settings/ErrorSection.h"
 #include "App/screens/settings/PaneFields.h"
@@ -46,7 +46,7 @@ DeleteAccountView::DeleteAccountView(AppModel& app, QWidget* parent)
     connect(m_password, &QLineEdit::textEdited, m_model, &DeleteAccountModel::setPassword);
     // Like the sheet it lies in, the confirmation closes when the vault locks.
     connect(m_submit, &QAbstractButton::clicked, this, [this] {
-        m_confirm.present(ConfirmationDialog::make(
+        m_confirm.present(AlertDialog::makeConfirmation(
             QStringLiteral("deleteConfirmation"),
             {QStringLiteral("Delete your Quiventra account?"),
              QStringLiteral("All items and folders on the server will be gone for good."),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/design/GlassForm.h"
-#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/AlertDialog.h"
 #include "App/screens/SheetSlot.h"
 
 namespace quiventra {
@@ -28,7 +28,7 @@ public:
     // The error row's label; hidden with its section while there is no error.
     GlassSymbolLabel* errorLabel() const;
     // The open confirmation, if any.
-    ConfirmationDialog* confirmation() const { return m_confirm.get(); }
+    AlertDialog* confirmation() const { return m_confirm.get(); }
 
 private:
     void refresh();
@@ -37,7 +37,7 @@ private:
     GlassField* m_password;
     ErrorSection* m_error;
     GlassButton* m_submit;
-    SheetSlot<ConfirmationDialog> m_confirm;
+    SheetSlot<AlertDialog> m_confirm;
 };
 
 } // namespace quiventra

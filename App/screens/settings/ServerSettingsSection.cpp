@@ -7,7 +7,7 @@
 #include "App/design/GlassLabel.h"
 #include "App/design/GlassText.h"
 #include "App/model/AppModel.h"
-#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/AlertDialog.h"
 #include "App/screens/settings/ServerSettingsModel.h"
 
 #include <QShowEvent>
@@ -67,7 +67,7 @@ ServerSettingsSection::ServerSettingsSection(AppModel& app, QWidget* parent)
     connect(m_field, &QLineEdit::returnPressed, m_model, &ServerSettingsModel::save);
     connect(m_save, &QAbstractButton::clicked, m_model, &ServerSettingsModel::save);
     connect(logout, &QAbstractButton::clicked, this,
-            [this] { m_confirmLogout.present(ConfirmationDialog::makeLogOut(m_app, this)); });
+            [this] { m_confirmLogout.present(AlertDialog::makeLogOut(m_app, this)); });
     connect(m_model, &ServerSettingsModel::changed, this, &ServerSettingsSection::refresh);
     VaultClient& vault = app.vault();
     connect(&vault, &VaultClient::stateChanged, this, &ServerSettingsSection::stateChanged);

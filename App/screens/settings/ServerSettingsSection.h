@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/design/GlassSection.h"
-#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/AlertDialog.h"
 #include "App/screens/SheetSlot.h"
 
 namespace quiventra {
@@ -24,7 +24,7 @@ public:
 
     ServerSettingsModel& model() const { return *m_model; }
     // The open log-out confirmation, if any.
-    ConfirmationDialog* logoutConfirmation() const { return m_confirmLogout.get(); }
+    AlertDialog* logoutConfirmation() const { return m_confirmLogout.get(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -45,7 +45,7 @@ private:
     QWidget* m_loggedOutFooter;
     GlassText* m_message;
     GlassText* m_signedInFooter;
-    SheetSlot<ConfirmationDialog> m_confirmLogout;
+    SheetSlot<AlertDialog> m_confirmLogout;
 };
 
 } // namespace quiventra

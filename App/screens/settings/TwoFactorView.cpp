@@ -12,7 +12,7 @@
 #include "App/design/QRCodeView.h"
 #include "App/model/AppModel.h"
 #include "App/model/ItemActions.h"
-#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/AlertDialog.h"
 #include "App/screens/settings/ErrorSection.h"
 #include "App/screens/settings/PaneFields.h"
 #include "App/screens/settings/TwoFactorModel.h"
@@ -212,7 +212,7 @@ void TwoFactorView::confirmLeave(std::function<void()> leave, std::function<void
         return;
     // A lock closes it: the codes are dropped then, and nothing is left to ask about.
     m_leaveQuestion.present(
-        ConfirmationDialog::make(
+        AlertDialog::makeConfirmation(
             QStringLiteral("twofactor.leaveQuestion"),
             {QStringLiteral("Leave Without Saving the Recovery Codes?"),
              QStringLiteral(
@@ -246,7 +246,7 @@ void TwoFactorView::showEvent(QShowEvent* event) {
     m_model->presentReminder();
 }
 
-ConfirmationDialog* TwoFactorView::leaveQuestion() const {
+AlertDialog* TwoFactorView::leaveQuestion() const {
     return m_leaveQuestion.get();
 }
 

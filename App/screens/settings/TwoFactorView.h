@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/AlertDialog.h"
 #include "App/screens/SheetSlot.h"
 #include "App/screens/settings/LeaveGuard.h"
 
@@ -39,7 +39,7 @@ public:
     // the question as its Cancel does.
     void confirmLeave(std::function<void()> leave, std::function<void()> stay = {});
     // The open question, if any.
-    ConfirmationDialog* leaveQuestion() const;
+    AlertDialog* leaveQuestion() const;
     // The settings window's form of the same: true when the pane may be left now; otherwise false,
     // and the question is asked as by confirmLeave().
     bool mayLeave(std::function<void()> leave, std::function<void()> stay) override;
@@ -76,7 +76,7 @@ private:
     GlassField* m_disablePassword;
     GlassField* m_disableCode;
     GlassButton* m_disable;
-    SheetSlot<ConfirmationDialog> m_leaveQuestion;
+    SheetSlot<AlertDialog> m_leaveQuestion;
     std::function<void()> m_leave;
     std::function<void()> m_stay;
 };

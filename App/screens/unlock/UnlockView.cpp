@@ -113,7 +113,7 @@ void UnlockView::confirmLogout() {
     if (m_confirmation.get())
         return;
     // The log-out of the confirmation that was opened; the model outlives the screen's change.
-    ConfirmationDialog* confirmation = ConfirmationDialog::make(
+    AlertDialog* confirmation = AlertDialog::makeConfirmation(
         QStringLiteral("unlock.logoutConfirmation"),
         {QStringLiteral("Log out of Quiventra on this device?"),
          QStringLiteral("The encrypted copy of your vault on this device is removed. Your vault stays on the "

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/AlertDialog.h"
 #include "App/screens/SheetSlot.h"
 
 #include <QWidget>
@@ -30,7 +30,7 @@ public:
 
     UnlockModel& model() const { return *m_model; }
     // The log-out confirmation while it is open.
-    ConfirmationDialog* logoutConfirmation() const { return m_confirmation.get(); }
+    AlertDialog* logoutConfirmation() const { return m_confirmation.get(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,7 +51,7 @@ private:
     GlassButton* m_unlock;
     GlassButton* m_biometrics;
     PlainTextButton* m_logout;
-    SheetSlot<ConfirmationDialog> m_confirmation;
+    SheetSlot<AlertDialog> m_confirmation;
     bool m_appeared = false;
 };
 

@@ -103,7 +103,7 @@ void MainView::followRequests() {
            &MacState::setVaultPendingDelete, [this](const MacDeleteRequest<Vault>& request) {
                const VaultClient& engine = m_app.vault();
                const Vault& vault = request.subject;
-               return ConfirmationDialog::make(
+               return AlertDialog::makeConfirmation(
                    QStringLiteral("mainView.deleteVault"),
                    {MainViewRules::deleteVaultTitle(vault), VaultDeletion::message(vault, engine),
                     VaultDeletion::confirmLabel(vault, engine)},
@@ -111,7 +111,7 @@ void MainView::followRequests() {
            });
     follow(m_itemConfirmation, &MacState::itemPendingDeleteChanged, &MacState::itemPendingDelete,
            &MacState::setItemPendingDelete, [this](const MacDeleteRequest<VaultItem>& request) {
-               return ConfirmationDialog::make(
+               return AlertDialog::makeConfirmation(
                    QStringLiteral("mainView.deleteItem"),
                    {MainViewRules::deleteItemTitle(request.subject), MainViewRules::deleteItemMessage(),
                     MainViewRules::deleteItemButton()},
@@ -119,7 +119,7 @@ void MainView::followRequests() {
            });
     follow(m_folderConfirmation, &MacState::folderPendingDeleteChanged, &MacState::folderPendingDelete,
            &MacState::setFolderPendingDelete, [this](const MacDeleteRequest<VaultFolder>& request) {
-               return ConfirmationDialog::make(
+               return AlertDialog::makeConfirmation(
                    QStringLiteral("mainView.deleteFolder"),
                    {MainViewRules::deleteFolderTitle(request.subject), MainViewRules::deleteFolderMessage(),
                     MainViewRules::deleteFolderButton()},

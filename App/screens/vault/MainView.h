@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/AlertDialog.h"
 #include "App/screens/SheetMakers.h"
 #include "App/screens/vault/MainViewRules.h"
 #include "App/screens/vault/RequestSheet.h"
@@ -41,9 +41,9 @@ public:
     QDialog* editorSheet() const { return m_editor.get(); }
     QDialog* folderSheet() const { return m_folderSheet.get(); }
     QDialog* vaultSheet() const { return m_vaultSheet.get(); }
-    ConfirmationDialog* vaultConfirmation() const { return m_vaultConfirmation.get(); }
-    ConfirmationDialog* itemConfirmation() const { return m_itemConfirmation.get(); }
-    ConfirmationDialog* folderConfirmation() const { return m_folderConfirmation.get(); }
+    AlertDialog* vaultConfirmation() const { return m_vaultConfirmation.get(); }
+    AlertDialog* itemConfirmation() const { return m_itemConfirmation.get(); }
+    AlertDialog* folderConfirmation() const { return m_folderConfirmation.get(); }
 
     // The window's title: the list's, or the product's while the detail shows nothing.
     QString navigationTitle() const;
@@ -69,7 +69,7 @@ private:
     ItemListColumn* m_list;
     VaultDetail* m_detail;
     RequestSheet<QDialog> m_editor, m_folderSheet, m_vaultSheet;
-    RequestSheet<ConfirmationDialog> m_vaultConfirmation, m_itemConfirmation, m_folderConfirmation;
+    RequestSheet<AlertDialog> m_vaultConfirmation, m_itemConfirmation, m_folderConfirmation;
     // The filter check waits until the engine's lists have settled.
     QTimer m_filterCheck;
 };

@@ -150,7 +150,7 @@ TEST_F(AccountTab, ASheetClosesOnceTheVaultLeavesTheStatesItsLifetimeAllows) {
 
 TEST_F(AccountTab, TheLogOutQuestionClosesOnceAlthoughItsActionEndsTheSignIn) {
     tab->logoutButton()->click();
-    ConfirmationDialog* box = question(*tab, "logoutConfirmation");
+    AlertDialog* box = question(*tab, "logoutConfirmation");
     ASSERT_TRUE(box);
     QSignalSpy finished(box, &QDialog::finished);
     answer(box, "Log Out");
@@ -192,7 +192,7 @@ TEST_F(AccountTab, DeletionNeedsAPasswordAndTheDialogAndSendsOnlyARightOne) {
     // The button only asks; "Cancel" leaves everything as it was.
     type(password, "wrong password");
     submit->click();
-    ConfirmationDialog* confirm = question(*deletion, "deleteConfirmation");
+    AlertDialog* confirm = question(*deletion, "deleteConfirmation");
     ASSERT_TRUE(confirm);
     EXPECT_EQ(confirm->title(), "Delete your Quiventra account?");
     EXPECT_EQ(confirm->message(), "All items and folders on the server will be gone for good.");

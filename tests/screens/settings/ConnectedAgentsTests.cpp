@@ -146,7 +146,7 @@ TEST_F(AgentsPane, RevokingAsksFirstThenTellsByAToastAndShowsTheReloadedList) {
     ConnectedAgentsView* pane = loadedPane();
 
     revokeButtonOf(*pane, helper)->click();
-    ConfirmationDialog* box = question(*pane, "agents.revokeQuestion");
+    AlertDialog* box = question(*pane, "agents.revokeQuestion");
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->windowModality() == Qt::WindowModal);
     EXPECT_EQ(box->title(), "Revoke \u201CHelper\u201D?");

@@ -221,7 +221,7 @@ TEST_F(GeneralTab, LoggingOutToChangeServerAsksThenShowsTheFieldAndSignInGates) 
     EXPECT_TRUE(accountShown);
 
     named<GlassButton>(*tab, "server.logout")->click();
-    ConfirmationDialog* confirmation = question(*tab, "logoutConfirmation");
+    AlertDialog* confirmation = question(*tab, "logoutConfirmation");
     ASSERT_TRUE(confirmation);
     EXPECT_EQ(confirmation->title(), "Log out of Quiventra on this computer?");
     EXPECT_EQ(

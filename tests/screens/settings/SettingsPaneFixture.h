@@ -123,7 +123,7 @@ protected:
         window->resize(paneSize);
     }
     // The same for a question the pane opened.
-    static void shoot(ConfirmationDialog& box, const QString& name) {
+    static void shoot(AlertDialog& box, const QString& name) {
         for (ColorScheme scheme : {ColorScheme::dark, ColorScheme::light})
             Gallery::shoot(box, QStringLiteral("settings-") + name, scheme);
     }

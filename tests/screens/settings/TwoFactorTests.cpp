@@ -223,7 +223,7 @@ TEST_F(TwoFactorPane, LeavingUnconfirmedCodesAsksFirstAndLeavesOnlyWhenTold) {
     TwoFactorView* pane = paneShowingCodes();
     int left = 0, stayed = 0;
     pane->confirmLeave([&] { ++left; }, [&] { ++stayed; });
-    ConfirmationDialog* box = question(*pane, "twofactor.leaveQuestion");
+    AlertDialog* box = question(*pane, "twofactor.leaveQuestion");
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->windowModality() == Qt::WindowModal);
     EXPECT_EQ(box->title(), "Leave Without Saving the Recovery Codes?");

@@ -148,7 +148,7 @@ TEST_F(UnlockTest, LoggingOutAsksFirstAndThenForgetsBiometricUnlock) {
     UnlockView& screen = *window->findChild<UnlockView*>();
 
     click("unlock.logout");
-    ConfirmationDialog* confirmation = screen.logoutConfirmation();
+    AlertDialog* confirmation = screen.logoutConfirmation();
     ASSERT_TRUE(confirmation);
     EXPECT_EQ(confirmation->title(), "Log out of Quiventra on this device?");
     EXPECT_EQ(confirmation->message(),

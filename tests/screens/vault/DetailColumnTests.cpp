@@ -118,7 +118,7 @@ TEST_F(DetailColumnTests, TheDetailsDeleteAsksThroughTheMainViewAndShowsAMarkupN
     ItemDetailView* detail = view->detail()->detailView();
     ASSERT_TRUE(detail);
     detail->findChild<QAbstractButton*>("detail.delete")->click();
-    QPointer<ConfirmationDialog> box = view->itemConfirmation();
+    QPointer<AlertDialog> box = view->itemConfirmation();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->objectName(), "mainView.deleteItem");
     EXPECT_TRUE(box->windowModality() == Qt::WindowModal);

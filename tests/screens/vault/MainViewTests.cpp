@@ -20,11 +20,11 @@ namespace {
 
 class MainViewTests : public MainWindowTest {
 protected:
-    static void confirm(ConfirmationDialog* box) {
+    static void confirm(AlertDialog* box) {
         ASSERT_TRUE(box);
         box->findChild<QPushButton*>("confirm.destructive")->click();
     }
-    static QString destructiveTitle(ConfirmationDialog* box) {
+    static QString destructiveTitle(AlertDialog* box) {
         return box->findChild<QPushButton*>("confirm.destructive")->text();
     }
     // Lets a deletion the app model runs end.
@@ -89,7 +89,7 @@ TEST_F(MainViewTests, ADeletedItemLeavesTheSelectionOnlyWhenItWasSelected) {
     showMainView();
     state->setSelectedItemID(mail.id);
     state->setItemPendingDelete(MacDeleteRequest<VaultItem>::make(mail));
-    ConfirmationDialog* box = view->itemConfirmation();
+    AlertDialog* box = view->itemConfirmation();
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
@@ -115,11 +115,11 @@ TEST_F(MainViewTests, AConfirmationActsOnTheItemItOpenedForAndCancellingChangesN
     const VaultItem first = storedLogin("First"), untitled = storedLogin("");
     showMainView();
     state->setItemPendingDelete(MacDeleteRequest<VaultItem>::make(first));
-    QPointer<ConfirmationDialog> opened = view->itemConfirmation();
+    QPointer<AlertDialog> opened = view->itemConfirmation();
     state->setItemPendingDelete(MacDeleteRequest<VaultItem>::make(untitled));
     settleEvents();
     EXPECT_FALSE(opened);
-    ConfirmationDialog* box = view->itemConfirmation();
+    AlertDialog* box = view->itemConfirmation();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->title(), "Delete \u201CUntitled\u201D?");
     QTest::keyClick(box, Qt::Key_Escape);
@@ -145,7 +145,7 @@ TEST_F(MainViewTests, DeletingAVaultClearsTheSelectionAndAFilterOnIt) {
     state->setFilter(VaultFilter::inVault(team.id));
     state->setSelectedItemID(mail.id);
     state->setVaultPendingDelete(MacDeleteRequest<Vault>::make(team));
-    ConfirmationDialog* box = view->vaultConfirmation();
+    AlertDialog* box = view->vaultConfirmation();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->title(), "Delete the vault \u201CTeam\u201D?");
     EXPECT_EQ(destructiveTitle(box), "Delete Vault and Its Item");
@@ -196,7 +196,7 @@ TEST_F(MainViewTests, DeletingTheFilteredFolderShowsAllItemsAndKeepsTheSelection
     state->setFilter(VaultFilter::inFolder(unnamed.id));
     state->setSelectedItemID(inside.id);
     state->setFolderPendingDelete(MacDeleteRequest<VaultFolder>::make(unnamed));
-    ConfirmationDialog* box = view->folderConfirmation();
+    AlertDialog* box = view->folderConfirmation();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->title(), "Delete the folder \u201C\u201D?");
     EXPECT_EQ(box->message(), "The items inside are kept and moved out of the folder.");

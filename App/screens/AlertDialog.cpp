@@ -1,4 +1,4 @@
-#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/AlertDialog.h"
 
 #include "App/design/BrandMark.h"
 #include "App/design/FontWeight.h"
@@ -32,8 +32,8 @@ GlassButton* makeButton(const QString& title, GlassButton::Kind kind, const char
 
 } // namespace
 
-ConfirmationDialog::ConfirmationDialog(Kind kind, Texts texts, const std::optional<QString>& dismiss,
-                                       std::function<void()> onConfirm, QWidget* parent)
+AlertDialog::AlertDialog(Kind kind, Texts texts, const std::optional<QString>& dismiss,
+                         std::function<void()> onAction, QWidget* parent)
     : QDialog(parent), m_texts(std::move(texts)) {
     setWindowTitle(QStringLiteral("Quiventra"));
     setWindowModality(Qt::WindowModal);
@@ -53,17 +53,17 @@ ConfirmationDialog::ConfirmationDialog(Kind kind, Texts texts, const std::option
     if (m_cancel)
         connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_action, &QAbstractButton::clicked, this, [this] {
-        m_confirmed = true;
+        m_chosen = true;
         accept();
     });
-    connect(this, &QDialog::finished, this, [this, onConfirm = std::move(onConfirm)] {
-        if (m_confirmed && onConfirm)
-            onConfirm();
+    connect(this, &QDialog::finished, this, [this, onAction = std::move(onAction)] {
+        if (m_chosen && onAction)
+            onAction();
     });
 }
 
 // The picture beside the title and message, and the buttons below, the action last.
-GlassPanel* ConfirmationDialog::makePanel(Kind kind) {
+GlassPanel* AlertDialog::makePanel(Kind kind) {
     auto* panel = new GlassPanel(panelRadius, padding, true);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(textSpacing);
@@ -102,27 +102,27 @@ GlassPanel* ConfirmationDialog::makePanel(Kind kind) {
     return panel;
 }
 
-void ConfirmationDialog::fitHeight() {
+void AlertDialog::fitHeight() {
     const QMargins around = layout()->contentsMargins();
     const int width = panelWidth + around.left() + around.right();
     setFixedSize(width, layout()->totalHeightForWidth(width));
 }
 
-void ConfirmationDialog::setMessage(const QString& message) {
+void AlertDialog::setMessage(const QString& message) {
     m_texts.message = message;
     m_message->setText(message);
     fitHeight();
 }
 
-QAbstractButton* ConfirmationDialog::actionButton() const {
+QAbstractButton* AlertDialog::actionButton() const {
     return m_action;
 }
 
-QAbstractButton* ConfirmationDialog::cancelButton() const {
+QAbstractButton* AlertDialog::cancelButton() const {
     return m_cancel;
 }
 
-void ConfirmationDialog::setVisible(bool visible) {
+void AlertDialog::setVisible(bool visible) {
     if (visible && !isVisible()) {
         m_window->fitToDesktop();
         fitHeight();
@@ -130,14 +130,14 @@ void ConfirmationDialog::setVisible(bool visible) {
     QDialog::setVisible(visible);
 }
 
-void ConfirmationDialog::showEvent(QShowEvent* event) {
+void AlertDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     (m_action->isDefault() ? m_action : m_cancel)->setFocus();
 }
 
 // An alert's single button is its only stop: Tab leaves the focus where it was, and the button is told
 // that the focus it has is now the keyboard's, so that it shows so.
-bool ConfirmationDialog::focusNextPrevChild(bool next) {
+bool AlertDialog::focusNextPrevChild(bool next) {
     QWidget* before = focusWidget();
     const bool moved = QDialog::focusNextPrevChild(next);
     if (before && focusWidget() == before) {
@@ -147,22 +147,22 @@ bool ConfirmationDialog::focusNextPrevChild(bool next) {
     return moved;
 }
 
-ConfirmationDialog* ConfirmationDialog::make(const QString& objectName, const Texts& texts,
-                                             std::function<void()> onConfirm, QWidget* parent) {
-    auto* dialog =
-        new ConfirmationDialog(Kind::destructive, texts, std::nullopt, std::move(onConfirm), parent);
+AlertDialog* AlertDialog::makeConfirmation(const QString& objectName, const Texts& texts,
+                                           std::function<void()> onAction, QWidget* parent) {
+    auto* dialog = new AlertDialog(Kind::destructive, texts, std::nullopt, std::move(onAction), parent);
     dialog->setObjectName(objectName);
     return dialog;
 }
 
-ConfirmationDialog* ConfirmationDialog::makeAlert(const QString& objectName, const Texts& texts,
-                                                  const std::optional<QString>& dismiss, QWidget* parent) {
-    auto* dialog = new ConfirmationDialog(Kind::alert, texts, dismiss, nullptr, parent);
+AlertDialog* AlertDialog::makeAlert(const QString& objectName, const Texts& texts,
+                                    const std::optional<QString>& dismiss, std::function<void()> onAction,
+                                    QWidget* parent) {
+    auto* dialog = new AlertDialog(Kind::alert, texts, dismiss, std::move(onAction), parent);
     dialog->setObjectName(objectName);
     return dialog;
 }
 
-ConfirmationDialog::Texts ConfirmationDialog::logOutTexts() {
+AlertDialog::Texts AlertDialog::logOutTexts() {
     return {
         QStringLiteral("Log out of Quiventra on this computer?"),
         QStringLiteral("The encrypted copy of your vault on this computer is removed. Your vault stays on "
@@ -170,8 +170,8 @@ ConfirmationDialog::Texts ConfirmationDialog::logOutTexts() {
         QStringLiteral("Log Out")};
 }
 
-ConfirmationDialog* ConfirmationDialog::makeLogOut(AppModel& app, QWidget* parent) {
-    return make(
+AlertDialog* AlertDialog::makeLogOut(AppModel& app, QWidget* parent) {
+    return makeConfirmation(
         QStringLiteral("logoutConfirmation"), logOutTexts(), [&app] { app.logOut(); }, parent);
 }
 

@@ -13,7 +13,7 @@
 #include "App/design/GlassPanel.h"
 #include "App/design/GlassText.h"
 #include "App/design/SymbolView.h"
-#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/AlertDialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,7 +26,7 @@ using namespace quiventra::test;
 
 namespace {
 
-class ConfirmationDialogTest : public ::testing::Test {
+class AlertDialogTest : public ::testing::Test {
 protected:
     QWidget window;
     int confirmed = 0;
@@ -36,8 +36,8 @@ protected:
         window.show();
     }
 
-    ConfirmationDialog* open() {
-        ConfirmationDialog* dialog = ConfirmationDialog::make(
+    AlertDialog* open() {
+        AlertDialog* dialog = AlertDialog::makeConfirmation(
             "test.confirmation",
             {"Delete \u201C<b>Mail</b>\u201D?", "This removes it from every device. It cannot be undone.",
              "Delete"},
@@ -45,7 +45,7 @@ protected:
         dialog->open();
         return dialog;
     }
-    static GlassButton* button(ConfirmationDialog* dialog, const char* name) {
+    static GlassButton* button(AlertDialog* dialog, const char* name) {
         return dialog->findChild<GlassButton*>(name);
     }
     static void activate(QWidget* dialog) {
@@ -62,8 +62,8 @@ protected:
 
 } // namespace
 
-TEST_F(ConfirmationDialogTest, IsDrawnWithTheGlassPiecesTheActionInTheDangerStyleAndCancelTheDefault) {
-    QPointer<ConfirmationDialog> dialog = open();
+TEST_F(AlertDialogTest, IsDrawnWithTheGlassPiecesTheActionInTheDangerStyleAndCancelTheDefault) {
+    QPointer<AlertDialog> dialog = open();
     ASSERT_TRUE(dialog && dialog->isVisible());
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     EXPECT_EQ(dialog->objectName(), "test.confirmation");
@@ -113,15 +113,15 @@ TEST_F(ConfirmationDialogTest, IsDrawnWithTheGlassPiecesTheActionInTheDangerStyl
     }
 }
 
-TEST_F(ConfirmationDialogTest, ReturnEscapeAndCancelCloseItAndOnlyTheActionRunsIt) {
-    for (const auto& close : std::vector<std::function<void(ConfirmationDialog*)>>{
-             [](ConfirmationDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Return); },
-             [](ConfirmationDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); },
-             [](ConfirmationDialog* dialog) { dialog->cancelButton()->click(); },
-             [](ConfirmationDialog* dialog) {
+TEST_F(AlertDialogTest, ReturnEscapeAndCancelCloseItAndOnlyTheActionRunsIt) {
+    for (const auto& close : std::vector<std::function<void(AlertDialog*)>>{
+             [](AlertDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Return); },
+             [](AlertDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); },
+             [](AlertDialog* dialog) { dialog->cancelButton()->click(); },
+             [](AlertDialog* dialog) {
                  dialog->reject();
              }}) {
-        QPointer<ConfirmationDialog> dialog = open();
+        QPointer<AlertDialog> dialog = open();
         close(dialog);
         EXPECT_FALSE(dialog && dialog->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -129,7 +129,7 @@ TEST_F(ConfirmationDialogTest, ReturnEscapeAndCancelCloseItAndOnlyTheActionRunsI
     }
     EXPECT_EQ(confirmed, 0);
 
-    QPointer<ConfirmationDialog> dialog = open();
+    QPointer<AlertDialog> dialog = open();
     dialog->actionButton()->click();
     EXPECT_EQ(confirmed, 1);
     EXPECT_FALSE(dialog && dialog->isVisible());
@@ -144,8 +144,8 @@ TEST_F(ConfirmationDialogTest, ReturnEscapeAndCancelCloseItAndOnlyTheActionRunsI
 // Tab moves the focus from Cancel to the action and Return then runs it: the ring in the accent
 // colour shows where the focus went, in both schemes; the focus the dialog gives Cancel when it opens
 // shows none.
-TEST_F(ConfirmationDialogTest, TabShowsTheRingOnTheButtonThatReturnWouldPress) {
-    QPointer<ConfirmationDialog> dialog = open();
+TEST_F(AlertDialogTest, TabShowsTheRingOnTheButtonThatReturnWouldPress) {
+    QPointer<AlertDialog> dialog = open();
     activate(dialog);
     QAbstractButton* cancel = dialog->cancelButton();
     QAbstractButton* action = dialog->actionButton();
@@ -177,14 +177,14 @@ TEST_F(ConfirmationDialogTest, TabShowsTheRingOnTheButtonThatReturnWouldPress) {
 // stands around it. With one, the window is clear around the panel and large enough for its shadow.
 // Each question asks as it shows: a compositor that stops or starts while the program runs changes
 // the next one.
-TEST_F(ConfirmationDialogTest, TheWindowIsThePanelAloneWithOrWithoutACompositorAsItRunsAtEachShowing) {
+TEST_F(AlertDialogTest, TheWindowIsThePanelAloneWithOrWithoutACompositorAsItRunsAtEachShowing) {
     ScopedCompositor compositor(true);
-    const auto expectComposited = [](ConfirmationDialog* dialog) {
+    const auto expectComposited = [](AlertDialog* dialog) {
         auto* panel = dialog->findChild<GlassPanel*>();
         ASSERT_TRUE(panel);
         EXPECT_TRUE(dialog->testAttribute(Qt::WA_TranslucentBackground));
         EXPECT_TRUE(dialog->mask().isEmpty());
-        EXPECT_EQ(panel->width(), ConfirmationDialog::panelWidth);
+        EXPECT_EQ(panel->width(), AlertDialog::panelWidth);
         EXPECT_GT(dialog->height() - panel->geometry().bottom(), 24); // room for the shadow below
         const QImage image = Gallery::shoot(*dialog, "confirmation-composited", ColorScheme::dark);
         EXPECT_LT(pixelAt(image, {panel->x() + 2.0, panel->y() + 2.0}).alpha(), 64); // beyond the corner
@@ -193,13 +193,13 @@ TEST_F(ConfirmationDialogTest, TheWindowIsThePanelAloneWithOrWithoutACompositorA
         EXPECT_LT(shadow.alpha(), 255);
         EXPECT_EQ(pixelAt(image, {dialog->width() / 2.0, dialog->height() / 2.0}).alpha(), 255);
     };
-    const auto expectPanelAlone = [](ConfirmationDialog* dialog) {
+    const auto expectPanelAlone = [](AlertDialog* dialog) {
         auto* panel = dialog->findChild<GlassPanel*>();
         ASSERT_TRUE(panel);
         EXPECT_TRUE(dialog->windowFlags() & Qt::FramelessWindowHint);
         EXPECT_FALSE(dialog->testAttribute(Qt::WA_TranslucentBackground));
         EXPECT_EQ(panel->geometry(), dialog->rect());
-        EXPECT_EQ(panel->width(), ConfirmationDialog::panelWidth);
+        EXPECT_EQ(panel->width(), AlertDialog::panelWidth);
         const QRegion shape = dialog->mask();
         EXPECT_TRUE(shape.contains(dialog->rect().center()));
         EXPECT_TRUE(shape.contains(QPoint(dialog->width() / 2, 1)));
@@ -214,7 +214,7 @@ TEST_F(ConfirmationDialogTest, TheWindowIsThePanelAloneWithOrWithoutACompositorA
         }
     };
 
-    QPointer<ConfirmationDialog> dialog = open();
+    QPointer<AlertDialog> dialog = open();
     expectComposited(dialog);
     dialog->reject();
 
@@ -231,15 +231,15 @@ TEST_F(ConfirmationDialogTest, TheWindowIsThePanelAloneWithOrWithoutACompositorA
 
 // An alert, where nothing is destroyed: the app's tile, no danger style, its action the default with
 // the focus, after the button that dismisses it; with its action alone, Escape closes it too.
-TEST_F(ConfirmationDialogTest, AnAlertHasTheSameFormWithItsActionAsThePrimaryDefault) {
-    QPointer<ConfirmationDialog> offer =
-        ConfirmationDialog::makeAlert("test.offer",
-                                      {"Unlock with system authentication?",
-                                       "The key that opens your vault key is held by a system helper on "
-                                       "this device and used only after a successful system "
-                                       "authentication check. You can change this in Settings.",
-                                       "Turn On"},
-                                      QStringLiteral("Not Now"), &window);
+TEST_F(AlertDialogTest, AnAlertHasTheSameFormWithItsActionAsThePrimaryDefault) {
+    QPointer<AlertDialog> offer = AlertDialog::makeAlert(
+        "test.offer",
+        {"Unlock with system authentication?",
+         "The key that opens your vault key is held by a system helper on "
+         "this device and used only after a successful system "
+         "authentication check. You can change this in Settings.",
+         "Turn On"},
+        QStringLiteral("Not Now"), [this] { ++confirmed; }, &window);
     offer->open();
     GlassButton* action = button(offer, "confirm.action");
     GlassButton* dismiss = button(offer, "confirm.cancel");
@@ -257,22 +257,23 @@ TEST_F(ConfirmationDialogTest, AnAlertHasTheSameFormWithItsActionAsThePrimaryDef
         Gallery::shoot(*offer, "alert", scheme);
     QTest::keyClick(offer, Qt::Key_Return);
     EXPECT_FALSE(offer && offer->isVisible());
-    EXPECT_TRUE(offer && offer->isConfirmed());
+    EXPECT_EQ(confirmed, 1);
 
-    QPointer<ConfirmationDialog> notice = ConfirmationDialog::makeAlert(
-        "test.notice", {"Sync Notice", "Kept your copy.", "OK"}, std::nullopt, &window);
+    QPointer<AlertDialog> notice = AlertDialog::makeAlert(
+        "test.notice", {"Sync Notice", "Kept your copy.", "OK"}, std::nullopt, [this] { ++confirmed; },
+        &window);
     notice->open();
     EXPECT_FALSE(notice->cancelButton());
     EXPECT_EQ(notice->findChildren<GlassButton*>().size(), 1);
     QTest::keyClick(notice, Qt::Key_Escape);
     EXPECT_FALSE(notice && notice->isVisible());
-    EXPECT_FALSE(notice && notice->isConfirmed());
+    EXPECT_EQ(confirmed, 1);
 }
 
 // An alert's one button is its only stop: Tab stays on it, and it shows the ring from then on.
-TEST_F(ConfirmationDialogTest, TheSingleButtonOfAnAlertShowsTheFocusThatTabLeavesOnIt) {
-    QPointer<ConfirmationDialog> notice = ConfirmationDialog::makeAlert(
-        "test.notice", {"Sync Notice", "Kept your copy.", "OK"}, std::nullopt, &window);
+TEST_F(AlertDialogTest, TheSingleButtonOfAnAlertShowsTheFocusThatTabLeavesOnIt) {
+    QPointer<AlertDialog> notice = AlertDialog::makeAlert(
+        "test.notice", {"Sync Notice", "Kept your copy.", "OK"}, std::nullopt, nullptr, &window);
     notice->open();
     activate(notice);
     const TabWalk walk(*notice);
