@@ -1,17 +1,44 @@
 #include "QuiventraKit/platform/VaultPaths.h"
 
+#include "QuiventraKit/platform/TrustedFolder.h"
+
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
+
+#include <cerrno>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace quiventra::VaultPaths {
 
 namespace {
 
+std::shared_ptr<const TrustedFolder> held;
+
+QString userDatabaseHome() {
+    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? std::size_t(suggested) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
+        buffer.resize(buffer.size() * 2);
+    return found && found->pw_dir ? QFile::decodeName(found->pw_dir) : QString();
+}
+
+QString absoluteOrNone(const QString& path) {
+    return QDir::isAbsolutePath(path) ? path : QString();
+}
+
 QString dataHome() {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (base.isEmpty())
-        return {};
+    QString base = absoluteOrNone(qEnvironmentVariable("XDG_DATA_HOME"));
+    if (base.isEmpty()) {
+        const QString userHome = home();
+        if (userHome.isEmpty())
+            return {};
+        base = QDir(userHome).filePath(QStringLiteral(".local/share"));
+    }
     if (QDir(base).exists())
         return base;
     // A missing data directory is made private to the user, as the XDG base directory rules ask.
@@ -23,15 +50,25 @@ QString dataHome() {
 
 } // namespace
 
+QString home() {
+    const QString variable = absoluteOrNone(qEnvironmentVariable("HOME"));
+    return variable.isEmpty() ? absoluteOrNone(userDatabaseHome()) : variable;
+}
+
 QString privateDirectory() {
-    QString base = dataHome();
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    return QDir(base).filePath(QStringLiteral("Quiventra"));
+    if (held)
+        return held->path();
+    if (const QString base = dataHome(); !base.isEmpty())
+        return QDir(base).filePath(QStringLiteral("Quiventra"));
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("Quiventra-%1").arg(::getuid()));
 }
 
 QString cacheDirectory(QStringView) {
     return privateDirectory();
+}
+
+void holdPrivateDirectory(std::shared_ptr<const TrustedFolder> folder) {
+    held = std::move(folder);
 }
 
 } // namespace quiventra::VaultPaths

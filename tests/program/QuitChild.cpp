@@ -8,13 +8,10 @@
 #include "App/design/GlassButton.h"
 #include "App/design/GlassField.h"
 #include "App/design/GlassText.h"
-#include "App/desktop/ProgramInstance.h"
-#include "App/desktop/QuiventraMacApp.h"
+#include "App/desktop/ProgramStart.h"
 #include "App/screens/NoticeRow.h"
 #include "App/screens/editor/ItemEditorModel.h"
 #include "App/screens/editor/ItemEditorView.h"
-#include "QuiventraKit/engine/BackgroundWorkScope.h"
-#include "QuiventraKit/platform/VaultPaths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -132,16 +129,10 @@ int run(int argc, char** argv) {
                       : std::strcmp(argv[2], "sync") == 0 ? Role::sync
                       : std::strcmp(argv[2], "edit") == 0 ? Role::edit
                                                           : Role::save;
-    QuiventraMacApp::prepareBeforeApplication();
-    QApplication application(argc, argv);
-    const BackgroundWorkScope backgroundWork;
-    QApplication::setOrganizationName(QStringLiteral("Quiventra"));
-    QApplication::setApplicationName(QStringLiteral("Quiventra"));
-    const ProgramInstance::Claim claim = ProgramInstance::claim(VaultPaths::privateDirectory());
-    if (!claim.instance)
+    ProgramStart start(argc, argv);
+    if (start.claimDataFolder())
         return 3;
-    QuiventraMacApp::prepare();
-    QuiventraMacApp program;
+    QuiventraMacApp& program = start.makeProgram();
 
     std::optional<QCoro::Task<>> signingIn = signIn(program.app().vault(), role);
     std::optional<QCoro::Task<>> running;
