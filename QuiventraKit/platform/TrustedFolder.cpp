@@ -126,6 +126,13 @@ TrustedFolder::Opened TrustedFolder::open(const QString& folder, Access access) 
         const QString step = steps.takeFirst();
         if (!isTrustedOwner(walk.here().st_uid))
             return refusal(Cause::ownedByAnother, walk.where(), walk.here());
+        // No one renames a folder's "..". Nothing is made where others could take it away, and in
+        // a sticky folder a step of another user's is the cause.
+        const bool judged = step != QLatin1String("..");
+        const bool sticky = (walk.here().st_mode & S_ISVTX) != 0;
+        if (judged && !sticky)
+            if (std::optional<Refusal> refused = othersMayChange(walk.here(), walk.where(), std::nullopt))
+                return *refused;
         const int next = openOrMake(walk.folder(), step);
         struct stat found {};
         if (next < 0 || ::fstat(next, &found) != 0) {
@@ -135,22 +142,22 @@ TrustedFolder::Opened TrustedFolder::open(const QString& folder, Access access) 
             return Unreachable{error};
         }
         const QString stepPath = walk.pathOf(step);
-        const Refusal another{S_ISLNK(found.st_mode) ? Cause::linkOfAnother : Cause::ownedByAnother, stepPath,
-                              found.st_uid, found.st_gid};
-        // No one renames a folder's "..". In a sticky folder, a step of another user is the cause.
-        if (step != QLatin1String(".."))
+        if (judged && sticky)
             if (std::optional<Refusal> refused = othersMayChange(walk.here(), walk.where(), found.st_uid)) {
                 ::close(next);
-                const bool sticky = (walk.here().st_mode & S_ISVTX) != 0;
-                return sticky && !isTrustedOwner(found.st_uid) ? another : *refused;
+                if (isTrustedOwner(found.st_uid))
+                    return *refused;
+                return refusal(S_ISLNK(found.st_mode) ? Cause::linkOfAnother : Cause::ownedByAnother,
+                               stepPath, found);
             }
         if (S_ISLNK(found.st_mode)) {
             const std::optional<QString> target = linkTarget(next);
+            const int error = target ? ELOOP : errno;
             ::close(next);
             if (!isTrustedOwner(found.st_uid))
-                return another;
+                return refusal(Cause::linkOfAnother, stepPath, found);
             if (!target || ++links > mostLinks)
-                return Unreachable{target ? ELOOP : errno};
+                return Unreachable{error};
             if (QDir::isAbsolutePath(*target) && !walk.startAtRoot())
                 return Unreachable{errno};
             steps = stepsOf(*target) + steps;

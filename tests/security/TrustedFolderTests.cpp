@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -144,6 +145,10 @@ TEST_F(TrustedFolderTest, MissingFoldersAreMadePrivateAndAPrivateFolderIsExactly
     EXPECT_EQ(outcomeOf(TrustedFolder::open(at("new/data"), Access::userAlone)),
               "openToOthers " + at("new/data").toStdString());
     EXPECT_EQ(outcomeOf(TrustedFolder::open(at("new/data"), Access::othersMayRead)), "opened");
+    ASSERT_TRUE(folder("open", 0777));
+    EXPECT_EQ(outcomeOf(TrustedFolder::open(at("open/data"), Access::othersMayRead)),
+              "writableByEveryone " + at("open").toStdString());
+    EXPECT_FALSE(QFileInfo::exists(at("open/data"))) << "nothing is made where others could take it";
     EXPECT_EQ(outcomeOf(TrustedFolder::open(QStringLiteral("relative/data"), Access::othersMayRead)),
               "unreachable Invalid argument");
 }
