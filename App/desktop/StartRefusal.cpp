@@ -3,6 +3,7 @@
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassText.h"
 #include "App/screens/ConfirmationDialog.h"
+#include "QuiventraKit/platform/UserDatabase.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -10,13 +11,7 @@
 #include <QFontMetricsF>
 #include <QLayout>
 
-#include <cerrno>
 #include <cstdio>
-#include <vector>
-
-#include <grp.h>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace quiventra {
 
@@ -24,39 +19,19 @@ namespace {
 
 using Cause = TrustedFolder::Refusal::Cause;
 
-// A name from the user or group database, looked up by `find` (getpwuid_r, getgrgid_r); its number
-// where the database has none.
-template <typename Entry, typename Id, typename Find> QString nameOf(Id id, Find find, char* Entry::*name) {
-    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(suggested > 0 ? std::size_t(suggested) : 16384);
-    Entry entry{};
-    Entry* found = nullptr;
-    while (find(id, &entry, buffer.data(), buffer.size(), &found) == ERANGE)
-        buffer.resize(buffer.size() * 2);
-    return found ? QString::fromLocal8Bit(found->*name) : QString::number(id);
-}
-
-QString userName(uid_t id) {
-    return nameOf<passwd>(id, ::getpwuid_r, &passwd::pw_name);
-}
-
-QString groupName(gid_t id) {
-    return nameOf<struct group>(id, ::getgrgid_r, &group::gr_name);
-}
-
 // The cause in one sentence, naming the step found: `subject` at the start of the sentence, `object`
 // after a verb ("It" and "it" where it is the data folder itself).
 QString causeText(const TrustedFolder::Refusal& refusal, const QString& subject, const QString& object) {
     switch (refusal.cause) {
     case Cause::ownedByAnother:
         return QStringLiteral("%1 belongs to %2, who could change what Quiventra keeps there.")
-            .arg(subject, userName(refusal.owner));
+            .arg(subject, UserDatabase::userName(refusal.owner));
     case Cause::linkOfAnother:
         return QStringLiteral("%1 is a link of %2, who could lead it elsewhere.")
-            .arg(subject, userName(refusal.owner));
+            .arg(subject, UserDatabase::userName(refusal.owner));
     case Cause::writableByGroup:
         return QStringLiteral("The group %1 may write to %2, and so could change what Quiventra keeps there.")
-            .arg(groupName(refusal.group), object);
+            .arg(UserDatabase::groupName(refusal.group), object);
     case Cause::writableByEveryone:
     case Cause::openToOthers:
         return QStringLiteral("Every user may write to %1, and so could change what Quiventra keeps there.")

@@ -19,6 +19,9 @@ namespace {
 
 using Refusal = TrustedFolder::Refusal;
 using Cause = Refusal::Cause;
+using Unreachable = TrustedFolder::Unreachable;
+// Where a walk ends before the folder.
+using Ending = std::variant<Refusal, Unreachable>;
 
 // As the kernel counts them before it gives up on a path (ELOOP).
 constexpr int mostLinks = 40;
@@ -33,42 +36,6 @@ QStringList stepsOf(const QString& path) {
     steps.removeAll(QStringLiteral("."));
     return steps;
 }
-
-// The walk from the root: the folder reached so far, open, as it was found there, and its path.
-class Walk {
-public:
-    ~Walk() { reset(-1); }
-
-    bool startAtRoot() {
-        m_where = QStringLiteral("/");
-        return enter(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), m_where);
-    }
-    bool enter(int folder, const QString& where) {
-        reset(folder);
-        m_where = where;
-        return folder >= 0 && ::fstat(folder, &m_here) == 0;
-    }
-    int release() { return std::exchange(m_folder, -1); }
-
-    int folder() const { return m_folder; }
-    const struct stat& here() const { return m_here; }
-    const QString& where() const { return m_where; }
-    QString pathOf(const QString& step) const {
-        return step == QLatin1String("..") ? QDir::cleanPath(m_where + QStringLiteral("/.."))
-                                           : QDir(m_where).filePath(step);
-    }
-
-private:
-    void reset(int folder) {
-        if (m_folder >= 0)
-            ::close(m_folder);
-        m_folder = folder;
-    }
-
-    int m_folder = -1;
-    struct stat m_here {};
-    QString m_where;
-};
 
 bool isTrustedOwner(uid_t owner) {
     return owner == 0 || owner == ::getuid();
@@ -112,6 +79,94 @@ std::optional<QString> linkTarget(int link) {
     return QFile::decodeName(target);
 }
 
+// The walk from the root: the folder reached so far, open, as it was found there, and its path.
+class Walk {
+public:
+    ~Walk() { reset(-1); }
+
+    bool startAtRoot() {
+        m_where = QStringLiteral("/");
+        return enter(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), m_where);
+    }
+    bool enter(int folder, const QString& where) {
+        reset(folder);
+        m_where = where;
+        return folder >= 0 && ::fstat(folder, &m_here) == 0;
+    }
+    int release() { return std::exchange(m_folder, -1); }
+
+    // One step from the folder reached: into the next folder, or along a link, whose steps then
+    // go before the rest; the refusal or failure where the walk ends there.
+    std::optional<Ending> take(const QString& step, QStringList& steps);
+
+    int folder() const { return m_folder; }
+    const struct stat& here() const { return m_here; }
+    const QString& where() const { return m_where; }
+    QString pathOf(const QString& step) const {
+        return step == QLatin1String("..") ? QDir::cleanPath(m_where + QStringLiteral("/.."))
+                                           : QDir(m_where).filePath(step);
+    }
+
+private:
+    void reset(int folder) {
+        if (m_folder >= 0)
+            ::close(m_folder);
+        m_folder = folder;
+    }
+
+    int m_folder = -1;
+    struct stat m_here {};
+    QString m_where;
+    int m_links = 0;
+};
+
+std::optional<Ending> Walk::take(const QString& step, QStringList& steps) {
+    if (!isTrustedOwner(m_here.st_uid))
+        return refusal(Cause::ownedByAnother, m_where, m_here);
+    // No one renames a folder's "..". Nothing is made where others could take it away, and in a
+    // sticky folder a step of another user's is the cause.
+    const bool judged = step != QLatin1String("..");
+    const bool sticky = (m_here.st_mode & S_ISVTX) != 0;
+    if (judged && !sticky)
+        if (std::optional<Refusal> refused = othersMayChange(m_here, m_where, std::nullopt))
+            return *refused;
+    const int next = openOrMake(m_folder, step);
+    struct stat found {};
+    if (next < 0 || ::fstat(next, &found) != 0) {
+        const int error = errno;
+        if (next >= 0)
+            ::close(next);
+        return Unreachable{error};
+    }
+    const QString stepPath = pathOf(step);
+    const Cause ofAnother = S_ISLNK(found.st_mode) ? Cause::linkOfAnother : Cause::ownedByAnother;
+    if (judged && sticky)
+        if (std::optional<Refusal> refused = othersMayChange(m_here, m_where, found.st_uid)) {
+            ::close(next);
+            return isTrustedOwner(found.st_uid) ? *refused : refusal(ofAnother, stepPath, found);
+        }
+    if (S_ISLNK(found.st_mode)) {
+        const std::optional<QString> target = linkTarget(next);
+        const int error = target ? ELOOP : errno;
+        ::close(next);
+        if (!isTrustedOwner(found.st_uid))
+            return refusal(ofAnother, stepPath, found);
+        if (!target || ++m_links > mostLinks)
+            return Unreachable{error};
+        if (QDir::isAbsolutePath(*target) && !startAtRoot())
+            return Unreachable{errno};
+        steps = stepsOf(*target) + steps;
+        return std::nullopt;
+    }
+    if (!S_ISDIR(found.st_mode)) {
+        ::close(next);
+        return Unreachable{ENOTDIR};
+    }
+    if (!enter(next, stepPath))
+        return Unreachable{errno};
+    return std::nullopt;
+}
+
 } // namespace
 
 TrustedFolder::Opened TrustedFolder::open(const QString& folder, Access access) {
@@ -121,61 +176,16 @@ TrustedFolder::Opened TrustedFolder::open(const QString& folder, Access access) 
     if (!walk.startAtRoot())
         return Unreachable{errno};
     QStringList steps = stepsOf(folder);
-    int links = 0;
-    while (!steps.isEmpty()) {
-        const QString step = steps.takeFirst();
-        if (!isTrustedOwner(walk.here().st_uid))
-            return refusal(Cause::ownedByAnother, walk.where(), walk.here());
-        // No one renames a folder's "..". Nothing is made where others could take it away, and in
-        // a sticky folder a step of another user's is the cause.
-        const bool judged = step != QLatin1String("..");
-        const bool sticky = (walk.here().st_mode & S_ISVTX) != 0;
-        if (judged && !sticky)
-            if (std::optional<Refusal> refused = othersMayChange(walk.here(), walk.where(), std::nullopt))
-                return *refused;
-        const int next = openOrMake(walk.folder(), step);
-        struct stat found {};
-        if (next < 0 || ::fstat(next, &found) != 0) {
-            const int error = errno;
-            if (next >= 0)
-                ::close(next);
-            return Unreachable{error};
-        }
-        const QString stepPath = walk.pathOf(step);
-        if (judged && sticky)
-            if (std::optional<Refusal> refused = othersMayChange(walk.here(), walk.where(), found.st_uid)) {
-                ::close(next);
-                if (isTrustedOwner(found.st_uid))
-                    return *refused;
-                return refusal(S_ISLNK(found.st_mode) ? Cause::linkOfAnother : Cause::ownedByAnother,
-                               stepPath, found);
-            }
-        if (S_ISLNK(found.st_mode)) {
-            const std::optional<QString> target = linkTarget(next);
-            const int error = target ? ELOOP : errno;
-            ::close(next);
-            if (!isTrustedOwner(found.st_uid))
-                return refusal(Cause::linkOfAnother, stepPath, found);
-            if (!target || ++links > mostLinks)
-                return Unreachable{error};
-            if (QDir::isAbsolutePath(*target) && !walk.startAtRoot())
-                return Unreachable{errno};
-            steps = stepsOf(*target) + steps;
-            continue;
-        }
-        if (!S_ISDIR(found.st_mode)) {
-            ::close(next);
-            return Unreachable{ENOTDIR};
-        }
-        if (!walk.enter(next, stepPath))
-            return Unreachable{errno};
-    }
-    if (walk.here().st_uid != ::getuid())
-        return refusal(Cause::ownedByAnother, walk.where(), walk.here());
-    if (std::optional<Refusal> refused = othersMayChange(walk.here(), walk.where(), std::nullopt))
+    while (!steps.isEmpty())
+        if (std::optional<Ending> ended = walk.take(steps.takeFirst(), steps))
+            return std::visit([](const auto& ending) -> Opened { return ending; }, *ended);
+    const struct stat& here = walk.here();
+    if (here.st_uid != ::getuid())
+        return refusal(Cause::ownedByAnother, walk.where(), here);
+    if (std::optional<Refusal> refused = othersMayChange(here, walk.where(), std::nullopt))
         return *refused;
-    if (access == Access::userAlone && (walk.here().st_mode & 07777) != privateFolder)
-        return refusal(Cause::openToOthers, walk.where(), walk.here());
+    if (access == Access::userAlone && (here.st_mode & 07777) != privateFolder)
+        return refusal(Cause::openToOthers, walk.where(), here);
     return TrustedFolder(walk.release(), folder);
 }
 

@@ -1,14 +1,11 @@
 #include "QuiventraKit/platform/VaultPaths.h"
 
 #include "QuiventraKit/platform/TrustedFolder.h"
+#include "QuiventraKit/platform/UserDatabase.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
-#include <vector>
-
-#include <pwd.h>
 #include <unistd.h>
 
 namespace quiventra::VaultPaths {
@@ -16,16 +13,6 @@ namespace quiventra::VaultPaths {
 namespace {
 
 std::shared_ptr<const TrustedFolder> held;
-
-QString userDatabaseHome() {
-    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(suggested > 0 ? std::size_t(suggested) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
-        buffer.resize(buffer.size() * 2);
-    return found && found->pw_dir ? QFile::decodeName(found->pw_dir) : QString();
-}
 
 QString absoluteOrNone(const QString& path) {
     return QDir::isAbsolutePath(path) ? path : QString();
@@ -52,7 +39,7 @@ QString dataHome() {
 
 QString home() {
     const QString variable = absoluteOrNone(qEnvironmentVariable("HOME"));
-    return variable.isEmpty() ? absoluteOrNone(userDatabaseHome()) : variable;
+    return variable.isEmpty() ? absoluteOrNone(UserDatabase::homeOf(::getuid())) : variable;
 }
 
 QString privateDirectory() {
