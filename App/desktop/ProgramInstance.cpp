@@ -1,6 +1,5 @@
 #include "App/desktop/ProgramInstance.h"
 
-#include "App/desktop/DataFolder.h"
 #include "App/desktop/LockFileHolder.h"
 #include "App/desktop/UserRuntimeFolder.h"
 
@@ -10,10 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QMessageBox>
 #include <QThread>
 
 #include <cstdio>
+#include <variant>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -72,19 +71,30 @@ Answer askToShow(const std::optional<QString>& serverName, std::chrono::millisec
 } // namespace
 
 ProgramInstance::Claim ProgramInstance::claim(const QString& dataFolder, std::chrono::milliseconds reach) {
-    if (!DataFolder::prepare(dataFolder))
-        return {Claim::Outcome::notOwnFolder, nullptr, notOwnFolderText(dataFolder)};
-    auto lock = std::make_unique<QLockFile>(QDir(dataFolder).filePath(QStringLiteral("Quiventra.lock")));
+    using Outcome = Claim::Outcome;
+    TrustedFolder::Opened opened = TrustedFolder::open(dataFolder, TrustedFolder::Access::othersMayRead);
+    if (const auto* refused = std::get_if<TrustedFolder::Refusal>(&opened))
+        return {Outcome::notOwnFolder, nullptr, StartRefusal::notOwnFolder(dataFolder, *refused), nullptr};
+    std::shared_ptr<const TrustedFolder> folder;
+    if (auto* held = std::get_if<TrustedFolder>(&opened))
+        folder = std::make_shared<const TrustedFolder>(std::move(*held));
+    const QString lockName = QStringLiteral("Quiventra.lock");
+    auto lock = std::make_unique<QLockFile>(QDir(folder ? folder->path() : dataFolder).filePath(lockName));
     // A running program's lock never goes stale with age; whether its holder lives decides.
     lock->setStaleLockTime(0);
-    const std::optional<QString> name = serverName(dataFolder);
+    std::optional<TrustedFolder> runtime = UserRuntimeFolder::open();
+    const std::optional<QString> name =
+        runtime ? std::optional(serverName(*runtime, dataFolder)) : std::nullopt;
     const auto runs = [&] {
-        return Claim{Claim::Outcome::runs,
-                     std::unique_ptr<ProgramInstance>(new ProgramInstance(std::move(lock), name)),
-                     {}};
+        return Claim{Outcome::runs,
+                     std::unique_ptr<ProgramInstance>(
+                         new ProgramInstance(folder, std::move(lock), std::move(runtime), dataFolder)),
+                     {},
+                     folder};
     };
     if (LockFileHolder::cannotBeLockFile(lock->fileName()))
-        return {Claim::Outcome::notALockFile, nullptr, notALockFileText(lock->fileName())};
+        return {Outcome::notALockFile, nullptr,
+                StartRefusal::notALockFile(QDir(dataFolder).filePath(lockName)), nullptr};
     if (lock->tryLock(0) || lock->error() != QLockFile::LockFailedError)
         return runs();
     const LockFileHolder::Reading judged = LockFileHolder::read(lock->fileName());
@@ -99,58 +109,36 @@ ProgramInstance::Claim ProgramInstance::claim(const QString& dataFolder, std::ch
             answer = askToShow(name, reach);
     }
     if (answer == Answer::shown)
-        return {Claim::Outcome::shown, nullptr, {}};
-    return {Claim::Outcome::noAnswer, nullptr, noAnswerText()};
+        return {Outcome::shown, nullptr, {}, nullptr};
+    return {Outcome::noAnswer, nullptr, StartRefusal::noAnswer(), nullptr};
 }
 
-QString ProgramInstance::noAnswerText() {
-    return QStringLiteral(
-        "Quiventra is already running but does not respond. Quit it, then start Quiventra again.");
-}
-
-QString ProgramInstance::notALockFileText(const QString& lockFile) {
-    return QStringLiteral("Quiventra cannot lock its data folder: %1 is not a file. Remove it, then start "
-                          "Quiventra again.")
-        .arg(lockFile);
-}
-
-QString ProgramInstance::notOwnFolderText(const QString& dataFolder) {
-    return QStringLiteral("Quiventra cannot use its data folder: %1 belongs to another user or others may "
-                          "write to it. Make it yours alone or remove it, then start Quiventra again.")
-        .arg(dataFolder);
-}
-
-void ProgramInstance::reportRefusal(const QString& text) {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quiventra"), text, QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("instance.refusal"));
-    box.exec();
-}
-
-std::optional<QString> ProgramInstance::serverName(const QString& dataFolder) {
-    const std::optional<QString> runtime = UserRuntimeFolder::path();
-    if (!runtime)
-        return std::nullopt;
+QString ProgramInstance::serverFileName(const QString& dataFolder) {
     const QString canonical = QFileInfo(dataFolder).canonicalFilePath();
     const QByteArray hash = QCryptographicHash::hash(
         (canonical.isEmpty() ? QDir::cleanPath(dataFolder) : canonical).toUtf8(), QCryptographicHash::Sha256);
-    return QDir(*runtime).filePath(
-        QStringLiteral("quiventra-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash.toHex().left(32))));
+    return QStringLiteral("quiventra-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash.toHex().left(32)));
 }
 
-ProgramInstance::ProgramInstance(std::unique_ptr<QLockFile> lock, const std::optional<QString>& serverName)
-    : m_lock(std::move(lock)) {
+QString ProgramInstance::serverName(const TrustedFolder& runtime, const QString& dataFolder) {
+    return QDir(runtime.path()).filePath(serverFileName(dataFolder));
+}
+
+ProgramInstance::ProgramInstance(std::shared_ptr<const TrustedFolder> folder, std::unique_ptr<QLockFile> lock,
+                                 std::optional<TrustedFolder> runtime, const QString& dataFolder)
+    : m_folder(std::move(folder)), m_lock(std::move(lock)), m_runtime(std::move(runtime)) {
     // Where the folder cannot hold a lock, or the user has no private folder for the socket, the
     // program runs alone.
-    if (!m_lock->isLocked() || !serverName)
+    if (!m_lock->isLocked() || !m_runtime)
         return;
+    const QString name = serverName(*m_runtime, dataFolder);
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     // A socket left by a program that died; this start holds the lock now.
-    QLocalServer::removeServer(*serverName);
-    if (!m_server.listen(*serverName)) {
+    QLocalServer::removeServer(name);
+    if (!m_server.listen(name)) {
+        const QString named = QDir(m_runtime->name()).filePath(serverFileName(dataFolder));
         std::fprintf(stderr, "Quiventra: cannot listen on %s (%s); a later start will not reach this one.\n",
-                     QFile::encodeName(*serverName).constData(),
-                     m_server.errorString().toLocal8Bit().constData());
+                     QFile::encodeName(named).constData(), m_server.errorString().toLocal8Bit().constData());
         return;
     }
     connect(&m_server, &QLocalServer::newConnection, this, [this] {

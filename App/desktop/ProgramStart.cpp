@@ -23,9 +23,12 @@ std::optional<int> ProgramStart::claimDataFolder() {
     if (m_claim.outcome == Outcome::shown)
         return 0;
     if (m_claim.outcome != Outcome::runs) {
-        ProgramInstance::reportRefusal(m_claim.refusal);
+        m_claim.refusal.report();
         return 1;
     }
+    // From now on the program's files go into the folder judged, whatever becomes of its path.
+    if (m_claim.folder)
+        VaultPaths::holdPrivateDirectory(m_claim.folder);
     return std::nullopt;
 }
 

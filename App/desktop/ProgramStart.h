@@ -23,8 +23,9 @@ public:
     ProgramStart& operator=(const ProgramStart&) = delete;
 
     // Claims the data folder before an engine is built or the cache touched (ProgramInstance): none
-    // when this start runs; else the status it exits with, once a program running on the folder
-    // was asked to show its window (0) or the refusal was said (1).
+    // when this start runs, the folder then held for every writer (VaultPaths::holdPrivateDirectory);
+    // else the status it exits with, once a program running on the folder was asked to show its
+    // window (0) or the refusal was said (1).
     std::optional<int> claimDataFolder();
     // The program, on the claimed folder; a later start's request shows its main window.
     QuiventraMacApp& makeProgram();

@@ -8,6 +8,7 @@
 #include "QuiventraKit/api/NetworkSession.h"
 #include "QuiventraKit/engine/VaultConfiguration.h"
 #include "QuiventraKit/platform/ProcessProtection.h"
+#include "QuiventraKit/platform/PromptWait.h"
 #include "QuiventraKit/security/TimerSource.h"
 
 #include <QApplication>
@@ -96,6 +97,8 @@ void QuiventraMacApp::prepare() {
 }
 
 QuiventraMacApp::~QuiventraMacApp() {
+    // No prompt holds the program up: a system authentication that waits for the user is given up.
+    PromptWait::giveUpAll();
     // No exchange outlives the program: the running ones end now and are waited for, before the
     // engine and libcurl go.
     if (const auto& session = m_app->vault().configuration().session)

@@ -1,6 +1,7 @@
 #include "QuiventraKit/platform/DBusSecureEnclave.h"
 
 #include "QuiventraKit/platform/EnclaveProtocol.h"
+#include "QuiventraKit/platform/PromptWait.h"
 #include "QuiventraKit/security/Keychain.h"
 #include "QuiventraKit/security/LocalAuthentication.h"
 
@@ -40,8 +41,7 @@ bool DBusSecureEnclave::isAvailable() const {
            daemon->activatableServiceNames().value().contains(EnclaveProtocol::serviceName);
 }
 
-QDBusMessage DBusSecureEnclave::call(const QString& method, const QVariantList& arguments,
-                                     int timeoutMs) const {
+QDBusMessage DBusSecureEnclave::call(const QString& method, const QVariantList& arguments, Wait wait) const {
     const QDBusConnection& connection = bus();
     if (!connection.isConnected())
         throw unreachable();
@@ -49,7 +49,16 @@ QDBusMessage DBusSecureEnclave::call(const QString& method, const QVariantList& 
         EnclaveProtocol::serviceName, EnclaveProtocol::objectPath, EnclaveProtocol::interfaceName, method);
     message.setArguments(arguments);
     message.setAutoStartService(true);
-    QDBusMessage reply = connection.call(message, QDBus::Block, timeoutMs);
+    QDBusMessage reply;
+    if (wait == Wait::forTheUser) {
+        const std::optional<QDBusMessage> answered =
+            PromptWait::reply(connection.asyncCall(message, EnclaveProtocol::agreementTimeoutMs));
+        if (!answered) // the program ends
+            throw ownerCheck(LocalAuthenticationError::systemCancel);
+        reply = *answered;
+    } else {
+        reply = connection.call(message, QDBus::Block);
+    }
     if (reply.type() != QDBusMessage::ReplyMessage)
         throw errorFor(reply);
     return reply;
@@ -97,8 +106,7 @@ SecretBytes DBusSecureEnclave::sharedSecret(QByteArrayView dataRepresentation, Q
                                             const QString& /*reason*/) const {
     const QDBusMessage reply =
         call(QStringLiteral("AgreeSecret"),
-             {dataRepresentation.toByteArray(), peerPublicKey.toByteArray(), QString()},
-             EnclaveProtocol::agreementTimeoutMs);
+             {dataRepresentation.toByteArray(), peerPublicKey.toByteArray(), QString()}, Wait::forTheUser);
     const QVariantList values = reply.arguments();
     if (values.size() != 1)
         throw unreachable();

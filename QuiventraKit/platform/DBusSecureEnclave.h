@@ -15,7 +15,8 @@ namespace quiventra {
 // of its own, out of every user program's reach, per calling user, and agrees a secret only after
 // Polkit authorised the calling process for our unlock action. Available while the helper's name
 // is on the bus or can be started by activation. The bus is connected on first use, on whichever
-// thread that is. Calls block: an agreement waits for the user at the Polkit prompt.
+// thread that is. Calls block: an agreement waits for the user at the Polkit prompt, until the
+// program ends (PromptWait), when it gives up with systemCancel.
 class DBusSecureEnclave final : public SecureEnclave {
 public:
     explicit DBusSecureEnclave(std::function<QDBusConnection()> connect);
@@ -31,7 +32,9 @@ public:
 
 private:
     const QDBusConnection& bus() const;
-    QDBusMessage call(const QString& method, const QVariantList& arguments, int timeoutMs = -1) const;
+    enum class Wait { forTheHelper, forTheUser };
+    QDBusMessage call(const QString& method, const QVariantList& arguments,
+                      Wait wait = Wait::forTheHelper) const;
 
     std::function<QDBusConnection()> m_connect;
     mutable std::once_flag m_connected;

@@ -1,6 +1,7 @@
 #include "QuiventraKit/platform/PolkitLocalAuthentication.h"
 
 #include "QuiventraKit/platform/PolkitAuthority.h"
+#include "QuiventraKit/platform/PromptWait.h"
 
 namespace quiventra {
 
@@ -28,10 +29,12 @@ void PolkitLocalAuthentication::evaluatePolicy(const QString& /*reason*/) const 
     const QDBusConnection& connection = bus();
     if (!connection.isConnected())
         throw LocalAuthenticationError(LocalAuthenticationError::biometryNotAvailable);
-    const QDBusMessage reply =
-        connection.call(PolkitAuthority::checkAuthorization(connection.baseService(), m_actionId),
-                        QDBus::Block, PolkitAuthority::promptTimeoutMs);
-    switch (PolkitAuthority::answerOf(reply)) {
+    const std::optional<QDBusMessage> reply = PromptWait::reply(
+        connection.asyncCall(PolkitAuthority::checkAuthorization(connection.baseService(), m_actionId),
+                             PolkitAuthority::promptTimeoutMs));
+    if (!reply) // the program ends
+        throw LocalAuthenticationError(LocalAuthenticationError::systemCancel);
+    switch (PolkitAuthority::answerOf(*reply)) {
     case Answer::authorized:
         return;
     case Answer::dismissed:

@@ -25,8 +25,9 @@ public:
     // Available (as touchID) when Polkit answers and knows our action; otherwise unavailable.
     PolicyCheck canEvaluatePolicy() const override;
     // Authorised: returns. Dismissed: userCancel. Refused: authenticationFailed. No Polkit:
-    // biometryNotAvailable. The prompt shows the action's message from the policy file: Polkit
-    // takes details (such as a message) only from privileged callers.
+    // biometryNotAvailable. Given up at the program's end (PromptWait): systemCancel. The prompt shows the
+    // action's message from the policy file: Polkit takes details (such as a message) only from privileged
+    // callers.
     void evaluatePolicy(const QString& reason) const override;
 
 private:

@@ -3,17 +3,36 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
+
+namespace quiventra {
+class TrustedFolder;
+}
+
 // Where the program keeps its files: "Quiventra" under the user's data directory ($XDG_DATA_HOME).
 namespace quiventra::VaultPaths {
 
 // The shared-container name the application's configuration passes to cacheDirectory().
 inline constexpr QStringView appGroup = u"group.com.morvanex.quiventra";
 
-// The user's data directory (created when missing) with "Quiventra" appended; the temporary directory
-// stands in when there is none. Never fails, and leaves creating "Quiventra" itself to its writers.
+// The user's home: $HOME where it is an absolute path, else the user database's entry (as other
+// desktop programs find it); empty when neither names one.
+QString home();
+
+// The user's data directory ($XDG_DATA_HOME where it is an absolute path, else ".local/share" in
+// the home), created private (0700) when missing, with "Quiventra" appended. Where there is no home
+// or the data directory cannot be made, "Quiventra-<uid>" in the temporary directory stands in,
+// named for the user so that no other user's program takes it first. Never fails, and leaves
+// creating the folder itself to its writers. Once a start holds the folder (holdPrivateDirectory),
+// the folder held, reached through its descriptor.
 QString privateDirectory();
 
 // The directory of the shared cache: on this platform the private directory, whatever the group.
 QString cacheDirectory(QStringView appGroup);
+
+// The private directory as the program's start judged and opened it: from now on privateDirectory()
+// names that folder, whatever becomes of the names on its path, until the program ends. Once, on the
+// main thread, before any worker reads the directory.
+void holdPrivateDirectory(std::shared_ptr<const TrustedFolder> folder);
 
 } // namespace quiventra::VaultPaths

@@ -5,13 +5,17 @@
 // that does not answer is reported, as is what cannot be a lock file; the socket lives in a private
 // folder of the user, and a socket that cannot listen is reported while the program runs alone.
 // (tests/program starts the real program for the same against a killed holder and a lock left empty.)
+#include "tests/design/GlassTestSupport.h"
+
+#include "App/design/GlassText.h"
 #include "App/desktop/LockFileHolder.h"
 #include "App/desktop/ProgramInstance.h"
+#include "App/desktop/UserRuntimeFolder.h"
+#include "App/screens/ConfirmationDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLocalServer>
-#include <QMessageBox>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -41,6 +45,7 @@ void PrintTo(ProgramInstance::Claim::Outcome outcome, std::ostream* out) {
 } // namespace quiventra
 
 using namespace quiventra;
+using quiventra::test::Gallery;
 using Outcome = ProgramInstance::Claim::Outcome;
 
 namespace {
@@ -344,15 +349,16 @@ TEST_F(ProgramInstanceTest, ALockIsTakenOverUnlessALiveProgramOfThisUserHoldsThe
     EXPECT_EQ(read(otherLock), otherLockContents) << "the other folder's lock stays its program's";
 }
 
-// A start runs on a data folder only when it is the user's and no one else may write to it (who
-// could rename or remove what is in it); it makes a missing one private. Another user's is made
-// here by root, as the tests run.
-TEST_F(ProgramInstanceTest, AStartRunsOnlyOnADataFolderOfTheUsersAlone) {
+// A start runs on a data folder only when no other user could change it (who could rename or
+// remove what is in it), judged along its whole path (tests/security has each kind of step); it
+// makes a missing one private and takes its lock in it. Another user's is made here by root, as
+// the tests run.
+TEST_F(ProgramInstanceTest, AStartRunsOnlyOnADataFolderNoOtherUserCouldChange) {
     constexpr uid_t otherUser = 65534;
     const QString data = home.filePath("data/Quiventra");
     const QString own = privateFolder(home.filePath("own"));
-    const auto madeWith = [&](mode_t mode) {
-        return QDir().mkpath(data) && ::chmod(QFile::encodeName(data), mode) == 0;
+    const auto madeWith = [&](const QString& folder, mode_t mode) {
+        return QDir().mkpath(folder) && ::chmod(QFile::encodeName(folder), mode) == 0;
     };
     const auto linkedTo = [&](const QString& target) {
         QDir().mkpath(home.filePath("data"));
@@ -366,37 +372,44 @@ TEST_F(ProgramInstanceTest, AStartRunsOnlyOnADataFolderOfTheUsersAlone) {
     const struct {
         const char* folder;
         std::function<bool()> make;
-        Outcome outcome;
+        const char* cause; // none where the start runs
         bool asRootOnly = false;
     } cases[] = {
-        {"the user's, readable by others", [&] { return madeWith(0755); }, Outcome::runs},
-        {"a link of the user's to a folder of the user's", [&] { return linkedTo(own); }, Outcome::runs},
-        {"open to everyone", [&] { return madeWith(0777); }, Outcome::notOwnFolder},
-        {"open to its group", [&] { return madeWith(0770); }, Outcome::notOwnFolder},
+        {"the user's, readable by others", [&] { return madeWith(data, 0755); }, nullptr},
+        {"a link of the user's to a folder of the user's", [&] { return linkedTo(own); }, nullptr},
+        {"open to everyone", [&] { return madeWith(data, 0777); }, "Every user may write to it,"},
+        {"open to its group", [&] { return madeWith(data, 0770); }, "may write to it,"},
+        {"below a folder open to everyone",
+         [&] { return madeWith(data, 0700) && madeWith(home.filePath("data"), 0777); },
+         "Every user may write to "},
         {"another user's",
-         [&] { return madeWith(0700) && ::chown(QFile::encodeName(data), otherUser, otherUser) == 0; },
-         Outcome::notOwnFolder, true},
+         [&] { return madeWith(data, 0700) && ::chown(QFile::encodeName(data), otherUser, otherUser) == 0; },
+         "It belongs to nobody,", true},
         {"another user's link to a folder of the user's",
          [&] { return linkedTo(own) && ::lchown(QFile::encodeName(data), otherUser, otherUser) == 0; },
-         Outcome::notOwnFolder, true},
+         "It is a link of nobody,", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         if (c.asRootOnly && geteuid() != 0)
             continue; // only root makes a folder another user's
         QFile::remove(data);
-        QDir(data).removeRecursively();
+        QDir(home.filePath("data")).removeRecursively();
         QDir(own).removeRecursively();
         privateFolder(own);
         ASSERT_TRUE(c.make());
         ProgramInstance::Claim claim = ProgramInstance::claim(data, briefReach);
-        EXPECT_EQ(claim.outcome, c.outcome);
         const QString lock = QDir(data).filePath(QStringLiteral("Quiventra.lock"));
-        if (c.outcome == Outcome::runs) {
+        if (!c.cause) {
+            EXPECT_EQ(claim.outcome, Outcome::runs);
             EXPECT_TRUE(QFileInfo::exists(lock));
             EXPECT_TRUE(QFileInfo(data).isDir());
         } else {
-            EXPECT_EQ(claim.refusal, ProgramInstance::notOwnFolderText(data));
+            EXPECT_EQ(claim.outcome, Outcome::notOwnFolder);
+            const QString said = QStringLiteral("Quiventra cannot use its data folder %1: ").arg(data);
+            EXPECT_TRUE(claim.refusal.line.startsWith(said)) << claim.refusal.line.toStdString();
+            EXPECT_TRUE(claim.refusal.message.contains(QLatin1String(c.cause)))
+                << claim.refusal.message.toStdString();
             EXPECT_FALSE(QFileInfo::exists(lock)) << "nothing is written into it";
         }
     }
@@ -408,7 +421,9 @@ TEST_F(ProgramInstanceTest, AStartReportsALiveHolderThatDoesNotAnswer) {
     EXPECT_EQ(ProgramInstance::claim(folder, briefReach).outcome, Outcome::noAnswer) << "no one listens";
 
     QLocalServer silent;
-    ASSERT_TRUE(silent.listen(*ProgramInstance::serverName(folder)));
+    const std::optional<TrustedFolder> runtimeFolder = UserRuntimeFolder::open();
+    ASSERT_TRUE(runtimeFolder);
+    ASSERT_TRUE(silent.listen(ProgramInstance::serverName(*runtimeFolder, folder)));
     EXPECT_EQ(ProgramInstance::claim(folder, briefReach).outcome, Outcome::noAnswer)
         << "one listens, never answers";
 
@@ -419,41 +434,66 @@ TEST_F(ProgramInstanceTest, AStartReportsALiveHolderThatDoesNotAnswer) {
     EXPECT_TRUE(QFile::exists(lockPath()));
 }
 
-TEST_F(ProgramInstanceTest, ARefusalIsSaidInOneLineOnStderrAndInAMessageWindow) {
+// Each refusal is one line on stderr and the program's own alert, which names the folder or file on
+// a line of its own, never broken: a path too long for the alert loses its middle. The refusal of a
+// data folder names the one cause found. Rendered under <build>/gallery.
+TEST_F(ProgramInstanceTest, ARefusalIsSaidInOneLineOnStderrAndInTheProgramsAlert) {
     QDir().mkpath(lockPath());
-    const QString notALockFile = ProgramInstance::claim(folder).refusal;
-    EXPECT_EQ(notALockFile, ProgramInstance::notALockFileText(lockPath()));
-    EXPECT_TRUE(notALockFile.contains(lockPath()));
-    for (const QString& text :
-         {ProgramInstance::noAnswerText(), notALockFile, ProgramInstance::notOwnFolderText(folder)}) {
-        SCOPED_TRACE(text.toStdString());
-        QString shown;
+    const StartRefusal notALockFile = ProgramInstance::claim(folder).refusal;
+    EXPECT_EQ(notALockFile, StartRefusal::notALockFile(lockPath()));
+    const QString openFolder = home.filePath(QString(80, u'o') + QStringLiteral("/Quiventra"));
+    ASSERT_TRUE(QDir().mkpath(openFolder));
+    ASSERT_EQ(::chmod(QFile::encodeName(openFolder), 0777), 0);
+    const StartRefusal notOwnFolder = ProgramInstance::claim(openFolder).refusal;
+    EXPECT_EQ(notOwnFolder.line,
+              QStringLiteral("Quiventra cannot use its data folder %1: Every user may write to it, and so "
+                             "could change what Quiventra keeps there. Start Quiventra again once only you "
+                             "and the system own it and may write to it.")
+                  .arg(openFolder));
+    for (const StartRefusal& refusal : {StartRefusal::noAnswer(), notALockFile, notOwnFolder}) {
+        SCOPED_TRACE(refusal.line.toStdString());
+        EXPECT_FALSE(refusal.line.contains(u'\n'));
+        QString title, firstLine;
+        bool fits = false;
         QTimer answerer;
         QObject::connect(&answerer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                EXPECT_EQ(box->objectName(), QStringLiteral("instance.refusal"));
-                shown = box->text();
-                box->button(QMessageBox::Ok)->click();
-            }
+            auto* alert = qobject_cast<ConfirmationDialog*>(QApplication::activeModalWidget());
+            if (!alert)
+                return;
+            EXPECT_EQ(alert->objectName(), QStringLiteral("instance.refusal"));
+            title = alert->title();
+            const auto* message = alert->findChild<GlassText*>(QStringLiteral("confirm.message"));
+            firstLine = alert->message().section(QChar::LineSeparator, 0, 0);
+            fits = QFontMetricsF(message->font()).horizontalAdvance(firstLine) <= message->width();
+            EXPECT_GE(message->height(), message->heightForWidth(message->width())) << "the message is whole";
+            if (refusal.line == notOwnFolder.line)
+                for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light})
+                    Gallery::shoot(*alert, QStringLiteral("refusal"), scheme);
+            alert->actionButton()->click();
         });
         answerer.start(10);
         StderrCapture captured;
-        ProgramInstance::reportRefusal(text); // returns once the window was closed
+        refusal.report(); // returns once the alert was closed
         // (the offscreen platform adds its own notes after it)
-        EXPECT_EQ(captured.text().section(u'\n', 0, 0), text);
-        EXPECT_EQ(shown, text);
-        EXPECT_FALSE(text.contains(u'\n'));
+        EXPECT_EQ(captured.text().section(u'\n', 0, 0), refusal.line);
+        EXPECT_EQ(title, refusal.title);
+        EXPECT_TRUE(fits) << firstLine.toStdString();
+        if (refusal.path.isEmpty())
+            continue;
+        EXPECT_TRUE(firstLine.startsWith(refusal.path.left(8))) << firstLine.toStdString();
+        EXPECT_TRUE(firstLine.endsWith(refusal.path.right(8))) << firstLine.toStdString();
     }
 }
 
 TEST_F(ProgramInstanceTest, AServerThatCannotListenIsSaidAndTheProgramRunsAlone) {
-    QDir().mkpath(*ProgramInstance::serverName(folder)); // a folder where the socket goes
+    const QString socket =
+        home.filePath(QStringLiteral("runtime/") + ProgramInstance::serverFileName(folder));
+    QDir().mkpath(socket); // a folder where the socket goes
     StderrCapture captured;
     std::unique_ptr<ProgramInstance> holder = ProgramInstance::claim(folder).instance;
     const QString said = captured.text();
     EXPECT_TRUE(holder);
-    EXPECT_TRUE(said.startsWith(QStringLiteral("Quiventra: cannot listen on ") +
-                                *ProgramInstance::serverName(folder)))
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Quiventra: cannot listen on ") + socket))
         << said.toStdString();
     EXPECT_EQ(said.count(u'\n'), 1);
     EXPECT_EQ(claimElsewhere(folder, briefReach), Outcome::noAnswer);
@@ -464,31 +504,35 @@ TEST_F(ProgramInstanceTest, TheServerNameIsTheUsersAndTheFoldersOwn) {
     const QString two = home.filePath("two");
     QDir().mkpath(two);
     QFile::link(one, home.filePath("link"));
-    EXPECT_EQ(ProgramInstance::serverName(one), ProgramInstance::serverName(one + "/"));
-    EXPECT_EQ(ProgramInstance::serverName(one), ProgramInstance::serverName(home.filePath("link")));
-    EXPECT_NE(ProgramInstance::serverName(one), ProgramInstance::serverName(two));
-    const QFileInfo socket(*ProgramInstance::serverName(one));
-    EXPECT_EQ(socket.path(), home.filePath("runtime"));
-    EXPECT_TRUE(socket.fileName().startsWith(QStringLiteral("quiventra-%1-").arg(getuid())));
+    EXPECT_EQ(ProgramInstance::serverFileName(one), ProgramInstance::serverFileName(one + "/"));
+    EXPECT_EQ(ProgramInstance::serverFileName(one), ProgramInstance::serverFileName(home.filePath("link")));
+    EXPECT_NE(ProgramInstance::serverFileName(one), ProgramInstance::serverFileName(two));
+    EXPECT_TRUE(
+        ProgramInstance::serverFileName(one).startsWith(QStringLiteral("quiventra-%1-").arg(getuid())));
 }
 
 // Without XDG_RUNTIME_DIR the socket goes into a folder of the user's own in the temporary
-// directory, never straight into it.
+// directory, never straight into it, under a temporary directory of any length (here 100
+// characters, where a socket's address has room for 107).
 class WithoutRuntimeDirectory : public ProgramInstanceTest {
 protected:
     QString userFolder() const {
         return QDir(temporary).filePath(QStringLiteral("quiventra-%1").arg(getuid()));
     }
+    static QString ofLength(const QString& folder, qsizetype length) {
+        return folder + u'/' + QString(std::max<qsizetype>(1, length - folder.size() - 1), u't');
+    }
 
     ScopedVariable noRuntime{"XDG_RUNTIME_DIR", QString()};
-    const QString temporary = privateFolder(home.filePath("tmp"));
+    const QString temporary = privateFolder(ofLength(home.path(), 100));
     ScopedVariable tmpdir{"TMPDIR", temporary};
 };
 
 TEST_F(WithoutRuntimeDirectory, TheSocketLivesInAPrivateFolderOfTheUser) {
-    const std::optional<QString> name = ProgramInstance::serverName(folder);
-    ASSERT_TRUE(name);
-    EXPECT_EQ(QFileInfo(*name).path(), userFolder());
+    ASSERT_GE(temporary.size(), 100);
+    const std::optional<TrustedFolder> runtime = UserRuntimeFolder::open();
+    ASSERT_TRUE(runtime);
+    EXPECT_EQ(runtime->name(), userFolder());
     struct stat made {};
     ASSERT_EQ(::lstat(QFile::encodeName(userFolder()).constData(), &made), 0);
     EXPECT_TRUE(S_ISDIR(made.st_mode));
@@ -497,7 +541,7 @@ TEST_F(WithoutRuntimeDirectory, TheSocketLivesInAPrivateFolderOfTheUser) {
 
     std::unique_ptr<ProgramInstance> holder = ProgramInstance::claim(folder).instance;
     ASSERT_TRUE(holder);
-    EXPECT_TRUE(QFileInfo::exists(*name));
+    EXPECT_TRUE(QFileInfo::exists(QDir(userFolder()).filePath(ProgramInstance::serverFileName(folder))));
     EXPECT_EQ(claimElsewhere(folder), Outcome::shown);
 }
 
@@ -511,9 +555,10 @@ TEST_F(WithoutRuntimeDirectory, AFolderThatIsNotTheUsersAloneIsRefusedAndTheProg
          [&] {
              return QDir().mkpath(userFolder()) && ::chmod(QFile::encodeName(userFolder()), 0755) == 0;
          }},
-        {"a link to a private folder",
+        {"another user's link to a private folder",
          [&] {
-             return QFile::link(elsewhere, userFolder());
+             return QFile::link(elsewhere, userFolder()) &&
+                    ::lchown(QFile::encodeName(userFolder()), 65534, 65534) == 0;
          }},
         {"another user's",
          [&] {
@@ -526,11 +571,11 @@ TEST_F(WithoutRuntimeDirectory, AFolderThatIsNotTheUsersAloneIsRefusedAndTheProg
         QFile::remove(userFolder());
         QDir(userFolder()).removeRecursively();
         if (!made.make()) {
-            ASSERT_STREQ(made.folder, "another user's") << "only root hands a folder to another user";
+            ASSERT_NE(geteuid(), 0u) << "only root hands a folder to another user";
             continue;
         }
         StderrCapture captured;
-        EXPECT_FALSE(ProgramInstance::serverName(folder));
+        EXPECT_FALSE(UserRuntimeFolder::open());
         std::unique_ptr<ProgramInstance> holder = ProgramInstance::claim(folder).instance;
         EXPECT_TRUE(holder) << "the program runs alone";
         EXPECT_TRUE(captured.text().contains(QStringLiteral("is not this user's private folder")));

@@ -1,18 +1,21 @@
 // One program per data folder, with the real program on a private X server: a second start on a
 // folder shows the running program's window and goes with status 0, a start after the running one
 // was killed runs, as does one over a lock file left unreadable or by another machine, programs
-// on two folders run side by side, and a start over a data folder others may change refuses it.
+// on two folders run side by side, a start over a data folder another user could change refuses it,
+// and a start without HOME runs in the home the user database names.
 #include "tests/program/X11Stack.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/Xvfb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,13 +53,16 @@ protected:
         return start(environmentOf(folder), QProcess::ForwardedErrorChannel);
     }
 
-    QProcess& start(const QProcessEnvironment& environment, QProcess::ProcessChannelMode errors) {
+    // The program, or where a command is given, that command with the program as its last argument.
+    QProcess& start(const QProcessEnvironment& environment, QProcess::ProcessChannelMode errors,
+                    QStringList command = {}) {
         auto program = std::make_unique<QProcess>();
         program->setProcessEnvironment(environment);
         program->setStandardOutputFile(QProcess::nullDevice());
         program->setProcessChannelMode(errors);
         tieToTestProcess(*program);
-        program->start(QStringLiteral(QUIVENTRA_PROGRAM), {});
+        command.append(QStringLiteral(QUIVENTRA_PROGRAM));
+        program->start(command.takeFirst(), command);
         EXPECT_TRUE(program->waitForStarted(10000));
         programs.push_back(std::move(program));
         return *programs.back();
@@ -151,49 +157,98 @@ TEST_F(ProgramInstanceTest, AStartOverALockLeftUnreadableOrByAnotherMachineRuns)
     }
 }
 
-// Without a home the data folder is "Quiventra" in the temporary directory, where any user may make
-// it first: a start over one that another user made, or that everyone may write to, says so with the
-// folder's path in a window and on stderr, writes nothing into it, and exits with 1 once the window
-// is closed.
-TEST_F(ProgramInstanceTest, AStartOverADataFolderNotTheUsersAloneSaysSoAndExits) {
+// A start over a data folder another user could change says so with the folder's path and its
+// cause in its alert and on stderr, writes nothing into it, and exits with 1 once the alert is
+// closed: an XDG_DATA_HOME of another user, one everyone may write to, and one reached through
+// another user's link. Another user's are made here by root, as the tests run.
+TEST_F(ProgramInstanceTest, AStartOverADataFolderAnotherUserCouldChangeSaysSoAndExits) {
     constexpr uid_t otherUser = 65534;
-    const QString temporary = privateFolder(QStringLiteral("tmp"));
-    const QString data = temporary + QStringLiteral("/Quiventra");
-    // A user without a home cannot make the data directory below "/" that Qt then names; root, who
-    // runs the tests here, could, so it is made impossible for it too.
-    QFile plainFile(home.filePath(QStringLiteral("file")));
-    ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
-    plainFile.close();
+    const QString dataHome = home.filePath(QStringLiteral("data"));
+    const QString linked = home.filePath(QStringLiteral("linked"));
+    const auto give = [](const QString& path) {
+        return ::lchown(QFile::encodeName(path).constData(), otherUser, otherUser) == 0;
+    };
     const struct {
         const char* made;
-        mode_t mode;
-        bool byAnotherUser;
-    } cases[] = {{"by another user", 0700, true}, {"open to everyone", 0777, false}};
+        QString given; // as XDG_DATA_HOME
+        std::function<bool()> make;
+        QString cause;
+        bool byAnotherUser = false;
+    } cases[] = {
+        {"by another user", dataHome, [&] { return give(dataHome); },
+         QStringLiteral("%1 belongs to nobody").arg(dataHome), true},
+        {"open to everyone", dataHome, [&] { return ::chmod(QFile::encodeName(dataHome), 0777) == 0; },
+         QStringLiteral("Every user may write to %1,").arg(dataHome)},
+        {"through another user's link", linked + QStringLiteral("/hop"),
+         [&] {
+             return QDir().mkpath(linked) &&
+                    QFile::link(home.filePath(QStringLiteral("link")), linked + "/hop") &&
+                    QFile::link(dataHome, home.filePath(QStringLiteral("link"))) &&
+                    give(home.filePath(QStringLiteral("link")));
+         },
+         QStringLiteral("%1 is a link of nobody").arg(home.filePath(QStringLiteral("link"))), true},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.made);
         if (c.byAnotherUser && geteuid() != 0)
             continue; // only root makes a folder another user's
-        QDir(data).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(data));
-        ASSERT_EQ(::chmod(QFile::encodeName(data), c.mode), 0);
-        if (c.byAnotherUser)
-            ASSERT_EQ(::chown(QFile::encodeName(data), otherUser, otherUser), 0);
+        for (const QString& made : {dataHome, linked, home.filePath(QStringLiteral("link"))}) {
+            QFile::remove(made);
+            QDir(made).removeRecursively();
+        }
+        ASSERT_TRUE(QDir().mkpath(dataHome));
+        ASSERT_TRUE(c.make());
         QProcessEnvironment environment = environmentOf(QStringLiteral("one"));
-        environment.remove("HOME");
-        environment.insert("XDG_DATA_HOME", plainFile.fileName() + QStringLiteral("/data"));
-        environment.insert("TMPDIR", temporary);
+        environment.insert("XDG_DATA_HOME", c.given);
         QProcess& program = start(environment, QProcess::SeparateChannels);
-        ASSERT_TRUE(eventually([&] { return shows(program); })) << "the refusal's window";
+        ASSERT_TRUE(eventually([&] { return shows(program); })) << "the refusal's alert";
         stack.closeWindowsOf(program.processId());
         ASSERT_TRUE(program.waitForFinished(30000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 1);
         const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-        EXPECT_TRUE(said.contains(QStringLiteral("Quiventra cannot use its data folder: %1 ").arg(data)))
+        EXPECT_TRUE(said.contains(
+            QStringLiteral("Quiventra cannot use its data folder %1/Quiventra: %2").arg(c.given, c.cause)))
             << said.toStdString();
         EXPECT_TRUE(
-            QDir(data).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+            QDir(dataHome).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
     }
+}
+
+// Without HOME (nor XDG_DATA_HOME) the home is the user database's, as other desktop programs
+// find it: the program runs there, its lock in ".local/share/Quiventra". The user database is a
+// copy of this machine's whose entry for the test's user names a home of the test's, seen by the
+// program alone (bound over /etc/passwd in a mount namespace of its own, which needs root).
+TEST_F(ProgramInstanceTest, WithoutAHomeVariableTheProgramRunsInTheHomeOfTheUserDatabase) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a user database of the test's own (a mount namespace) needs root";
+    const QString userHome = privateFolder(QStringLiteral("database-home"));
+    QFile system(QStringLiteral("/etc/passwd"));
+    ASSERT_TRUE(system.open(QIODevice::ReadOnly));
+    QByteArrayList entries = system.readAll().split('\n');
+    for (QByteArray& entry : entries) {
+        QByteArrayList fields = entry.split(':');
+        if (fields.size() == 7 && fields[2] == QByteArray::number(getuid())) {
+            fields[5] = QFile::encodeName(userHome);
+            entry = fields.join(':');
+        }
+    }
+    QFile database(home.filePath(QStringLiteral("passwd")));
+    ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+    database.write(entries.join('\n'));
+    database.close();
+
+    QProcessEnvironment environment = environmentOf(QStringLiteral("one"));
+    environment.remove("HOME");
+    environment.remove("XDG_DATA_HOME");
+    QProcess& program =
+        start(environment, QProcess::ForwardedErrorChannel,
+              {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--propagation"),
+               QStringLiteral("private"), QStringLiteral("sh"), QStringLiteral("-c"),
+               QStringLiteral(R"(mount --bind "$0" /etc/passwd && exec "$1")"), database.fileName()});
+    ASSERT_TRUE(eventually([&] { return shows(program); }));
+    EXPECT_TRUE(
+        QFileInfo::exists(QDir(userHome).filePath(QStringLiteral(".local/share/Quiventra/Quiventra.lock"))));
 }
 
 } // namespace

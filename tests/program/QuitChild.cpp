@@ -2,19 +2,17 @@
 // data folder, its live app and windows, its event loop, and the same order of ending), with a
 // driver that signs up or unlocks through the engine and begins a sync or a save when told, and
 // quits as the Quit command does, whatever is still running; or saves a new item in the editor and
-// asks to quit while that save runs, as a user does.
+// asks to quit while that save runs, as a user does; or turns on the unlock by system
+// authentication, or unlocks that way.
 #include "QuitChild.h"
 
 #include "App/design/GlassButton.h"
 #include "App/design/GlassField.h"
 #include "App/design/GlassText.h"
-#include "App/desktop/ProgramInstance.h"
-#include "App/desktop/QuiventraMacApp.h"
+#include "App/desktop/ProgramStart.h"
 #include "App/screens/NoticeRow.h"
 #include "App/screens/editor/ItemEditorModel.h"
 #include "App/screens/editor/ItemEditorView.h"
-#include "QuiventraKit/engine/BackgroundWorkScope.h"
-#include "QuiventraKit/platform/VaultPaths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,7 +32,7 @@ namespace quiventra::test::QuitChild {
 
 namespace {
 
-enum class Role { signup, sync, save, edit };
+enum class Role { signup, sync, save, edit, biometrics, prompt };
 
 void say(const char* line) {
     std::fputs(line, stdout);
@@ -60,9 +58,24 @@ QCoro::Task<> signIn(VaultClient& vault, Role role) {
             QApplication::quit();
             co_return;
         }
+        if (role == Role::prompt) {
+            QCoro::Task<> unlocking = vault.unlockWithBiometrics(QStringLiteral("Unlock"));
+            co_await unlocking;
+            say(vault.state() == VaultClient::State::unlocked ? "ready" : "locked");
+            co_return;
+        }
         // The cache keeps the session's token sealed: the unlock signs the program in again.
         QCoro::Task<> unlocking = vault.unlock(QString::fromLatin1(password));
         co_await unlocking;
+        if (role == Role::biometrics) {
+            QCoro::Task<> refreshing = vault.refreshBiometricAvailability();
+            co_await refreshing;
+            if (vault.canOfferBiometricUnlock())
+                vault.enableBiometricUnlock();
+            say(vault.isBiometricUnlockEnabled() ? "turned on" : "not turned on");
+            QApplication::quit();
+            co_return;
+        }
         say(vault.needsSignIn() ? "signed out" : "ready");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "quit child: %s\n", error.what());
@@ -128,20 +141,16 @@ void tellState(const ItemEditorView* editor) {
 } // namespace
 
 int run(int argc, char** argv) {
-    const Role role = std::strcmp(argv[2], "signup") == 0 ? Role::signup
-                      : std::strcmp(argv[2], "sync") == 0 ? Role::sync
-                      : std::strcmp(argv[2], "edit") == 0 ? Role::edit
-                                                          : Role::save;
-    QuiventraMacApp::prepareBeforeApplication();
-    QApplication application(argc, argv);
-    const BackgroundWorkScope backgroundWork;
-    QApplication::setOrganizationName(QStringLiteral("Quiventra"));
-    QApplication::setApplicationName(QStringLiteral("Quiventra"));
-    const ProgramInstance::Claim claim = ProgramInstance::claim(VaultPaths::privateDirectory());
-    if (!claim.instance)
+    const Role role = std::strcmp(argv[2], "signup") == 0       ? Role::signup
+                      : std::strcmp(argv[2], "sync") == 0       ? Role::sync
+                      : std::strcmp(argv[2], "edit") == 0       ? Role::edit
+                      : std::strcmp(argv[2], "biometrics") == 0 ? Role::biometrics
+                      : std::strcmp(argv[2], "prompt") == 0     ? Role::prompt
+                                                                : Role::save;
+    ProgramStart start(argc, argv);
+    if (start.claimDataFolder())
         return 3;
-    QuiventraMacApp::prepare();
-    QuiventraMacApp program;
+    QuiventraMacApp& program = start.makeProgram();
 
     std::optional<QCoro::Task<>> signingIn = signIn(program.app().vault(), role);
     std::optional<QCoro::Task<>> running;

@@ -2,13 +2,16 @@
 // a child of this test on one data folder, unlocks, begins a sync or a save whose reply the server
 // holds back, and is quit while the exchange waits. Each time it ends at once and by itself, with
 // status 0, and leaves the cache whole: it reads back with every item it held. A quit asked for
-// while the item editor saves waits for that save instead.
+// while the item editor saves waits for that save instead, and one while a system-authentication
+// prompt waits ends the program at once.
 #include "QuitChild.h"
 #include "tests/support/DevServerProcess.h"
+#include "tests/support/EnclaveHelper.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/ServerRequests.h"
 
 #include "QuiventraKit/engine/FileVaultStorage.h"
+#include "QuiventraKit/platform/PolkitLocalAuthentication.h"
 #include "QuiventraKit/platform/VaultPaths.h"
 
 #include <QCoreApplication>
@@ -60,10 +63,11 @@ protected:
         server.reset();
     }
 
-    static void start(QProcess& program, const char* role) {
+    // On the test's bus, which also stands in for the system bus unless another is given.
+    static void start(QProcess& program, const char* role, const QString& systemBus = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DBUS_SESSION_BUS_ADDRESS", bus->address());
-        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", bus->address());
+        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", systemBus.isEmpty() ? bus->address() : systemBus);
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         tieToTestProcess(program);
@@ -169,6 +173,39 @@ TEST_F(QuitMidExchange, QuittingInTheMiddleOfASyncEndsTheProgramCleanly) {
 
 TEST_F(QuitMidExchange, QuittingInTheMiddleOfASaveEndsTheProgramCleanly) {
     quitWhileHeld("save", "PUT", "/api/v1/items/");
+}
+
+// Quit while the system-authentication prompt waits: the unlock by system authentication turned on
+// through the enclave helper, the next start unlocks that way, the stand-in Polkit never answers,
+// and the program, quit while its prompt waits, ends at once (a program that waited for the prompt
+// would still run when the test gives up on it, 2 s later). The start after it can ask again, and
+// unlocks once the system authentication says yes.
+TEST_F(QuitMidExchange, AQuitWhileASystemAuthenticationPromptWaitsEndsTheProgramAtOnce) {
+    EnclaveHelper helper;
+    helper.polkit().setKnownActions({PolkitLocalAuthentication::unlockActionId});
+    QProcess turningOn;
+    start(turningOn, "biometrics", helper.busAddress());
+    ASSERT_EQ(nextLine(turningOn), "turned on\n");
+    ASSERT_TRUE(turningOn.waitForFinished(endsWithinMs));
+
+    helper.polkit().holdChecks();
+    QProcess asking;
+    start(asking, "prompt", helper.busAddress());
+    ASSERT_TRUE(helper.polkit().waitForHeldCheck()) << "no prompt";
+    asking.write("quit\n");
+    const bool ended = asking.waitForFinished(2000);
+    EXPECT_TRUE(ended) << "the program still waits for its prompt";
+    if (!ended)
+        stopProcess(asking);
+    EXPECT_EQ(asking.exitStatus(), QProcess::NormalExit);
+
+    helper.polkit().releaseHeldChecks();
+    helper.polkit().setAllowed({PolkitLocalAuthentication::unlockActionId});
+    QProcess next;
+    start(next, "prompt", helper.busAddress());
+    EXPECT_EQ(nextLine(next), "ready\n");
+    next.write("quit\n");
+    EXPECT_TRUE(next.waitForFinished(endsWithinMs));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace quiventra;
 
 namespace {
@@ -48,7 +50,8 @@ TEST(VaultPaths, IsQuiventraUnderTheDataDirectoryWhichItCreates) {
     EXPECT_EQ(VaultPaths::cacheDirectory(u"another.group"), VaultPaths::privateDirectory());
 }
 
-TEST(VaultPaths, FallsBackToTheTemporaryDirectory) {
+// Named for the user, so that no other user's program takes it first.
+TEST(VaultPaths, FallsBackToAFolderOfTheUsersInTheTemporaryDirectory) {
     QTemporaryDir root;
     QFile blocker(root.filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -58,5 +61,5 @@ TEST(VaultPaths, FallsBackToTheTemporaryDirectory) {
     // A data directory that cannot be made: its parent is a plain file.
     ScopedEnvironment environment(blocker.fileName() + QStringLiteral("/data"), tmp);
 
-    EXPECT_EQ(VaultPaths::privateDirectory(), tmp + QStringLiteral("/Quiventra"));
+    EXPECT_EQ(VaultPaths::privateDirectory(), tmp + QStringLiteral("/Quiventra-%1").arg(getuid()));
 }

@@ -7,7 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <csignal>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace quiventra::test {
 namespace {
@@ -38,9 +43,12 @@ GnomeKeyring::GnomeKeyring(bool withKeyring) {
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+    // The daemon's control socket goes into its runtime folder, named through a descriptor that the
+    // daemon inherits: a socket's address has room for that under a temporary directory of any length.
+    constexpr int runtimeDescriptor = 99;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", home);
-    environment.insert("XDG_RUNTIME_DIR", runtime);
+    environment.insert("XDG_RUNTIME_DIR", QStringLiteral("/proc/self/fd/%1").arg(runtimeDescriptor));
     environment.insert("XDG_DATA_HOME", home + "/.local/share");
     environment.insert("XDG_CONFIG_HOME", home + "/.config");
     environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
@@ -48,8 +56,16 @@ GnomeKeyring::GnomeKeyring(bool withKeyring) {
     m_daemon.setProcessEnvironment(environment);
     m_daemon.setStandardOutputFile(QProcess::nullDevice());
     m_daemon.setStandardErrorFile(QProcess::nullDevice());
-    // --foreground keeps it our child, so it cannot outlive the test.
-    tieToTestProcess(m_daemon);
+    // --foreground keeps it our child, so it cannot outlive the test, which it does not survive.
+    const QByteArray runtimePath = QFile::encodeName(runtime);
+    m_daemon.setChildProcessModifier([runtimePath] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int opened = ::open(runtimePath.constData(), O_PATH | O_DIRECTORY);
+        if (opened >= 0 && opened != runtimeDescriptor) {
+            ::dup2(opened, runtimeDescriptor);
+            ::close(opened);
+        }
+    });
     m_daemon.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
     if (!m_daemon.waitForStarted(10000))
         throw std::runtime_error("gnome-keyring-daemon did not start");

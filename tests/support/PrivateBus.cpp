@@ -21,14 +21,13 @@ PrivateBus::PrivateBus(const QString& serviceDirectory) {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary directory for the bus");
     const bool activates = !serviceDirectory.isEmpty();
-    // With activation the socket has a known name, which the started services are given.
-    const QString listen = activates ? "unix:path=" + m_dir.filePath("bus") : "unix:dir=" + m_dir.path();
+    // An abstract socket, whose name fits a socket's address under a temporary directory of any
+    // length; known ahead, for the services it starts.
+    const QString listen =
+        "unix:abstract=quiventra-test-bus-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString extra;
-    if (activates) {
+    if (activates)
         extra = "  <servicedir>" + serviceDirectory.toHtmlEscaped() + "</servicedir>\n";
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                QFile::ExeGroup | QFile::ExeOther);
-    }
     const QString config = m_dir.filePath("bus.conf");
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
