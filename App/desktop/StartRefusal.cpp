@@ -2,7 +2,7 @@
 
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassText.h"
-#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/AlertDialog.h"
 #include "QuiventraKit/platform/UserDatabase.h"
 
 #include <QCoreApplication>
@@ -77,20 +77,16 @@ QString StartRefusal::shownMessage(const QFont& font, double width) const {
 void StartRefusal::report() const {
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     [[maybe_unused]] static const bool fonts = (GlassFonts::registerFonts(), true);
-    ConfirmationDialog* alert = ConfirmationDialog::makeAlert(
-        QStringLiteral("instance.refusal"), {title, message, QStringLiteral("OK")}, std::nullopt, nullptr);
+    AlertDialog* alert =
+        AlertDialog::makeAlert(QStringLiteral("instance.refusal"), {title, message, QStringLiteral("OK")},
+                               std::nullopt, {}, nullptr);
     QEventLoop closed;
     QObject::connect(alert, &QDialog::finished, &closed, &QEventLoop::quit);
     alert->open();
-    // Shown and laid out, the message's width is known, which the path is fitted to. The new
-    // message's height reaches the alert's layout through posted layout requests: once they are
-    // through, the alert takes the height it needs.
     alert->layout()->activate();
+    // Shown and laid out, the message's width is known, which the path is fitted to.
     const auto* shown = alert->findChild<GlassText*>(QStringLiteral("confirm.message"));
-    const QString fitted = shownMessage(shown->font(), shown->width());
-    alert->setMessage(fitted);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    alert->setMessage(fitted);
+    alert->setMessage(shownMessage(shown->font(), shown->width()));
     closed.exec();
 }
 

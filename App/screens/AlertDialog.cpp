@@ -111,6 +111,10 @@ void AlertDialog::fitHeight() {
 void AlertDialog::setMessage(const QString& message) {
     m_texts.message = message;
     m_message->setText(message);
+    // The layouts between the message and the dialog keep the heights they measured until told: an
+    // open dialog would keep its old height and cut a longer message.
+    for (QWidget* inside = m_message; inside != this; inside = inside->parentWidget())
+        inside->updateGeometry();
     fitHeight();
 }
 

@@ -11,7 +11,7 @@
 #include "App/desktop/LockFileHolder.h"
 #include "App/desktop/ProgramInstance.h"
 #include "App/desktop/UserRuntimeFolder.h"
-#include "App/screens/ConfirmationDialog.h"
+#include "App/screens/AlertDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -457,7 +457,7 @@ TEST_F(ProgramInstanceTest, ARefusalIsSaidInOneLineOnStderrAndInTheProgramsAlert
         bool fits = false;
         QTimer answerer;
         QObject::connect(&answerer, &QTimer::timeout, [&] {
-            auto* alert = qobject_cast<ConfirmationDialog*>(QApplication::activeModalWidget());
+            auto* alert = qobject_cast<AlertDialog*>(QApplication::activeModalWidget());
             if (!alert)
                 return;
             EXPECT_EQ(alert->objectName(), QStringLiteral("instance.refusal"));
