@@ -390,6 +390,7 @@ TEST_F(LockMemory, ALockDuringAHeldPasswordChangeLeavesNoKeyOfTheAccount) {
     const int newMaster = secrets.add("new master password", lowerAlphanumeric, 24);
     const QString path = QStringLiteral("/api/v1/accounts/change-password");
     server->clearScripts();
+    server->clearRequestLog(); // the program's copies only, and no large log to read
     server->scriptReply(R"({"path": "/api/v1/accounts/change-password", "status": 503, "delayMs": 60000})");
     QCoro::Task<> changing = vault().changePassword(secrets.plain(master), secrets.plain(newMaster));
     ASSERT_TRUE(eventually([&] { return !requestsTo(*server, "POST", path).isEmpty(); }));
@@ -417,6 +418,7 @@ TEST_F(LockMemory, ALockDuringAHeldAccountDeletionLeavesNoKeyOfTheAccount) {
     addKeys(0);
     const QString path = QStringLiteral("/api/v1/accounts/delete");
     server->clearScripts();
+    server->clearRequestLog(); // the program's copies only, and no large log to read
     server->scriptReply(R"({"path": "/api/v1/accounts/delete", "status": 503, "delayMs": 60000})");
     QCoro::Task<> deleting = vault().deleteAccount(secrets.plain(master));
     ASSERT_TRUE(eventually([&] { return !requestsTo(*server, "POST", path).isEmpty(); }));
