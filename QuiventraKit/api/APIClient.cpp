@@ -85,6 +85,7 @@ HTTPRequest APIClient::buildRequest(const Operation& operation) const {
     if (operation.body) {
         request.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
         request.body = operation.body;
+        request.secretBody = operation.secretBody;
     }
     return request;
 }

@@ -127,7 +127,8 @@ public:
         std::optional<QByteArray> body; // compact JSON
         std::optional<std::chrono::milliseconds> timeout;
         bool syncLimit = false;
-        bool underAPI = true; // false only for the health probe
+        bool underAPI = true;    // false only for the health probe
+        bool secretBody = false; // HTTPRequest::secretBody
 
         static Operation make(QByteArray method, QString path, std::optional<QString> token = std::nullopt,
                               std::optional<QByteArray> body = std::nullopt) {

@@ -3,6 +3,7 @@
 #include "QuiventraKit/api/KdfParamsJSON.h"
 #include "QuiventraKit/api/WireReader.h"
 #include "QuiventraKit/api/WireWriter.h"
+#include "QuiventraKit/model/Wipe.h"
 
 namespace quiventra {
 
@@ -21,6 +22,17 @@ Account readMe(const JSONValue& value) {
 
 QStringList readRecoveryCodes(const JSONValue& value) {
     return Wire::requiredList<QString>(Wire::object(value), "recoveryCodes", &Wire::text);
+}
+
+// A request whose body carries authentication keys: the body is zeroed once it is sent
+// (HTTPRequest::secretBody), and the texts of the keys it was made of are zeroed now.
+Operation keyBearing(QByteArray method, QString path, const QString& token, const WireWriter& body,
+                     std::initializer_list<QString*> keys) {
+    Operation operation = Operation::make(std::move(method), std::move(path), token, body.bytes());
+    operation.secretBody = true;
+    for (QString* key : keys)
+        Wipe::release(*key);
+    return operation;
 }
 
 } // namespace
@@ -125,13 +137,14 @@ QCoro::Task<void> APIClient::changePassword(QString token, QString currentAuthKe
     WireWriter body;
     body.text("currentAuthKey", currentAuthKey).text("newAuthKey", newAuthKey).text("newSalt", newSalt);
     body.value("newKdf", KdfParamsJSON::write(newKdf)).text("newProtectedVaultKey", newProtectedVaultKey);
-    return sendNoContent(Operation::make("POST", "accounts/change-password", token, body.bytes()));
+    return sendNoContent(
+        keyBearing("POST", "accounts/change-password", token, body, {&currentAuthKey, &newAuthKey}));
 }
 
 QCoro::Task<void> APIClient::deleteAccount(QString token, QString authKey) const {
     WireWriter body;
     body.text("authKey", authKey);
-    return sendNoContent(Operation::make("POST", "accounts/delete", token, body.bytes()));
+    return sendNoContent(keyBearing("POST", "accounts/delete", token, body, {&authKey}));
 }
 
 QCoro::Task<TwoFactorSetup> APIClient::twoFactorSetup(QString token) const {
@@ -142,19 +155,19 @@ QCoro::Task<TwoFactorSetup> APIClient::twoFactorSetup(QString token) const {
 }
 
 QCoro::Task<QStringList> APIClient::twoFactorEnable(QString token, QString code, QString authKey) const {
-    return detail::offThread<QStringList>(m_cancellation, [=, client = *this] {
-        WireWriter body;
-        body.text("code", code).text("authKey", authKey);
-        return decodeReply<QStringList>(
-            client.send(Operation::make("POST", "accounts/2fa/enable", token, body.bytes())),
-            &readRecoveryCodes);
-    });
+    WireWriter body;
+    body.text("code", code).text("authKey", authKey);
+    return detail::offThread<QStringList>(
+        m_cancellation,
+        [client = *this, operation = keyBearing("POST", "accounts/2fa/enable", token, body, {&authKey})] {
+            return decodeReply<QStringList>(client.send(operation), &readRecoveryCodes);
+        });
 }
 
 QCoro::Task<void> APIClient::twoFactorDisable(QString token, QString authKey, QString code) const {
     WireWriter body;
     body.text("authKey", authKey).text("code", code);
-    return sendNoContent(Operation::make("POST", "accounts/2fa/disable", token, body.bytes()));
+    return sendNoContent(keyBearing("POST", "accounts/2fa/disable", token, body, {&authKey}));
 }
 
 } // namespace quiventra

@@ -19,6 +19,10 @@ struct HTTPRequest {
     QByteArray url;                               // encoded absolute address
     QList<QPair<QByteArray, QByteArray>> headers; // name, value; in the order they are sent
     std::optional<QByteArray> body;               // absent: the request carries no body at all
+    // The body carries keys: the transport zeroes it in place (for every holder of its bytes) once it
+    // is on its way, and at the latest when the exchange ends, so that no copy waits for the reply.
+    // Only for a request that is never sent twice, as no request but a GET is.
+    bool secretBody = false;
     std::chrono::milliseconds timeout{60000};
     // Stops the exchange of a read once cancelled (RequestCancellation); none: nothing does.
     std::shared_ptr<const RequestCancellation> cancellation;

@@ -535,9 +535,11 @@ public:
     QCoro::Task<> revokeAgent(QString id);
 
 private:
-    // The keys of the master password, proven against the cached account and the session's vault
-    // key: notLoggedIn without a cache, emptyPassword, wrongPassword, or locked once a wipe came between.
-    QCoro::Task<VaultCrypto::Subkeys> provePassword(QString password, const ActiveSession& session);
+    // The authentication key of the master password as a request sends it (URL-safe base64), proven
+    // against the cached account and the session's vault key; the derived keys are zeroed before it
+    // returns. notLoggedIn without a cache, emptyPassword, wrongPassword, or locked once a wipe came
+    // between.
+    QCoro::Task<QString> provePassword(QString password, const ActiveSession& session);
     // Sets the cached two-factor flag after the server switched it, unless a wipe came between.
     void recordTwoFactor(bool enabled, const ActiveSession& session);
 };

@@ -1,5 +1,6 @@
 // Changing the master password and deleting the account. Both prove the password on the device
-// first; every derived key lives in a SecretBytes of this frame and is zeroed however it ends.
+// first; every derived key lives in a SecretBytes and is zeroed before the request goes, so that
+// what waits for the server's reply is the request and nothing else secret.
 #include "QuiventraKit/engine/VaultClient.h"
 
 #include "QuiventraKit/api/APIClient.h"
@@ -33,29 +34,33 @@ QCoro::Task<> VaultClient::changePassword(QString current, QString newPassword) 
     if (newPassword.isEmpty())
         throw VaultError(VaultError::Code::emptyPassword);
     const Account account = m_cache->account;
-
-    QCoro::Task<VaultCrypto::Subkeys> proving =
-        whileAlive(this, KeyChecks::verifiedKeys(std::move(current), account, m_vaultKey.clone()));
-    const VaultCrypto::Subkeys currentKeys = co_await proving;
+    QCoro::Task<QString> proving = provePassword(std::move(current), session);
+    QString currentAuthKey = co_await proving;
 
     Account renewed = account;
     renewed.kdf = raisedKdf(account.kdf);
     renewed.salt = Base64URL::encode(VaultCrypto::randomSalt());
-    QCoro::Task<VaultCrypto::Subkeys> deriving =
-        whileAlive(this, KeyChecks::derive(std::move(newPassword), renewed));
-    const VaultCrypto::Subkeys newKeys = co_await deriving;
-    requireCurrent(session);
-    // The vault key itself stays: biometric unlock and the sealed session keep working.
-    renewed.protectedVaultKey = VaultCrypto::seal(newKeys.kek, m_vaultKey.view(), AD::vaultKey);
+    QString newAuthKey;
+    {
+        // The new keys, and the finished derivation's frame with them, go as this block ends: the
+        // request waits with what it sends only.
+        QCoro::Task<VaultCrypto::Subkeys> deriving =
+            whileAlive(this, KeyChecks::derive(std::move(newPassword), renewed));
+        const VaultCrypto::Subkeys newKeys = co_await deriving;
+        requireCurrent(session);
+        // The vault key itself stays: biometric unlock and the sealed session keep working.
+        renewed.protectedVaultKey = VaultCrypto::seal(newKeys.kek, m_vaultKey.view(), AD::vaultKey);
+        newAuthKey = Base64URL::encode(newKeys.authKey.view());
+    }
     QCoro::Task<> request = authorized<void>(RequestScope::confirm, [&] {
-        return serverClient().changePassword(session.token, Base64URL::encode(currentKeys.authKey.view()),
-                                             Base64URL::encode(newKeys.authKey.view()), renewed.salt,
-                                             renewed.kdf, renewed.protectedVaultKey);
+        return serverClient().changePassword(session.token, std::move(currentAuthKey), std::move(newAuthKey),
+                                             renewed.salt, renewed.kdf, renewed.protectedVaultKey);
     });
     co_await request;
 
-    // The server now knows only the new password. Even when the vault locked meanwhile, the device
-    // must take the new salt, settings and sealed key, or only the old password would unlock it.
+    // The server now knows only the new password. Even when the vault locked meanwhile, or the
+    // account was signed out and in again, the device must take the new salt, settings and sealed
+    // key, or only the old password would unlock it; another account signed in by now keeps its own.
     if (m_cache && m_cache->account.id == account.id) {
         m_cache->account.salt = renewed.salt;
         m_cache->account.kdf = renewed.kdf;
@@ -67,25 +72,30 @@ QCoro::Task<> VaultClient::changePassword(QString current, QString newPassword) 
 
 QCoro::Task<> VaultClient::deleteAccount(QString password) {
     const ActiveSession session = requireSession();
-    QCoro::Task<VaultCrypto::Subkeys> proving = provePassword(std::move(password), session);
-    const VaultCrypto::Subkeys keys = co_await proving;
+    QCoro::Task<QString> proving = provePassword(std::move(password), session);
+    QString authKey = co_await proving;
+    const QString accountID = m_cache->account.id;
     QCoro::Task<> request = authorized<void>(RequestScope::confirm, [&] {
-        return serverClient().deleteAccount(session.token, Base64URL::encode(keys.authKey.view()));
+        return serverClient().deleteAccount(session.token, std::move(authKey));
     });
     co_await request;
+    // The account is gone on the server: its data leaves the device whether the vault locked or the
+    // account signed in again meanwhile. Another account signed in by now keeps all of its own.
+    if (!m_cache || m_cache->account.id != accountID)
+        co_return;
     clearLocalData();
     const QFuture<void> keyRemoval = m_biometricKeyRemoval;
     co_await keyRemoval;
 }
 
-QCoro::Task<VaultCrypto::Subkeys> VaultClient::provePassword(QString password, const ActiveSession& session) {
+QCoro::Task<QString> VaultClient::provePassword(QString password, const ActiveSession& session) {
     if (!m_cache)
         throw VaultError(VaultError::Code::notLoggedIn);
     QCoro::Task<VaultCrypto::Subkeys> proving =
         whileAlive(this, KeyChecks::verifiedKeys(std::move(password), m_cache->account, m_vaultKey.clone()));
-    VaultCrypto::Subkeys keys = co_await proving;
+    const VaultCrypto::Subkeys keys = co_await proving;
     requireCurrent(session);
-    co_return keys;
+    co_return Base64URL::encode(keys.authKey.view());
 }
 
 } // namespace quiventra

@@ -1,11 +1,9 @@
 // Two-factor sign-in: starting the setup, turning it on and off. Turning it on or off proves the
-// master password on the device first and sends only the derived authentication key.
+// master password on the device first and sends only the derived authentication key, whose text
+// goes with the request: no key waits for the reply.
 #include "QuiventraKit/engine/VaultClient.h"
 
 #include "QuiventraKit/api/APIClient.h"
-#include "QuiventraKit/crypto/Base64URL.h"
-#include "QuiventraKit/crypto/VaultCrypto.h"
-#include "QuiventraKit/engine/KeyChecks.h"
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultError.h"
 
@@ -20,11 +18,11 @@ QCoro::Task<TwoFactorSetup> VaultClient::setupTwoFactor() {
 
 QCoro::Task<QStringList> VaultClient::enableTwoFactor(QString code, QString password) {
     const ActiveSession session = requireSession();
-    QCoro::Task<VaultCrypto::Subkeys> proving = provePassword(std::move(password), session);
-    const VaultCrypto::Subkeys keys = co_await proving;
+    QCoro::Task<QString> proving = provePassword(std::move(password), session);
+    QString authKey = co_await proving;
     const QString trimmed = code.trimmed();
     QCoro::Task<QStringList> request = authorized<QStringList>(RequestScope::confirm, [&] {
-        return serverClient().twoFactorEnable(session.token, trimmed, Base64URL::encode(keys.authKey.view()));
+        return serverClient().twoFactorEnable(session.token, trimmed, std::move(authKey));
     });
     QStringList recoveryCodes = co_await request;
     recordTwoFactor(true, session);
@@ -33,19 +31,19 @@ QCoro::Task<QStringList> VaultClient::enableTwoFactor(QString code, QString pass
 
 QCoro::Task<> VaultClient::disableTwoFactor(QString password, QString code) {
     const ActiveSession session = requireSession();
-    QCoro::Task<VaultCrypto::Subkeys> proving = provePassword(std::move(password), session);
-    const VaultCrypto::Subkeys keys = co_await proving;
+    QCoro::Task<QString> proving = provePassword(std::move(password), session);
+    QString authKey = co_await proving;
     const QString trimmed = code.trimmed();
     QCoro::Task<> request = authorized<void>(RequestScope::confirm, [&] {
-        return serverClient().twoFactorDisable(session.token, Base64URL::encode(keys.authKey.view()),
-                                               trimmed);
+        return serverClient().twoFactorDisable(session.token, std::move(authKey), trimmed);
     });
     co_await request;
     recordTwoFactor(false, session);
 }
 
 void VaultClient::recordTwoFactor(bool enabled, const ActiveSession& session) {
-    // After a wipe the flag waits for the next sync, which reads it from the server.
+    // After a wipe the flag waits for the next sync, which reads it from the server: the account
+    // signed in by now may be another one, or another session of this one.
     if (!isCurrent(session) || !m_cache)
         return;
     m_cache->account.twoFactorEnabled = enabled;

@@ -2,6 +2,7 @@
 
 #include "QuiventraKit/api/ReplyHeaders.h"
 #include "QuiventraKit/api/RequestCancellation.h"
+#include "QuiventraKit/model/Wipe.h"
 #include "QuiventraKit/platform/CurlFailure.h"
 
 #include <QString>
@@ -27,6 +28,16 @@ struct Transfer {
     bool tooLarge = false;
     ReplyHeaders reply;
     QByteArray body;
+    // The request's body while it carries keys and has not all gone out (HTTPRequest::secretBody).
+    // curl reads it from our buffer and sends it once, so once all of it is sent it is zeroed.
+    const QByteArray* secretBody = nullptr;
+
+    void zeroSecretBody() {
+        if (!secretBody)
+            return;
+        Wipe::inPlace(*secretBody);
+        secretBody = nullptr;
+    }
 
     // Called at the blank line that ends the final header block. Returns false to stop the exchange.
     bool finishHeaders() {
@@ -71,8 +82,13 @@ struct Transfer {
         return transport->isCancelled() || (readCancellation && readCancellation->isCancelled());
     }
 
-    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<Transfer*>(user)->isCancelled() ? 1 : 0; // non-zero ends the exchange
+    // Called right after each step of the exchange, sending included, and about once a second while
+    // it waits.
+    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+        auto* self = static_cast<Transfer*>(user);
+        if (self->secretBody && uploaded >= self->secretBody->size())
+            self->zeroSecretBody();
+        return self->isCancelled() ? 1 : 0; // non-zero ends the exchange
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -119,6 +135,8 @@ HTTPExchange run(const CurlLibrary& curl, CURLSH* share, CurlCancellation& cance
     transfer.transport = &cancellation;
     if (request.method == "GET")
         transfer.readCancellation = request.cancellation.get();
+    if (request.secretBody && request.body && !transfer.mayResend)
+        transfer.secretBody = &*request.body;
 
     std::unique_ptr<curl_slist, ListDeleter> headers(nullptr, ListDeleter{&curl});
     auto addHeader = [&headers, &curl](const QByteArray& line) {
@@ -173,6 +191,7 @@ HTTPExchange run(const CurlLibrary& curl, CURLSH* share, CurlCancellation& cance
     }
 
     const CURLcode code = curl.easyPerform(h);
+    transfer.zeroSecretBody(); // also when the exchange ended before all of it went out
     exchange.status = transfer.reply.status();
     exchange.headers = transfer.reply.headers();
     if (transfer.redirected) {

@@ -8,21 +8,9 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
-#include <thread>
-
 using namespace quiventra;
 
 namespace {
-
-// Polls the server's request log, which fills from other threads.
-bool eventually(const std::function<bool()>& condition) {
-    for (int tries = 0; tries < 3000; ++tries) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
 
 class CancelledRequest : public ServerTest {
 protected:

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 using quiventra::test::awaitTask;
 using quiventra::test::headerOf;
@@ -63,4 +65,15 @@ template <typename Call> std::optional<quiventra::APIError> failureOf(Call call)
         return error;
     }
     return std::nullopt;
+}
+
+// Polls a condition that other threads make true (the server's request log, an exchange on the
+// pool): true once it holds, false after half a minute.
+inline bool eventually(const std::function<bool()>& condition) {
+    for (int tries = 0; tries < 3000; ++tries) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }

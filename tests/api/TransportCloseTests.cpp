@@ -6,23 +6,11 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
-#include <thread>
-
 using namespace quiventra;
 
 namespace {
 
 const APIError cancelled(0, "network", "The request was cancelled.");
-
-// Polls the server's request log, which fills from other threads.
-bool eventually(const std::function<bool()>& condition) {
-    for (int tries = 0; tries < 1000; ++tries) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
 
 class ClosingTransport : public ServerTest {
 protected:

@@ -65,14 +65,18 @@ protected:
     void SetUp() override {
         quiventra::test::application();
         url = QUrl(QString::fromStdString(server.baseUrl()));
-        const APIClient client = api();
-        awaitTask(client.registerAccount(email, Base64URL::encode(keys.authKey.view()),
-                                         Base64URL::encode(keys.salt), keys.kdf,
-                                         VaultCrypto::seal(keys.kek, keys.vaultKey.view(), AD::vaultKey)));
+        registerAccount(email);
         LoginResponse login = signIn();
         account = login.account;
         token = login.token;
         saveSession(*storage, token);
+    }
+
+    // An account on the server with the keys of the test password.
+    void registerAccount(const QString& address) const {
+        awaitTask(api().registerAccount(address, Base64URL::encode(keys.authKey.view()),
+                                        Base64URL::encode(keys.salt), keys.kdf,
+                                        VaultCrypto::seal(keys.kek, keys.vaultKey.view(), AD::vaultKey)));
     }
 
     // The cache sign-in leaves: the account and its sealed session.

@@ -77,6 +77,7 @@ protected:
     // The keys, added once the program has made them: master key and subkeys come and go with each
     // unlock, the vault keys are held while it is unlocked.
     std::vector<int> transientKeys, heldKeys;
+    int sentAuthKey = -1; // the authentication key as the text a request carries
 
     VaultClient& vault() const { return program->app().vault(); }
     bool unlocked() const { return vault().state() == VaultClient::State::unlocked; }
@@ -91,6 +92,8 @@ protected:
     void signUp(const QString& email = QStringLiteral("memory@example.com")) {
         defaults.setValue(QStringLiteral("serverURL"), QString::fromStdString(server->baseUrl()));
         start();
+        if (vault().state() != VaultClient::State::loggedOut)
+            logOut(); // the account an earlier test left
         ASSERT_TRUE(eventually([&] { return shown("auth.mode"); }));
         auto* mode = find<GlassSegmented>("auth.mode");
         QTest::mouseClick(mode, Qt::LeftButton, {},
@@ -151,9 +154,7 @@ protected:
     }
 
     // Works out the program's keys as a user with the password and the cache file could, and adds
-    // them to the scan, once the cache holds `vaults` vaults besides the default one. It runs on a
-    // thread of its own, whose stack is zeroed before it ends, and its keys zero themselves: every
-    // copy the scan counts is the program's.
+    // them to the scan, once the cache holds `vaults` vaults besides the default one.
     void addKeys(qsizetype vaults = 1) {
         ASSERT_TRUE(vault().account());
         const Account account = *vault().account();
@@ -164,28 +165,53 @@ protected:
                         .load();
             return cache && cache->vaults.size() == vaults;
         }));
-        std::thread([&] {
-            {
-                QString password = secrets.plain(master);
-                const SecretBytes masterKey =
-                    VaultCrypto::deriveMasterKey(password, Base64URL::decode(account.salt), account.kdf);
-                Wipe::release(password);
-                const VaultCrypto::Subkeys subkeys = VaultCrypto::deriveSubkeys(masterKey);
-                const SecretBytes accountKey =
-                    VaultCrypto::open(subkeys.kek, account.protectedVaultKey, AD::vaultKey);
-                transientKeys = {secrets.addBytes("master key", masterKey.view()),
-                                 secrets.addBytes("authentication key", subkeys.authKey.view()),
-                                 secrets.addBytes("key-encryption key", subkeys.kek.view())};
-                heldKeys = {secrets.addBytes("account vault key", accountKey.view())};
-                for (const Row& row : cache->vaults) {
-                    const SecretBytes key =
-                        VaultCrypto::open(accountKey, *row.protectedKey, AD::vault(row.id));
-                    heldKeys.push_back(secrets.addBytes("key of vault " + row.id.toStdString(), key.view()));
-                }
+        onKeyThread([&] {
+            const DerivedKeys derived = addDerivedKeys("", master, account.salt, account.kdf);
+            sentAuthKey = derived.sentAuthKey;
+            const SecretBytes accountKey =
+                VaultCrypto::open(derived.kek, account.protectedVaultKey, AD::vaultKey);
+            heldKeys = {secrets.addBytes("account vault key", accountKey.view())};
+            for (const Row& row : cache->vaults) {
+                const SecretBytes key = VaultCrypto::open(accountKey, *row.protectedKey, AD::vault(row.id));
+                heldKeys.push_back(secrets.addBytes("key of vault " + row.id.toStdString(), key.view()));
             }
+        });
+    }
+
+    // Runs `work` on a thread of its own, whose stack is zeroed before it ends, with keys that zero
+    // themselves: every copy the scan counts is the program's.
+    static void onKeyThread(const std::function<void()>& work) {
+        std::thread([&] {
+            work();
             sodium_stackzero(stackWipe);
         }).join();
     }
+
+    struct DerivedKeys {
+        SecretBytes kek;
+        int sentAuthKey; // the authentication key as the text a request carries
+    };
+    // Adds to the scan what the password makes with that salt and settings, which the program holds
+    // only while it derives or sends: the master key, the authentication key, also as text, and the
+    // key-encryption key. On a key thread.
+    DerivedKeys addDerivedKeys(const std::string& which, int password, const QString& salt,
+                               const KdfParams& kdf) {
+        QString text = secrets.plain(password);
+        const SecretBytes masterKey = VaultCrypto::deriveMasterKey(text, Base64URL::decode(salt), kdf);
+        Wipe::release(text);
+        VaultCrypto::Subkeys subkeys = VaultCrypto::deriveSubkeys(masterKey);
+        QByteArray sent = Base64URL::encode(subkeys.authKey.view()).toLatin1();
+        DerivedKeys derived{std::move(subkeys.kek),
+                            secrets.addText(which + "authentication key as sent", sent)};
+        Wipe::release(sent);
+        transientKeys.insert(transientKeys.end(),
+                             {secrets.addBytes(which + "master key", masterKey.view()),
+                              secrets.addBytes(which + "authentication key", subkeys.authKey.view()),
+                              secrets.addBytes(which + "key-encryption key", derived.kek.view()),
+                              derived.sentAuthKey});
+        return derived;
+    }
+
     static constexpr size_t stackWipe = 256 * 1024;
 
     QAbstractItemView* itemList() const { return find<QAbstractItemView>("list.items"); }
@@ -249,6 +275,34 @@ protected:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QApplication::processEvents();
         }
+    }
+
+    // A lock during an account operation whose request the server holds: the operation is not
+    // stopped (its outcome still counts), yet within a moment of the lock, long before the reply,
+    // none of the account's keys is left, nor the request's text of them. The pool thread that sent
+    // the request zeroes it as it goes out, so the scan may look again until that has happened.
+    void lockDuringHeldRequest(const char* when) {
+        program->app().deviceDidLockOrSleep(); // as the screen saver's signal locks
+        ASSERT_TRUE(eventually([&] { return vault().state() == VaultClient::State::locked; }));
+        settle();
+        eventually([&] {
+            const QList<SecretMemoryScan::Copies> copies = secrets.scan();
+            return std::all_of(copies.begin(), copies.end(), [](const auto& c) { return c.total() == 0; });
+        });
+        expectNoCopies(when);
+    }
+
+    // What a held request to `path` sent, as JSON; the caller lets go of it before a scan.
+    QJsonObject sentTo(const QString& path) const {
+        const QList<QJsonObject> sent = requestsTo(*server, "POST", path);
+        return sent.isEmpty() ? QJsonObject() : bodyOf(sent.first());
+    }
+
+    // The scan looks for what the program sent: the secret's text is that of the request.
+    void expectSent(int secret, const QJsonValue& sent) const {
+        QString expected = secrets.plain(secret);
+        EXPECT_TRUE(sent.toString() == expected) << secrets.name(secret);
+        Wipe::release(expected);
     }
 
     void expectNoCopies(const char* when) {
@@ -324,6 +378,54 @@ TEST_F(LockMemory, ALockDuringAHeldSaveLeavesNeitherTheKeyNorTheSavedText) {
         EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(std::move(saving)); }), VaultError::Code::locked);
     settle();
     expectNoCopies("after a lock during a held save");
+    server->clearScripts();
+    quit();
+}
+
+// A lock while a change of the master password waits for the server: the change goes on (the server
+// may have taken it), but neither the old nor the new password's keys stay for it, nor the vault key.
+TEST_F(LockMemory, ALockDuringAHeldPasswordChangeLeavesNoKeyOfTheAccount) {
+    ASSERT_NO_FATAL_FAILURE(signUp(QStringLiteral("change@example.com")));
+    addKeys(0);
+    const int newMaster = secrets.add("new master password", lowerAlphanumeric, 24);
+    const QString path = QStringLiteral("/api/v1/accounts/change-password");
+    server->clearScripts();
+    server->clearRequestLog(); // the program's copies only, and no large log to read
+    server->scriptReply(R"({"path": "/api/v1/accounts/change-password", "status": 503, "delayMs": 60000})");
+    QCoro::Task<> changing = vault().changePassword(secrets.plain(master), secrets.plain(newMaster));
+    ASSERT_TRUE(eventually([&] { return !requestsTo(*server, "POST", path).isEmpty(); }));
+    {
+        const QJsonObject sent = sentTo(path);
+        const QJsonObject kdf = sent["newKdf"].toObject();
+        const KdfParams newKdf{kdf["alg"].toString(), kdf["opslimit"].toInteger(),
+                               kdf["memlimit"].toInteger()};
+        const QString newSalt = sent["newSalt"].toString();
+        int newAuthKey = -1;
+        onKeyThread([&] { newAuthKey = addDerivedKeys("new ", newMaster, newSalt, newKdf).sentAuthKey; });
+        expectSent(newAuthKey, sent["newAuthKey"]);
+        expectSent(sentAuthKey, sent["currentAuthKey"]);
+    }
+
+    lockDuringHeldRequest("after a lock during a held password change");
+    EXPECT_FALSE(changing.isReady()) << "the change waits for the server's reply";
+    server->clearScripts();
+    quit();
+}
+
+// The same for a deletion of the account.
+TEST_F(LockMemory, ALockDuringAHeldAccountDeletionLeavesNoKeyOfTheAccount) {
+    ASSERT_NO_FATAL_FAILURE(signUp(QStringLiteral("deletion@example.com")));
+    addKeys(0);
+    const QString path = QStringLiteral("/api/v1/accounts/delete");
+    server->clearScripts();
+    server->clearRequestLog(); // the program's copies only, and no large log to read
+    server->scriptReply(R"({"path": "/api/v1/accounts/delete", "status": 503, "delayMs": 60000})");
+    QCoro::Task<> deleting = vault().deleteAccount(secrets.plain(master));
+    ASSERT_TRUE(eventually([&] { return !requestsTo(*server, "POST", path).isEmpty(); }));
+    expectSent(sentAuthKey, sentTo(path)["authKey"]);
+
+    lockDuringHeldRequest("after a lock during a held account deletion");
+    EXPECT_FALSE(deleting.isReady()) << "the deletion waits for the server's reply";
     server->clearScripts();
     quit();
 }

@@ -119,9 +119,17 @@ int SecretMemoryScan::add(std::string name, const char* alphabet, int length) {
 }
 
 int SecretMemoryScan::addBytes(std::string name, QByteArrayView bytes) {
+    return addMasked(std::move(name), bytes, true);
+}
+
+int SecretMemoryScan::addText(std::string name, QByteArrayView text) {
+    return addMasked(std::move(name), text, false);
+}
+
+int SecretMemoryScan::addMasked(std::string name, QByteArrayView bytes, bool raw) {
     QRandomGenerator& random = *QRandomGenerator::system();
     Secret secret{std::move(name), std::vector<std::uint8_t>(size_t(bytes.size())),
-                  std::vector<std::uint8_t>(size_t(bytes.size())), true};
+                  std::vector<std::uint8_t>(size_t(bytes.size())), raw};
 #pragma clang loop vectorize(disable)
     for (size_t i = 0; i < secret.mask.size(); ++i) {
         secret.mask[i] = std::uint8_t(random.bounded(1u, 256u));

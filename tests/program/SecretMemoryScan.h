@@ -28,6 +28,8 @@ public:
     int add(std::string name, const char* alphabet, int length);
     // Bytes the program holds (a key), named for messages; its index. Their copies count as UTF-8.
     int addBytes(std::string name, QByteArrayView bytes);
+    // ASCII text the program holds (a key as text), counted as the secrets of add() are.
+    int addText(std::string name, QByteArrayView text);
     // The secret as text, for handing to the program, and as UTF-8 bytes. Both are made one
     // character at a time, so that no vector register holds the whole secret.
     QString plain(int secret) const;
@@ -39,6 +41,8 @@ public:
     QList<Copies> scan() const;
 
 private:
+    int addMasked(std::string name, QByteArrayView bytes, bool raw);
+
     struct Secret {
         std::string name;
         std::vector<std::uint8_t> masked, mask;

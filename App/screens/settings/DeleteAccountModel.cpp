@@ -10,11 +10,11 @@ namespace quiventra {
 namespace {
 
 // The deletion, and biometric unlock and its offer forgotten after it, also when the sheet went away
-// meanwhile.
+// meanwhile; but not when another account was signed in before the reply came, which keeps its own.
 QCoro::Task<> deleteAndForget(QPointer<AppModel> app, QString password) {
     QCoro::Task<> deleting = app->vault().deleteAccount(std::move(password));
     co_await deleting;
-    if (app)
+    if (app && app->vault().state() == VaultClient::State::loggedOut)
         app->resetBiometricOffer();
 }
 

@@ -1,3 +1,4 @@
+#include "tests/engine/HeldReplies.h"
 #include "tests/screens/settings/SettingsWindowFixture.h"
 
 #include "App/design/GlassFormRow.h"
@@ -12,6 +13,7 @@
 #include "QuiventraKit/security/InfoDictionary.h"
 
 #include <QSignalSpy>
+#include <QThreadPool>
 
 namespace quiventra::test {
 namespace {
@@ -231,6 +233,43 @@ TEST_F(AccountTab, ADeletionOutlivesItsClosedSheet) {
     tab->deleteSheet()->reject();
     EXPECT_TRUE(eventually([&] { return vault().state() == VaultClient::State::loggedOut; }));
     EXPECT_EQ(deletionRequests(), 1);
+}
+
+// The server's answer to a deletion comes only after the vault locked, its account was logged out
+// and another signed in: that account keeps its biometric unlock.
+class LateAccountDeletion : public AccountTab {
+protected:
+    std::shared_ptr<HeldReplies> held = std::make_shared<HeldReplies>();
+
+    LateAccountDeletion() { network = std::make_shared<NetworkSession>(held); }
+    void TearDown() override {
+        held->close();
+        AccountTab::TearDown();
+    }
+};
+
+TEST_F(LateAccountDeletion, LeavesTheBiometricUnlockOfTheAccountSignedInSince) {
+    const QString bob = QStringLiteral("bob@example.com");
+    registerAccount(bob);
+    unlockApp();
+    held->holdNext("/api/v1/accounts/delete");
+    DeleteAccountView* deletion = openDeletion();
+    type(named<GlassField>(*deletion, "delete.password"), keys.password);
+    named<GlassButton>(*deletion, "delete.submit")->click();
+    answer(question(*deletion, "deleteConfirmation"), "Delete Everything");
+    ASSERT_TRUE(eventually([&] { return held->isHolding(); }));
+
+    vault().lock();
+    logOut();
+    awaitTask(vault().login(bob, keys.password));
+    ASSERT_EQ(app->setBiometricUnlock(true), std::nullopt);
+    held->release();
+    QThreadPool::globalInstance()->waitForDone(); // the answer is on its way to the deletion
+    awaitTask(vault().sync());                    // which has taken it by the time this ends
+
+    EXPECT_EQ(vault().state(), VaultClient::State::unlocked);
+    EXPECT_TRUE(app->settings().biometricUnlock());
+    EXPECT_TRUE(vault().isBiometricUnlockEnabled());
 }
 
 TEST_F(AccountTab, Renders) {
