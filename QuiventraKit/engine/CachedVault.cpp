@@ -50,6 +50,7 @@ CachedVault CachedVault::fromJSON(const JSONValue& value) {
     vault.lastSyncAt = Wire::optionalText(o, "lastSyncAt");
     vault.sealedSession = Wire::optionalText(o, "sealedSession");
     vault.sessionToken = Wire::optionalText(o, "sessionToken");
+    vault.heldWrites = Wire::listOr<HeldWrite>(o, "heldWrites", &HeldWrite::fromJSON);
     return vault;
 }
 
@@ -87,6 +88,12 @@ JSONValue CachedVault::toJSON() const {
         writer.text("lastSyncAt", *lastSyncAt);
     if (sealedSession)
         writer.text("sealedSession", *sealedSession);
+    if (!heldWrites.isEmpty()) {
+        JSONArray held;
+        for (const HeldWrite& write : heldWrites)
+            held.append(write.toJSON());
+        writer.value("heldWrites", held);
+    }
     return writer.value();
 }
 

@@ -2,8 +2,10 @@
 
 #include "QuiventraKit/api/Account.h"
 #include "QuiventraKit/api/Row.h"
+#include "QuiventraKit/engine/HeldWrite.h"
 
 #include <QByteArrayView>
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -15,7 +17,7 @@ class JSONValue;
 
 // The sealed snapshot of the last sync, as kept on disk: the server's rows exactly as they were
 // sent (sealed envelopes), the account record, the revision they are up to date with, and the
-// session token sealed under the account vault key.
+// session token sealed under the account vault key, and the sealed writes still to be sent.
 struct CachedVault {
     using Rows = QMap<QString, Row>; // by row id
 
@@ -31,6 +33,9 @@ struct CachedVault {
     // A session token in clear, as snapshots written by earlier versions may hold. Read so that such
     // a session survives; never written to disk.
     std::optional<QString> sessionToken;
+    // This device's writes still to reach the server, oldest first (HeldWrite); written only when
+    // there is one.
+    QList<HeldWrite> heldWrites;
     // False for a head (headFromJSON, VaultStorage::loadHead): the row maps are empty only because
     // the rows were not read. Not part of the file; a store refuses to save a head.
     bool rowsLoaded = true;

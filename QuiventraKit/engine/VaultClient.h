@@ -47,6 +47,7 @@ class APIClient;
 class APIError;
 class PreparedSave;
 struct ServerCopy;
+template <typename T> struct Attempt;
 
 // The vault engine: the one owner of the session token, the account and vault keys, the cached
 // snapshot and the decrypted model. Lives on the GUI thread; every property notifies only when its
@@ -485,6 +486,33 @@ private:
     // is kept as a new item beside it.
     QCoro::Task<SaveOutcome> keepConflictCopy(PreparedSave prepared, QString updatedAt, ServerCopy server,
                                               const ActiveSession& session);
+
+    // --- Writes held over a lock, and rows a restored server lost (HeldWrite, in the cache) ---
+    // Called where a write of the session ends without an answer it acted on. When a lock ended the
+    // session meanwhile (its answer, or its failure, reached no one), the write is held, and the
+    // first sync after the next unlock sends it again; the write then fails with locked, whatever
+    // ended it. Nothing after a sign-out: the cache is gone. Whether it was held.
+    bool holdIfCutOff(const ActiveSession& session, const HeldWrite& write);
+    // Awaits the attempt of a write that has a single request, holding `write` as above when it
+    // failed (and then failing with locked).
+    QCoro::Task<Attempt<qint64>> holdingIfCutOff(const ActiveSession& session, HeldWrite write,
+                                                 QCoro::Task<Attempt<qint64>> sending);
+    // Holds every cached row the complete download of a restored server lacks or holds only at an
+    // older revision (RestoredServer), to be sent back over the server's own revision of it.
+    void holdRowsTheServerLost(const SyncResponse& complete);
+    // Sends the held writes, oldest first, each with the rules of its kind: a write that had
+    // arrived is recognised, an item changed elsewhere meanwhile is kept as a conflict copy, a move
+    // is finished. One that the lock cuts off again stays held, and the lock's failure is thrown;
+    // one that fails otherwise is dropped, and the notice names what did not reach the server.
+    QCoro::Task<> sendHeldWrites(const ActiveSession& session);
+    // The held row, sent again as it was sent; an item another writer changed meanwhile is kept as
+    // a conflict copy, a folder or vault fails with changedElsewhere.
+    QCoro::Task<> resendRow(HeldWrite write, const ActiveSession& session);
+    QCoro::Task<> finishMove(HeldWrite move);
+    // Writes a held row the server stored at `revision` into the cache and the model.
+    void storeHeld(const HeldWrite& write, qint64 revision);
+    // The name of what the held write changes, read with the engine's keys; empty when unreadable.
+    QString heldName(const HeldWrite& write) const;
 
     // --- Folders ---
 public:

@@ -48,7 +48,13 @@ QCoro::Task<VaultFolder> VaultClient::saveFolder(VaultFolder folder) {
                 return sessionClient().putFolder(session.token, id, envelope, baseRevision, vaultID);
             });
         });
-        const Attempt<qint64> sent = co_await attempt(std::move(upload));
+        const HeldWrite held{.kind = HeldWrite::Kind::folder,
+                             .id = id,
+                             .vaultId = Vault::fieldFor(vaultID),
+                             .data = envelope.toUtf8(),
+                             .baseRevision = baseRevision};
+        QCoro::Task<Attempt<qint64>> sending = holdingIfCutOff(session, held, attempt(std::move(upload)));
+        const Attempt<qint64> sent = co_await sending;
         if (!sent.failure) {
             requireCurrent(session);
             co_return storeFolder(std::move(folder), envelope, *sent.value);

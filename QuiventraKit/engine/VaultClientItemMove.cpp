@@ -9,7 +9,8 @@
 
 // Moving an item between vaults: an item is sealed under a label naming its vault, so it is copied
 // into the target vault under a new id first and the original deleted afterwards. No failure loses
-// the item; one after the upload leaves it in both vaults until the move is tried again.
+// the item; one after the upload leaves it in both vaults until the move is tried again. A move the
+// lock cut off is held (HeldWrite) and finished by the first sync after the next unlock.
 
 namespace quiventra {
 
@@ -46,24 +47,34 @@ QCoro::Task<VaultItem> VaultClient::moveItem(QString id, QString toVault) {
     unstamped.revision.reset();
     unstamped.folderId.reset(); // folders belong to one vault
     unstamped.vaultId = toVault;
-    QCoro::Task<VaultItem> upload =
-        putCopy(PreparedSave(unstamped, std::nullopt, false), nextUpdatedAt({source->updatedAt}), session);
-    const VaultItem copy = co_await upload;
-
+    const HeldWrite held = HeldWrite::move(source->id, toVault, m_cache->items.value(id).revision);
+    std::optional<VaultItem> copy;
     bool changedElsewhere = false;
     try {
+        QCoro::Task<VaultItem> upload = putCopy(PreparedSave(unstamped, std::nullopt, false),
+                                                nextUpdatedAt({source->updatedAt}), session);
+        copy = co_await upload;
         QCoro::Task<> removal = deleteItem(source->id);
         co_await removal;
+    } catch (const EngineGone&) {
+        throw;
     } catch (const VaultError& error) {
-        if (error.code() != VaultError::Code::changedElsewhere)
+        if (error.code() != VaultError::Code::changedElsewhere) {
+            if (holdIfCutOff(session, held)) // finished by the first sync after the next unlock
+                throw VaultError(VaultError::Code::locked);
             throw;
+        }
         changedElsewhere = true;
+    } catch (...) {
+        if (holdIfCutOff(session, held))
+            throw VaultError(VaultError::Code::locked);
+        throw;
     }
     if (changedElsewhere) {
         setNotice(movedButKeptNotice(source->name));
         throw VaultError(VaultError::Code::changedElsewhere);
     }
-    co_return copy;
+    co_return std::move(*copy);
 }
 
 } // namespace quiventra

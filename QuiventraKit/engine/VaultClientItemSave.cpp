@@ -64,39 +64,63 @@ QCoro::Task<SaveOutcome> VaultClient::uploadItem(VaultItem item, bool mayTakeOwn
     const QString token = session.token;
     const QString id = item.id;
 
-    m_unansweredUploads.note(id, envelope);
-    QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-        return onceMoreAfterNetworkFailure(
-            this, [&] { return sessionClient().putItem(token, id, envelope, baseRevision, vaultID); });
-    });
-    Attempt<qint64> sent = co_await attempt(std::move(upload));
+    const HeldWrite held{.kind = HeldWrite::Kind::item,
+                         .id = id,
+                         .vaultId = Vault::fieldFor(vaultID),
+                         .data = envelope.toUtf8(),
+                         .updatedAt = updatedAt.toUtf8(),
+                         .baseRevision = baseRevision};
 
-    if (sent.failure) {
-        if (!sent.failure->isConflict())
-            throw *sent.failure;
-        requireCurrent(session);
-        const ServerCopy server = ServerCopy::of(*sent.failure, id);
-        if (std::optional<VaultItem> stored = prepared.earlierAttempt(server, vaultKey(vaultID))) {
-            // An earlier attempt of this save reached the server, sealed then; only its reply was
-            // lost. The server's row is the save.
-            m_unansweredUploads.answered(id);
-            const QString stamped = stored->updatedAt;
-            store(*stored, QString::fromUtf8(*server.row->data), server.row->revision, stamped);
-            co_return SaveOutcome{std::move(*stored), false};
+    m_unansweredUploads.note(id, envelope);
+    std::optional<qint64> revision;
+    std::optional<Row> own;
+    try {
+        QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
+            return onceMoreAfterNetworkFailure(
+                this, [&] { return sessionClient().putItem(token, id, envelope, baseRevision, vaultID); });
+        });
+        Attempt<qint64> sent = co_await attempt(std::move(upload));
+        if (!sent.failure) {
+            revision = sent.value;
+        } else {
+            if (!sent.failure->isConflict())
+                throw *sent.failure;
+            requireCurrent(session);
+            const ServerCopy server = ServerCopy::of(*sent.failure, id);
+            if (std::optional<VaultItem> stored = prepared.earlierAttempt(server, vaultKey(vaultID))) {
+                // An earlier attempt of this save reached the server, sealed then; only its reply
+                // was lost. The server's row is the save.
+                m_unansweredUploads.answered(id);
+                const QString stamped = stored->updatedAt;
+                store(*stored, QString::fromUtf8(*server.row->data), server.row->revision, stamped);
+                co_return SaveOutcome{std::move(*stored), false};
+            }
+            if (mayTakeOwnRow && server.state == ServerCopy::State::stored &&
+                m_unansweredUploads.holds(id, *server.row->data)) {
+                own = *server.row;
+            } else {
+                QCoro::Task<SaveOutcome> copy =
+                    keepConflictCopy(std::move(prepared), updatedAt, server, session);
+                co_return co_await copy;
+            }
         }
-        if (mayTakeOwnRow && server.state == ServerCopy::State::stored &&
-            m_unansweredUploads.holds(id, *server.row->data)) {
-            QCoro::Task<SaveOutcome> over = saveOverOwnRow(prepared.unstamped(), *server.row);
-            co_return co_await over;
-        }
-        QCoro::Task<SaveOutcome> copy = keepConflictCopy(std::move(prepared), updatedAt, server, session);
-        co_return co_await copy;
+    } catch (const EngineGone&) {
+        throw;
+    } catch (...) {
+        if (holdIfCutOff(session, held)) // the failure, or the wait the lock ended, reached no one
+            throw VaultError(VaultError::Code::locked);
+        throw;
+    }
+    if (own) {
+        QCoro::Task<SaveOutcome> over = saveOverOwnRow(prepared.unstamped(), *own); // holds its own write
+        co_return co_await over;
     }
 
+    // Answered: not held even when the lock came since, the next sync brings the stored row.
     requireCurrent(session);
     m_unansweredUploads.answered(id);
-    item.revision = *sent.value;
-    store(item, envelope, *sent.value, updatedAt);
+    item.revision = *revision;
+    store(item, envelope, *revision, updatedAt);
     co_return SaveOutcome{std::move(item), false};
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 const char* const restoredServerNotice =
     "The sync server was restored or replaced: its data is older than this "
-    "device's. Newer items on this device were kept.";
+    "device's. Newer items on this device were kept and sent back to it.";
 
 } // namespace
 
@@ -24,16 +24,21 @@ QCoro::Task<SyncResult> VaultClient::sync() {
     if (m_isSyncing)
         co_return SyncResult{};
     assign(m_isSyncing, true, &VaultClient::isSyncingChanged);
-    const qint64 since = m_cache ? m_cache->revision : 0;
 
     qint64 changed = 0;
     try {
+        // Writes a lock cut off go first, over the revisions they were made on.
+        co_await sendHeldWrites(session);
+        const qint64 since = m_cache ? m_cache->revision : 0;
         const SyncResponse download = co_await fetchPages(session, since);
         if (download.revision < since) {
-            // The server went back in time: take everything it has, keeping newer local rows.
+            // The server went back in time: take everything it has, keeping newer local rows, and
+            // send those back to it.
             const SyncResponse full = co_await fetchPages(session, 0);
             changed = apply(full, true);
+            holdRowsTheServerLost(full);
             setNotice(QString::fromUtf8(restoredServerNotice));
+            co_await sendHeldWrites(session);
         } else {
             changed = apply(download, false);
         }

@@ -46,7 +46,13 @@ QCoro::Task<Vault> VaultClient::renameVault(QString id, QString name) {
                 return sessionClient().putVault(session.token, id, data, protectedKey, baseRevision);
             });
         });
-        const Attempt<qint64> sent = co_await attempt(std::move(upload));
+        const HeldWrite held{.kind = HeldWrite::Kind::vault,
+                             .id = id,
+                             .data = data.toUtf8(),
+                             .protectedKey = protectedKey.toUtf8(),
+                             .baseRevision = baseRevision};
+        QCoro::Task<Attempt<qint64>> sending = holdingIfCutOff(session, held, attempt(std::move(upload)));
+        const Attempt<qint64> sent = co_await sending;
         if (sent.failure && !sent.failure->isConflict())
             throw *sent.failure;
         requireCurrent(session);

@@ -69,7 +69,12 @@ QCoro::Task<Vault> VaultClient::createVault(QString name, QString id) {
             return sessionClient().putVault(session.token, id, data, protectedKey, std::nullopt);
         });
     });
-    const Attempt<qint64> sent = co_await attempt(std::move(upload));
+    const HeldWrite held{.kind = HeldWrite::Kind::vault,
+                         .id = id,
+                         .data = data.toUtf8(),
+                         .protectedKey = protectedKey.toUtf8()};
+    QCoro::Task<Attempt<qint64>> sending = holdingIfCutOff(session, held, attempt(std::move(upload)));
+    const Attempt<qint64> sent = co_await sending;
     if (!sent.failure) {
         requireCurrent(session);
         co_return storeVault(id, *sent.value, data, protectedKey);

@@ -101,6 +101,21 @@ TEST(FileVaultStorage, RoundTripsThroughTwoFiles) {
     storage.save(bare);
     EXPECT_EQ(objectIn(*storage.sessionPath()), (JSONObject{{"accountID", "acc-1"}}));
     EXPECT_EQ(storage.load(), bare);
+
+    // Writes still to be sent stay with the snapshot, in their order, across a quit.
+    CachedVault held = vault;
+    HeldWrite edit{.kind = HeldWrite::Kind::item,
+                   .id = "i2",
+                   .vaultId = "vault-2",
+                   .data = "v1.EDIT",
+                   .updatedAt = "2024-01-04T00:00:00.000Z",
+                   .baseRevision = 42};
+    HeldWrite created{
+        .kind = HeldWrite::Kind::vault, .id = "vault-3", .data = "v1.META3", .protectedKey = "v1.KEY3"};
+    held.heldWrites = {edit, HeldWrite::move("i1", "default", 41), created,
+                       HeldWrite::sendingBack(HeldWrite::Kind::folder, vault.folders.value("f1"), 7)};
+    storage.save(held);
+    EXPECT_EQ(FileVaultStorage(temp.path()).load(), held);
 }
 
 // The fixture was written by an earlier version: rows of every kind, ids whose UTF-16 order is not
@@ -258,12 +273,15 @@ TEST(FileVaultStorage, ReadsDefaultsAndRefusesDamagedFiles) {
     EXPECT_EQ(later.items.value("i1"), (Row{"i1", 3, false, std::nullopt, "", std::nullopt, std::nullopt}));
 
     const std::pair<QByteArray, bool> damaged[] = {
-        {"{\"serverURL\":", true},                         // not JSON
-        {"[]", false},                                     // not an object
-        {"{\"account\":" + account + "}", false},          // no server address
-        {head + R"(,"items":{"i1":{"id":"i1"}}})", false}, // a row without revision
-        {head + R"(,"version":"1"})", false},              // wrong kind
-        {head + R"(,"items":[]})", false},                 // rows not an object
+        {"{\"serverURL\":", true},                                       // not JSON
+        {"[]", false},                                                   // not an object
+        {"{\"account\":" + account + "}", false},                        // no server address
+        {head + R"(,"items":{"i1":{"id":"i1"}}})", false},               // a row without revision
+        {head + R"(,"version":"1"})", false},                            // wrong kind
+        {head + R"(,"items":[]})", false},                               // rows not an object
+        {head + R"(,"heldWrites":[{"kind":"item","id":"i1"}]})", false}, // a held write without its row
+        {head + R"(,"heldWrites":[{"kind":"move","id":"i1"}]})", false}, // a move without its target
+        {head + R"(,"heldWrites":[{"kind":"other","id":"i1","data":"v1.X"}]})", false}, // no such kind
     };
     for (const auto& [bytes, isJSONError] : damaged) {
         writeFile(storage.cachePath(), bytes);

@@ -163,20 +163,57 @@ TEST_F(ItemMoveTest, ANetworkFailureWhileDeletingKeepsBothAndIsThrown) {
     EXPECT_TRUE(saved.items.contains(copy->id));
 }
 
-TEST_F(ItemMoveTest, ALockDuringTheUploadLeavesTheCopyOnTheServerAndTheSourceInPlace) {
-    const VaultItem source = storedItem("Bank");
-    auto vault = unlockedEngine(storage);
-    server.clearRequestLog();
-    QCoro::Task<VaultItem> move = vault->moveItem(source.id, workID); // the upload is on its way
-    vault->lock();
-    EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(std::move(move)); }), Code::locked);
-    EXPECT_EQ(serverRequests(server).filter("DELETE").size(), 0);
-    EXPECT_EQ(storage->load()->items.keys(), QStringList{source.id}); // the copy is on the server only
+TEST_F(ItemMoveTest, AMoveTheLockCutOffDuringItsCopyIsFinishedAfterTheUnlock) {
+    struct Case {
+        const char* name;
+        const char* trouble;  // what the copy's upload, no longer awaited, meets; empty: nothing
+        bool editedElsewhere; // while the vault is locked
+    };
+    const Case cases[] = {
+        {"copy stored", "", false},
+        {"copy refused", R"("status": 503, "body": {"error": {"code": "unavailable", "message": "Busy."}})",
+         false},
+        {"copy's connection dropped", R"("mode": "drop")", false},
+        {"copy stored, the source edited elsewhere", "", true},
+    };
+    auto second = unlockedEngine(secondDeviceStorage());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VaultItem source = storedItem(c.name);
+        auto vault = unlockedEngine(storage);
+        if (*c.trouble)
+            server.scriptReply(std::string(R"({"method": "PUT", "pathPrefix": "/api/v1/items/", )") +
+                               c.trouble + "}");
+        QCoro::Task<VaultItem> move = vault->moveItem(source.id, workID); // the copy's upload is on its way
+        vault->lock();
+        EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(std::move(move)); }), Code::locked);
+        EXPECT_EQ(storage->load()->heldWrites.size(), 1);
+        if (c.editedElsewhere)
+            editElsewhere(source);
 
-    unlock(*vault);
-    awaitTask(vault->sync());
-    EXPECT_TRUE(vault->item(source.id));
-    EXPECT_TRUE(itemIn(*vault, workID, "Bank")); // arrived with the sync
+        unlock(*vault);
+        awaitTask(vault->sync());
+        server.clearScripts();
+        EXPECT_TRUE(storage->load()->heldWrites.isEmpty());
+        awaitTask(second->sync());
+        for (const VaultClient* device : {vault.get(), second.get()}) {
+            QList<VaultItem> named;
+            for (const VaultItem& item : device->items())
+                if (item.name == c.name)
+                    named.append(item);
+            ASSERT_EQ(named.size(), c.editedElsewhere ? 2 : 1);
+            EXPECT_TRUE(itemIn(*device, workID, c.name));
+            EXPECT_EQ(device->item(source.id).has_value(), c.editedElsewhere); // kept when changed elsewhere
+        }
+        if (c.editedElsewhere) {
+            EXPECT_EQ(vault->item(source.id)->notes, "edited elsewhere");
+            EXPECT_EQ(vault->notice(), QStringLiteral("\u201C") + c.name +
+                                           "\u201D was copied to the other vault, but the original was "
+                                           "changed on another device and was kept.");
+        } else {
+            EXPECT_FALSE(vault->notice());
+        }
+    }
 }
 
 TEST_F(ItemMoveTest, AMoveTriedAgainAfterItWentWrongHalfwayEndsWithOneCopyAndNoOriginal) {

@@ -68,25 +68,62 @@ TEST_F(SyncTest, DownloadsEveryPageMergesAndSavesTheCache) {
     EXPECT_NE(server.requestLog().find("/api/v1/accounts/me"), std::string::npos);
 }
 
-TEST_F(SyncTest, ARestoredServerIsDownloadedAgainAndNewerLocalRowsStay) {
-    const VaultItem kept = loginItem("Before backup");
-    putItem(token, kept);
-    const qint64 backup = putItem(token, loginItem("Also before"));
-    const VaultItem lost = loginItem("After backup");
-    putItem(token, lost);
+TEST_F(SyncTest, ARestoredServerIsDownloadedAgainAndGetsBackWhatThisDeviceKept) {
+    putItem(token, loginItem("Before backup"));
+    const VaultItem edited = loginItem("Edited after backup");
+    const qint64 backup = putItem(token, edited);
     auto vault = unlocked();
     awaitTask(vault->sync());
+    // Written after the backup: an edit, a new item, a folder, and a vault with an item in it.
+    VaultItem edit = *vault->item(edited.id);
+    edit.notes = "after backup";
+    awaitTask(vault->saveItem(edit));
+    const VaultItem added = awaitTask(vault->saveItem(loginItem("New after backup"))).item;
+    const VaultFolder folder = awaitTask(vault->saveFolder(VaultFolder("Folder", newID())));
+    const Vault office = awaitTask(vault->createVault("Office"));
+    VaultItem inOffice = loginItem("In office");
+    inOffice.vaultId = office.id;
+    inOffice = awaitTask(vault->saveItem(inOffice)).item;
+    awaitTask(vault->sync());
 
+    // The server comes back from that backup: the edited item in its first version, the rest gone.
     server.rollback(email.toStdString(), backup);
+    insertItem(edited, backup);
     server.clearRequestLog();
     const SyncResult result = awaitTask(vault->sync());
     EXPECT_EQ(result.changed, 0);
-    EXPECT_EQ(syncCursors(), (QList<qint64>{3, 0}));
+    EXPECT_EQ(syncCursors(), (QList<qint64>{7, 0})); // since the last sync's revision, then everything
     EXPECT_EQ(vault->notice(),
               "The sync server was restored or replaced: its data is older than this device's. "
-              "Newer items on this device were kept.");
-    EXPECT_EQ(storage->load()->revision, backup);
-    EXPECT_EQ(vault->items().size(), 3); // the item the server lost is still here
+              "Newer items on this device were kept and sent back to it.");
+    EXPECT_TRUE(storage->load()->heldWrites.isEmpty());
+
+    // Another device finds them there again, and an edit of each here is a plain save.
+    const auto notesByName = [](const VaultClient& device) {
+        QMap<QString, QString> notes;
+        for (const VaultItem& item : device.items())
+            notes.insert(item.name, item.notes);
+        return notes;
+    };
+    auto other = unlockedEngine(secondDeviceStorage());
+    const QMap<QString, QString> expected{{"Before backup", ""},
+                                          {"Edited after backup", "after backup"},
+                                          {"New after backup", ""},
+                                          {"In office", ""}};
+    EXPECT_EQ(notesByName(*other), expected);
+    ASSERT_TRUE(other->folder(folder.id));
+    EXPECT_EQ(other->folder(folder.id)->name, "Folder");
+    ASSERT_TRUE(other->vault(office.id));
+    EXPECT_EQ(other->vault(office.id)->name, "Office");
+    EXPECT_EQ(other->item(inOffice.id)->vaultId, office.id);
+    for (const QString& id : {edited.id, added.id, inOffice.id}) {
+        VaultItem later = *vault->item(id);
+        later.notes = "later";
+        EXPECT_FALSE(awaitTask(vault->saveItem(later)).conflict) << later.name.toStdString();
+    }
+    awaitTask(other->sync());
+    EXPECT_EQ(notesByName(*other).keys(), expected.keys()); // no copies
+    EXPECT_EQ(notesByName(*other)["In office"], "later");
 }
 
 TEST_F(SyncTest, AnEndedSessionSignsOutButAFailedAccountReadDoesNot) {

@@ -1,7 +1,5 @@
 #include "VaultFixture.h"
 
-#include <thread>
-
 using namespace quiventra;
 using namespace quiventra::test;
 using Code = VaultError::Code;
@@ -169,23 +167,30 @@ TEST_F(VaultRenameTest, AConflictWithoutALiveRowDropsTheVaultOrCatchesUp) {
     }
 }
 
-TEST_F(VaultRenameTest, ALockDuringAnUploadChangesNothingHere) {
+TEST_F(VaultRenameTest, AnUploadTheLockCutOffChangesNothingHereUntilTheNextSyncSendsItAgain) {
     const QString id = serverVault("Work");
     for (const bool creating : {true, false}) {
         SCOPED_TRACE(creating);
         auto vault = unlockedEngine(storage);
         const CachedVault before = saved();
+        server.scriptReply(R"({"method": "PUT", "pathPrefix": "/api/v1/vaults/", "status": 503,
+                               "body": {"error": {"code": "unavailable", "message": "Busy."}}})");
         QCoro::Task<Vault> upload =
             creating ? vault->createVault("Office") : vault->renameVault(id, "Office");
         vault->lock(); // the upload is on its way
 
         EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(std::move(upload)); }), Code::locked);
-        EXPECT_EQ(saved(), before);
-        // The lock ended the wait, not the write: it still reaches the server.
-        const qsizetype sent = creating ? 2 : 3;
-        for (int tries = 0; tries < 3000 && requestsTo(server, "PUT", "/api/v1/vaults/").size() < sent;
-             ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_EQ(requestsTo(server, "PUT", "/api/v1/vaults/").size(), sent);
+        EXPECT_EQ(saved().vaults, before.vaults);
+        EXPECT_EQ(saved().heldWrites.size(), 1);
+
+        unlock(*vault);
+        awaitTask(vault->sync());
+        EXPECT_FALSE(vault->notice());
+        EXPECT_TRUE(saved().heldWrites.isEmpty());
+        auto other = unlockedEngine(secondDeviceStorage());
+        const auto offices = std::count_if(other->vaults().begin(), other->vaults().end(),
+                                           [](const Vault& each) { return each.name == "Office"; });
+        EXPECT_EQ(offices, creating ? 1 : 2);
+        EXPECT_EQ(other->vault(id)->name, creating ? "Work" : "Office");
     }
 }
