@@ -21,13 +21,16 @@ namespace quiventra::detail {
 
 // Runs `work` on the global thread pool and resumes the awaiting coroutine on its own thread with
 // the result, or with the exception `work` threw; or, once `cancellation` (if any) is cancelled,
-// at once with a "cancelled" APIError, leaving `work` to end by itself. (clang 14 cannot emit the
-// function sanitizer's prologue for an inline coroutine, hence the attribute.)
+// at once with a "cancelled" APIError, leaving `work` to end by itself (cancelled before, `work`
+// never runs). (clang 14 cannot emit the function sanitizer's prologue for an inline coroutine,
+// hence the attribute.)
 template <typename T>
 __attribute__((no_sanitize("function"))) QCoro::Task<T>
 offThread(std::shared_ptr<RequestCancellation> cancellation, std::function<T()> work) {
     using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
     using Result = std::variant<std::exception_ptr, Value>;
+    if (cancellation && cancellation->isCancelled()) // made after its session ended: never sent
+        throw APIError::cancelled();
     // Whichever comes first, the work's end or the cancel, settles the outcome; the other is dropped.
     struct Outcome {
         std::atomic<bool> settled = false;

@@ -11,8 +11,9 @@ namespace quiventra {
 // Ends the requests made under it once cancelled: the operation that awaits one resumes at once
 // with a "cancelled" APIError, whatever the server does, and the transport stops a read at its next
 // progress check. A write is let run to its end unawaited, so that what it carries still reaches the
-// server. The engine makes one for each session it holds and cancels it as the vault locks, so that
-// no operation of an ended session keeps what it waits with. Safe from any thread.
+// server; a request made under it after the cancel is not sent at all. The engine makes one for each session
+// it holds and cancels it as the vault locks, so that no operation of an ended session keeps what it waits
+// with. Safe from any thread.
 class RequestCancellation {
 public:
     RequestCancellation() = default;

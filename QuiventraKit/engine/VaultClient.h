@@ -503,7 +503,9 @@ private:
     // Sends the held writes, oldest first, each with the rules of its kind: a write that had
     // arrived is recognised, an item changed elsewhere meanwhile is kept as a conflict copy, a move
     // is finished. One that the lock cuts off again stays held, and the lock's failure is thrown;
-    // one that fails otherwise is dropped, and the notice names what did not reach the server.
+    // one that meets no network or a busy or failing server stays held with those after it, for the
+    // next sync; one that is refused otherwise is dropped, and the notice names what did not reach
+    // the server.
     QCoro::Task<> sendHeldWrites(const ActiveSession& session);
     // The held row, sent again as it was sent; an item another writer changed meanwhile is kept as
     // a conflict copy, a folder or vault fails with changedElsewhere.

@@ -85,17 +85,19 @@ QCoro::Task<> signOutQuietly(APIClient client, QString token);
 QCoro::Task<bool> hasKeyInBackground(std::shared_ptr<BiometricKeyStore> store, QString accountID);
 QFuture<void> removeKeyInBackground(std::shared_ptr<BiometricKeyStore> store, QString accountID);
 
-// Runs `request` (which makes its own client from the engine) and, when it fails for want of a
-// network, runs it once more at once. Any other failure, or a second one, is thrown.
+// Runs `request` with `client` and, when it fails for want of a network, runs it once more at once
+// with the same client: a lock between the two ends the second before it is sent. Any other
+// failure, or a second one, is thrown.
 template <typename Request>
-auto onceMoreAfterNetworkFailure(QPointer<const QObject> engine, Request request) -> decltype(request()) {
+auto onceMoreAfterNetworkFailure(QPointer<const QObject> engine, APIClient client, Request request)
+    -> decltype(request(client)) {
     try {
-        co_return co_await whileAlive(engine, request());
+        co_return co_await whileAlive(engine, request(client));
     } catch (const APIError& error) {
         if (!error.isNetwork())
             throw;
     }
-    co_return co_await whileAlive(engine, request());
+    co_return co_await whileAlive(engine, request(client));
 }
 
 // How a notice names an item: its name in typographic quotes, or "This item" when it has none.

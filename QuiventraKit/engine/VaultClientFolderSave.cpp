@@ -44,8 +44,8 @@ QCoro::Task<VaultFolder> VaultClient::saveFolder(VaultFolder folder) {
     std::optional<qint64> baseRevision = folder.revision;
     for (bool firstAttempt = true;; firstAttempt = false) {
         QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-            return onceMoreAfterNetworkFailure(this, [&] {
-                return sessionClient().putFolder(session.token, id, envelope, baseRevision, vaultID);
+            return onceMoreAfterNetworkFailure(this, sessionClient(), [&](const APIClient& client) {
+                return client.putFolder(session.token, id, envelope, baseRevision, vaultID);
             });
         });
         const HeldWrite held{.kind = HeldWrite::Kind::folder,

@@ -1,5 +1,6 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
+#include "QuiventraKit/api/APIError.h"
 #include "QuiventraKit/crypto/CryptoError.h"
 #include "QuiventraKit/engine/HeldWriteNotice.h"
 #include "QuiventraKit/engine/RestoredServer.h"
@@ -13,6 +14,16 @@
 namespace quiventra {
 
 namespace {
+
+// A failure the same write may not meet later: no network, a server busy or failing, or this
+// device's own wait after an earlier refusal.
+bool mayPassLater(const std::exception& failure) {
+    if (const auto* refused = dynamic_cast<const APIError*>(&failure))
+        return refused->isNetwork() || refused->isRateLimited() || refused->status() >= 500;
+    if (const auto* refused = dynamic_cast<const VaultError*>(&failure))
+        return refused->code() == VaultError::Code::rateLimited;
+    return false;
+}
 
 QString reasonOf(const std::exception& failure) {
     if (const auto* described = dynamic_cast<const LocalizedError*>(&failure))
@@ -81,6 +92,8 @@ QCoro::Task<> VaultClient::sendHeldWrites(const ActiveSession& session) {
         } catch (const std::exception& error) {
             if (!isCurrent(session))
                 throw; // locked again: held for the next unlock (or gone with a sign-out)
+            if (mayPassLater(error))
+                break; // held, with those after it, for the next sync
             failure = reasonOf(error);
         }
         requireCurrent(session);

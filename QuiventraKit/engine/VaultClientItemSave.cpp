@@ -76,8 +76,9 @@ QCoro::Task<SaveOutcome> VaultClient::uploadItem(VaultItem item, bool mayTakeOwn
     std::optional<Row> own;
     try {
         QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-            return onceMoreAfterNetworkFailure(
-                this, [&] { return sessionClient().putItem(token, id, envelope, baseRevision, vaultID); });
+            return onceMoreAfterNetworkFailure(this, sessionClient(), [&](const APIClient& client) {
+                return client.putItem(token, id, envelope, baseRevision, vaultID);
+            });
         });
         Attempt<qint64> sent = co_await attempt(std::move(upload));
         if (!sent.failure) {

@@ -55,8 +55,9 @@ QCoro::Task<qint64> VaultClient::putNewRow(QString id, QString envelope, QString
     const QString token = session.token;
     for (int tries = 1;; ++tries) {
         QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-            return onceMoreAfterNetworkFailure(
-                this, [&] { return sessionClient().putItem(token, id, envelope, std::nullopt, vaultID); });
+            return onceMoreAfterNetworkFailure(this, sessionClient(), [&](const APIClient& client) {
+                return client.putItem(token, id, envelope, std::nullopt, vaultID);
+            });
         });
         const Attempt<qint64> sent = co_await attempt(std::move(upload));
         if (!sent.failure)

@@ -20,8 +20,7 @@ QCoro::Task<> VaultClient::resendRow(HeldWrite write, const ActiveSession& sessi
     const std::optional<QString> vaultID(write.vaultID());
     const std::optional<qint64> baseRevision = write.baseRevision;
     const bool isItem = write.kind == HeldWrite::Kind::item;
-    const auto put = [&] {
-        const APIClient client = sessionClient();
+    const auto put = [&](const APIClient& client) {
         if (write.kind == HeldWrite::Kind::vault)
             return client.putVault(token, id, data, protectedKey, baseRevision);
         if (write.kind == HeldWrite::Kind::folder)
@@ -31,8 +30,8 @@ QCoro::Task<> VaultClient::resendRow(HeldWrite write, const ActiveSession& sessi
 
     if (isItem)
         m_unansweredUploads.note(id, data);
-    QCoro::Task<qint64> upload =
-        authorized<qint64>(RequestScope::write, [&] { return onceMoreAfterNetworkFailure(this, put); });
+    QCoro::Task<qint64> upload = authorized<qint64>(
+        RequestScope::write, [&] { return onceMoreAfterNetworkFailure(this, sessionClient(), put); });
     Attempt<qint64> sent = co_await attempt(std::move(upload));
     if (sent.failure) {
         if (!sent.failure->isConflict())

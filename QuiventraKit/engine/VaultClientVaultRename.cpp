@@ -42,8 +42,8 @@ QCoro::Task<Vault> VaultClient::renameVault(QString id, QString name) {
     bool mayRetry = true;
     for (;;) {
         QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-            return onceMoreAfterNetworkFailure(this, [&] {
-                return sessionClient().putVault(session.token, id, data, protectedKey, baseRevision);
+            return onceMoreAfterNetworkFailure(this, sessionClient(), [&](const APIClient& client) {
+                return client.putVault(session.token, id, data, protectedKey, baseRevision);
             });
         });
         const HeldWrite held{.kind = HeldWrite::Kind::vault,

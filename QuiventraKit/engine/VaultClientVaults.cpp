@@ -65,8 +65,8 @@ QCoro::Task<Vault> VaultClient::createVault(QString name, QString id) {
         throw VaultError(VaultError::Code::itemTooLarge);
 
     QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-        return onceMoreAfterNetworkFailure(this, [&] {
-            return sessionClient().putVault(session.token, id, data, protectedKey, std::nullopt);
+        return onceMoreAfterNetworkFailure(this, sessionClient(), [&](const APIClient& client) {
+            return client.putVault(session.token, id, data, protectedKey, std::nullopt);
         });
     });
     const HeldWrite held{.kind = HeldWrite::Kind::vault,

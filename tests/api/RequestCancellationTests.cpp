@@ -1,9 +1,11 @@
 // A request's own cancellation, as the engine's lock uses it: the operation awaiting the request
 // resumes at once with "cancelled", whatever the server does; the transport stops a read in flight,
-// and lets a write run to its end, unawaited, so that what it carries still reaches the server.
+// and lets a write run to its end, unawaited, so that what it carries still reaches the server; once
+// cancelled, it sends nothing more.
 #include "ServerFixture.h"
 
 #include "QuiventraKit/api/RequestCancellation.h"
+#include "QuiventraKit/model/VaultID.h"
 
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -53,7 +55,7 @@ TEST_F(CancelledRequest, StopsARunningReadAndLetsAWriteEnd) {
     EXPECT_EQ(write.result().status, 503);
 }
 
-TEST_F(CancelledRequest, ResumesTheAwaitingOperationAtOnceAlsoWhenCancelledBeforeItStarts) {
+TEST_F(CancelledRequest, ResumesTheAwaitingOperationAtOnceAndSendsNothingOnceCancelled) {
     script(JSONObject{{"path", "/api/v1/accounts/policy"}, {"delayMs", 60000}});
     client.setCancellation(cancellation);
     QCoro::Task<SignupPolicy> waiting = client.signupPolicy();
@@ -61,8 +63,14 @@ TEST_F(CancelledRequest, ResumesTheAwaitingOperationAtOnceAlsoWhenCancelledBefor
     cancellation->cancel();
     EXPECT_EQ(failureOf([&] { awaitTask(std::move(waiting)); }), APIError::cancelled());
 
-    // Once cancelled, a request of the same client ends as it starts.
+    // Once cancelled, a request of the same client ends as it starts, a write too, and none is sent.
     EXPECT_EQ(failureOf([&] { awaitTask(client.signupPolicy()); }), APIError::cancelled());
+    EXPECT_EQ(failureOf([&] {
+                  awaitTask(client.putItem("token", VaultID::newID(), "{}", std::nullopt, std::nullopt));
+              }),
+              APIError::cancelled());
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(requests().size(), 1);
 }
 
 } // namespace

@@ -114,17 +114,39 @@ TEST_F(HeldSave, AHeldSaveOverAnotherDevicesEditIsKeptAsAConflictCopy) {
     EXPECT_EQ(find(*vault, seen["Bank (conflict copy)"].id), seen["Bank (conflict copy)"]);
 }
 
-TEST_F(HeldSave, AHeldSaveThatStillFailsIsDroppedAndTheNoticeNamesIt) {
+// A busy server, or none at all, is met again later: the write waits for the next sync.
+TEST_F(HeldSave, AHeldSaveThatMeetsABusyServerAgainWaitsForTheNextSync) {
     auto vault = unlockedEngine(storage);
     VaultItem typed = save(*vault, newLogin("Bank")).item;
     typed.login->password = "typed";
-    troubleUploadsOf(typed.id, unavailable, 0);
+    troubleUploadsOf(typed.id, unavailable, 2); // the upload the lock left alone, and its resend
+    saveAndLock(*vault, typed);
+
+    unlockAndSync(*vault);
+    EXPECT_FALSE(vault->notice());
+    EXPECT_EQ(storage->load()->heldWrites.size(), 1);
+    EXPECT_EQ(find(*vault, typed.id)->login->password, "first");
+
+    awaitTask(vault->sync());
+    EXPECT_FALSE(vault->notice());
+    EXPECT_TRUE(storage->load()->heldWrites.isEmpty());
+    EXPECT_EQ(find(*vault, typed.id)->login->password, "typed");
+    EXPECT_EQ(elsewhere()["Bank"].login->password, "typed");
+}
+
+// A refusal that another attempt would meet again ends the write, and the notice names the item.
+TEST_F(HeldSave, AHeldSaveTheServerRefusesIsDroppedAndTheNoticeNamesIt) {
+    auto vault = unlockedEngine(storage);
+    VaultItem typed = save(*vault, newLogin("Bank")).item;
+    typed.login->password = "typed";
+    troubleUploadsOf(
+        typed.id, R"("status": 400, "body": {"error": {"code": "bad_request", "message": "Refused."}})", 0);
     saveAndLock(*vault, typed);
 
     unlockAndSync(*vault);
     EXPECT_EQ(vault->notice(), "\u201C"
                                "Bank\u201D was not saved: the vault locked during the save, and saving it "
-                               "again afterwards failed. Busy.");
+                               "again afterwards failed. Refused.");
     EXPECT_TRUE(storage->load()->heldWrites.isEmpty());
     EXPECT_EQ(find(*vault, typed.id)->login->password, "first");
     server.clearScripts();
