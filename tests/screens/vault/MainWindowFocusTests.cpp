@@ -103,11 +103,14 @@ TEST_F(MainWindowFocus, TheListShowsItsFocusOnTheRowTheArrowKeysMove) {
     state->setSelectedItemID(std::nullopt); // the focus waits on the row the down arrow selects
     EXPECT_EQ(view->focusedRow(), 0);
 
-    // A click gives the list the focus, but not the keyboard's: no row shows it.
+    // A click gives the list the focus, but not the keyboard's: no row shows it, until a key moves
+    // the selection.
     const QRect row = view->visualRect(view->listModel().index(selected));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
     ASSERT_TRUE(view->hasFocus());
     EXPECT_EQ(view->focusedRow(), std::nullopt);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+    EXPECT_EQ(view->focusedRow(), selected + 1);
 }
 
 TEST_F(MainWindowFocus, RendersTheFocusOnTheDetailsActions) {
