@@ -24,7 +24,6 @@ QList<QWidget*> inScreenOrder(const QWidget& parent) {
     QList<QWidget*> ordered;
     if (const QLayout* layout = parent.layout())
         collectLaidOut(*layout, ordered);
-    ordered.removeIf([&parent](const QWidget* widget) { return widget->parentWidget() != &parent; });
     for (QObject* child : parent.children())
         if (auto* widget = qobject_cast<QWidget*>(child); widget && !ordered.contains(widget))
             ordered.append(widget);

@@ -30,8 +30,8 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     return found;
 }
 
-// The first fields of an X Input 2 device event, as the X server sends them: a press of a button
-// where the pointer is reported so (Qt asks for it so when the server has the extension).
+// The head of an X Input 2 device event as it arrives: where the server has that extension, Qt
+// takes the pointer's buttons through it, and a press comes so rather than as a core event.
 struct InputDeviceEvent {
     uint8_t responseType, extension;
     uint16_t sequence;
