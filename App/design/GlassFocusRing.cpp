@@ -8,8 +8,6 @@
 #include <QFocusEvent>
 #include <QPainter>
 
-#include <cmath>
-
 namespace quiventra {
 
 namespace {
@@ -57,7 +55,6 @@ std::optional<bool> GlassFocusRing::showsFor(Qt::FocusReason reason) {
 }
 
 QMargins GlassFocusRing::reach() const {
-    const int outset = static_cast<int>(std::ceil(gap + width));
     return {outset, outset, outset, outset};
 }
 

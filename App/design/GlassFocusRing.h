@@ -28,6 +28,10 @@ public:
     };
 
     static constexpr double gap = 1.5, width = 2;
+    // The whole points a ring reaches outside its control: the room a scroll view, which cuts off
+    // what leaves its viewport, keeps around the controls in it.
+    static constexpr int outset = 4;
+    static_assert(outset >= gap + width);
 
     // A radius of at least half the short side: the ring of a capsule.
     static constexpr double capsule = 1e6;

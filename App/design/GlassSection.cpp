@@ -44,6 +44,7 @@ void GlassSection::insertRow(int index, QWidget* row) {
     m_card->contentLayout()->insertWidget(2 * index, divider);
     m_rows.insert(index, Row{row, holder, divider});
     relayout();
+    emit rowsChanged();
 }
 
 void GlassSection::removeRow(QWidget* row) {
@@ -58,6 +59,7 @@ void GlassSection::removeRow(QWidget* row) {
     removed.holder->setParent(nullptr);
     removed.holder->deleteLater();
     relayout();
+    emit rowsChanged();
 }
 
 void GlassSection::setRowVisible(QWidget* row, bool visible) {

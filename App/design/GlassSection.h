@@ -34,6 +34,10 @@ public:
     void setFooter(QWidget* footer);
     int rowCount() const { return int(m_rows.size()); }
 
+signals:
+    // A row came or went.
+    void rowsChanged();
+
 private:
     struct Row {
         QWidget* content;

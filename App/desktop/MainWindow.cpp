@@ -9,6 +9,8 @@
 #include "App/model/MacState.h"
 #include "App/model/ToastCenter.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 
 namespace quiventra {
@@ -46,6 +48,10 @@ void MainWindow::vaultStateChanged() {
     const VaultClient::State now = m_app.vault().state();
     if (now == VaultClient::State::unlocked)
         return;
+    // Every open menu goes, the menu bar's too: their entries act on the vault that just closed.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(window); menu && menu->isVisible())
+            menu->close();
     m_state.clearSensitive();
     if (now == VaultClient::State::loggedOut) {
         m_state.setSelectedItemID(std::nullopt);

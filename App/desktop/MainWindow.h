@@ -12,8 +12,8 @@ class MacState;
 
 // The main window "main": the root view with the menu commands. When it closes, the vault locks
 // under the "close" policy and the window state's secrets go unless the vault stayed unlocked; when
-// the vault leaves the unlocked state, they go at once, and a sign-out also clears the selection and
-// the filter.
+// the vault leaves the unlocked state, they go at once with every open menu, and a sign-out also
+// clears the selection and the filter.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 

@@ -78,6 +78,12 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment,
     QApplication::setQuitOnLastWindowClosed(false);
     if (!m_menuBarExtra)
         QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &quitGuard, quit, Qt::QueuedConnection);
+    // A sheet keeps its window from closing; closing the main window as the last one still asks to
+    // quit, which a save under way in the sheet holds until it ends.
+    m_blockedWindowInput = std::make_unique<BlockedWindowInput>([this, quit](QWidget* window) {
+        if (window == m_mainWindow.get() && !m_menuBarExtra && !m_settingsWindow->isVisible())
+            quit();
+    });
     m_mainWindow->show();
     if (sources)
         m_afterFirstPaint = std::make_unique<AfterFirstPaint>(
@@ -104,6 +110,7 @@ QuiventraMacApp::~QuiventraMacApp() {
     if (const auto& session = m_app->vault().configuration().session)
         session->close();
     // The scenes go before the objects they show.
+    m_blockedWindowInput.reset();
     m_afterFirstPaint.reset();
     m_menuBarExtra.reset();
     m_mainWindow.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/desktop/AfterFirstPaint.h"
+#include "App/desktop/BlockedWindowInput.h"
 #include "App/desktop/MacActivityMonitor.h"
 #include "App/desktop/MainWindow.h"
 #include "App/desktop/MenuBarExtra.h"
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<SettingsWindow> m_settingsWindow;
     std::unique_ptr<MenuBarExtra> m_menuBarExtra;
     std::unique_ptr<AfterFirstPaint> m_afterFirstPaint;
+    std::unique_ptr<BlockedWindowInput> m_blockedWindowInput;
 };
 
 } // namespace quiventra

@@ -1,8 +1,9 @@
 // The item list of the main window over an unlocked vault of 10,000 items of about 1 KiB: building
 // its model from the engine, switching the sidebar filter, one keystroke in the search box through
 // to the redrawn list, and painting the rows in view. The list is the real column (model, view and
-// row delegate) in a window of the main window's smallest size, drawn off screen; every figure ends
-// with the list repainted, so the view's layout of the new rows is included.
+// row delegate) in a window of the main window's smallest size, drawn off screen, or on the X server
+// of $DISPLAY when QT_QPA_PLATFORM is xcb; every figure ends with the list repainted, so the view's
+// layout of the new rows is included.
 #include "bench/BenchGoal.h"
 #include "bench/engine/BenchAccount.h"
 #include "tests/security/ManualTimerSource.h"
@@ -21,6 +22,7 @@
 #include "QuiventraKit/security/SecureClipboard.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -80,13 +82,25 @@ struct Fixture : BenchAccount {
             throw std::runtime_error("the vault did not open with every item");
         list = std::make_unique<ItemListColumn>(*app, state);
         list->resize(336, 580);
-        list->setAttribute(Qt::WA_DontShowOnScreen);
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            list->setAttribute(Qt::WA_DontShowOnScreen);
         list->show();
+        list->view()->viewport()->installEventFilter(&paints);
         QApplication::processEvents();
     }
 
     // Draws the rows in view now, laying out what changed first, as the next frame would.
     void redraw() const { list->view()->viewport()->repaint(); }
+
+    // Counts the list's paints.
+    struct PaintCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                ++count;
+            return QObject::eventFilter(watched, event);
+        }
+    } paints;
 
     // Made on first use; released by main() while the application, which its widgets need, lives.
     static std::unique_ptr<Fixture>& slot() {
@@ -153,6 +167,34 @@ void BM_SearchKeystroke(benchmark::State& run) {
     fixture.state.setSearch(QString());
 }
 
+// The same keystroke through the event loop, as the program takes it: what the change asks to be
+// laid out and painted (a delayed layout, the updates the view and its rows post), until nothing is
+// left, with the list's paints per keystroke.
+void BM_SearchKeystrokeToScreen(benchmark::State& run) {
+    Fixture& fixture = Fixture::shared();
+    fixture.state.setFilter(VaultFilter::all());
+    fixture.state.setSearch(QStringLiteral("item 12"));
+    const auto settle = [] {
+        for (int pass = 0; pass < 3; ++pass)
+            QApplication::processEvents();
+    };
+    settle();
+    fixture.paints.count = 0;
+    bool typed = false;
+    StepTimes times;
+    for (auto _ : run) {
+        typed = !typed;
+        times.time([&] {
+            fixture.list->searchField()->setText(typed ? QStringLiteral("item 123")
+                                                       : QStringLiteral("item 12"));
+            settle();
+        });
+    }
+    run.counters["median_ms"] = times.median();
+    run.counters["paints_per_keystroke"] = double(fixture.paints.count) / double(run.iterations());
+    fixture.state.setSearch(QString());
+}
+
 // The engine's search alone for the longer query of each pair: the share of a keystroke that is not
 // the list's. Goal for the two-word query: a median within 1 ms.
 void BM_EngineSearch(benchmark::State& run) {
@@ -193,6 +235,7 @@ BENCHMARK(BM_SearchKeystroke)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_SearchKeystrokeToScreen)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_EngineSearch)
     ->ArgName("broad")
     ->Arg(0)
@@ -202,7 +245,8 @@ BENCHMARK(BM_EngineSearch)
 BENCHMARK(BM_PaintVisibleRows)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const BackgroundWorkScope backgroundWork;
     GlassFonts::registerFonts();

@@ -29,5 +29,8 @@ void tabTo(QWidget* control);
 // render of its window, and saves the control with its surroundings to the gallery as
 // <name>-dark.png and <name>-light.png.
 void expectWholeRing(QWidget* control, const QString& name);
+// The same for a text field given the focus from the keyboard: the accent edge every field shows
+// with the focus, just inside the middle of each side.
+void expectWholeFieldEdge(QWidget* field, const QString& name);
 
 } // namespace quiventra::test

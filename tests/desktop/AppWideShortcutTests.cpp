@@ -97,11 +97,11 @@ protected:
                  program->settingsWindow().present();
                  return active(&program->settingsWindow());
              }},
-            {"the File menu",
+            {"the menu bar's Item menu",
              [this] {
-                 auto* file = main().menuBar()->findChild<QMenu*>("menu.file");
-                 file->popup(main().mapToGlobal(QPoint(20, 20)));
-                 return file;
+                 auto* item = main().menuBar()->findChild<QMenu*>("menu.item");
+                 main().menuBar()->setActiveAction(item->menuAction());
+                 return item;
              }},
             {"an item's menu",
              [this] {
@@ -149,11 +149,11 @@ protected:
 } // namespace
 
 // Ctrl+L locks from wherever the keyboard is, and the lock leaves what the idle lock leaves: the
-// sheets and questions over the vault close, with their requests; an app-wide alert, the settings
-// window and a menu of the window stay. An item's menu, which holds the item's secrets, closes.
+// sheets and questions over the vault close, with their requests, and so does every menu, the menu
+// bar's and an item's, which holds the item's secrets; an app-wide alert and the settings window
+// stay.
 TEST_F(AppWideKeys, CtrlLLocksOverEverySheetQuestionAlertAndMenuAsTheIdleLockDoes) {
-    const QMap<QString, bool> staysShown{
-        {"the sync notice", true}, {"the settings window", true}, {"the File menu", true}};
+    const QMap<QString, bool> staysShown{{"the sync notice", true}, {"the settings window", true}};
     for (const Place& place : places()) {
         SCOPED_TRACE(place.name);
         std::optional<Outcome> idle;

@@ -1,5 +1,6 @@
 #include "App/screens/editor/ItemEditorView.h"
 
+#include "App/design/FocusOrder.h"
 #include "App/design/GlassField.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassForm.h"
@@ -81,6 +82,10 @@ ItemEditorView::ItemEditorView(AppModel& model, EditorRequest request, SheetMake
     connect(m_model, &ItemEditorModel::showGeneratorChanged, this, &ItemEditorView::followGenerator);
     connect(m_model, &ItemEditorModel::finished, this, &QDialog::accept);
     connect(&model.quitGuard(), &QuitGuard::quitPendingChanged, this, &ItemEditorView::refresh);
+    // A row added or made again takes its place in the Tab order, not the last one.
+    for (GlassSection* section : m_form->findChildren<GlassSection*>())
+        connect(section, &GlassSection::rowsChanged, this, [this] { FocusOrder::followTree(*this); });
+    FocusOrder::followTree(*this);
     refresh();
 }
 

@@ -1,5 +1,6 @@
 #include "App/screens/editor/SecretEditorRow.h"
 
+#include "App/design/FocusOrder.h"
 #include "App/design/GlassField.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassIconButton.h"
@@ -59,6 +60,7 @@ void SecretEditorRow::buildField() {
     m_field->setAccessibleName(m_label);
     m_row->insertWidget(0, m_field, 1);
     EditorFields::setEye(*m_eye, m_revealed, m_noun);
+    FocusOrder::followTree(*window()); // the new field keeps its place before the eye
     if (hadFocus)
         m_field->setFocus();
 }

@@ -35,9 +35,9 @@ TrimSwatch::TrimSwatch(const QString& name, std::optional<TrimColor> color, QWid
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    GlassFocusRing::attach(this, [this] {
-        return GlassFocusRing::Shape{QRectF((width() - box) / 2, 0, box, box), GlassFocusRing::capsule};
-    });
+    // Around the whole swatch, its name too: a ring round the disc alone would look like the
+    // selection's.
+    GlassFocusRing::attach(this, focusRadius);
     repaintOnGlassChanges(this);
 }
 

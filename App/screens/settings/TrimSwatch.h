@@ -16,6 +16,7 @@ class TrimSwatch : public QAbstractButton {
 public:
     static constexpr double disc = 34, ringGap = 4, ringWidth = 2, nameSpacing = 6, checkSize = 13;
     static constexpr double box = disc + 2 * ringGap; // the disc with its ring and the space around
+    static constexpr double focusRadius = 10;
 
     // `color` none is Mono.
     TrimSwatch(const QString& name, std::optional<TrimColor> color, QWidget* parent = nullptr);

@@ -50,12 +50,20 @@ void ItemListView::syncSelection() {
     const int row = selected ? m_model.rowOf(*selected) : -1;
     if (row < 0) {
         selectionModel()->clear();
-        viewport()->update(); // the focus may go to the first row
-        return;
-    }
-    const QModelIndex index = m_model.index(row);
-    if (!selectionModel()->isSelected(index))
+    } else if (const QModelIndex index = m_model.index(row); !selectionModel()->isSelected(index)) {
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    }
+    followFocusedRow(); // with no row selected, the ring waits on the first
+}
+
+void ItemListView::followFocusedRow() {
+    const std::optional<int> now = focusedRow();
+    if (now == m_ringRow)
+        return;
+    for (const std::optional<int>& row : {m_ringRow, now})
+        if (row && *row < m_model.rowCount())
+            update(m_model.index(*row));
+    m_ringRow = now;
 }
 
 std::optional<int> ItemListView::focusedRow() const {
@@ -71,14 +79,14 @@ void ItemListView::focusInEvent(QFocusEvent* event) {
     if (const std::optional<bool> shows = GlassFocusRing::showsFor(event->reason()))
         m_keyboardFocus = *shows;
     QListView::focusInEvent(event);
-    viewport()->update();
+    followFocusedRow();
 }
 
 void ItemListView::focusOutEvent(QFocusEvent* event) {
     if (GlassFocusRing::showsFor(event->reason()).has_value())
         m_keyboardFocus = false;
     QListView::focusOutEvent(event);
-    viewport()->update();
+    followFocusedRow();
 }
 
 void ItemListView::move(ItemListColumnRules::Direction direction) {
@@ -99,15 +107,23 @@ void ItemListView::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
+    // A key the list acts on shows where its focus is, also when a click gave it the focus.
+    const auto fromKeyboard = [this] {
+        m_keyboardFocus = true;
+        followFocusedRow();
+    };
     switch (event->key()) {
     case Qt::Key_Up:
+        fromKeyboard();
         move(Direction::up);
         break;
     case Qt::Key_Down:
+        fromKeyboard();
         move(Direction::down);
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:
+        fromKeyboard();
         scrollToSelection();
         break;
     case Qt::Key_Return:
@@ -135,6 +151,7 @@ void ItemListView::mousePressEvent(QMouseEvent* event) {
     }
     setFocus(Qt::MouseFocusReason);
     m_keyboardFocus = false; // the list may have had it already: a click shows it no longer
+    followFocusedRow();
     m_state.setSelectedItemID(m_model.itemAt(index.row()).id);
     QListView::mousePressEvent(event);
     syncSelection();

@@ -3,6 +3,7 @@
 #include "App/design/BrandMark.h"
 #include "App/design/FocusOrder.h"
 #include "App/design/GlassDivider.h"
+#include "App/design/GlassFocusRing.h"
 #include "App/design/GlassFonts.h"
 #include "App/design/GlassIconButton.h"
 #include "App/design/GlassNavRow.h"
@@ -54,9 +55,15 @@ VaultSidebar::VaultSidebar(AppModel& app, MacState& state, QWidget* parent)
     : GlassPanel(radius, padding, true, parent), m_app(app), m_state(state), m_rules(app.vault(), state),
       m_scroll(new QScrollArea), m_syncCard(new SyncStatusCard(app)) {
     setObjectName(QStringLiteral("sidebar"));
+    // The rows' scroll area reaches a ring's room beyond the padding on each side, and its rows keep
+    // that room inside it, so that the viewport cuts no row's ring; the rows stand where the padding
+    // puts them.
+    constexpr int ring = GlassFocusRing::outset;
+    const int inset = static_cast<int>(padding);
     QVBoxLayout* layout = contentLayout();
+    layout->setContentsMargins(inset - ring, inset, inset - ring, inset);
     layout->setSpacing(0);
-    layout->addWidget(makeTitleRow());
+    layout->addWidget(padded(makeTitleRow(), QMargins(ring, 0, ring, 0)));
 
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFocusPolicy(Qt::NoFocus); // its rows take the focus, and show it
@@ -67,8 +74,8 @@ VaultSidebar::VaultSidebar(AppModel& app, MacState& state, QWidget* parent)
     m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(m_scroll, 1);
-    layout->addSpacing(10);
-    layout->addWidget(m_syncCard);
+    layout->addSpacing(10 - ring);
+    layout->addWidget(padded(m_syncCard, QMargins(ring, 0, ring, 0)));
 
     const VaultClient& vault = m_app.vault();
     connect(&vault, &VaultClient::vaultsChanged, this, &VaultSidebar::rebuildRows);
@@ -81,7 +88,7 @@ VaultSidebar::VaultSidebar(AppModel& app, MacState& state, QWidget* parent)
 QWidget* VaultSidebar::makeTitleRow() {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(6, 4, 0, 12);
+    layout->setContentsMargins(6, 4, 0, 12 - GlassFocusRing::outset);
     layout->setSpacing(10);
     layout->addWidget(new BrandMark(28));
     layout->addWidget(new GlassTitleLabel(
@@ -105,7 +112,8 @@ void VaultSidebar::rebuildRows() {
     auto* rows = new QWidget;
     rows->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(rows);
-    layout->setContentsMargins(0, 0, 0, 0);
+    constexpr int ring = GlassFocusRing::outset;
+    layout->setContentsMargins(ring, ring, ring, ring);
     layout->setSpacing(static_cast<int>(rowSpacing));
 
     addRow(layout, VaultFilter::all());

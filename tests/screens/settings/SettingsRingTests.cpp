@@ -4,6 +4,7 @@
 #include "tests/design/RingCheck.h"
 #include "tests/screens/settings/SettingsWindowFixture.h"
 
+#include "App/design/Glass.h"
 #include "App/design/GlassFocusRing.h"
 #include "App/design/VexoTheme.h"
 #include "App/screens/settings/TrimSwatch.h"
@@ -57,6 +58,25 @@ TEST_F(SettingsRing, TheRingOfAButtonThatFillsItsRowIsWhole) {
                     "focus-ring-settings-logout-to-change-server");
     open(MacSettingsTab::account);
     expectWholeRing(named<GlassButton>(*window, "settings.logout"), "focus-ring-settings-logout");
+}
+
+// The focus rings a swatch whole, its name too, which the selection's ring round the disc does not.
+TEST_F(SettingsRing, AFocusedSwatchIsRingedWholeUnlikeASelectedOne) {
+    open(MacSettingsTab::appearance);
+    auto* mono = named<TrimSwatch>(*window, "appearance.trim.mono");
+    auto* blue = named<TrimSwatch>(*window, "appearance.trim.blue");
+    ASSERT_TRUE(mono->isChecked() && !blue->isChecked());
+    expectWholeRing(blue, "focus-ring-trim-swatch");
+
+    const QImage picture = Gallery::render(*window, ColorScheme::dark);
+    const auto whereTheSelectionRingPasses = [&](TrimSwatch* swatch) {
+        const QPointF inSwatch((swatch->width() - TrimSwatch::box) / 2 + TrimSwatch::ringWidth / 2,
+                               TrimSwatch::box / 2);
+        return pixelAt(picture, QPointF(swatch->mapTo(window.get(), QPoint())) + inSwatch);
+    };
+    const ScopedAppearance dark(ColorScheme::dark);
+    EXPECT_TRUE(colorsNear(whereTheSelectionRingPasses(mono), Glass::current(GlassToken::t1), 8));
+    EXPECT_FALSE(colorsNear(whereTheSelectionRingPasses(blue), Glass::current(GlassToken::t1), 32));
 }
 
 // Each of these buttons is disabled by its own click, which hands the focus on with the reason Tab

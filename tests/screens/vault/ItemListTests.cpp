@@ -18,6 +18,19 @@ using namespace quiventra::test;
 
 namespace {
 
+// The list's row delegate, noting the rows it paints.
+class CountingRow : public ItemListRow {
+public:
+    using ItemListRow::ItemListRow;
+    mutable QList<int> painted;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        painted.append(index.row());
+        ItemListRow::paint(painter, option, index);
+    }
+};
+
 class ItemListTests : public MainWindowTest {
 protected:
     ItemListColumn& list() const { return *view->itemList(); }
@@ -281,4 +294,40 @@ TEST_F(ItemListTests, OneChangedItemMovesOnlyItsOwnRow) {
     EXPECT_EQ(listedNames(), QStringList({"Aaron", "Anna", "Mail"}));
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(list().countText(), "3 items");
+}
+
+// The rows are drawn again only where they change: a search keystroke lists the rows anew and paints
+// each once, and the focus ring moving paints the rows it leaves and reaches.
+TEST_F(ItemListTests, AChangePaintsOnlyTheRowsItTouchesOnce) {
+    for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel"})
+        storedLogin(name);
+    showMainView();
+    auto* counting =
+        new CountingRow([view = &rows()](int row) { return view->focusedRow() == row; }, &rows());
+    rows().setItemDelegate(counting);
+    // Every update asked for (and the delayed layout of new rows) painted.
+    const auto settle = [] {
+        for (int pass = 0; pass < 3; ++pass)
+            QApplication::processEvents();
+    };
+    const auto paintedBy = [&](const std::function<void()>& change) {
+        settle();
+        counting->painted.clear();
+        change();
+        settle();
+        QList<int> painted = counting->painted;
+        std::sort(painted.begin(), painted.end());
+        return painted;
+    };
+
+    EXPECT_EQ(paintedBy([&] { QTest::keyClick(list().searchField(), Qt::Key_O); }),
+              QList<int>({0, 1, 2, 3, 4})); // Bravo, Echo, Foxtrot, Golf, Hotel
+    EXPECT_EQ(paintedBy([&] { QTest::keyClick(list().searchField(), Qt::Key_Backspace); }),
+              QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+
+    // The ring moving from the selected row to the first once nothing is selected.
+    rows().setFocus(Qt::TabFocusReason);
+    state->setSelectedItemID(model().itemAt(1).id);
+    ASSERT_EQ(rows().focusedRow(), 1);
+    EXPECT_EQ(paintedBy([&] { state->setSelectedItemID(std::nullopt); }), QList<int>({0, 1}));
 }

@@ -3,6 +3,7 @@
 // and actions (Shift+Tab back), with renders of the window with the focus on the row and on the
 // detail under <build>/gallery/. Also run on a private X server, where keys come through the window
 // system.
+#include "tests/design/RingCheck.h"
 #include "tests/design/TabWalk.h"
 #include "tests/screens/vault/MainWindowFixture.h"
 
@@ -102,11 +103,14 @@ TEST_F(MainWindowFocus, TheListShowsItsFocusOnTheRowTheArrowKeysMove) {
     state->setSelectedItemID(std::nullopt); // the focus waits on the row the down arrow selects
     EXPECT_EQ(view->focusedRow(), 0);
 
-    // A click gives the list the focus, but not the keyboard's: no row shows it.
+    // A click gives the list the focus, but not the keyboard's: no row shows it, until a key moves
+    // the selection.
     const QRect row = view->visualRect(view->listModel().index(selected));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
     ASSERT_TRUE(view->hasFocus());
     EXPECT_EQ(view->focusedRow(), std::nullopt);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+    EXPECT_EQ(view->focusedRow(), selected + 1);
 }
 
 TEST_F(MainWindowFocus, RendersTheFocusOnTheDetailsActions) {
@@ -145,4 +149,25 @@ TEST_F(MainWindowFocus, EveryTabStopOfTheFolderSheetAndTheDeleteQuestionShows) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(question));
     EXPECT_THAT(TabWalk(*question).unseen(), IsEmpty());
     question->reject();
+}
+
+TEST_F(MainWindowFocus, EverySidebarRowShowsItsWholeRing) {
+    // The first and last rows of the scrolled list, a row between, and the two add buttons.
+    for (const auto& [row, shot] : {std::pair{"sidebar.All Items", "focus-ring-sidebar-all-items"},
+                                    {"sidebar.My Vault", "focus-ring-sidebar-vault"},
+                                    {"sidebar.newVault", "focus-ring-sidebar-new-vault"},
+                                    {"sidebar.No Folder", "focus-ring-sidebar-no-folder"},
+                                    {"sidebar.newFolder", "focus-ring-sidebar-new-folder"}})
+        test::expectWholeRing(named(row), shot);
+}
+
+TEST_F(MainWindowFocus, TheFolderSheetsFieldShowsTheFocusOfEveryField) {
+    state->setFolderRequest(MacFolderRequest::make(std::nullopt, Vault::defaultID()));
+    QPointer<QDialog> sheet = window->findChild<MainView*>()->folderSheet();
+    ASSERT_TRUE(sheet);
+    // Once it shows, the sheet becomes the active window and puts the focus into its field.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == sheet; }));
+    ASSERT_TRUE(eventually([&] { return sheet->focusWidget() == &folderSheet(sheet)->field(); }));
+    test::expectWholeFieldEdge(&folderSheet(sheet)->field(), "focus-folder-sheet-name");
+    sheet->reject();
 }
