@@ -12,6 +12,8 @@
 #include "App/desktop/ProgramInstance.h"
 #include "App/desktop/UserRuntimeFolder.h"
 #include "App/screens/AlertDialog.h"
+#include "tests/support/ReachableTemporaryDir.h"
+#include "tests/support/ScopedVariable.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,6 +48,8 @@ void PrintTo(ProgramInstance::Claim::Outcome outcome, std::ostream* out) {
 
 using namespace quiventra;
 using quiventra::test::Gallery;
+using quiventra::test::ReachableTemporaryDir;
+using quiventra::test::ScopedVariable;
 using Outcome = ProgramInstance::Claim::Outcome;
 
 namespace {
@@ -53,29 +57,6 @@ namespace {
 // Long enough for a holder on this thread's event loop to answer; a start that finds no answer
 // gives up after it.
 constexpr std::chrono::milliseconds briefReach{300};
-
-// An environment variable set (or removed, for a null value) while it lives.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const QString& value) : m_name(name), m_saved(qgetenv(name)) {
-        m_wasSet = qEnvironmentVariableIsSet(name);
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, QFile::encodeName(value));
-    }
-    ~ScopedVariable() {
-        if (m_wasSet)
-            qputenv(m_name, m_saved);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_saved;
-    bool m_wasSet = false;
-};
 
 // Everything this process writes to stderr while it lives.
 class StderrCapture {
@@ -279,20 +260,23 @@ TEST(LockFileHolderOfAnotherProcess, ALiveProgramThatIsNotDumpableIsToldLive) {
                 _exit(127);
         });
     };
-    QTemporaryDir folder;
+    const ReachableTemporaryDir folder;
+    // A copy the unprivileged user can run, wherever the build tree lies.
+    const QString probe = folder.filePath(QStringLiteral("lock_holder_probe"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUIVENTRA_LOCK_HOLDER_PROBE), probe));
     if (geteuid() == 0)
         ASSERT_EQ(::chown(QFile::encodeName(folder.path()), unprivileged, unprivileged), 0);
     const QString lock = folder.filePath(QStringLiteral("Quiventra.lock"));
     const auto judged = [&] {
         QProcess judge;
         asUnprivileged(judge);
-        judge.start(QStringLiteral(QUIVENTRA_LOCK_HOLDER_PROBE), {QStringLiteral("judge"), lock});
+        judge.start(probe, {QStringLiteral("judge"), lock});
         EXPECT_TRUE(judge.waitForFinished(30000));
         return judge.readAllStandardOutput().trimmed();
     };
     QProcess holder;
     asUnprivileged(holder);
-    holder.start(QStringLiteral(QUIVENTRA_LOCK_HOLDER_PROBE), {QStringLiteral("hold"), lock});
+    holder.start(probe, {QStringLiteral("hold"), lock});
     ASSERT_TRUE(holder.waitForStarted(30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return holder.canReadLine(); }, 30000));
     ASSERT_EQ(holder.readLine(), "held\n");

@@ -7,6 +7,8 @@
 #include "tests/support/EnclaveHelper.h"
 #include "tests/support/FailureCode.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ReachableTemporaryDir.h"
+#include "tests/support/ScopedVariable.h"
 #include "tests/support/TestKeys.h"
 
 #include <QDBusMessage>
@@ -142,6 +144,19 @@ TEST_F(EnclaveHelperTest, StartsAsItsUnitHasItAndKeepsEachKeyInAFileOnlyItsUserR
     enclave.deleteKey(key.dataRepresentation);
     enclave.deleteKey(key.dataRepresentation); // gone already: fine
     EXPECT_EQ(keyFiles(), QStringList{QString::fromLatin1(second.dataRepresentation.toHex())});
+}
+
+// Under a TMPDIR that only the test's user may enter, as mktemp makes one, the helper's user still
+// reaches its program and its folder.
+TEST(EnclaveHelperPrivateTemporaryDirTest, StartsAndKeepsAKeyUnderATemporaryDirOthersCannotEnter) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the helper runs as a user of its own only where the tests run as root";
+    const QTemporaryDir own;
+    ASSERT_EQ(modeOf(own.path()), 0700u);
+    const quiventra::test::ScopedVariable privateTemporary("TMPDIR", own.path());
+    EnclaveHelper helper;
+    DBusSecureEnclave enclave([&] { return helper.connection(); });
+    EXPECT_EQ(enclave.createKey().dataRepresentation.size(), 32);
 }
 
 // Not dumpable: /proc shows the files of such a process as root's, whatever user it runs as, and
@@ -340,7 +355,7 @@ TEST_F(EnclaveHelperTest, AnotherUserCannotUseOrDeleteTheKey) {
     const SecureEnclave::CreatedKey key = enclave.createKey();
 
     // A copy the other user can run, wherever the build tree lies.
-    QTemporaryDir shared;
+    quiventra::test::ReachableTemporaryDir shared;
     const QString probePath = shared.filePath("enclave_probe");
     ASSERT_TRUE(QFile::copy(QUIVENTRA_ENCLAVE_PROBE, probePath));
     const auto readAndRun = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |

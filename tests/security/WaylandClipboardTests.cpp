@@ -14,7 +14,9 @@
 #include <QRasterWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/un.h>
 
 using namespace quiventra;
 
@@ -27,6 +29,19 @@ QGuiApplication* app = nullptr;
 int argc = 1;
 char name[] = "test_security_wayland";
 char* argv[] = {name, nullptr};
+
+const QString socketName = QStringLiteral("wayland-test");
+
+// XDG_RUNTIME_DIR for Weston and its clients: in TMPDIR where a socket's address has room for the
+// path of Weston's socket in it, else (under a long TMPDIR) in the system's temporary folder.
+QTemporaryDir* newRuntimeFolder() {
+    auto* folder = new QTemporaryDir;
+    if (QFile::encodeName(QDir(folder->path()).filePath(socketName)).size() <
+        qsizetype(sizeof(sockaddr_un::sun_path)))
+        return folder;
+    delete folder;
+    return new QTemporaryDir(QString::fromLocal8Bit(P_tmpdir) + QStringLiteral("/wayland-XXXXXX"));
+}
 
 bool eventually(const std::function<bool()>& condition) {
     return QTest::qWaitFor(condition, 15000);
@@ -56,7 +71,7 @@ class WaylandClipboard : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(x11.start("800x600x24")) << "Xvfb did not start";
-        runtime = new QTemporaryDir;
+        runtime = newRuntimeFolder();
         QFile::setPermissions(runtime->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime->path().toLocal8Bit());
         weston = new QProcess;
@@ -67,11 +82,11 @@ protected:
         weston->setStandardErrorFile(QProcess::nullDevice());
         weston->start(QStringLiteral("weston"),
                       {QStringLiteral("--backend=x11-backend.so"), QStringLiteral("--use-pixman"),
-                       QStringLiteral("--socket=wayland-test"), QStringLiteral("--idle-time=0")});
+                       QStringLiteral("--socket=") + socketName, QStringLiteral("--idle-time=0")});
         ASSERT_TRUE(weston->waitForStarted()) << "weston did not start";
-        const QString socket = QDir(runtime->path()).filePath(QStringLiteral("wayland-test"));
+        const QString socket = QDir(runtime->path()).filePath(socketName);
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 15000)) << "no Wayland socket";
-        qputenv("WAYLAND_DISPLAY", "wayland-test");
+        qputenv("WAYLAND_DISPLAY", QFile::encodeName(socketName));
         qputenv("QT_QPA_PLATFORM", "wayland");
         app = new QGuiApplication(argc, argv);
     }

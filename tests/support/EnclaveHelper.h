@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tests/support/PolkitMock.h"
+#include "tests/support/ReachableTemporaryDir.h"
 
-#include <QTemporaryDir>
 #include <memory>
 #include <sys/types.h>
 
@@ -12,7 +12,8 @@ namespace quiventra::test {
 // Polkit: the bus starts the helper on the first call the way its shipped systemd unit has it run:
 // its ExecStart= command, as a user of its own that stands in for User= (where the test runs as
 // root; else as the test's user), with $STATE_DIRECTORY a folder of that user made as systemd makes
-// the unit's StateDirectory= (below a temporary stand-in for /var/lib). The helper ends with the bus.
+// the unit's StateDirectory= (below a temporary stand-in for /var/lib that the helper's user can
+// reach under any TMPDIR). The helper ends with the bus.
 class EnclaveHelper {
 public:
     EnclaveHelper();
@@ -29,7 +30,7 @@ public:
     uint processId() const;
 
 private:
-    QTemporaryDir m_dir;
+    ReachableTemporaryDir m_dir;
     QString m_stateDirectory;
     uid_t m_user = 0;
     std::unique_ptr<PolkitMock> m_polkit;
