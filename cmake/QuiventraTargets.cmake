@@ -13,19 +13,23 @@ function(quiventra_precompile target)
     target_precompile_headers(${target} PRIVATE ${ARGN})
 endfunction()
 
+# The line a test program prints after a run that skipped tests and failed none (tests/support/AllTests.h).
+set(QUIVENTRA_SKIPPED_MARK "Some tests were skipped, none failed")
+
 # quiventra_add_test(NAME <area> LABELS <labels...> SOURCES <files...> LIBS <targets...> [PCH <headers...>])
 # One GoogleTest executable per area, its cases discovered into ctest; PCH adds headers to precompile.
 function(quiventra_add_test)
     cmake_parse_arguments(ARG "" "NAME" "LABELS;SOURCES;LIBS;PCH" ${ARGN})
     set(target test_${ARG_NAME})
     add_executable(${target} ${ARG_SOURCES})
-    # Tests of the server do not see the kit, so they get GoogleTest's own main() without Qt; those of
-    # the kit get one that ends the kit's background work before the process ends.
+    # Tests of the server do not see the kit, so they get a main() without Qt; those of the kit get one
+    # that ends the kit's background work before the process ends. Either marks a clean run that
+    # skipped tests, which alone ctest counts as skipped (tests/support/AllTests.h).
     if(QuiventraKit IN_LIST ARG_LIBS)
         target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock quiventra_kit_test_main)
         quiventra_precompile(${target} ${QUIVENTRA_TEST_PCH_HEADERS} ${ARG_PCH})
     else()
-        target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+        target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock quiventra_plain_test_main)
         quiventra_precompile(${target} ${QUIVENTRA_GTEST_PCH_HEADERS} ${ARG_PCH})
     endif()
     target_compile_definitions(${target} PRIVATE
@@ -33,7 +37,7 @@ function(quiventra_add_test)
         QUIVENTRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300 SKIP_REGULAR_EXPRESSION "${QUIVENTRA_SKIPPED_MARK}")
 endfunction()
 
 # quiventra_add_app_test(NAME <area> SOURCES <files...> LIBS <targets...>)
@@ -51,7 +55,8 @@ function(quiventra_add_app_test)
         QUIVENTRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS app TIMEOUT 300 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+        PROPERTIES LABELS app TIMEOUT 300 ENVIRONMENT QT_QPA_PLATFORM=offscreen
+            SKIP_REGULAR_EXPRESSION "${QUIVENTRA_SKIPPED_MARK}")
 endfunction()
 
 # quiventra_add_fuzzer(NAME <name> SOURCES <files...> LIBS <targets...> CORPUS <dir>)

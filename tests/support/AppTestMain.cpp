@@ -8,12 +8,12 @@
 // measure the machine.
 #include "QuiventraKit/engine/BackgroundWorkScope.h"
 #include "QuiventraKit/platform/ResourceBundle.h"
+#include "tests/support/AllTests.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -42,5 +42,5 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const quiventra::BackgroundWorkScope backgroundWork;
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return quiventra::test::runAllTests();
 }

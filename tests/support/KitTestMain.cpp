@@ -2,11 +2,10 @@
 // every task the tests left on the thread pool (the application object the tests make on first use
 // is never destroyed, so nothing else would wait for them).
 #include "QuiventraKit/engine/BackgroundWorkScope.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/AllTests.h"
 
 int main(int argc, char** argv) {
     const quiventra::BackgroundWorkScope backgroundWork;
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return quiventra::test::runAllTests();
 }
