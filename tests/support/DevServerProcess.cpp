@@ -34,7 +34,7 @@ constexpr const char* secretVariable = "QUIVENTRA_TEST_HOOK_SECRET";
 
 std::string makeDirectory() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quiventra-devserver-XXXXXX";
+    std::string pattern = std::string(tmp && *tmp ? tmp : P_tmpdir) + "/quiventra-devserver-XXXXXX";
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a temporary directory for the dev server");
     return pattern;
