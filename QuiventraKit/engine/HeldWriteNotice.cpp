@@ -1,29 +1,27 @@
 #include "QuiventraKit/engine/HeldWriteNotice.h"
 
+#include "QuiventraKit/engine/NoticeLabel.h"
+
 namespace quiventra::HeldWriteNotice {
 
 namespace {
 
 constexpr qsizetype namedAtMost = 3;
 
-QString quoted(const QString& name) {
-    return QStringLiteral("\u201C") + name + QStringLiteral("\u201D");
-}
-
 // What the sentence is about: an item by its name alone, as the other notices name items.
 QString subject(const Unsent& write) {
     switch (write.kind) {
     case HeldWrite::Kind::folder:
         return write.name.isEmpty() ? QStringLiteral("A folder")
-                                    : QStringLiteral("The folder ") + quoted(write.name);
+                                    : QStringLiteral("The folder ") + quotedName(write.name);
     case HeldWrite::Kind::vault:
         return write.name.isEmpty() ? QStringLiteral("A vault")
-                                    : QStringLiteral("The vault ") + quoted(write.name);
+                                    : QStringLiteral("The vault ") + quotedName(write.name);
     case HeldWrite::Kind::item:
     case HeldWrite::Kind::move:
         break;
     }
-    return write.name.isEmpty() ? QStringLiteral("This item") : quoted(write.name);
+    return noticeLabel(write.name);
 }
 
 QString single(const Unsent& write) {
@@ -54,7 +52,7 @@ QString text(const QList<Unsent>& unsent) {
     QStringList names;
     for (const Unsent& write : unsent) {
         if (!write.name.isEmpty() && names.size() < namedAtMost)
-            names.append(quoted(write.name));
+            names.append(quotedName(write.name));
     }
     QString text =
         QStringLiteral("%1 changes made on this device did not reach the server").arg(unsent.size());

@@ -4,6 +4,7 @@
 
 #include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/api/APIError.h"
+#include "QuiventraKit/engine/NoticeLabel.h"
 
 #include <QCoro/QCoroTask>
 #include <QFuture>
@@ -98,12 +99,6 @@ auto onceMoreAfterNetworkFailure(QPointer<const QObject> engine, APIClient clien
             throw;
     }
     co_return co_await whileAlive(engine, request(client));
-}
-
-// How a notice names an item: its name in typographic quotes, or "This item" when it has none.
-inline QString noticeLabel(const QString& itemName) {
-    return itemName.isEmpty() ? QStringLiteral("This item")
-                              : QStringLiteral("\u201C") + itemName + QStringLiteral("\u201D");
 }
 
 } // namespace quiventra
