@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuiventraKit/engine/VaultItemList.h"
+#include "QuiventraKit/engine/items/VaultItemList.h"
 #include "QuiventraKit/model/ItemType.h"
 #include "QuiventraKit/model/Vault.h"
 #include "QuiventraKit/model/VaultFolder.h"

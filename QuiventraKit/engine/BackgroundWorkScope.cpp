@@ -1,6 +1,6 @@
 #include "QuiventraKit/engine/BackgroundWorkScope.h"
 
-#include "QuiventraKit/engine/HeadReadAhead.h"
+#include "QuiventraKit/engine/cache/HeadReadAhead.h"
 
 #include <QThreadPool>
 

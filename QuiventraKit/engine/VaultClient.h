@@ -9,20 +9,20 @@
 #include "QuiventraKit/api/TwoFactorSetup.h"
 #include "QuiventraKit/crypto/SecretBytes.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
-#include "QuiventraKit/engine/CacheWriter.h"
-#include "QuiventraKit/engine/CachedVault.h"
-#include "QuiventraKit/engine/OrderedItems.h"
-#include "QuiventraKit/engine/PendingVerification.h"
-#include "QuiventraKit/engine/RegisterResult.h"
 #include "QuiventraKit/engine/RequestBackoff.h"
-#include "QuiventraKit/engine/SaveOutcome.h"
-#include "QuiventraKit/engine/SealedItems.h"
-#include "QuiventraKit/engine/SyncPaging.h"
-#include "QuiventraKit/engine/SyncResult.h"
-#include "QuiventraKit/engine/UnansweredUploads.h"
 #include "QuiventraKit/engine/VaultConfiguration.h"
-#include "QuiventraKit/engine/VaultItemList.h"
 #include "QuiventraKit/engine/VaultLimits.h"
+#include "QuiventraKit/engine/account/PendingVerification.h"
+#include "QuiventraKit/engine/account/RegisterResult.h"
+#include "QuiventraKit/engine/cache/CacheWriter.h"
+#include "QuiventraKit/engine/cache/CachedVault.h"
+#include "QuiventraKit/engine/items/OrderedItems.h"
+#include "QuiventraKit/engine/items/VaultItemList.h"
+#include "QuiventraKit/engine/sync/SyncPaging.h"
+#include "QuiventraKit/engine/sync/SyncResult.h"
+#include "QuiventraKit/engine/unlock/SealedItems.h"
+#include "QuiventraKit/engine/writes/SaveOutcome.h"
+#include "QuiventraKit/engine/writes/UnansweredUploads.h"
 #include "QuiventraKit/model/Vault.h"
 #include "QuiventraKit/model/VaultFolder.h"
 #include "QuiventraKit/model/VaultID.h"
@@ -53,8 +53,9 @@ template <typename T> struct Attempt;
 // snapshot and the decrypted model. Lives on the GUI thread; every property notifies only when its
 // value really changes (notice and recoveryCodesRemaining notify on every assignment).
 //
-// Spread by concern over VaultClient.cpp and one VaultClient<Concern>.cpp per group of operations
-// (VaultClientSync.cpp, VaultClientItemSave.cpp, VaultClientUnlock.cpp, ...).
+// Spread by concern over VaultClient.cpp and one VaultClient<Concern>.cpp per group of operations,
+// in a folder per concern (sync/VaultClientSync.cpp, writes/VaultClientItemSave.cpp,
+// unlock/VaultClientUnlock.cpp, ...).
 class VaultClient : public QObject {
     Q_OBJECT
     Q_PROPERTY(State state READ state NOTIFY stateChanged)

@@ -2,9 +2,9 @@
 // (the Secret Service, Polkit, the enclave helper, the system clipboard, the boot clock, curl) and the
 // application's engine configuration on them. Everything else receives these objects from here, or a fake.
 #include "QuiventraKit/api/APIClient.h"
-#include "QuiventraKit/engine/FileVaultStorage.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/engine/VaultConfiguration.h"
+#include "QuiventraKit/engine/cache/FileVaultStorage.h"
 #include "QuiventraKit/platform/BootClockTimerSource.h"
 #include "QuiventraKit/platform/CurlHTTPTransport.h"
 #include "QuiventraKit/platform/DBusSecureEnclave.h"

@@ -6,9 +6,9 @@
 #include "QuiventraKit/crypto/AD.h"
 #include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
-#include "QuiventraKit/engine/FileVaultStorage.h"
-#include "QuiventraKit/engine/SyncMerge.h"
-#include "QuiventraKit/engine/VaultDecryption.h"
+#include "QuiventraKit/engine/cache/FileVaultStorage.h"
+#include "QuiventraKit/engine/sync/SyncMerge.h"
+#include "QuiventraKit/engine/unlock/VaultDecryption.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

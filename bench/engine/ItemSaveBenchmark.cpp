@@ -5,7 +5,7 @@
 // handing the snapshot to the writer).
 #include "BenchAccount.h"
 
-#include "QuiventraKit/engine/FileVaultStorage.h"
+#include "QuiventraKit/engine/cache/FileVaultStorage.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

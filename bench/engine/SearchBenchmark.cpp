@@ -5,8 +5,8 @@
 // and growth from 1,000 to 50,000 items no worse than linear, both sizes timed in the same run.
 #include "bench/BenchGoal.h"
 
-#include "QuiventraKit/engine/OrderedItems.h"
 #include "QuiventraKit/engine/VaultClient.h"
+#include "QuiventraKit/engine/items/OrderedItems.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a cache file; a snapshot that reads must write out and read back as an
 // equal snapshot (a token in clear excepted: it is never written) and write the same bytes again.
 #include "QuiventraKit/api/WireReader.h"
-#include "QuiventraKit/engine/CachedVault.h"
+#include "QuiventraKit/engine/cache/CachedVault.h"
 #include "QuiventraKit/model/json/JSONCodingError.h"
 #include "QuiventraKit/model/json/JSONValue.h"
 

@@ -1,7 +1,7 @@
 // Any bytes as the session file beside a good cache file: loading never throws and gives the cache's
 // snapshot, with at most the session fields taken from the file.
-#include "QuiventraKit/engine/CachedVault.h"
-#include "QuiventraKit/engine/FileVaultStorage.h"
+#include "QuiventraKit/engine/cache/CachedVault.h"
+#include "QuiventraKit/engine/cache/FileVaultStorage.h"
 #include "QuiventraKit/model/json/JSONValue.h"
 
 #include <QFile>

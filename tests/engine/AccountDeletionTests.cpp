@@ -1,6 +1,6 @@
 #include "AccountFixture.h"
 
-#include "QuiventraKit/engine/FileVaultStorage.h"
+#include "QuiventraKit/engine/cache/FileVaultStorage.h"
 #include "QuiventraKit/security/SessionTokenStore.h"
 
 #include <QCoreApplication>

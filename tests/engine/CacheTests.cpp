@@ -2,9 +2,9 @@
 #include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/api/WireReader.h"
-#include "QuiventraKit/engine/AtomicFile.h"
-#include "QuiventraKit/engine/FileVaultStorage.h"
-#include "QuiventraKit/engine/MemoryVaultStorage.h"
+#include "QuiventraKit/engine/cache/AtomicFile.h"
+#include "QuiventraKit/engine/cache/FileVaultStorage.h"
+#include "QuiventraKit/engine/cache/MemoryVaultStorage.h"
 #include "QuiventraKit/model/json/JSONCodingError.h"
 
 #include <QDir>

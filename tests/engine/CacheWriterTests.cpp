@@ -1,7 +1,7 @@
 #include "EngineTestSupport.h"
 
-#include "QuiventraKit/engine/CacheWriter.h"
-#include "QuiventraKit/engine/MemoryVaultStorage.h"
+#include "QuiventraKit/engine/cache/CacheWriter.h"
+#include "QuiventraKit/engine/cache/MemoryVaultStorage.h"
 
 #include <gtest/gtest.h>
 

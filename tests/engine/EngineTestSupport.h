@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QuiventraKit/api/Account.h"
-#include "QuiventraKit/engine/CachedVault.h"
+#include "QuiventraKit/engine/cache/CachedVault.h"
 #include "tests/support/AwaitTask.h"
 
 #include <QObject>

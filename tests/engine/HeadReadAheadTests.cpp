@@ -1,9 +1,9 @@
 #include "EngineTestSupport.h"
 #include "tests/support/QtPrinters.h"
 
-#include "QuiventraKit/engine/FileVaultStorage.h"
-#include "QuiventraKit/engine/HeadReadAhead.h"
-#include "QuiventraKit/engine/VaultStorage.h"
+#include "QuiventraKit/engine/cache/FileVaultStorage.h"
+#include "QuiventraKit/engine/cache/HeadReadAhead.h"
+#include "QuiventraKit/engine/cache/VaultStorage.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 #include "SealedRows.h"
 #include "tests/support/QtPrinters.h"
 
-#include "QuiventraKit/engine/HeldWriteNotice.h"
-#include "QuiventraKit/engine/RestoredServer.h"
+#include "QuiventraKit/engine/held/HeldWriteNotice.h"
+#include "QuiventraKit/engine/held/RestoredServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/support/QtPrinters.h"
 
-#include "QuiventraKit/engine/InputRules.h"
 #include "QuiventraKit/engine/ServerAddress.h"
+#include "QuiventraKit/engine/account/InputRules.h"
 
 #include <gtest/gtest.h>
 

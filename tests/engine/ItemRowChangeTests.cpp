@@ -2,8 +2,8 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ServerRequests.h"
 
-#include "QuiventraKit/engine/OrderedItems.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/engine/items/OrderedItems.h"
 
 #include <random>
 

@@ -2,9 +2,9 @@
 #include "tests/support/GnomeKeyring.h"
 #include "tests/support/QtPrinters.h"
 
-#include "QuiventraKit/engine/FileVaultStorage.h"
 #include "QuiventraKit/engine/ServerAddress.h"
 #include "QuiventraKit/engine/VaultClient.h"
+#include "QuiventraKit/engine/cache/FileVaultStorage.h"
 #include "QuiventraKit/security/SessionTokenStore.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "SignedInAccount.h"
 #include "tests/support/QtPrinters.h"
 
-#include "QuiventraKit/engine/FileVaultStorage.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/engine/cache/FileVaultStorage.h"
 
 #include <QDir>
 #include <QFile>

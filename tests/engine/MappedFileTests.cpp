@@ -1,4 +1,4 @@
-#include "QuiventraKit/engine/MappedFile.h"
+#include "QuiventraKit/engine/cache/MappedFile.h"
 
 #include <QTemporaryDir>
 

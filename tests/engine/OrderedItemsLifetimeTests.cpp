@@ -1,4 +1,4 @@
-#include "QuiventraKit/engine/OrderedItems.h"
+#include "QuiventraKit/engine/items/OrderedItems.h"
 
 #include <QFuture>
 #include <QSemaphore>

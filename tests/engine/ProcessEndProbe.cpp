@@ -5,7 +5,7 @@
 #include "tests/support/DevServerProcess.h"
 
 #include "QuiventraKit/api/APIClient.h"
-#include "QuiventraKit/engine/OrderedItems.h"
+#include "QuiventraKit/engine/items/OrderedItems.h"
 #include "QuiventraKit/platform/CurlHTTPTransport.h"
 
 #include <gtest/gtest.h>

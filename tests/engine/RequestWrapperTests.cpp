@@ -4,9 +4,9 @@
 #include "tests/support/ServerRequests.h"
 
 #include "QuiventraKit/api/APIClient.h"
-#include "QuiventraKit/engine/MemoryVaultStorage.h"
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/engine/cache/MemoryVaultStorage.h"
 #include "QuiventraKit/model/json/JSONValue.h"
 #include "QuiventraKit/security/MemoryBiometricKeyStore.h"
 #include "QuiventraKit/settings/DeviceInfo.h"

@@ -1,9 +1,9 @@
 #include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/api/APIError.h"
-#include "QuiventraKit/engine/PendingVerification.h"
-#include "QuiventraKit/engine/SyncResult.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/engine/account/PendingVerification.h"
+#include "QuiventraKit/engine/sync/SyncResult.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "QuiventraKit/engine/RowIdOrder.h"
+#include "QuiventraKit/engine/sync/RowIdOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "tests/support/QtPrinters.h"
 
-#include "QuiventraKit/engine/ByteScan.h"
-#include "QuiventraKit/engine/OrderedItems.h"
 #include "QuiventraKit/engine/VaultClient.h"
-#include "QuiventraKit/engine/WipedBuffer.h"
+#include "QuiventraKit/engine/items/ByteScan.h"
+#include "QuiventraKit/engine/items/OrderedItems.h"
+#include "QuiventraKit/engine/items/WipedBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/support/QtPrinters.h"
 
-#include "QuiventraKit/engine/OrderedItems.h"
 #include "QuiventraKit/engine/VaultClient.h"
+#include "QuiventraKit/engine/items/OrderedItems.h"
 
 #include <QFile>
 #include <QJsonArray>

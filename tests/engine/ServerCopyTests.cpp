@@ -1,7 +1,7 @@
 #include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/api/APIError.h"
-#include "QuiventraKit/engine/ServerCopy.h"
+#include "QuiventraKit/engine/writes/ServerCopy.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/api/APIClient.h"
-#include "QuiventraKit/engine/MemoryVaultStorage.h"
 #include "QuiventraKit/engine/VaultClient.h"
+#include "QuiventraKit/engine/cache/MemoryVaultStorage.h"
 #include "QuiventraKit/security/MemoryBiometricKeyStore.h"
 #include "QuiventraKit/security/MemorySessionTokenStore.h"
 #include "tests/support/AwaitTask.h"

@@ -3,8 +3,8 @@
 
 #include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/CryptoError.h"
-#include "QuiventraKit/engine/KeyChecks.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/engine/account/KeyChecks.h"
 #include "QuiventraKit/tools/TOTP.h"
 
 #include <QJsonDocument>

@@ -5,9 +5,9 @@
 
 #include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/crypto/Base64URL.h"
-#include "QuiventraKit/engine/KeyChecks.h"
-#include "QuiventraKit/engine/MemoryVaultStorage.h"
 #include "QuiventraKit/engine/VaultClient.h"
+#include "QuiventraKit/engine/account/KeyChecks.h"
+#include "QuiventraKit/engine/cache/MemoryVaultStorage.h"
 #include "QuiventraKit/security/MemoryBiometricKeyStore.h"
 #include "QuiventraKit/security/MemorySessionTokenStore.h"
 #include "tests/support/AwaitTask.h"

@@ -1,7 +1,7 @@
 #include "SealedRows.h"
 #include "tests/support/QtPrinters.h"
 
-#include "QuiventraKit/engine/SyncMerge.h"
+#include "QuiventraKit/engine/sync/SyncMerge.h"
 
 #include <gtest/gtest.h>
 

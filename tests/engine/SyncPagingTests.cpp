@@ -1,8 +1,8 @@
 #include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/api/APIError.h"
-#include "QuiventraKit/engine/SyncPaging.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/engine/sync/SyncPaging.h"
 #include "tests/support/AwaitTask.h"
 
 #include <QCoreApplication>

@@ -2,10 +2,10 @@
 #include "tests/support/QtPrinters.h"
 
 #include "QuiventraKit/api/APIClient.h"
-#include "QuiventraKit/engine/FileVaultStorage.h"
-#include "QuiventraKit/engine/MemoryVaultStorage.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/engine/cache/FileVaultStorage.h"
+#include "QuiventraKit/engine/cache/MemoryVaultStorage.h"
 #include "QuiventraKit/security/MemoryBiometricKeyStore.h"
 #include "QuiventraKit/security/SessionTokenStore.h"
 #include "QuiventraKit/settings/DeviceInfo.h"

@@ -1,7 +1,7 @@
 #include "SealedRows.h"
 #include "tests/support/QtPrinters.h"
 
-#include "QuiventraKit/engine/VaultDecryption.h"
+#include "QuiventraKit/engine/unlock/VaultDecryption.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "tests/support/PrivateBus.h"
 #include "tests/support/ServerRequests.h"
 
-#include "QuiventraKit/engine/FileVaultStorage.h"
+#include "QuiventraKit/engine/cache/FileVaultStorage.h"
 #include "QuiventraKit/platform/PolkitLocalAuthentication.h"
 #include "QuiventraKit/platform/VaultPaths.h"
 

@@ -6,7 +6,7 @@
 #include "App/design/GlassBackdrop.h"
 #include "App/design/GlassRoot.h"
 #include "QuiventraKit/api/APIError.h"
-#include "QuiventraKit/engine/MemoryVaultStorage.h"
+#include "QuiventraKit/engine/cache/MemoryVaultStorage.h"
 
 #include <QAbstractButton>
 #include <QApplication>

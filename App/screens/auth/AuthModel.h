@@ -2,7 +2,7 @@
 
 #include "App/model/AssignChanged.h"
 #include "QuiventraKit/api/SignupPolicy.h"
-#include "QuiventraKit/engine/RegisterResult.h"
+#include "QuiventraKit/engine/account/RegisterResult.h"
 #include "QuiventraKit/security/TimerSource.h"
 #include "QuiventraKit/tools/PasswordStrength.h"
 

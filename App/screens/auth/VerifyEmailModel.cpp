@@ -4,9 +4,9 @@
 #include "App/model/ErrorText.h"
 #include "App/model/Operation.h"
 #include "App/screens/auth/AuthModel.h"
-#include "QuiventraKit/engine/InputRules.h"
 #include "QuiventraKit/engine/VaultClient.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/engine/account/InputRules.h"
 
 namespace quiventra {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/model/AssignChanged.h"
-#include "QuiventraKit/engine/PendingVerification.h"
+#include "QuiventraKit/engine/account/PendingVerification.h"
 #include "QuiventraKit/security/TimerSource.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/model/VaultFilter.h"
-#include "QuiventraKit/engine/VaultItemList.h"
+#include "QuiventraKit/engine/items/VaultItemList.h"
 
 #include <QString>
 #include <optional>

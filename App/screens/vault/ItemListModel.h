@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/screens/vault/ItemListColumnRules.h"
-#include "QuiventraKit/engine/VaultItemList.h"
+#include "QuiventraKit/engine/items/VaultItemList.h"
 
 #include <QAbstractListModel>
 
