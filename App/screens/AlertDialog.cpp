@@ -52,14 +52,9 @@ AlertDialog::AlertDialog(Kind kind, Texts texts, const std::optional<QString>& d
 
     if (m_cancel)
         connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-    connect(m_action, &QAbstractButton::clicked, this, [this] {
-        m_chosen = true;
-        accept();
-    });
-    connect(this, &QDialog::finished, this, [this, onAction = std::move(onAction)] {
-        if (m_chosen && onAction)
-            onAction();
-    });
+    connect(m_action, &QAbstractButton::clicked, this, &QDialog::accept);
+    if (onAction)
+        connect(this, &QDialog::accepted, this, std::move(onAction));
 }
 
 // The picture beside the title and message, and the buttons below, the action last.

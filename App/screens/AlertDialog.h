@@ -24,10 +24,11 @@ class GlassText;
 // app's tile and its action ("confirm.action") as the primary default, after the button that
 // dismisses it ("confirm.cancel", chosen by Escape too) when it has one.
 //
-// Either reports its answer one way: `onAction` runs once the user chose the action, as the dialog
-// closes, before whatever is connected to finished() after it was made (the SheetSlot that presents
-// it); closed any other way, it runs nothing. The dialog deletes itself when it closes, however it
-// closes. Window-modal: open() it.
+// Either gives its answer one way, as its result: Accepted once the user chose the action, Rejected
+// however else it closed. `onAction` runs on an accepted answer, as the dialog closes, before whatever
+// is connected to finished() (the SheetSlot that presents it); one that acts on either answer reads
+// result() once the dialog finished. The dialog deletes itself when it closes, however it closes.
+// Window-modal: open() it.
 class AlertDialog : public QDialog {
     Q_OBJECT
 
@@ -82,7 +83,6 @@ private:
     GlassButton* m_action;
     GlassButton* m_cancel;
     GlassText* m_message = nullptr;
-    bool m_chosen = false;
 };
 
 } // namespace quiventra

@@ -123,7 +123,9 @@ TEST_F(AlertDialogTest, ReturnEscapeAndCancelCloseItAndOnlyTheActionRunsIt) {
              }}) {
         QPointer<AlertDialog> dialog = open();
         close(dialog);
-        EXPECT_FALSE(dialog && dialog->isVisible());
+        ASSERT_TRUE(dialog); // deleted later: its answer can still be read
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(dialog);
     }
@@ -132,7 +134,9 @@ TEST_F(AlertDialogTest, ReturnEscapeAndCancelCloseItAndOnlyTheActionRunsIt) {
     QPointer<AlertDialog> dialog = open();
     dialog->actionButton()->click();
     EXPECT_EQ(confirmed, 1);
-    EXPECT_FALSE(dialog && dialog->isVisible());
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
 
     // The action with the keyboard focus is what Return chooses.
     dialog = open();
