@@ -2,8 +2,6 @@
 
 #include "App/model/AppModel.h"
 
-#include <memory>
-
 namespace quiventra {
 
 namespace {
@@ -51,16 +49,14 @@ void AlertPresenter::refresh() {
 
 void AlertPresenter::present(AppAlerts::Kind kind) {
     const bool offer = kind == AppAlerts::Kind::biometricOffer;
-    // The action's callback runs as the alert closes, before the slot hears that it closed.
-    auto chosen = std::make_shared<bool>(false);
-    AlertDialog* alert = AlertDialog::makeAlert(
-        QString::fromLatin1(alertName(kind)),
-        {m_alerts.title(kind), m_alerts.message(kind),
-         offer ? QStringLiteral("Turn On") : QStringLiteral("OK")},
-        offer ? std::optional(QStringLiteral("Not Now")) : std::nullopt, [chosen] { *chosen = true; },
-        &m_host);
+    AlertDialog* alert =
+        AlertDialog::makeAlert(QString::fromLatin1(alertName(kind)),
+                               {m_alerts.title(kind), m_alerts.message(kind),
+                                offer ? QStringLiteral("Turn On") : QStringLiteral("OK")},
+                               offer ? std::optional(QStringLiteral("Not Now")) : std::nullopt, {}, &m_host);
     m_alertKind = kind;
-    m_alert.present(alert, [this, kind, chosen] { answered(kind, *chosen); });
+    // The slot deletes the alert only later: its answer can still be read.
+    m_alert.present(alert, [this, kind, alert] { answered(kind, alert->result() == QDialog::Accepted); });
 }
 
 void AlertPresenter::answered(AppAlerts::Kind kind, bool confirmed) {

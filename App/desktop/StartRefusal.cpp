@@ -85,7 +85,7 @@ void StartRefusal::report() const {
     alert->open();
     alert->layout()->activate();
     // Shown and laid out, the message's width is known, which the path is fitted to.
-    const auto* shown = alert->findChild<GlassText*>(QStringLiteral("confirm.message"));
+    const auto* shown = alert->findChild<GlassText*>(QStringLiteral("alert.message"));
     alert->setMessage(shownMessage(shown->font(), shown->width()));
     closed.exec();
 }

@@ -22,9 +22,9 @@ namespace {
 constexpr double pictureSize = 40, panelRadius = 16;
 constexpr int pictureSpacing = 16, textSpacing = 6, buttonsSpacing = 20, buttonSpacing = 8;
 
-GlassButton* makeButton(const QString& title, GlassButton::Kind kind, const char* name) {
+GlassButton* makeButton(const QString& title, GlassButton::Kind kind, const QString& name) {
     auto* button = new GlassButton(title, kind);
-    button->setObjectName(QString::fromLatin1(name));
+    button->setObjectName(name);
     // As in the platform's dialogs, Return clicks the button with the focus, else the default.
     button->setAutoDefault(true);
     return button;
@@ -39,11 +39,13 @@ AlertDialog::AlertDialog(Kind kind, Texts texts, const std::optional<QString>& d
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     if (kind == Kind::destructive) {
-        m_cancel = makeButton(QStringLiteral("Cancel"), GlassButton::Kind::primary, "confirm.cancel");
-        m_action = makeButton(m_texts.action, GlassButton::Kind::danger, "confirm.destructive");
+        m_cancel =
+            makeButton(QStringLiteral("Cancel"), GlassButton::Kind::primary, pieceName(kind, "cancel"));
+        m_action = makeButton(m_texts.action, GlassButton::Kind::danger, pieceName(kind, "destructive"));
     } else {
-        m_cancel = dismiss ? makeButton(*dismiss, GlassButton::Kind::secondary, "confirm.cancel") : nullptr;
-        m_action = makeButton(m_texts.action, GlassButton::Kind::primary, "confirm.action");
+        m_cancel =
+            dismiss ? makeButton(*dismiss, GlassButton::Kind::secondary, pieceName(kind, "cancel")) : nullptr;
+        m_action = makeButton(m_texts.action, GlassButton::Kind::primary, pieceName(kind, "action"));
     }
     // The default has the focus when the dialog opens; Escape rejects.
     (kind == Kind::destructive ? m_cancel : m_action)->setDefault(true);
@@ -52,14 +54,13 @@ AlertDialog::AlertDialog(Kind kind, Texts texts, const std::optional<QString>& d
 
     if (m_cancel)
         connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-    connect(m_action, &QAbstractButton::clicked, this, [this] {
-        m_chosen = true;
-        accept();
-    });
-    connect(this, &QDialog::finished, this, [this, onAction = std::move(onAction)] {
-        if (m_chosen && onAction)
-            onAction();
-    });
+    connect(m_action, &QAbstractButton::clicked, this, &QDialog::accept);
+    if (onAction)
+        connect(this, &QDialog::accepted, this, std::move(onAction));
+}
+
+QString AlertDialog::pieceName(Kind kind, const char* piece) {
+    return QLatin1String(kind == Kind::destructive ? "confirm." : "alert.") + QLatin1String(piece);
 }
 
 // The picture beside the title and message, and the buttons below, the action last.
@@ -69,10 +70,10 @@ GlassPanel* AlertDialog::makePanel(Kind kind) {
     texts->setSpacing(textSpacing);
     auto* title = new GlassText(m_texts.title, GlassFonts::sans(TextStyle::title3, FontWeight::semibold),
                                 GlassToken::t1);
-    title->setObjectName(QStringLiteral("confirm.title"));
+    title->setObjectName(pieceName(kind, "title"));
     texts->addWidget(title);
     m_message = new GlassText(m_texts.message, GlassFonts::sans(TextStyle::body), GlassToken::t2);
-    m_message->setObjectName(QStringLiteral("confirm.message"));
+    m_message->setObjectName(pieceName(kind, "message"));
     m_message->setLineSpacing(2);
     texts->addWidget(m_message);
 
@@ -84,7 +85,7 @@ GlassPanel* AlertDialog::makePanel(Kind kind) {
             new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), pictureSize, GlassToken::warning);
     else
         picture = new BrandMark(pictureSize);
-    picture->setObjectName(QStringLiteral("confirm.symbol"));
+    picture->setObjectName(pieceName(kind, "symbol"));
     top->addWidget(picture, 0, Qt::AlignTop);
     top->addLayout(texts, 1);
 

@@ -21,13 +21,16 @@ class GlassText;
 // bundled warning triangle in the scheme's warning colour and the buttons are "Cancel"
 // ("confirm.cancel"), the default that Return and Escape choose too, which only closes it, and the
 // action in the danger style ("confirm.destructive"). An alert, where nothing is destroyed, shows the
-// app's tile and its action ("confirm.action") as the primary default, after the button that
-// dismisses it ("confirm.cancel", chosen by Escape too) when it has one.
+// app's tile and its action ("alert.action") as the primary default, after the button that dismisses
+// it ("alert.cancel", chosen by Escape too) when it has one. The title, the message and the picture
+// are "confirm.title", "confirm.message" and "confirm.symbol" in a confirmation, "alert.title",
+// "alert.message" and "alert.symbol" in an alert.
 //
-// Either reports its answer one way: `onAction` runs once the user chose the action, as the dialog
-// closes, before whatever is connected to finished() after it was made (the SheetSlot that presents
-// it); closed any other way, it runs nothing. The dialog deletes itself when it closes, however it
-// closes. Window-modal: open() it.
+// Either gives its answer one way, as its result: Accepted once the user chose the action, Rejected
+// however else it closed. `onAction` runs on an accepted answer, as the dialog closes, before whatever
+// is connected to finished() (the SheetSlot that presents it); one that acts on either answer reads
+// result() once the dialog finished. The dialog deletes itself when it closes, however it closes.
+// Window-modal: open() it.
 class AlertDialog : public QDialog {
     Q_OBJECT
 
@@ -74,6 +77,8 @@ private:
 
     AlertDialog(Kind kind, Texts texts, const std::optional<QString>& dismiss, std::function<void()> onAction,
                 QWidget* parent);
+    // The objectName of one of its pieces: "confirm.<piece>" or "alert.<piece>".
+    static QString pieceName(Kind kind, const char* piece);
     GlassPanel* makePanel(Kind kind);
     void fitHeight();
 
@@ -82,7 +87,6 @@ private:
     GlassButton* m_action;
     GlassButton* m_cancel;
     GlassText* m_message = nullptr;
-    bool m_chosen = false;
 };
 
 } // namespace quiventra

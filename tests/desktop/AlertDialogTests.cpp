@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -123,7 +124,9 @@ TEST_F(AlertDialogTest, ReturnEscapeAndCancelCloseItAndOnlyTheActionRunsIt) {
              }}) {
         QPointer<AlertDialog> dialog = open();
         close(dialog);
-        EXPECT_FALSE(dialog && dialog->isVisible());
+        ASSERT_TRUE(dialog); // deleted later: its answer can still be read
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(dialog);
     }
@@ -132,7 +135,9 @@ TEST_F(AlertDialogTest, ReturnEscapeAndCancelCloseItAndOnlyTheActionRunsIt) {
     QPointer<AlertDialog> dialog = open();
     dialog->actionButton()->click();
     EXPECT_EQ(confirmed, 1);
-    EXPECT_FALSE(dialog && dialog->isVisible());
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
 
     // The action with the keyboard focus is what Return chooses.
     dialog = open();
@@ -241,18 +246,24 @@ TEST_F(AlertDialogTest, AnAlertHasTheSameFormWithItsActionAsThePrimaryDefault) {
          "Turn On"},
         QStringLiteral("Not Now"), [this] { ++confirmed; }, &window);
     offer->open();
-    GlassButton* action = button(offer, "confirm.action");
-    GlassButton* dismiss = button(offer, "confirm.cancel");
+    GlassButton* action = button(offer, "alert.action");
+    GlassButton* dismiss = button(offer, "alert.cancel");
     ASSERT_TRUE(action && dismiss);
     EXPECT_EQ(action, offer->actionButton());
     EXPECT_EQ(action->kind(), GlassButton::Kind::primary);
     EXPECT_EQ(dismiss->text(), "Not Now");
     EXPECT_EQ(dismiss->kind(), GlassButton::Kind::secondary);
-    EXPECT_FALSE(offer->findChild<GlassButton*>("confirm.destructive"));
+    // Its pieces are named as an alert's, none as a confirmation's.
+    EXPECT_TRUE(offer->findChildren<QWidget*>(QRegularExpression("^confirm\\.")).isEmpty());
+    auto* title = offer->findChild<GlassText*>("alert.title");
+    auto* message = offer->findChild<GlassText*>("alert.message");
+    ASSERT_TRUE(title && message);
+    EXPECT_EQ(title->text(), offer->title());
+    EXPECT_EQ(message->text(), offer->message());
     EXPECT_TRUE(action->isDefault());
     EXPECT_EQ(offer->focusWidget(), action);
     EXPECT_LT(dismiss->x(), action->x());
-    EXPECT_TRUE(offer->findChild<BrandMark*>("confirm.symbol"));
+    EXPECT_TRUE(offer->findChild<BrandMark*>("alert.symbol"));
     for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light})
         Gallery::shoot(*offer, "alert", scheme);
     QTest::keyClick(offer, Qt::Key_Return);

@@ -446,7 +446,7 @@ TEST_F(ProgramInstanceTest, ARefusalIsSaidInOneLineOnStderrAndInTheProgramsAlert
                 return;
             EXPECT_EQ(alert->objectName(), QStringLiteral("instance.refusal"));
             title = alert->title();
-            const auto* message = alert->findChild<GlassText*>(QStringLiteral("confirm.message"));
+            const auto* message = alert->findChild<GlassText*>(QStringLiteral("alert.message"));
             firstLine = alert->message().section(QChar::LineSeparator, 0, 0);
             fits = QFontMetricsF(message->font()).horizontalAdvance(firstLine) <= message->width();
             EXPECT_GE(message->height(), message->heightForWidth(message->width())) << "the message is whole";

@@ -46,6 +46,15 @@ class CheckLayers(unittest.TestCase):
             ("App/desktop/main.cpp", "devserver/http/HttpServer.h"),
             ("App/model/AppModel.cpp", "devserver/server/Router.h"),
             ("QuiventraKit/crypto/P256.cpp", "devserver/http/HttpServer.h"),
+            # A part's top level is judged by its part's rules.
+            ("QuiventraKit/Top.cpp", "App/model/AppModel.h"),
+            ("QuiventraKit/Top.h", "QtWidgets/QWidget"),
+            ("devserver/Top.cpp", "QuiventraKit/crypto/P256.h"),
+            ("devserver/main.cpp", "App/model/AppModel.h"),
+            ("devserver/http/HttpServer.cpp", "devserver/Top.h"),
+            ("App/model/AppModel.cpp", "App/Top.h"),
+            ("App/desktop/main.cpp", "App/extra/Thing.h"),
+            ("tests/desktop/Tests.cpp", "App/Top.h"),
         ]
         for source, header in cases:
             with self.subTest(source=source, header=header):
@@ -62,8 +71,39 @@ class CheckLayers(unittest.TestCase):
             "fuzz/devserver/Fuzz.cpp": including("devserver/server/Router.h"),
             "bench/devserver/Bench.cpp": including("devserver/http/HttpServer.h"),
             "devserver/main.cpp": including("devserver/http/HttpServer.h"),
+            "QuiventraKit/Top.cpp": including("QuiventraKit/crypto/P256.h"),
+            # A file the build generates, as moc does, is no file of the project.
+            "App/desktop/RootView.cpp": including("App/model/AppModel.h", "RootView.moc"),
         })
         self.assertEqual((status, report), (0, ""))
+
+    def test_reads_every_file_the_compiler_takes_as_c_or_cpp(self):
+        for ending in [".hpp", ".hh", ".hxx", ".inl", ".ipp", ".tpp", ".cc", ".cxx", ".c", ".C"]:
+            source = f"App/model/Thing{ending}"
+            with self.subTest(source=source):
+                status, report = run({source: including("App/desktop/RootView.h")})
+                self.assertEqual(status, 1)
+                self.assertIn(f"{source}:1: model/ is below desktop/", report)
+
+    def test_refuses_an_include_of_a_file_it_cannot_read_as_c_or_cpp(self):
+        for written, header, planted in [("Rows.def", "App/model/Rows.def", True),
+                                         ("App/model/Rows.json", "App/model/Rows.json", False),
+                                         ("../../tests/support/Fixture", "tests/support/Fixture", True)]:
+            with self.subTest(include=written, planted=planted):
+                files = {"App/model/AppModel.cpp": including(written)}
+                if planted:
+                    files[header] = "int y;\n"
+                status, report = run(files)
+                self.assertEqual(status, 1)
+                self.assertIn(f"App/model/AppModel.cpp:1: an include of a file whose ending the check does not "
+                              f"know as C or C++ ({header})", report)
+
+    def test_refuses_a_file_of_the_app_on_no_floor(self):
+        for source, why in [("App/Top.cpp", "a file at the app's top level lies on no floor"),
+                            ("App/extra/Thing.h", "App/extra/ is no floor of the app")]:
+            with self.subTest(source=source):
+                status, report = run({source: including("App/model/AppModel.h"), "App/model/AppModel.h": "int y;\n"})
+                self.assertEqual((status, report), (1, f"{source}: {why}\n"))
 
     def test_judges_an_include_by_the_file_it_names(self):
         # (including file, include as written, the header it names), with and without that header in
@@ -162,7 +202,7 @@ class CheckLayers(unittest.TestCase):
 
     def test_reports_an_empty_source_file(self):
         for empty in ["devserver/Router.cpp", "QuiventraKit/crypto/Empty.h", "enclave/Empty.cpp",
-                      "tests/devserver/RequestFramerTests.cpp"]:
+                      "tests/devserver/RequestFramerTests.cpp", "App/model/Empty.hpp"]:
             with self.subTest(file=empty):
                 status, report = run({empty: "", "enclave/main.cpp": including()})
                 self.assertEqual(status, 1)
