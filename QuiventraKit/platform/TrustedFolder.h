@@ -49,7 +49,8 @@ public:
     using Opened = std::variant<TrustedFolder, Refusal, Unreachable>;
 
     // Opens the absolute `folder`; missing folders on the way and the folder itself are made,
-    // private to the user (0700).
+    // private to the user (0700), each inside a folder already judged and never through a link, so
+    // that nothing is ever made inside a folder that is refused.
     static Opened open(const QString& folder, Access access);
 
     TrustedFolder(TrustedFolder&& other) noexcept;
