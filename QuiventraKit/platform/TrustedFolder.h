@@ -9,8 +9,8 @@ namespace quiventra {
 
 // A folder of this user's that no other user can change, opened along its whole path and held
 // open. From the root down every folder on the way must be root's or the user's, and none may be
-// writable by its group or by everyone, except a sticky one whose next step is the user's own (no
-// other user may rename or remove that step there): the rule by which OpenSSH trusts its files.
+// writable by its group or by everyone, except a sticky one whose next step is root's or the user's
+// (no other user may rename or remove that step there): the rule by which OpenSSH trusts its files.
 // Links are followed one step at a time, each judged as a step: a link of another user is never
 // followed. The folder itself must be the user's. Each step is judged on what was opened, not on
 // a second look at its name, and what is written later goes through the folder held (path() and
