@@ -103,4 +103,12 @@ QColor Glass::withOpacity(QColor color, double opacity) {
     return color;
 }
 
+QPalette Glass::selectableText(QPalette palette, GlassToken token) {
+    palette.setColor(QPalette::WindowText, current(token));
+    palette.setColor(QPalette::Text, current(token));
+    palette.setColor(QPalette::Highlight, current(GlassToken::accentSoft));
+    palette.setColor(QPalette::HighlightedText, current(GlassToken::t1));
+    return palette;
+}
+
 } // namespace quiventra

@@ -4,6 +4,7 @@
 #include "App/design/GlassToken.h"
 
 #include <QColor>
+#include <QPalette>
 
 namespace quiventra {
 
@@ -17,6 +18,9 @@ QColor current(GlassToken token);
 
 // A colour with its alpha multiplied by `opacity` (the "token at opacity 0.14" of the look rules).
 QColor withOpacity(QColor color, double opacity);
+
+// `palette` for a text the user can select, in the current colour of `token`, with the selection's.
+QPalette selectableText(QPalette palette, GlassToken token);
 
 } // namespace Glass
 

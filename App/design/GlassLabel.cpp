@@ -27,12 +27,7 @@ void GlassLabel::setColor(GlassToken color) {
 }
 
 void GlassLabel::applyColor() {
-    QPalette colors = palette();
-    colors.setColor(QPalette::WindowText, Glass::current(m_color));
-    colors.setColor(QPalette::Text, Glass::current(m_color));
-    colors.setColor(QPalette::Highlight, Glass::current(GlassToken::accentSoft));
-    colors.setColor(QPalette::HighlightedText, Glass::current(GlassToken::t1));
-    setPalette(colors);
+    setPalette(Glass::selectableText(palette(), m_color));
 }
 
 } // namespace quiventra

@@ -74,7 +74,7 @@ ProgramInstance::Claim ProgramInstance::claim(const QString& dataFolder, std::ch
     using Outcome = Claim::Outcome;
     TrustedFolder::Opened opened = TrustedFolder::open(dataFolder, TrustedFolder::Access::othersMayRead);
     if (const auto* refused = std::get_if<TrustedFolder::Refusal>(&opened))
-        return {Outcome::notOwnFolder, nullptr, StartRefusal::notOwnFolder(dataFolder, *refused), nullptr};
+        return {Outcome::notOwnFolder, nullptr, StartAlert::notOwnFolder(dataFolder, *refused), nullptr};
     std::shared_ptr<const TrustedFolder> folder;
     if (auto* held = std::get_if<TrustedFolder>(&opened))
         folder = std::make_shared<const TrustedFolder>(std::move(*held));
@@ -94,7 +94,7 @@ ProgramInstance::Claim ProgramInstance::claim(const QString& dataFolder, std::ch
     };
     if (LockFileHolder::cannotBeLockFile(lock->fileName()))
         return {Outcome::notALockFile, nullptr,
-                StartRefusal::notALockFile(QDir(dataFolder).filePath(lockName)), nullptr};
+                StartAlert::notALockFile(QDir(dataFolder).filePath(lockName)), nullptr};
     if (lock->tryLock(0) || lock->error() != QLockFile::LockFailedError)
         return runs();
     const LockFileHolder::Reading judged = LockFileHolder::read(lock->fileName());
@@ -110,7 +110,7 @@ ProgramInstance::Claim ProgramInstance::claim(const QString& dataFolder, std::ch
     }
     if (answer == Answer::shown)
         return {Outcome::shown, nullptr, {}, nullptr};
-    return {Outcome::noAnswer, nullptr, StartRefusal::noAnswer(), nullptr};
+    return {Outcome::noAnswer, nullptr, StartAlert::noAnswer(), nullptr};
 }
 
 QString ProgramInstance::serverFileName(const QString& dataFolder) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/desktop/StartRefusal.h"
+#include "App/desktop/StartAlert.h"
 #include "QuiventraKit/platform/TrustedFolder.h"
 
 #include <QLocalServer>
@@ -47,7 +47,7 @@ public:
         };
         Outcome outcome = Outcome::runs;
         std::unique_ptr<ProgramInstance> instance;
-        StartRefusal refusal; // what a start that does not run says (all but runs and shown)
+        StartAlert refusal; // what a start that does not run says (all but runs and shown)
         // The data folder as judged and opened, which the program's writers go through; none where
         // it could not be.
         std::shared_ptr<const TrustedFolder> folder;

@@ -1,6 +1,7 @@
 #include "App/desktop/ProgramStart.h"
 
 #include "App/desktop/AccessibilityLogFilter.h"
+#include "App/desktop/StartAlert.h"
 #include "QuiventraKit/platform/VaultPaths.h"
 
 namespace quiventra {
@@ -18,7 +19,8 @@ ProgramStart::ProgramStart(int& argc, char** argv) : m_application(argc, argv) {
 }
 
 std::optional<int> ProgramStart::claimDataFolder() {
-    m_claim = ProgramInstance::claim(VaultPaths::privateDirectory());
+    const VaultPaths::Location location = VaultPaths::locate();
+    m_claim = ProgramInstance::claim(location.folder);
     using Outcome = ProgramInstance::Claim::Outcome;
     if (m_claim.outcome == Outcome::shown)
         return 0;
@@ -29,6 +31,9 @@ std::optional<int> ProgramStart::claimDataFolder() {
     // From now on the program's files go into the folder judged, whatever becomes of its path.
     if (m_claim.folder)
         VaultPaths::holdPrivateDirectory(m_claim.folder);
+    // What it keeps there the system may clear: the user hears of it before the program runs.
+    if (location.fallback)
+        StartAlert::inTemporaryFolder(location).report();
     return std::nullopt;
 }
 

@@ -23,9 +23,10 @@ public:
     ProgramStart& operator=(const ProgramStart&) = delete;
 
     // Claims the data folder before an engine is built or the cache touched (ProgramInstance): none
-    // when this start runs, the folder then held for every writer (VaultPaths::holdPrivateDirectory);
-    // else the status it exits with, once a program running on the folder was asked to show its
-    // window (0) or the refusal was said (1).
+    // when this start runs, the folder then held for every writer (VaultPaths::holdPrivateDirectory),
+    // once the user closed the alert that says so where it is a temporary folder standing in for the
+    // data directory; else the status it exits with, once a program running on the folder was asked to
+    // show its window (0) or the refusal was said (1).
     std::optional<int> claimDataFolder();
     // The program, on the claimed folder; a later start's request shows its main window.
     QuiventraMacApp& makeProgram();

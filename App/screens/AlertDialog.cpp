@@ -66,7 +66,7 @@ QString AlertDialog::pieceName(Kind kind, const char* piece) {
 // The picture beside the title and message, and the buttons below, the action last.
 GlassPanel* AlertDialog::makePanel(Kind kind) {
     auto* panel = new GlassPanel(panelRadius, padding, true);
-    auto* texts = new QVBoxLayout;
+    auto* texts = m_textColumn = new QVBoxLayout;
     texts->setSpacing(textSpacing);
     auto* title = new GlassText(m_texts.title, GlassFonts::sans(TextStyle::title3, FontWeight::semibold),
                                 GlassToken::t1);
@@ -109,14 +109,23 @@ void AlertDialog::fitHeight() {
     setFixedSize(width, layout()->totalHeightForWidth(width));
 }
 
+// The layouts between a changed widget and the dialog keep the heights they measured until told: an
+// open dialog would keep its old height and cut a longer message.
+void AlertDialog::fitHeightAfterChangeOf(QWidget* changed) {
+    for (QWidget* inside = changed; inside != this; inside = inside->parentWidget())
+        inside->updateGeometry();
+    fitHeight();
+}
+
 void AlertDialog::setMessage(const QString& message) {
     m_texts.message = message;
     m_message->setText(message);
-    // The layouts between the message and the dialog keep the heights they measured until told: an
-    // open dialog would keep its old height and cut a longer message.
-    for (QWidget* inside = m_message; inside != this; inside = inside->parentWidget())
-        inside->updateGeometry();
-    fitHeight();
+    fitHeightAfterChangeOf(m_message);
+}
+
+void AlertDialog::addBelowMessage(QWidget* widget) {
+    m_textColumn->addWidget(widget);
+    fitHeightAfterChangeOf(widget);
 }
 
 QAbstractButton* AlertDialog::actionButton() const {

@@ -5,6 +5,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QVBoxLayout;
 
 namespace quiventra {
 
@@ -60,6 +61,8 @@ public:
     const QString& message() const { return m_texts.message; }
     // The message shown from now on; the dialog takes the height it needs.
     void setMessage(const QString& message);
+    // A widget of the caller's below the message, in its column, which the dialog takes.
+    void addBelowMessage(QWidget* widget);
     QAbstractButton* actionButton() const;
     // None for an alert with its action alone.
     QAbstractButton* cancelButton() const;
@@ -81,12 +84,14 @@ private:
     static QString pieceName(Kind kind, const char* piece);
     GlassPanel* makePanel(Kind kind);
     void fitHeight();
+    void fitHeightAfterChangeOf(QWidget* changed);
 
     Texts m_texts;
     GlassPanelWindow* m_window;
     GlassButton* m_action;
     GlassButton* m_cancel;
     GlassText* m_message = nullptr;
+    QVBoxLayout* m_textColumn = nullptr;
 };
 
 } // namespace quiventra

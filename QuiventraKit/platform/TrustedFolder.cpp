@@ -45,14 +45,12 @@ Refusal refusal(Cause cause, const QString& step, const struct stat& found) {
     return {cause, step, found.st_uid, found.st_gid};
 }
 
-// Whether others may change the entries of a folder: none may where it is writable by the user
-// alone; in a sticky one they may not rename or remove an entry of the user's (`nextOwner`).
-std::optional<Refusal> othersMayChange(const struct stat& folder, const QString& where,
-                                       std::optional<uid_t> nextOwner) {
-    if ((folder.st_mode & (S_IWGRP | S_IWOTH)) == 0)
-        return std::nullopt;
-    if ((folder.st_mode & S_ISVTX) != 0 && nextOwner == ::getuid())
-        return std::nullopt;
+// Whether others may change the entries of a folder: its group or everyone may write to it.
+bool othersMayWrite(const struct stat& folder) {
+    return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+Refusal writableByOthers(const struct stat& folder, const QString& where) {
     return refusal((folder.st_mode & S_IWOTH) != 0 ? Cause::writableByEveryone : Cause::writableByGroup,
                    where, folder);
 }
@@ -123,13 +121,14 @@ private:
 std::optional<Ending> Walk::take(const QString& step, QStringList& steps) {
     if (!isTrustedOwner(m_here.st_uid))
         return refusal(Cause::ownedByAnother, m_where, m_here);
-    // No one renames a folder's "..". Nothing is made where others could take it away, and in a
-    // sticky folder a step of another user's is the cause.
+    // No one renames a folder's "..". Nothing is made where others could take it away, but in a
+    // sticky folder, where only root and an entry's owner may rename or remove it, an entry of
+    // root's or the user's (one made here too) stays what it is, and one of another user's is the
+    // cause.
     const bool judged = step != QLatin1String("..");
     const bool sticky = (m_here.st_mode & S_ISVTX) != 0;
-    if (judged && !sticky)
-        if (std::optional<Refusal> refused = othersMayChange(m_here, m_where, std::nullopt))
-            return *refused;
+    if (judged && !sticky && othersMayWrite(m_here))
+        return writableByOthers(m_here, m_where);
     const int next = openOrMake(m_folder, step);
     struct stat found {};
     if (next < 0 || ::fstat(next, &found) != 0) {
@@ -140,11 +139,10 @@ std::optional<Ending> Walk::take(const QString& step, QStringList& steps) {
     }
     const QString stepPath = pathOf(step);
     const Cause ofAnother = S_ISLNK(found.st_mode) ? Cause::linkOfAnother : Cause::ownedByAnother;
-    if (judged && sticky)
-        if (std::optional<Refusal> refused = othersMayChange(m_here, m_where, found.st_uid)) {
-            ::close(next);
-            return isTrustedOwner(found.st_uid) ? *refused : refusal(ofAnother, stepPath, found);
-        }
+    if (judged && sticky && othersMayWrite(m_here) && !isTrustedOwner(found.st_uid)) {
+        ::close(next);
+        return refusal(ofAnother, stepPath, found);
+    }
     if (S_ISLNK(found.st_mode)) {
         const std::optional<QString> target = linkTarget(next);
         const int error = target ? ELOOP : errno;
@@ -182,8 +180,8 @@ TrustedFolder::Opened TrustedFolder::open(const QString& folder, Access access) 
     const struct stat& here = walk.here();
     if (here.st_uid != ::getuid())
         return refusal(Cause::ownedByAnother, walk.where(), here);
-    if (std::optional<Refusal> refused = othersMayChange(here, walk.where(), std::nullopt))
-        return *refused;
+    if (othersMayWrite(here))
+        return writableByOthers(here, walk.where());
     if (access == Access::userAlone && (here.st_mode & 07777) != privateFolder)
         return refusal(Cause::openToOthers, walk.where(), here);
     return TrustedFolder(walk.release(), folder);

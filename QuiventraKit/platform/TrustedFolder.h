@@ -9,8 +9,8 @@ namespace quiventra {
 
 // A folder of this user's that no other user can change, opened along its whole path and held
 // open. From the root down every folder on the way must be root's or the user's, and none may be
-// writable by its group or by everyone, except a sticky one whose next step is the user's own (no
-// other user may rename or remove that step there): the rule by which OpenSSH trusts its files.
+// writable by its group or by everyone, except a sticky one whose next step is root's or the user's
+// (no other user may rename or remove that step there): the rule by which OpenSSH trusts its files.
 // Links are followed one step at a time, each judged as a step: a link of another user is never
 // followed. The folder itself must be the user's. Each step is judged on what was opened, not on
 // a second look at its name, and what is written later goes through the folder held (path() and
@@ -49,7 +49,8 @@ public:
     using Opened = std::variant<TrustedFolder, Refusal, Unreachable>;
 
     // Opens the absolute `folder`; missing folders on the way and the folder itself are made,
-    // private to the user (0700).
+    // private to the user (0700), each inside a folder already judged and never through a link, so
+    // that nothing is ever made inside a folder that is refused.
     static Opened open(const QString& folder, Access access);
 
     TrustedFolder(TrustedFolder&& other) noexcept;

@@ -4,7 +4,6 @@
 #include "QuiventraKit/platform/UserDatabase.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <unistd.h>
 
@@ -19,20 +18,10 @@ QString absoluteOrNone(const QString& path) {
 }
 
 QString dataHome() {
-    QString base = absoluteOrNone(qEnvironmentVariable("XDG_DATA_HOME"));
-    if (base.isEmpty()) {
-        const QString userHome = home();
-        if (userHome.isEmpty())
-            return {};
-        base = QDir(userHome).filePath(QStringLiteral(".local/share"));
-    }
-    if (QDir(base).exists())
+    if (QString base = absoluteOrNone(qEnvironmentVariable("XDG_DATA_HOME")); !base.isEmpty())
         return base;
-    // A missing data directory is made private to the user, as the XDG base directory rules ask.
-    if (!QDir().mkpath(base))
-        return {};
-    QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return base;
+    const QString userHome = home();
+    return userHome.isEmpty() ? QString() : QDir(userHome).filePath(QStringLiteral(".local/share"));
 }
 
 } // namespace
@@ -42,12 +31,21 @@ QString home() {
     return variable.isEmpty() ? absoluteOrNone(UserDatabase::homeOf(::getuid())) : variable;
 }
 
+Location locate() {
+    const QString temporary = QDir(QDir::tempPath()).filePath(QStringLiteral("Quiventra-%1").arg(::getuid()));
+    const QString base = dataHome();
+    if (base.isEmpty())
+        return {temporary, Location::Fallback{}};
+    // The walk makes what is missing (private, as the XDG base directory rules ask), and only below
+    // folders it judged; the folder it opens is let go, the start opens its own.
+    const TrustedFolder::Opened opened = TrustedFolder::open(base, TrustedFolder::Access::othersMayRead);
+    if (const auto* unreachable = std::get_if<TrustedFolder::Unreachable>(&opened))
+        return {temporary, Location::Fallback{base, unreachable->error}};
+    return {QDir(base).filePath(QStringLiteral("Quiventra")), std::nullopt};
+}
+
 QString privateDirectory() {
-    if (held)
-        return held->path();
-    if (const QString base = dataHome(); !base.isEmpty())
-        return QDir(base).filePath(QStringLiteral("Quiventra"));
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("Quiventra-%1").arg(::getuid()));
+    return held ? held->path() : locate().folder;
 }
 
 QString cacheDirectory(QStringView) {

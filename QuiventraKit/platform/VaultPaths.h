@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <optional>
 
 namespace quiventra {
 class TrustedFolder;
@@ -19,12 +20,28 @@ inline constexpr QStringView appGroup = u"group.com.morvanex.quiventra";
 // desktop programs find it); empty when neither names one.
 QString home();
 
-// The user's data directory ($XDG_DATA_HOME where it is an absolute path, else ".local/share" in
-// the home), created private (0700) when missing, with "Quiventra" appended. Where there is no home
-// or the data directory cannot be made, "Quiventra-<uid>" in the temporary directory stands in,
-// named for the user so that no other user's program takes it first. Never fails, and leaves
-// creating the folder itself to its writers. Once a start holds the folder (holdPrivateDirectory),
-// the folder held, reached through its descriptor.
+// Where the private directory lies until a start holds it: "Quiventra" in the user's data directory
+// ($XDG_DATA_HOME where it is an absolute path, else ".local/share" in the home). A missing data
+// directory is made private (0700), judged from the root down before anything is made
+// (TrustedFolder), and one that another user could change is left as it is, for the start to refuse.
+// Where there is no home, or the data directory cannot be made or opened, "Quiventra-<uid>" in the
+// temporary directory stands in, named for the user so that no other user's program takes it first.
+// Never fails, and leaves creating the folder itself to its writers.
+struct Location {
+    QString folder;
+    // Why the temporary directory stands in, where it does.
+    struct Fallback {
+        QString dataDirectory; // the one that could not be made or opened; empty where no home was found
+        int error = 0;         // why (errno), where there is a data directory
+        bool operator==(const Fallback&) const = default;
+    };
+    std::optional<Fallback> fallback;
+    bool operator==(const Location&) const = default;
+};
+Location locate();
+
+// The folder of locate(); once a start holds the folder (holdPrivateDirectory), the folder held,
+// reached through its descriptor.
 QString privateDirectory();
 
 // The directory of the shared cache: on this platform the private directory, whatever the group.

@@ -5,29 +5,22 @@
 // that does not answer is reported, as is what cannot be a lock file; the socket lives in a private
 // folder of the user, and a socket that cannot listen is reported while the program runs alone.
 // (tests/program starts the real program for the same against a killed holder and a lock left empty.)
-#include "tests/design/GlassTestSupport.h"
-
-#include "App/design/GlassText.h"
 #include "App/desktop/LockFileHolder.h"
 #include "App/desktop/ProgramInstance.h"
 #include "App/desktop/UserRuntimeFolder.h"
-#include "App/screens/AlertDialog.h"
 #include "tests/support/ReachableTemporaryDir.h"
 #include "tests/support/ScopedVariable.h"
+#include "tests/support/StderrCapture.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QLocalServer>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
-#include <QTimer>
 #include <QtConcurrent>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
 
 #include <grp.h>
@@ -47,9 +40,9 @@ void PrintTo(ProgramInstance::Claim::Outcome outcome, std::ostream* out) {
 } // namespace quiventra
 
 using namespace quiventra;
-using quiventra::test::Gallery;
 using quiventra::test::ReachableTemporaryDir;
 using quiventra::test::ScopedVariable;
+using quiventra::test::StderrCapture;
 using Outcome = ProgramInstance::Claim::Outcome;
 
 namespace {
@@ -57,35 +50,6 @@ namespace {
 // Long enough for a holder on this thread's event loop to answer; a start that finds no answer
 // gives up after it.
 constexpr std::chrono::milliseconds briefReach{300};
-
-// Everything this process writes to stderr while it lives.
-class StderrCapture {
-public:
-    StderrCapture() {
-        m_file.open();
-        std::fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        dup2(m_file.handle(), STDERR_FILENO);
-    }
-    ~StderrCapture() { restore(); }
-    QString text() {
-        restore();
-        m_file.seek(0);
-        return QString::fromLocal8Bit(m_file.readAll());
-    }
-
-private:
-    void restore() {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-        m_saved = -1;
-    }
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 QString privateFolder(const QString& path) {
     QDir().mkpath(path);
@@ -368,10 +332,10 @@ TEST_F(ProgramInstanceTest, AStartRunsOnlyOnADataFolderNoOtherUserCouldChange) {
          "Every user may write to "},
         {"another user's",
          [&] { return madeWith(data, 0700) && ::chown(QFile::encodeName(data), otherUser, otherUser) == 0; },
-         "It belongs to nobody,", true},
+         "It belongs to another user's account (nobody),", true},
         {"another user's link to a folder of the user's",
          [&] { return linkedTo(own) && ::lchown(QFile::encodeName(data), otherUser, otherUser) == 0; },
-         "It is a link of nobody,", true},
+         "It is a link that belongs to another user's account (nobody),", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -418,55 +382,19 @@ TEST_F(ProgramInstanceTest, AStartReportsALiveHolderThatDoesNotAnswer) {
     EXPECT_TRUE(QFile::exists(lockPath()));
 }
 
-// Each refusal is one line on stderr and the program's own alert, which names the folder or file on
-// a line of its own, never broken: a path too long for the alert loses its middle. The refusal of a
-// data folder names the one cause found. Rendered under <build>/gallery.
-TEST_F(ProgramInstanceTest, ARefusalIsSaidInOneLineOnStderrAndInTheProgramsAlert) {
+// A claim refused says what it found: the path of what cannot be a lock file, the one cause found
+// on the data folder's path (StartAlertTests has how each is said).
+TEST_F(ProgramInstanceTest, ARefusedClaimSaysWhatItFound) {
     QDir().mkpath(lockPath());
-    const StartRefusal notALockFile = ProgramInstance::claim(folder).refusal;
-    EXPECT_EQ(notALockFile, StartRefusal::notALockFile(lockPath()));
+    EXPECT_EQ(ProgramInstance::claim(folder).refusal, StartAlert::notALockFile(lockPath()));
     const QString openFolder = home.filePath(QString(80, u'o') + QStringLiteral("/Quiventra"));
     ASSERT_TRUE(QDir().mkpath(openFolder));
     ASSERT_EQ(::chmod(QFile::encodeName(openFolder), 0777), 0);
-    const StartRefusal notOwnFolder = ProgramInstance::claim(openFolder).refusal;
-    EXPECT_EQ(notOwnFolder.line,
+    EXPECT_EQ(ProgramInstance::claim(openFolder).refusal.line,
               QStringLiteral("Quiventra cannot use its data folder %1: Every user may write to it, and so "
                              "could change what Quiventra keeps there. Start Quiventra again once only you "
                              "and the system own it and may write to it.")
                   .arg(openFolder));
-    for (const StartRefusal& refusal : {StartRefusal::noAnswer(), notALockFile, notOwnFolder}) {
-        SCOPED_TRACE(refusal.line.toStdString());
-        EXPECT_FALSE(refusal.line.contains(u'\n'));
-        QString title, firstLine;
-        bool fits = false;
-        QTimer answerer;
-        QObject::connect(&answerer, &QTimer::timeout, [&] {
-            auto* alert = qobject_cast<AlertDialog*>(QApplication::activeModalWidget());
-            if (!alert)
-                return;
-            EXPECT_EQ(alert->objectName(), QStringLiteral("instance.refusal"));
-            title = alert->title();
-            const auto* message = alert->findChild<GlassText*>(QStringLiteral("alert.message"));
-            firstLine = alert->message().section(QChar::LineSeparator, 0, 0);
-            fits = QFontMetricsF(message->font()).horizontalAdvance(firstLine) <= message->width();
-            EXPECT_GE(message->height(), message->heightForWidth(message->width())) << "the message is whole";
-            if (refusal.line == notOwnFolder.line)
-                for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light})
-                    Gallery::shoot(*alert, QStringLiteral("refusal"), scheme);
-            alert->actionButton()->click();
-        });
-        answerer.start(10);
-        StderrCapture captured;
-        refusal.report(); // returns once the alert was closed
-        // (the offscreen platform adds its own notes after it)
-        EXPECT_EQ(captured.text().section(u'\n', 0, 0), refusal.line);
-        EXPECT_EQ(title, refusal.title);
-        EXPECT_TRUE(fits) << firstLine.toStdString();
-        if (refusal.path.isEmpty())
-            continue;
-        EXPECT_TRUE(firstLine.startsWith(refusal.path.left(8))) << firstLine.toStdString();
-        EXPECT_TRUE(firstLine.endsWith(refusal.path.right(8))) << firstLine.toStdString();
-    }
 }
 
 TEST_F(ProgramInstanceTest, AServerThatCannotListenIsSaidAndTheProgramRunsAlone) {

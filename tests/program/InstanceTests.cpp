@@ -2,7 +2,8 @@
 // folder shows the running program's window and goes with status 0, a start after the running one
 // was killed runs, as does one over a lock file left unreadable or by another machine, programs
 // on two folders run side by side, a start over a data folder another user could change refuses it,
-// and a start without HOME runs in the home the user database names.
+// a start without HOME runs in the home the user database names, and one whose data directory cannot
+// be made says so and runs in a temporary folder.
 #include "tests/program/X11Stack.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/Xvfb.h"
@@ -158,13 +159,15 @@ TEST_F(ProgramInstanceTest, AStartOverALockLeftUnreadableOrByAnotherMachineRuns)
 }
 
 // A start over a data folder another user could change says so with the folder's path and its
-// cause in its alert and on stderr, writes nothing into it, and exits with 1 once the alert is
-// closed: an XDG_DATA_HOME of another user, one everyone may write to, and one reached through
-// another user's link. Another user's are made here by root, as the tests run.
+// cause in its alert and on stderr, makes and writes nothing there, and exits with 1 once the alert
+// is closed: an XDG_DATA_HOME of another user, one everyone may write to, one missing below a folder
+// everyone may write to, and one reached through another user's link. Another user's are made here
+// by root, as the tests run.
 TEST_F(ProgramInstanceTest, AStartOverADataFolderAnotherUserCouldChangeSaysSoAndExits) {
     constexpr uid_t otherUser = 65534;
     const QString dataHome = home.filePath(QStringLiteral("data"));
     const QString linked = home.filePath(QStringLiteral("linked"));
+    const QString open = home.filePath(QStringLiteral("open"));
     const auto give = [](const QString& path) {
         return ::lchown(QFile::encodeName(path).constData(), otherUser, otherUser) == 0;
     };
@@ -173,12 +176,17 @@ TEST_F(ProgramInstanceTest, AStartOverADataFolderAnotherUserCouldChangeSaysSoAnd
         QString given; // as XDG_DATA_HOME
         std::function<bool()> make;
         QString cause;
+        QString left; // the folder left as it was, empty
         bool byAnotherUser = false;
     } cases[] = {
         {"by another user", dataHome, [&] { return give(dataHome); },
-         QStringLiteral("%1 belongs to nobody").arg(dataHome), true},
+         QStringLiteral("A folder on the way to it (%1) belongs to another user's account (nobody)").arg(dataHome),
+         dataHome, true},
         {"open to everyone", dataHome, [&] { return ::chmod(QFile::encodeName(dataHome), 0777) == 0; },
-         QStringLiteral("Every user may write to %1,").arg(dataHome)},
+         QStringLiteral("Every user may write to a folder on the way to it (%1),").arg(dataHome), dataHome},
+        {"missing below a folder open to everyone", open + QStringLiteral("/x/y"),
+         [&] { return QDir().mkpath(open) && ::chmod(QFile::encodeName(open), 0777) == 0; },
+         QStringLiteral("Every user may write to a folder on the way to it (%1),").arg(open), open},
         {"through another user's link", linked + QStringLiteral("/hop"),
          [&] {
              return QDir().mkpath(linked) &&
@@ -186,13 +194,15 @@ TEST_F(ProgramInstanceTest, AStartOverADataFolderAnotherUserCouldChangeSaysSoAnd
                     QFile::link(dataHome, home.filePath(QStringLiteral("link"))) &&
                     give(home.filePath(QStringLiteral("link")));
          },
-         QStringLiteral("%1 is a link of nobody").arg(home.filePath(QStringLiteral("link"))), true},
+         QStringLiteral("A link on the way to it (%1) belongs to another user's account (nobody)")
+             .arg(home.filePath(QStringLiteral("link"))),
+         dataHome, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.made);
         if (c.byAnotherUser && geteuid() != 0)
             continue; // only root makes a folder another user's
-        for (const QString& made : {dataHome, linked, home.filePath(QStringLiteral("link"))}) {
+        for (const QString& made : {dataHome, linked, open, home.filePath(QStringLiteral("link"))}) {
             QFile::remove(made);
             QDir(made).removeRecursively();
         }
@@ -207,12 +217,45 @@ TEST_F(ProgramInstanceTest, AStartOverADataFolderAnotherUserCouldChangeSaysSoAnd
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 1);
         const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-        EXPECT_TRUE(said.contains(
-            QStringLiteral("Quiventra cannot use its data folder %1/Quiventra: %2").arg(c.given, c.cause)))
-            << said.toStdString();
+        const QString dataFolder = c.given + QStringLiteral("/Quiventra");
         EXPECT_TRUE(
-            QDir(dataHome).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+            said.contains(QStringLiteral("Quiventra cannot use its data folder %1: ").arg(dataFolder)))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(c.cause)) << said.toStdString();
+        EXPECT_TRUE(
+            QDir(c.left).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
     }
+}
+
+// Where the data directory cannot be made, the start says that it keeps its data in a temporary folder
+// of the user's, and why, before the program runs there.
+TEST_F(ProgramInstanceTest, AStartInATemporaryFolderSaysSoAndRunsThere) {
+    QFile blocker(home.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString temporary = privateFolder(QStringLiteral("tmp"));
+    QProcessEnvironment environment = environmentOf(QStringLiteral("one"));
+    environment.insert("XDG_DATA_HOME", blocker.fileName() + QStringLiteral("/data"));
+    environment.insert("TMPDIR", temporary);
+    QProcess& program = start(environment, QProcess::SeparateChannels);
+    ASSERT_TRUE(eventually([&] { return shows(program); })) << "the alert";
+    const quint32 alert = stack.topWindowOf(program.processId());
+    stack.closeWindowsOf(program.processId());
+    ASSERT_TRUE(eventually([&] {
+        const quint32 shown = stack.topWindowOf(program.processId());
+        return shown != 0 && shown != alert;
+    })) << "the main window";
+    const QString folder = QDir(temporary).filePath(QStringLiteral("Quiventra-%1").arg(getuid()));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Quiventra.lock")));
+    EXPECT_EQ(program.state(), QProcess::Running);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Quiventra keeps its data in a temporary folder: Its data "
+                                               "folder %1/data/Quiventra cannot be made or opened (Not a "
+                                               "directory)")
+                                    .arg(blocker.fileName())))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("in a temporary folder (%1)").arg(folder)))
+        << said.toStdString();
 }
 
 // Without HOME (nor XDG_DATA_HOME) the home is the user database's, as other desktop programs

@@ -72,6 +72,11 @@ int X11Stack::topOf(qint64 pid) const {
     return windows.empty() ? -1 : windows.back().first;
 }
 
+quint32 X11Stack::topWindowOf(qint64 pid) const {
+    const auto windows = windowsOf(pid);
+    return windows.empty() ? 0 : windows.back().second;
+}
+
 void X11Stack::closeWindowsOf(qint64 pid) const {
     for (const auto& [position, window] : windowsOf(pid)) {
         xcb_client_message_event_t message{};

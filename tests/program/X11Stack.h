@@ -23,6 +23,8 @@ public:
     // The stacking position (0 the bottom) of the process's highest viewable top-level window; -1
     // when it shows none.
     int topOf(qint64 pid) const;
+    // That window itself; 0 when it shows none.
+    quint32 topWindowOf(qint64 pid) const;
     // Whether the window with the input focus is one of the process's.
     bool focusIsWith(qint64 pid) const;
     // Asks each viewable top-level window of the process to close, as a window manager's close

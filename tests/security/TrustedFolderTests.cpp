@@ -1,7 +1,8 @@
 // A folder trusted along its whole path: what each step may be (its owner, who may write to it, a
 // sticky folder, links followed one at a time), what is made when missing, what cannot be reached,
 // and that what was judged stays what is used when the names change afterwards. Another user's
-// steps are made here by root, as the tests run; elsewhere those cases are left out.
+// steps are made here by root, as the tests run, and what another user finds is judged in a child
+// process of that user's; elsewhere those cases are left out.
 #include "QuiventraKit/platform/TrustedFolder.h"
 
 #include <QDir>
@@ -10,9 +11,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace quiventra;
@@ -46,6 +50,30 @@ std::string outcomeOf(const TrustedFolder::Opened& opened) {
     if (const auto* refused = std::get_if<TrustedFolder::Refusal>(&opened))
         return std::string(causeName(refused->cause)) + " " + refused->step.toStdString();
     return std::string("unreachable ") + std::strerror(std::get<TrustedFolder::Unreachable>(opened).error);
+}
+
+// What opening `folder` comes to for `user`, judged in a child process that runs as that user.
+std::string outcomeAs(uid_t user, const QString& folder) {
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
+            ::_exit(1);
+        const std::string outcome = outcomeOf(TrustedFolder::open(folder, Access::othersMayRead));
+        ::_exit(::write(ends[1], outcome.data(), outcome.size()) == ssize_t(outcome.size()) ? 0 : 1);
+    }
+    ::close(ends[1]);
+    std::string outcome;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        outcome.append(buffer, std::size_t(got));
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? outcome : "the child failed";
 }
 
 mode_t modeOf(const QString& path) {
@@ -151,6 +179,40 @@ TEST_F(TrustedFolderTest, MissingFoldersAreMadePrivateAndAPrivateFolderIsExactly
     EXPECT_FALSE(QFileInfo::exists(at("open/data"))) << "nothing is made where others could take it";
     EXPECT_EQ(outcomeOf(TrustedFolder::open(QStringLiteral("relative/data"), Access::othersMayRead)),
               "unreachable Invalid argument");
+}
+
+// In the sticky temporary folder only root and an entry's owner may rename or remove the entry: for
+// an ordinary user a data folder below a folder of root's there is as safe as one below the user's
+// own, and one below a third user's is not. (Root is every folder's trusted owner, so the user here
+// is another.)
+TEST(StickyTemporaryFolder, AStepOfRootsOrTheUsersIsTrustedAndAnotherUsersIsNot) {
+    struct stat temporary {};
+    if (::geteuid() != 0 || ::stat(P_tmpdir, &temporary) != 0 || (temporary.st_mode & 01777) != 01777)
+        GTEST_SKIP() << "needs root, to act as another user, and a sticky " P_tmpdir " everyone may write to";
+    constexpr uid_t thirdUser = 4242;
+    const struct {
+        const char* step;
+        uid_t owner;
+        std::string outcome; // with "@" for the step
+    } cases[] = {
+        {"root's", 0, "opened"},
+        {"the user's", otherUser, "opened"},
+        {"a third user's", thirdUser, "ownedByAnother @"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        QTemporaryDir step(QStringLiteral(P_tmpdir "/quiventra-test-XXXXXX"));
+        const QString data = step.filePath(QStringLiteral("data"));
+        ASSERT_TRUE(QDir().mkdir(data));
+        const QByteArray stepName = QFile::encodeName(step.path());
+        ASSERT_EQ(::chmod(stepName, 0755), 0);
+        ASSERT_EQ(::chown(stepName, c.owner, c.owner), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(data), otherUser, otherUser), 0);
+        std::string expected = c.outcome;
+        if (const auto mark = expected.find('@'); mark != std::string::npos)
+            expected.replace(mark, 1, step.path().toStdString());
+        EXPECT_EQ(outcomeAs(otherUser, data), expected);
+    }
 }
 
 // The names on the way change after the open: what goes through path() still reaches the folder

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quiventra;
@@ -43,8 +46,10 @@ TEST(VaultPaths, IsQuiventraUnderTheDataDirectoryWhichItCreates) {
     ScopedEnvironment environment(dataHome, root.filePath(QStringLiteral("tmp")));
 
     EXPECT_EQ(VaultPaths::privateDirectory(), dataHome + QStringLiteral("/Quiventra"));
+    EXPECT_EQ(VaultPaths::locate().fallback, std::nullopt);
     EXPECT_TRUE(QFileInfo(dataHome).isDir());
-    EXPECT_EQ(QFile::permissions(dataHome) & 0x0077, 0); // no group or other bits
+    for (const QString& made : {root.filePath(QStringLiteral("home")), dataHome})
+        EXPECT_EQ(QFile::permissions(made) & 0x0077, 0) << made.toStdString(); // no group or other bits
     EXPECT_FALSE(QFileInfo::exists(dataHome + QStringLiteral("/Quiventra")));
     EXPECT_EQ(VaultPaths::cacheDirectory(VaultPaths::appGroup), VaultPaths::privateDirectory());
     EXPECT_EQ(VaultPaths::cacheDirectory(u"another.group"), VaultPaths::privateDirectory());
@@ -62,4 +67,19 @@ TEST(VaultPaths, FallsBackToAFolderOfTheUsersInTheTemporaryDirectory) {
     ScopedEnvironment environment(blocker.fileName() + QStringLiteral("/data"), tmp);
 
     EXPECT_EQ(VaultPaths::privateDirectory(), tmp + QStringLiteral("/Quiventra-%1").arg(getuid()));
+    EXPECT_EQ(VaultPaths::locate().fallback,
+              (VaultPaths::Location::Fallback{blocker.fileName() + QStringLiteral("/data"), ENOTDIR}));
+}
+
+// Below a folder others may write to, nothing is made: the start refuses the folder as it finds it.
+TEST(VaultPaths, MakesNoDataDirectoryWhereAnotherUserCouldChangeIt) {
+    QTemporaryDir root;
+    const QString open = root.filePath(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkdir(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    ScopedEnvironment environment(open + QStringLiteral("/x/y"), root.filePath(QStringLiteral("tmp")));
+
+    EXPECT_EQ(VaultPaths::locate(),
+              (VaultPaths::Location{open + QStringLiteral("/x/y/Quiventra"), std::nullopt}));
+    EXPECT_TRUE(QDir(open).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
 }
