@@ -53,7 +53,7 @@ void AlertPresenter::present(AppAlerts::Kind kind) {
         AlertDialog::makeAlert(QString::fromLatin1(alertName(kind)),
                                {m_alerts.title(kind), m_alerts.message(kind),
                                 offer ? QStringLiteral("Turn On") : QStringLiteral("OK")},
-                               offer ? std::optional(QStringLiteral("Not Now")) : std::nullopt, {}, &m_host);
+                               offer ? std::optional(QStringLiteral("Not Now")) : std::nullopt, &m_host);
     m_alertKind = kind;
     // The slot deletes the alert only later: its answer can still be read.
     m_alert.present(alert, [this, kind, alert] { answered(kind, alert->result() == QDialog::Accepted); });

@@ -146,7 +146,7 @@ void StartAlert::report() const {
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     [[maybe_unused]] static const bool fonts = (GlassFonts::registerFonts(), true);
     AlertDialog* alert =
-        AlertDialog::makeAlert(objectName, {title, message, QStringLiteral("OK")}, std::nullopt, {}, nullptr);
+        AlertDialog::makeAlert(objectName, {title, message, QStringLiteral("OK")}, std::nullopt, nullptr);
     if (!paths.isEmpty())
         alert->addBelowMessage(pathsView(paths));
     QEventLoop closed;

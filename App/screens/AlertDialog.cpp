@@ -169,9 +169,8 @@ AlertDialog* AlertDialog::makeConfirmation(const QString& objectName, const Text
 }
 
 AlertDialog* AlertDialog::makeAlert(const QString& objectName, const Texts& texts,
-                                    const std::optional<QString>& dismiss, std::function<void()> onAction,
-                                    QWidget* parent) {
-    auto* dialog = new AlertDialog(Kind::alert, texts, dismiss, std::move(onAction), parent);
+                                    const std::optional<QString>& dismiss, QWidget* parent) {
+    auto* dialog = new AlertDialog(Kind::alert, texts, dismiss, {}, parent);
     dialog->setObjectName(objectName);
     return dialog;
 }

@@ -28,8 +28,8 @@ class GlassText;
 // "alert.message" and "alert.symbol" in an alert.
 //
 // Either gives its answer one way, as its result: Accepted once the user chose the action, Rejected
-// however else it closed. `onAction` runs on an accepted answer, as the dialog closes, before whatever
-// is connected to finished() (the SheetSlot that presents it); one that acts on either answer reads
+// however else it closed. A confirmation's `onAction` runs on an accepted answer, as it closes, before
+// whatever is connected to finished() (the SheetSlot that presents it); one that acts on either answer reads
 // result() once the dialog finished. The dialog deletes itself when it closes, however it closes.
 // Window-modal: open() it.
 class AlertDialog : public QDialog {
@@ -47,11 +47,10 @@ public:
     // The confirmation over `parent`, not yet open (a SheetSlot presents it).
     static AlertDialog* makeConfirmation(const QString& objectName, const Texts& texts,
                                          std::function<void()> onAction, QWidget* parent);
-    // The alert over `parent`, not yet open, with `dismiss` as its second button when given;
-    // `onAction` may be empty where the action only closes it.
+    // The alert over `parent`, not yet open, with `dismiss` as its second button when given; its
+    // answer is its result (Accepted: the action).
     static AlertDialog* makeAlert(const QString& objectName, const Texts& texts,
-                                  const std::optional<QString>& dismiss, std::function<void()> onAction,
-                                  QWidget* parent);
+                                  const std::optional<QString>& dismiss, QWidget* parent);
 
     // "Log out of Quiventra on this computer?", whose "Log Out" runs the app's log-out.
     static Texts logOutTexts();

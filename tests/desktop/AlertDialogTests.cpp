@@ -237,14 +237,15 @@ TEST_F(AlertDialogTest, TheWindowIsThePanelAloneWithOrWithoutACompositorAsItRuns
 // An alert, where nothing is destroyed: the app's tile, no danger style, its action the default with
 // the focus, after the button that dismisses it; with its action alone, Escape closes it too.
 TEST_F(AlertDialogTest, AnAlertHasTheSameFormWithItsActionAsThePrimaryDefault) {
-    QPointer<AlertDialog> offer = AlertDialog::makeAlert(
-        "test.offer",
-        {"Unlock with system authentication?",
-         "The key that opens your vault key is held by a system helper on "
-         "this device and used only after a successful system "
-         "authentication check. You can change this in Settings.",
-         "Turn On"},
-        QStringLiteral("Not Now"), [this] { ++confirmed; }, &window);
+    QPointer<AlertDialog> offer =
+        AlertDialog::makeAlert("test.offer",
+                               {"Unlock with system authentication?",
+                                "The key that opens your vault key is held by a system helper on "
+                                "this device and used only after a successful system "
+                                "authentication check. You can change this in Settings.",
+                                "Turn On"},
+                               QStringLiteral("Not Now"), &window);
+    QObject::connect(offer, &QDialog::accepted, [this] { ++confirmed; });
     offer->open();
     GlassButton* action = button(offer, "alert.action");
     GlassButton* dismiss = button(offer, "alert.cancel");
@@ -271,8 +272,8 @@ TEST_F(AlertDialogTest, AnAlertHasTheSameFormWithItsActionAsThePrimaryDefault) {
     EXPECT_EQ(confirmed, 1);
 
     QPointer<AlertDialog> notice = AlertDialog::makeAlert(
-        "test.notice", {"Sync Notice", "Kept your copy.", "OK"}, std::nullopt, [this] { ++confirmed; },
-        &window);
+        "test.notice", {"Sync Notice", "Kept your copy.", "OK"}, std::nullopt, &window);
+    QObject::connect(notice, &QDialog::accepted, [this] { ++confirmed; });
     notice->open();
     EXPECT_FALSE(notice->cancelButton());
     EXPECT_EQ(notice->findChildren<GlassButton*>().size(), 1);
@@ -284,7 +285,7 @@ TEST_F(AlertDialogTest, AnAlertHasTheSameFormWithItsActionAsThePrimaryDefault) {
 // An alert's one button is its only stop: Tab stays on it, and it shows the ring from then on.
 TEST_F(AlertDialogTest, TheSingleButtonOfAnAlertShowsTheFocusThatTabLeavesOnIt) {
     QPointer<AlertDialog> notice = AlertDialog::makeAlert(
-        "test.notice", {"Sync Notice", "Kept your copy.", "OK"}, std::nullopt, nullptr, &window);
+        "test.notice", {"Sync Notice", "Kept your copy.", "OK"}, std::nullopt, &window);
     notice->open();
     activate(notice);
     const TabWalk walk(*notice);
