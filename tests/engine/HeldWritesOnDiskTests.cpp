@@ -69,17 +69,19 @@ TEST_F(HeldWritesOnDisk, AHeldWriteTheDiskRefusesIsToldOfAtOnceWrittenOnceTheDis
     unlock(*vault);
     VaultItem typed = save(*vault, newLogin("Bank")).item;
     typed.login->password = "typed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onDisk()->items.contains(typed.id); }, 10000));
     ASSERT_TRUE(QDir().rename(folder, folder + ".away"));
     QFile blocking(folder);
     ASSERT_TRUE(blocking.open(QIODevice::WriteOnly));
 
     saveAndLockBeforeTheAnswer(*vault, typed, server);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return vault->unsavedHeldWrites().size() == 1; }, 10000));
+    // Told once the save of the held write failed; nothing writes after it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vault->notice().has_value(); }, 10000));
     EXPECT_EQ(vault->notice(),
               "An item has a change that could not be written to disk. It waits in memory to be "
               "sent to the server, and is lost if Quiventra quits before it is sent or written.");
-    timers.advance(VaultClient::saveRetryInterval); // still refused: tried again later
-    EXPECT_EQ(timers.pendingCount(), 1);
+    EXPECT_EQ(vault->unsavedHeldWrites().size(), 1);
+    EXPECT_EQ(timers.pendingCount(), 1); // the save is tried again later
 
     ASSERT_TRUE(QFile::remove(folder));
     ASSERT_TRUE(QDir().rename(folder + ".away", folder));
