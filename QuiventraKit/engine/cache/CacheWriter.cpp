@@ -76,11 +76,13 @@ void CacheWriter::run() {
         } catch (const std::exception&) {
             stored = false; // left to the next save, which writes the whole snapshot again
         }
+        lock.lock();
+        m_lastFailed = !stored; // before the owner hears of it: a finish() it then makes sees it
+        lock.unlock();
         if (m_written)
             m_written(*snapshot, stored);
         snapshot.reset();
         lock.lock();
-        m_lastFailed = !stored;
         m_writing = false;
         m_idle.notify_all();
         if (m_behind && !m_stopping) { // stays behind until the owner hands over (or finishes)
