@@ -65,6 +65,10 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment,
     VaultCommands::Application application{[this] { m_settingsWindow->present(); }, quit};
     m_mainWindow =
         std::make_unique<MainWindow>(*m_app, *m_state, std::move(made.routes), std::move(application));
+    // A change that only memory keeps is not lost without a question; asked over the main window.
+    m_quitQuestion = std::make_unique<QuitQuestion>(m_app->vault(), quitGuard);
+    m_quitQuestionPresenter = std::make_unique<QuitQuestionPresenter>(
+        *m_quitQuestion, m_app->vault(), *m_mainWindow, [this] { showMainWindow(); });
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         MenuBarExtra::ContentFactory content =
@@ -113,6 +117,8 @@ QuiventraMacApp::~QuiventraMacApp() {
     m_blockedWindowInput.reset();
     m_afterFirstPaint.reset();
     m_menuBarExtra.reset();
+    m_quitQuestionPresenter.reset();
+    m_quitQuestion.reset();
     m_mainWindow.reset();
     m_settingsWindow.reset();
     m_activity.reset();

@@ -5,6 +5,7 @@
 #include "App/desktop/MacActivityMonitor.h"
 #include "App/desktop/MainWindow.h"
 #include "App/desktop/MenuBarExtra.h"
+#include "App/desktop/QuitQuestionPresenter.h"
 #include "App/desktop/SettingsWindow.h"
 #include "App/model/AppModel.h"
 #include "App/model/MacState.h"
@@ -63,6 +64,8 @@ private:
     std::unique_ptr<MacActivityMonitor> m_activity;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<SettingsWindow> m_settingsWindow;
+    std::unique_ptr<QuitQuestion> m_quitQuestion;
+    std::unique_ptr<QuitQuestionPresenter> m_quitQuestionPresenter;
     std::unique_ptr<MenuBarExtra> m_menuBarExtra;
     std::unique_ptr<AfterFirstPaint> m_afterFirstPaint;
     std::unique_ptr<BlockedWindowInput> m_blockedWindowInput;

@@ -13,9 +13,15 @@ VaultClient::VaultClient(Configuration configuration, Clocks clocks, QObject* pa
     if (m_configuration.writesInBackground) {
         // Called on the writer's thread when it is free again after saves came during a write: the
         // newest snapshot is handed over from this thread (not at all once the engine is gone).
-        m_cacheWriter = std::make_unique<CacheWriter>(m_configuration.storage, [this] {
-            QMetaObject::invokeMethod(this, &VaultClient::saveCache, Qt::QueuedConnection);
-        });
+        // How each write ended reaches this thread likewise, with the held writes it carried.
+        m_cacheWriter = std::make_unique<CacheWriter>(
+            m_configuration.storage,
+            [this] { QMetaObject::invokeMethod(this, &VaultClient::saveCache, Qt::QueuedConnection); },
+            [this](const CachedVault& snapshot, bool stored) {
+                QMetaObject::invokeMethod(
+                    this, [this, held = snapshot.heldWrites, stored] { noteSave(held, stored); },
+                    Qt::QueuedConnection);
+            });
     }
     if (m_configuration.keychain) {
         // Told on the keyring's thread and taken over on this one; dropping the watch (first thing

@@ -28,6 +28,7 @@
 #include "QuiventraKit/model/VaultID.h"
 #include "QuiventraKit/model/VaultItem.h"
 #include "QuiventraKit/security/BiometricAvailability.h"
+#include "QuiventraKit/security/TimerSource.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -36,6 +37,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -83,6 +85,7 @@ class VaultClient : public QObject {
     Q_PROPERTY(
         std::optional<SignupPolicy> signupPolicyCache READ signupPolicyCache NOTIFY signupPolicyCacheChanged)
     Q_PROPERTY(bool isWaitingForKeychain READ isWaitingForKeychain NOTIFY isWaitingForKeychainChanged)
+    Q_PROPERTY(QList<HeldWrite> unsavedHeldWrites READ unsavedHeldWrites NOTIFY unsavedHeldWritesChanged)
 
 public:
     enum class State { loggedOut, locked, unlocked };
@@ -95,9 +98,11 @@ public:
 
     // The sources of "now": `clock` stamps saved items; `wallClock` times the backoff, the e-mail
     // confirmation and the sync stamp. Both are the current date unless a test replaces them.
+    // `timers` time the saves tried again (unsavedHeldWrites); none: TimerSource::shared().
     struct Clocks {
         Clock clock = &QDateTime::currentDateTimeUtc;
         Clock wallClock = &QDateTime::currentDateTimeUtc;
+        TimerSource* timers = nullptr;
     };
 
     static constexpr qint64 maxRowBytes = VaultLimits::maxRowBytes;
@@ -105,6 +110,9 @@ public:
     static constexpr int recoveryCodeWarningThreshold = VaultLimits::recoveryCodeWarningThreshold;
     static constexpr bool allowsInsecureLANServers = VaultLimits::allowsInsecureLANServers;
     static constexpr int maxInviteCodeLength = VaultLimits::maxInviteCodeLength;
+    // How long after a save the store refused it is tried again while a held write lives in memory
+    // only.
+    static constexpr std::chrono::seconds saveRetryInterval{15};
 
     // The build's default server (QUIVENTRA_PRODUCTION_SERVER_URL).
     static const QUrl& productionServerURL();
@@ -137,6 +145,14 @@ public:
     // The configuration's keychain is asking the user (to unlock or create the keyring) and holds a
     // call of its stores until the user answers.
     bool isWaitingForKeychain() const { return m_isWaitingForKeychain; }
+    // The held writes (HeldWrite) that live in memory only, oldest first: the store refused the
+    // save that was to keep them (a full or read-only disk). While there is one, the save is tried
+    // again every saveRetryInterval as well as with every save, and the notice tells of each at
+    // once (and goes once they are saved). Ending the engine before one is saved or sent loses it.
+    const QList<HeldWrite>& unsavedHeldWrites() const { return m_unsavedHeldWrites; }
+    // The notice's text for them, naming what each changes as far as the engine can read it (not
+    // while locked); empty when there is none.
+    QString unsavedHeldWritesText() const;
 
     // The application clears these after showing them; every assignment notifies.
     void setNotice(std::optional<QString> notice);
@@ -225,6 +241,7 @@ signals:
     void pendingVerificationChanged();
     void signupPolicyCacheChanged();
     void isWaitingForKeychainChanged();
+    void unsavedHeldWritesChanged();
 
 private:
     friend struct VaultClientTestAccess; // lets the kit's tests drive the private request wrapper
@@ -375,6 +392,17 @@ private:
     UnansweredUploads m_unansweredUploads;
     std::shared_ptr<VerificationSession> m_verification; // shared: operations hold the one they began with
     std::unique_ptr<CacheWriter> m_cacheWriter; // with writesInBackground only; finished in ~VaultClient
+    // What the saves' outcomes say of the held writes on disk (cache/VaultClientCacheSaves.cpp).
+    struct HeldWritesOnDisk {
+        QList<HeldWrite> stored; // those of the snapshot the store last took, or gave at the start
+        bool lastSaveFailed = false;
+        QList<HeldWrite> told;         // the unsaved ones the notice told of
+        std::optional<QString> notice; // its text, taken back once they are saved
+        std::unique_ptr<TimerSource::Timer> retry;
+    };
+    HeldWritesOnDisk m_heldOnDisk;
+    QList<HeldWrite> m_unsavedHeldWrites;
+    bool m_toldOfUnreadableHeldWrites = false; // once in the engine's life, after an unlock
 
     // --- Sign-up, sign-in and e-mail confirmation ---
 public:
@@ -472,10 +500,19 @@ private:
     void requireCurrent(const ActiveSession& session) const;
     // The one way the cache is saved: unless offline-only, through the store, or handed to the
     // writer thread when the configuration asks for it. A failed save leaves the change in memory
-    // only (the next save writes it).
+    // only (the next save writes it); held writes it leaves there are told of (unsavedHeldWrites).
     void saveCache();
     // Removes the stored snapshot; every save handed over before is dropped or finished first.
     void clearStoredCache();
+    // How a save ended, with the held writes of the snapshot it wrote.
+    void noteSave(const QList<HeldWrite>& written, bool stored);
+    // The cache's held writes that no save took since the store last refused one, and what follows
+    // from them: the retry's timer, and the notice taken back once there are none.
+    void updateUnsavedHeldWrites();
+    // The stored snapshot's held writes, as the start or a clear of the store leaves them.
+    void knowStoredHeldWrites(QList<HeldWrite> stored);
+    // Tells once that the cache holds held writes that do not read (CachedVault::unreadableHeldWrites).
+    void tellOfUnreadableHeldWrites();
     // One sync after a refused write, to bring what the server holds; its outcome is ignored.
     QCoro::Task<> catchUpQuietly();
     // saveItem(), which may go on over this device's own unanswered upload of the item once.

@@ -32,6 +32,7 @@ protected:
     ManualTimerSource clipboardTimers;
     SecureClipboard clipboard{pasteboard, clipboardTimers};
     ManualTimerSource timers;
+    ManualTimerSource engineTimers; // the engine's save retries
     QDateTime now = *Timestamp::date("2025-05-01T10:00:00.000Z");
     std::optional<QUrl> builtFor;
     // Set before SetUp: the engine's wall clock (its sync stamps and back-offs) follows `now` as well.
@@ -62,6 +63,7 @@ protected:
             };
             if (engineOnTestClock)
                 clocks.wallClock = clocks.clock;
+            clocks.timers = &engineTimers;
             return engineOn(storage, false, clocks);
         };
         environment.clipboard = &clipboard;

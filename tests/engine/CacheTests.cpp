@@ -273,15 +273,13 @@ TEST(FileVaultStorage, ReadsDefaultsAndRefusesDamagedFiles) {
     EXPECT_EQ(later.items.value("i1"), (Row{"i1", 3, false, std::nullopt, "", std::nullopt, std::nullopt}));
 
     const std::pair<QByteArray, bool> damaged[] = {
-        {"{\"serverURL\":", true},                                       // not JSON
-        {"[]", false},                                                   // not an object
-        {"{\"account\":" + account + "}", false},                        // no server address
-        {head + R"(,"items":{"i1":{"id":"i1"}}})", false},               // a row without revision
-        {head + R"(,"version":"1"})", false},                            // wrong kind
-        {head + R"(,"items":[]})", false},                               // rows not an object
-        {head + R"(,"heldWrites":[{"kind":"item","id":"i1"}]})", false}, // a held write without its row
-        {head + R"(,"heldWrites":[{"kind":"move","id":"i1"}]})", false}, // a move without its target
-        {head + R"(,"heldWrites":[{"kind":"other","id":"i1","data":"v1.X"}]})", false}, // no such kind
+        {"{\"serverURL\":", true},                         // not JSON
+        {"[]", false},                                     // not an object
+        {"{\"account\":" + account + "}", false},          // no server address
+        {head + R"(,"items":{"i1":{"id":"i1"}}})", false}, // a row without revision
+        {head + R"(,"version":"1"})", false},              // wrong kind
+        {head + R"(,"items":[]})", false},                 // rows not an object
+        {head + R"(,"heldWrites":{}})", false},            // held writes not a list
     };
     for (const auto& [bytes, isJSONError] : damaged) {
         writeFile(storage.cachePath(), bytes);
@@ -290,6 +288,46 @@ TEST(FileVaultStorage, ReadsDefaultsAndRefusesDamagedFiles) {
         else
             EXPECT_THROW(storage.load(), WireDecodingError) << bytes.toStdString();
         EXPECT_EQ(contents(storage.cachePath()), bytes); // left for the next save to replace
+    }
+}
+
+TEST(FileVaultStorage, SetsAsideAHeldWriteThatDoesNotReadAndWritesItBackAsItWas) {
+    QTemporaryDir temp;
+    FileVaultStorage storage(temp.path());
+    CachedVault vault = testVault();
+    HeldWrite item;
+    item.id = "i1";
+    item.data = "v1.ITEM";
+    item.baseRevision = 41;
+    const HeldWrite move = HeldWrite::move("i2", "vault-2", 42);
+    const QByteArray unreadable[] = {
+        R"({"kind":"item","id":"i3"})",                                  // a save without its row
+        R"({"kind":"move","id":"i3"})",                                  // a move without its target
+        R"({"kind":"forgetItem","id":"i3","data":"v1.X"})",              // a kind this version does not know
+        R"({"kind":"item","id":"i3","data":"v1.X","baseRevision":"3"})", // a field of the wrong kind
+        R"({"id":"i3","data":"v1.X"})",                                  // no kind
+        R"("item")",                                                     // not an object
+    };
+    for (const QByteArray& entry : unreadable) {
+        SCOPED_TRACE(entry.toStdString());
+        vault.heldWrites = {item, move};
+        storage.save(vault);
+        JSONObject file = objectIn(storage.cachePath());
+        JSONArray held = file.arrayValue("heldWrites").value();
+        held.insert(1, JSONValue::parse(entry));
+        file.set("heldWrites", held);
+        writeFile(storage.cachePath(), JSONValue(file).serialized());
+
+        const CachedVault loaded = storage.load().value();
+        EXPECT_EQ(loaded.heldWrites, (QList<HeldWrite>{item, move}));
+        EXPECT_EQ(loaded.unreadableHeldWrites, QList<JSONValue>{JSONValue::parse(entry)});
+        EXPECT_EQ(storage.loadHead()->unreadableHeldWrites, loaded.unreadableHeldWrites);
+
+        CachedVault sent = loaded;
+        sent.heldWrites.clear();
+        storage.save(sent);
+        EXPECT_EQ(objectIn(storage.cachePath()).value(QLatin1StringView("heldWrites"))->serialized(),
+                  JSONValue::parse("[" + entry + "]").serialized());
     }
 }
 

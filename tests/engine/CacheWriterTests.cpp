@@ -1,3 +1,4 @@
+#include "CutOffSave.h"
 #include "EngineTestSupport.h"
 
 #include "QuiventraKit/engine/cache/CacheWriter.h"
@@ -129,4 +130,30 @@ TEST(CacheWriter, FinishingWritesTheNewestSnapshotWhenTheWriterIsBehind) {
     CacheWriter unused(storage, wants.callback()); // a writer that never saved starts no thread
     unused.finish(snapshotAt(5));
     EXPECT_EQ(storage->load()->revision, 3); // and has nothing to write
+}
+
+TEST(CacheWriter, TellsHowEachWriteEndedAndFinishingWritesAgainAfterAFailure) {
+    auto storage = std::make_shared<test::RefusingStorage>();
+    Wants wants;
+    std::mutex lock;
+    std::condition_variable told;
+    QList<std::pair<qint64, bool>> outcomes;
+    CacheWriter writer(storage, wants.callback(), [&](const CachedVault& snapshot, bool stored) {
+        const std::lock_guard guard(lock);
+        outcomes.append({snapshot.revision, stored});
+        told.notify_all();
+    });
+    const auto waitForOutcomes = [&](qsizetype count) {
+        std::unique_lock guard(lock);
+        told.wait(guard, [&] { return outcomes.size() >= count; });
+    };
+    storage->refusing = true;
+    writer.save(snapshotAt(1));
+    waitForOutcomes(1);
+    storage->refusing = false; // the disk takes writes again: a quit writes what it refused
+    writer.finish(snapshotAt(2));
+    EXPECT_EQ(outcomes, (QList<std::pair<qint64, bool>>{{1, false}, {2, true}}));
+    EXPECT_EQ(storage->load()->revision, 2);
+    writer.finish(snapshotAt(3)); // nothing is owed any more
+    EXPECT_EQ(storage->load()->revision, 2);
 }

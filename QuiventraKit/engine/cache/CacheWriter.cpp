@@ -4,8 +4,10 @@
 
 namespace quiventra {
 
-CacheWriter::CacheWriter(std::shared_ptr<VaultStorage> storage, std::function<void()> wantsSnapshot)
-    : m_storage(std::move(storage)), m_wantsSnapshot(std::move(wantsSnapshot)) {}
+CacheWriter::CacheWriter(std::shared_ptr<VaultStorage> storage, std::function<void()> wantsSnapshot,
+                         Written written)
+    : m_storage(std::move(storage)), m_wantsSnapshot(std::move(wantsSnapshot)),
+      m_written(std::move(written)) {}
 
 CacheWriter::~CacheWriter() {
     {
@@ -37,13 +39,14 @@ void CacheWriter::clear() {
     m_pending.reset();
     m_behind = false;
     m_idle.wait(lock, [this] { return !m_writing; });
+    m_lastFailed = false; // nothing is owed to the disk once it is cleared
     // Still under the lock: no write can begin before the files are gone.
     m_storage->clear();
 }
 
 void CacheWriter::finish(const CachedVault& newest) {
     std::unique_lock lock(m_lock);
-    if (m_behind || m_pending) {
+    if (m_behind || m_pending || m_lastFailed) {
         m_pending = newest;
         m_behind = false;
         if (!m_thread.joinable())
@@ -67,11 +70,17 @@ void CacheWriter::run() {
         snapshot->items.detach();
         snapshot->folders.detach();
         snapshot->vaults.detach();
+        bool stored = true;
         try {
             m_storage->save(*snapshot);
         } catch (const std::exception&) {
-            // Left to the next save, which writes the whole snapshot again.
+            stored = false; // left to the next save, which writes the whole snapshot again
         }
+        lock.lock();
+        m_lastFailed = !stored; // before the owner hears of it: a finish() it then makes sees it
+        lock.unlock();
+        if (m_written)
+            m_written(*snapshot, stored);
         snapshot.reset();
         lock.lock();
         m_writing = false;

@@ -22,14 +22,21 @@ class VaultStorage;
 //   that queued up is written;
 // - clear() wins over every snapshot offered before it: none is written after it, a write under
 //   way is waited for, then the store is cleared, so nothing written before is left after it;
-// - finish() writes the newest snapshot if the writer is behind and waits for it: a process that
-//   ends in an orderly way loses no save; one that is killed keeps the previous file whole.
-// A failed write is not reported: the snapshot stays in the owner's memory and its next save
-// writes it again. Called from the owner's thread; the store is called from the writer's.
+// - finish() writes the newest snapshot if the writer is behind, or its last write failed, and
+//   waits for it: a process that ends in an orderly way loses no save the disk takes; one that is
+//   killed keeps the previous file whole.
+// A failed write leaves the snapshot in the owner's memory, and its next save writes it again;
+// `written` tells the owner how each write ended. Called from the owner's thread; the store is
+// called from the writer's.
 class CacheWriter {
 public:
+    // Run on the writer's thread after each write, with the snapshot written and whether the store
+    // took it; it must hand over to the owner's thread what it keeps.
+    using Written = std::function<void(const CachedVault& snapshot, bool stored)>;
+
     // `wantsSnapshot` runs on the writer's thread; it must hand over to the owner's thread.
-    CacheWriter(std::shared_ptr<VaultStorage> storage, std::function<void()> wantsSnapshot);
+    CacheWriter(std::shared_ptr<VaultStorage> storage, std::function<void()> wantsSnapshot,
+                Written written = {});
     ~CacheWriter();
     CacheWriter(const CacheWriter&) = delete;
     CacheWriter& operator=(const CacheWriter&) = delete;
@@ -46,12 +53,14 @@ private:
 
     std::shared_ptr<VaultStorage> m_storage;
     std::function<void()> m_wantsSnapshot;
+    Written m_written;
     std::mutex m_lock;
     std::condition_variable m_wake; // a snapshot waits, or the writer is to stop
     std::condition_variable m_idle; // a write ended
     std::optional<CachedVault> m_pending;
     bool m_writing = false;
-    bool m_behind = false; // a snapshot was offered during a write and none was handed over since
+    bool m_behind = false;     // a snapshot was offered during a write and none was handed over since
+    bool m_lastFailed = false; // the store refused the last write: the disk is behind the owner
     bool m_stopping = false;
     std::thread m_thread; // started with the first save
 };

@@ -10,6 +10,7 @@ namespace {
 const QString itemsKey = QStringLiteral("items");
 const QString foldersKey = QStringLiteral("folders");
 const QString vaultsKey = QStringLiteral("vaults");
+const QString heldWritesKey = QStringLiteral("heldWrites");
 
 CachedVault::Rows readRows(const JSONObject& object, const QString& key) {
     CachedVault::Rows rows;
@@ -23,6 +24,20 @@ CachedVault::Rows readRows(const JSONObject& object, const QString& key) {
         rows.insert(key, std::move(row));
     }
     return rows;
+}
+
+// The held writes in the order of the file, and apart from them those that do not read as one.
+void readHeldWrites(const JSONObject& object, CachedVault& vault) {
+    const JSONValue* value = Wire::find(object, heldWritesKey);
+    if (!value)
+        return;
+    for (const JSONValue* entry : Wire::elements(*value)) {
+        try {
+            vault.heldWrites.append(HeldWrite::fromJSON(*entry));
+        } catch (const WireDecodingError&) {
+            vault.unreadableHeldWrites.append(*entry);
+        }
+    }
 }
 
 JSONValue writeRows(const CachedVault::Rows& rows) {
@@ -50,7 +65,7 @@ CachedVault CachedVault::fromJSON(const JSONValue& value) {
     vault.lastSyncAt = Wire::optionalText(o, "lastSyncAt");
     vault.sealedSession = Wire::optionalText(o, "sealedSession");
     vault.sessionToken = Wire::optionalText(o, "sessionToken");
-    vault.heldWrites = Wire::listOr<HeldWrite>(o, "heldWrites", &HeldWrite::fromJSON);
+    readHeldWrites(o, vault);
     return vault;
 }
 
@@ -88,11 +103,13 @@ JSONValue CachedVault::toJSON() const {
         writer.text("lastSyncAt", *lastSyncAt);
     if (sealedSession)
         writer.text("sealedSession", *sealedSession);
-    if (!heldWrites.isEmpty()) {
+    if (!heldWrites.isEmpty() || !unreadableHeldWrites.isEmpty()) {
         JSONArray held;
         for (const HeldWrite& write : heldWrites)
             held.append(write.toJSON());
-        writer.value("heldWrites", held);
+        for (const JSONValue& unreadable : unreadableHeldWrites)
+            held.append(unreadable);
+        writer.value(heldWritesKey, held);
     }
     return writer.value();
 }

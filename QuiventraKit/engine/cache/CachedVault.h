@@ -3,6 +3,7 @@
 #include "QuiventraKit/api/Account.h"
 #include "QuiventraKit/api/Row.h"
 #include "QuiventraKit/engine/held/HeldWrite.h"
+#include "QuiventraKit/model/json/JSONValue.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -12,8 +13,6 @@
 #include <optional>
 
 namespace quiventra {
-
-class JSONValue;
 
 // The sealed snapshot of the last sync, as kept on disk: the server's rows exactly as they were
 // sent (sealed envelopes), the account record, the revision they are up to date with, and the
@@ -36,6 +35,10 @@ struct CachedVault {
     // This device's writes still to reach the server, oldest first (HeldWrite); written only when
     // there is one.
     QList<HeldWrite> heldWrites;
+    // The entries of the file's held writes that do not read as one (an unknown kind, a missing or
+    // mistyped field): never sent, and never dropped either; kept as they were read and written
+    // back after the others with every save.
+    QList<JSONValue> unreadableHeldWrites;
     // False for a head (headFromJSON, VaultStorage::loadHead): the row maps are empty only because
     // the rows were not read. Not part of the file; a store refuses to save a head.
     bool rowsLoaded = true;
@@ -44,7 +47,8 @@ struct CachedVault {
     CachedVault(QString serverURL, Account account);
 
     // Missing or null keys take their defaults ("serverURL" and "account" are required); a value of the
-    // wrong kind fails the whole read with WireDecodingError.
+    // wrong kind fails the whole read with WireDecodingError, except inside a held write, which is
+    // set aside (unreadableHeldWrites).
     static CachedVault fromJSON(const JSONValue& value);
     static CachedVault fromJSON(QByteArrayView json);
     // Everything fromJSON reads but the rows, under the same rules, from the JSON text, without

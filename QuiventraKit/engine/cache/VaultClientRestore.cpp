@@ -53,6 +53,7 @@ void VaultClient::restoreFromStorage() {
 
 void VaultClient::restore(CachedVault snapshot) {
     m_cache = std::move(snapshot);
+    knowStoredHeldWrites(m_cache->heldWrites);
     assign(m_account, std::optional<Account>(m_cache->account), &VaultClient::accountChanged);
     // A restored address is used only when it is one the engine may talk to.
     const QUrl cached(m_cache->serverURL, QUrl::StrictMode);
@@ -101,6 +102,7 @@ void VaultClient::abandonFullRead() {
 void VaultClient::forgetUnreadableCache() {
     ++m_generation;
     m_cache.reset();
+    updateUnsavedHeldWrites();
     assign(m_account, std::nullopt, &VaultClient::accountChanged);
     assign(m_serverURL, m_configuration.serverURL, &VaultClient::serverURLChanged);
     assign(m_lastSyncAt, std::nullopt, &VaultClient::lastSyncAtChanged);

@@ -42,6 +42,21 @@ QString single(const Unsent& write) {
            write.reason;
 }
 
+// ": “A”, “B” and 2 more" for the first few writes that have a name; empty when none has.
+QString namesOf(const QList<Unsent>& writes) {
+    QStringList names;
+    for (const Unsent& write : writes) {
+        if (!write.name.isEmpty() && names.size() < namedAtMost)
+            names.append(quotedName(write.name));
+    }
+    if (names.isEmpty())
+        return QString();
+    QString text = QStringLiteral(": ") + names.join(QStringLiteral(", "));
+    if (names.size() < writes.size())
+        text += QStringLiteral(" and %1 more").arg(writes.size() - names.size());
+    return text;
+}
+
 } // namespace
 
 QString text(const QList<Unsent>& unsent) {
@@ -49,19 +64,37 @@ QString text(const QList<Unsent>& unsent) {
         return QString();
     if (unsent.size() == 1)
         return single(unsent.first());
-    QStringList names;
-    for (const Unsent& write : unsent) {
-        if (!write.name.isEmpty() && names.size() < namedAtMost)
-            names.append(quotedName(write.name));
+    return QStringLiteral("%1 changes made on this device did not reach the server").arg(unsent.size()) +
+           namesOf(unsent) + QStringLiteral(". ") + unsent.first().reason;
+}
+
+QString notWritten(const QList<Unsent>& writes) {
+    if (writes.isEmpty())
+        return QString();
+    if (writes.size() == 1) {
+        const Unsent& write = writes.first();
+        // Nothing of the vault is readable while it is locked: "This item" would point at nothing.
+        const bool unnamedItem = write.name.isEmpty() &&
+                                 (write.kind == HeldWrite::Kind::item || write.kind == HeldWrite::Kind::move);
+        return (unnamedItem ? QStringLiteral("An item") : subject(write)) +
+               QStringLiteral(" has a change that could not be written to disk. It waits in memory to be "
+                              "sent to the server, and is lost if Quiventra quits before it is sent or "
+                              "written.");
     }
-    QString text =
-        QStringLiteral("%1 changes made on this device did not reach the server").arg(unsent.size());
-    if (!names.isEmpty()) {
-        text += QStringLiteral(": ") + names.join(QStringLiteral(", "));
-        if (names.size() < unsent.size())
-            text += QStringLiteral(" and %1 more").arg(unsent.size() - names.size());
-    }
-    return text + QStringLiteral(". ") + unsent.first().reason;
+    return QStringLiteral("%1 changes made on this device could not be written to disk").arg(writes.size()) +
+           namesOf(writes) +
+           QStringLiteral(". They wait in memory to be sent to the server, and are lost if Quiventra quits "
+                          "before they are sent or written.");
+}
+
+QString unreadable(qsizetype count) {
+    if (count == 1)
+        return QStringLiteral("A change made on this device could not be read from the local cache and was "
+                              "not sent to the server. It stays in the cache file as it was.");
+    return QStringLiteral(
+               "%1 changes made on this device could not be read from the local cache and were not "
+               "sent to the server. They stay in the cache file as they were.")
+        .arg(count);
 }
 
 } // namespace quiventra::HeldWriteNotice

@@ -17,5 +17,10 @@ struct Unsent {
 
 // One notice for every write a sync could not send, naming what each changed.
 QString text(const QList<Unsent>& unsent);
+// One notice for writes that live in memory only, the cache file having refused them, naming what
+// each changes (their reasons are not told): quitting before they are sent or saved loses them.
+QString notWritten(const QList<Unsent>& writes);
+// One notice for held writes the cache file holds that do not read: they are not sent.
+QString unreadable(qsizetype count);
 
 } // namespace quiventra::HeldWriteNotice

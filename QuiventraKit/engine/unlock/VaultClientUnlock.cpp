@@ -137,6 +137,7 @@ QCoro::Task<> VaultClient::finishUnlock(SecretBytes key, qint64 generation, Seal
     decryptAll(ItemChanges::reset, std::move(sealed));
     FreedMemory::returnToSystem(); // what the rows' read and the decryption pool left behind
     assign(m_state, State::unlocked, &VaultClient::stateChanged);
+    tellOfUnreadableHeldWrites();
 }
 
 } // namespace quiventra

@@ -5,7 +5,6 @@
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
-#include "QuiventraKit/engine/cache/VaultStorage.h"
 #include "QuiventraKit/engine/writes/PreparedSave.h"
 #include "QuiventraKit/engine/writes/ServerCopy.h"
 #include "QuiventraKit/model/Timestamp.h"
@@ -148,27 +147,6 @@ bool VaultClient::isCurrent(const ActiveSession& session) const {
 void VaultClient::requireCurrent(const ActiveSession& session) const {
     if (!isCurrent(session))
         throw VaultError(VaultError::Code::locked);
-}
-
-void VaultClient::saveCache() {
-    if (!m_cache || m_configuration.offlineOnly)
-        return;
-    if (m_cacheWriter) {
-        m_cacheWriter->save(*m_cache);
-        return;
-    }
-    try {
-        m_configuration.storage->save(*m_cache);
-    } catch (const std::exception&) {
-        // The change stays in memory and reaches the disk with the next save.
-    }
-}
-
-void VaultClient::clearStoredCache() {
-    if (m_cacheWriter)
-        m_cacheWriter->clear();
-    else
-        m_configuration.storage->clear();
 }
 
 QCoro::Task<> VaultClient::catchUpQuietly() {

@@ -1,0 +1,40 @@
+#include "App/desktop/QuitQuestionPresenter.h"
+
+#include <memory>
+
+namespace quiventra {
+
+QuitQuestionPresenter::QuitQuestionPresenter(QuitQuestion& question, const VaultClient& vault, QWidget& host,
+                                             std::function<void()> bringHostForward)
+    : m_question(question), m_host(host), m_bringHostForward(std::move(bringHostForward)),
+      m_dialog(vault, SheetLifetime::always) {
+    connect(&m_question, &QuitQuestion::isAskingChanged, this, &QuitQuestionPresenter::refresh);
+}
+
+QuitQuestionPresenter::~QuitQuestionPresenter() {
+    m_dialog.dismiss();
+}
+
+void QuitQuestionPresenter::refresh() {
+    if (!m_question.isAsking()) {
+        m_dialog.dismiss(); // answered, or nothing is left to lose
+        return;
+    }
+    if (m_dialog.get())
+        return;
+    m_bringHostForward();
+    // The action's callback runs as the dialog closes, before the slot hears that it closed.
+    auto chosen = std::make_shared<bool>(false);
+    m_dialog.present(AlertDialog::makeConfirmation(
+                         QStringLiteral("quit.unsavedChanges"),
+                         {m_question.title(), m_question.message(), QuitQuestion::actionText()},
+                         [chosen] { *chosen = true; }, &m_host),
+                     [this, chosen] {
+                         if (*chosen)
+                             m_question.quitAnyway();
+                         else
+                             m_question.stay();
+                     });
+}
+
+} // namespace quiventra
