@@ -116,6 +116,12 @@ TEST(FileVaultStorage, RoundTripsThroughTwoFiles) {
                        HeldWrite::sendingBack(HeldWrite::Kind::folder, vault.folders.value("f1"), 7)};
     storage.save(held);
     EXPECT_EQ(FileVaultStorage(temp.path()).load(), held);
+
+    // So does the highest revision the server showed.
+    CachedVault recorded = vault;
+    recorded.highestRevision = 57;
+    storage.save(recorded);
+    EXPECT_EQ(FileVaultStorage(temp.path()).load(), recorded);
 }
 
 // The fixture was written by an earlier version: rows of every kind, ids whose UTF-16 order is not

@@ -32,6 +32,16 @@ JSONValue writeRows(const CachedVault::Rows& rows) {
     return object;
 }
 
+// A list of records, left out of the file when it is empty.
+template <typename T> void writeListIfAny(WireWriter& writer, const QString& key, const QList<T>& records) {
+    if (records.isEmpty())
+        return;
+    JSONArray list;
+    for (const T& record : records)
+        list.append(record.toJSON());
+    writer.value(key, list);
+}
+
 } // namespace
 
 CachedVault::CachedVault(QString serverURL, Account account)
@@ -51,6 +61,7 @@ CachedVault CachedVault::fromJSON(const JSONValue& value) {
     vault.sealedSession = Wire::optionalText(o, "sealedSession");
     vault.sessionToken = Wire::optionalText(o, "sessionToken");
     vault.heldWrites = Wire::listOr<HeldWrite>(o, "heldWrites", &HeldWrite::fromJSON);
+    vault.highestRevision = Wire::optionalInteger(o, "highestRevision");
     return vault;
 }
 
@@ -88,12 +99,9 @@ JSONValue CachedVault::toJSON() const {
         writer.text("lastSyncAt", *lastSyncAt);
     if (sealedSession)
         writer.text("sealedSession", *sealedSession);
-    if (!heldWrites.isEmpty()) {
-        JSONArray held;
-        for (const HeldWrite& write : heldWrites)
-            held.append(write.toJSON());
-        writer.value("heldWrites", held);
-    }
+    writeListIfAny(writer, "heldWrites", heldWrites);
+    if (highestRevision)
+        writer.integer("highestRevision", *highestRevision);
     return writer.value();
 }
 

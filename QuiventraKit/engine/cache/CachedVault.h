@@ -36,6 +36,10 @@ struct CachedVault {
     // This device's writes still to reach the server, oldest first (HeldWrite); written only when
     // there is one.
     QList<HeldWrite> heldWrites;
+    // The highest revision the server has shown this device: synced, or given to its own writes and
+    // deletions. A server behind it was restored. Absent in snapshots written before it was kept;
+    // RestoredServer::highestRevision() then reads it from the rows.
+    std::optional<qint64> highestRevision;
     // False for a head (headFromJSON, VaultStorage::loadHead): the row maps are empty only because
     // the rows were not read. Not part of the file; a store refuses to save a head.
     bool rowsLoaded = true;
