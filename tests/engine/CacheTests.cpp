@@ -117,9 +117,13 @@ TEST(FileVaultStorage, RoundTripsThroughTwoFiles) {
     storage.save(held);
     EXPECT_EQ(FileVaultStorage(temp.path()).load(), held);
 
-    // So does the highest revision the server showed.
+    // So do the highest revision the server showed and a password change whose answer was lost.
     CachedVault recorded = vault;
     recorded.highestRevision = 57;
+    Account changed = vault.account;
+    changed.salt = "bmV3c2FsdG5ld3NhbHQ";
+    changed.protectedVaultKey = "v1.NEWKEY";
+    recorded.unansweredPasswordChanges = {changed};
     storage.save(recorded);
     EXPECT_EQ(FileVaultStorage(temp.path()).load(), recorded);
 }

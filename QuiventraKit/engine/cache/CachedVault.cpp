@@ -62,6 +62,8 @@ CachedVault CachedVault::fromJSON(const JSONValue& value) {
     vault.sessionToken = Wire::optionalText(o, "sessionToken");
     vault.heldWrites = Wire::listOr<HeldWrite>(o, "heldWrites", &HeldWrite::fromJSON);
     vault.highestRevision = Wire::optionalInteger(o, "highestRevision");
+    vault.unansweredPasswordChanges =
+        Wire::listOr<Account>(o, "unansweredPasswordChanges", &Account::fromJSON);
     return vault;
 }
 
@@ -102,6 +104,7 @@ JSONValue CachedVault::toJSON() const {
     writeListIfAny(writer, "heldWrites", heldWrites);
     if (highestRevision)
         writer.integer("highestRevision", *highestRevision);
+    writeListIfAny(writer, "unansweredPasswordChanges", unansweredPasswordChanges);
     return writer.value();
 }
 

@@ -6,6 +6,7 @@
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/engine/cache/VaultStorage.h"
 #include "QuiventraKit/engine/held/RestoredServer.h"
+#include "QuiventraKit/engine/sync/AccountRefresh.h"
 #include "QuiventraKit/engine/sync/SyncPaging.h"
 #include "QuiventraKit/model/Timestamp.h"
 #include "QuiventraKit/platform/FreedMemory.h"
@@ -51,17 +52,14 @@ QCoro::Task<SyncResult> VaultClient::sync() {
         throw;
     }
 
-    // Only the two-factor flag is taken from the server's account; this request neither backs off
-    // nor signs out, and its failure does not fail the sync.
+    // The account as the server holds it, for what the cache may take of it (AccountRefresh); this
+    // request neither backs off nor signs out, and its failure does not fail the sync.
     try {
         const APIClient client = sessionClient();
         QCoro::Task<Account> request = whileAlive(this, client.me(session.token));
         const Account fresh = co_await request;
-        if (isCurrent(session) && m_cache && fresh.id == m_cache->account.id &&
-            fresh.twoFactorEnabled != m_cache->account.twoFactorEnabled) {
-            m_cache->account.twoFactorEnabled = fresh.twoFactorEnabled;
+        if (isCurrent(session) && m_cache && AccountRefresh::take(*m_cache, fresh))
             assign(m_account, std::optional<Account>(m_cache->account), &VaultClient::accountChanged);
-        }
     } catch (const std::exception&) {
     }
 
