@@ -1,5 +1,6 @@
 #include "App/model/Operation.h"
 
+#include "App/model/AppModel.h"
 #include "App/model/ErrorText.h"
 #include "App/model/ToastCenter.h"
 
@@ -15,11 +16,18 @@ bool OperationStatus::failedChangedElsewhere() const {
     return ErrorText::isChangedElsewhere(failure);
 }
 
-QCoro::Task<> withToast(QPointer<ToastCenter> toasts, QCoro::Task<> operation, QString text,
+QCoro::Task<> withToast(AppModel& app, std::function<QCoro::Task<>()> start, QString text,
                         QString systemImage) {
+    const auto signedIn = [](const AppModel& model) {
+        const std::optional<Account>& account = model.vault().account();
+        return account ? std::optional<QString>(account->id) : std::nullopt;
+    };
+    const QPointer<AppModel> alive(&app);
+    const std::optional<QString> asking = signedIn(app);
+    QCoro::Task<> operation = start();
     co_await operation;
-    if (toasts)
-        toasts->show(text, systemImage);
+    if (alive && signedIn(*alive) == asking)
+        alive->toasts().show(text, systemImage);
 }
 
 } // namespace quiventra

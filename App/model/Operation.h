@@ -5,12 +5,13 @@
 #include <QPointer>
 #include <QString>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <type_traits>
 
 namespace quiventra {
 
-class ToastCenter;
+class AppModel;
 
 // What every result of an operation has, whatever its value: whether it failed, the error it failed
 // with, and the text to show for it.
@@ -59,9 +60,12 @@ QCoro::Task<std::optional<OperationResult<T>>> guarded(const QObject* guard, QCo
     co_return result;
 }
 
-// The operation, then its toast once it went through, shown also when the screen that started it
-// went away meanwhile (not when the app model and its toasts did).
-QCoro::Task<> withToast(QPointer<ToastCenter> toasts, QCoro::Task<> operation, QString text,
+// Starts an operation of the account signed in now, then shows its toast once it went through: also
+// when the screen that started it went away meanwhile, but only while that account is still the one
+// signed in (compared by id), so that another account signed in by the time a late answer comes
+// hears nothing of it; never once the app model is gone. The operation is started here, after the
+// account was noted.
+QCoro::Task<> withToast(AppModel& app, std::function<QCoro::Task<>()> start, QString text,
                         QString systemImage);
 
 } // namespace quiventra

@@ -338,6 +338,12 @@ private:
     // Emits the row signals, then itemsChanged when there was any.
     void emitRowChanges(const OrderedItems::RowChanges& changes);
     QCoro::Task<SyncResponse> fetchPages(const ActiveSession& session, qint64 since);
+    // After a download whose revision lies below one the server showed before: takes the server's
+    // complete download, sends back what it lost and this device kept, shows the server's copy of
+    // everything else, and says so in the notice. The number of rows changed here.
+    QCoro::Task<qint64> recoverFromRestoredServer(const ActiveSession& session);
+    // Records a revision a reply of the session gave (RestoredServer::noteRevision).
+    void noteRevision(qint64 revision);
     // Merges a download into the cache and returns the number of rows changed; never fails.
     qint64 apply(const SyncResponse& response, bool allowRevisionDecrease);
     bool vaultRowIsAcceptable(const Row& server, const Row& cached) const;
@@ -535,9 +541,10 @@ private:
     // failed (and then failing with locked).
     QCoro::Task<Attempt<qint64>> holdingIfCutOff(const ActiveSession& session, HeldWrite write,
                                                  QCoro::Task<Attempt<qint64>> sending);
-    // Holds every cached row the complete download of a restored server lacks or holds only at an
-    // older revision (RestoredServer), to be sent back over the server's own revision of it.
-    void holdRowsTheServerLost(const SyncResponse& complete);
+    // Holds every cached row the complete download of a restored server lacks or holds in an older
+    // version (RestoredServer), to be sent back over the server's own revision of it; whether there
+    // was any.
+    bool holdRowsTheServerLost(const SyncResponse& complete);
     // Sends the held writes, oldest first, each with the rules of its kind: a write that had
     // arrived is recognised, an item changed elsewhere meanwhile is kept as a conflict copy, a move
     // is finished. One that the lock cuts off again stays held, and the lock's failure is thrown;

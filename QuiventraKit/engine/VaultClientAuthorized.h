@@ -20,6 +20,10 @@ template <typename T, typename Body> QCoro::Task<T> VaultClient::authorized(Requ
             throw VaultError(VaultError::Code::locked);
         failAuthorized(*sent.failure, scope, generation);
     }
+    if constexpr (std::is_same_v<T, qint64>) { // every row write and deletion answers with its revision
+        if (unchangedSince(generation))
+            noteRevision(*sent.value);
+    }
     if constexpr (!std::is_void_v<T>)
         co_return std::move(*sent.value);
 }

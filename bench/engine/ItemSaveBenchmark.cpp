@@ -71,6 +71,8 @@ struct Fixture : BenchAccount {
             }
         }
         cache.revision = editedRevision;
+        // The server never gave the revisions of the rows it does not hold: it is not behind them.
+        cache.highestRevision = editedRevision;
     }
 
     QTemporaryDir directory;

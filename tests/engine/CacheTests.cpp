@@ -116,6 +116,16 @@ TEST(FileVaultStorage, RoundTripsThroughTwoFiles) {
                        HeldWrite::sendingBack(HeldWrite::Kind::folder, vault.folders.value("f1"), 7)};
     storage.save(held);
     EXPECT_EQ(FileVaultStorage(temp.path()).load(), held);
+
+    // So do the highest revision the server showed and a password change whose answer was lost.
+    CachedVault recorded = vault;
+    recorded.highestRevision = 57;
+    Account changed = vault.account;
+    changed.salt = "bmV3c2FsdG5ld3NhbHQ";
+    changed.protectedVaultKey = "v1.NEWKEY";
+    recorded.unansweredPasswordChanges = {changed};
+    storage.save(recorded);
+    EXPECT_EQ(FileVaultStorage(temp.path()).load(), recorded);
 }
 
 // The fixture was written by an earlier version: rows of every kind, ids whose UTF-16 order is not

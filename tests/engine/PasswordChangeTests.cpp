@@ -1,4 +1,5 @@
 #include "AccountFixture.h"
+#include "LostReplies.h"
 
 using namespace quiventra;
 using namespace quiventra::test;
@@ -162,4 +163,66 @@ TEST_F(PasswordChangeTest, AnAcceptedChangeIsKeptWhenTheVaultLocksMeanwhile) {
     EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(vault->unlock(keys.password)); }), Code::wrongPassword);
     awaitTask(vault->unlock(newPassword));
     EXPECT_EQ(vault->state(), VaultClient::State::unlocked);
+}
+
+TEST_F(PasswordChangeTest, AChangeTheServerStoredWhoseAnswerWasLostTakesHoldWithTheNextSync) {
+    insertItem(loginItem("Mail"));
+    auto vault = unlockedEngine(storage);
+    loseReplies(server, "POST", changePath, "commitThenHangUp");
+    const std::string outcome =
+        outcomeOf([&] { awaitTask(vault->changePassword(keys.password, newPassword)); });
+    EXPECT_EQ(outcome.rfind("APIError network:", 0), 0) << outcome;
+    server.clearScripts();
+    EXPECT_EQ(storage->load()->account, account); // nothing heard: the old password is the one known here
+
+    // The program quits and starts again: the old password still opens the cache, and the sync after
+    // the unlock finds the change in the server's account.
+    vault = engine();
+    awaitTask(vault->unlock(keys.password));
+    awaitTask(vault->sync());
+    const QJsonObject sent = bodiesSentTo(changePath)[0];
+    ASSERT_TRUE(vault->account());
+    EXPECT_EQ(vault->account()->salt, sent["newSalt"].toString());
+    EXPECT_EQ(vault->account()->protectedVaultKey, sent["newProtectedVaultKey"].toString());
+    EXPECT_EQ(storage->load()->account, *vault->account());
+    EXPECT_TRUE(storage->load()->unansweredPasswordChanges.isEmpty());
+
+    vault->lock();
+    EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(vault->unlock(keys.password)); }), Code::wrongPassword);
+    awaitTask(vault->unlock(newPassword));
+    EXPECT_EQ(vault->items().size(), 1);
+}
+
+TEST_F(PasswordChangeTest, TheSyncTakesOnlyPasswordSettingsThisDeviceSentAndASignInAccepts) {
+    Account sentHere = account;
+    sentHere.salt = Base64URL::encode(QByteArray(16, 'n'));
+    sentHere.kdf = {"argon2id13", 4, 67108864};
+    sentHere.protectedVaultKey = "v1.SENT";
+    Account weak = sentHere;
+    weak.kdf.opslimit = 2;
+    struct Case {
+        const char* name;
+        Account onServer;
+        QList<Account> sent; // the changes this device sent and heard no answer to
+        bool taken;
+    } cases[] = {
+        {"a change this device sent", sentHere, {weak, sentHere}, true},
+        {"settings and a sealed key this device never sent", sentHere, {}, false},
+        {"a change sent with settings weaker than a sign-in accepts", weak, {weak}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CachedVault cache = *storage->load();
+        cache.account = account;
+        cache.unansweredPasswordChanges = c.sent;
+        storage->save(cache);
+        auto vault = engine();
+        unlock(*vault);
+        const QByteArray body = "{\"account\":" + c.onServer.toJSON().serialized() + "}";
+        server.scriptReply("{\"path\": \"/api/v1/accounts/me\", \"body\": " + body.toStdString() + "}");
+        awaitTask(vault->sync());
+        EXPECT_EQ(vault->account(), c.taken ? c.onServer : account);
+        EXPECT_EQ(storage->load()->account, *vault->account());
+        EXPECT_EQ(storage->load()->unansweredPasswordChanges, c.taken ? QList<Account>() : c.sent);
+    }
 }

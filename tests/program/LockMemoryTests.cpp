@@ -95,9 +95,7 @@ protected:
         if (vault().state() != VaultClient::State::loggedOut)
             logOut(); // the account an earlier test left
         ASSERT_TRUE(eventually([&] { return shown("auth.mode"); }));
-        auto* mode = find<GlassSegmented>("auth.mode");
-        QTest::mouseClick(mode, Qt::LeftButton, {},
-                          GlassSegmented::segmentRects(mode->size(), 2).at(1).center().toPoint());
+        choose(find<GlassSegmented>("auth.mode"), 1);
         ASSERT_TRUE(eventually([&] { return shown("auth.confirm"); }));
         type("auth.email", email);
         typeSecret("auth.password", master);

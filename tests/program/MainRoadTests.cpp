@@ -125,9 +125,7 @@ TEST_F(MainRoad, ANewUserSignsUpConfirmsAddsFindsCopiesLocksAndUnlocks) {
     ASSERT_TRUE(eventually([&] { return shown("auth.mode"); }));
     shootWindow("signin");
 
-    auto* mode = find<GlassSegmented>("auth.mode");
-    QTest::mouseClick(mode, Qt::LeftButton, {},
-                      GlassSegmented::segmentRects(mode->size(), 2).at(1).center().toPoint());
+    choose(find<GlassSegmented>("auth.mode"), 1);
     ASSERT_TRUE(eventually([&] { return shown("auth.confirm"); }));
     type("auth.email", email);
     type("auth.password", password);

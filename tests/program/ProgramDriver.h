@@ -5,6 +5,7 @@
 #include "tests/security/ManualTimerSource.h"
 #include "tests/support/DevServerProcess.h"
 
+#include "App/design/GlassSegmented.h"
 #include "App/desktop/QuiventraMacApp.h"
 #include "App/desktop/RouteScreens.h"
 #include "App/model/ItemActions.h"
@@ -145,6 +146,14 @@ protected:
             activate(field->window());
         field->setFocus(Qt::OtherFocusReason);
         QTest::keyClicks(field, text);
+    }
+
+    // Picks the segment of a segmented control by clicking it.
+    static void choose(GlassSegmented* control, int segment) {
+        ASSERT_TRUE(control);
+        const QList<QRectF> segments =
+            GlassSegmented::segmentRects(control->size(), control->options().size());
+        QTest::mouseClick(control, Qt::LeftButton, {}, segments.at(segment).center().toPoint());
     }
 
     static void click(const char* name) {

@@ -3,7 +3,6 @@
 #include "App/design/GraphemeClusters.h"
 #include "App/model/AppModel.h"
 #include "App/model/Operation.h"
-#include "App/model/ToastCenter.h"
 #include "QuiventraKit/model/TextEquivalence.h"
 #include "QuiventraKit/tools/PasswordGenerator.h"
 
@@ -76,9 +75,9 @@ void ChangePasswordModel::submit() {
 
 QCoro::Task<> ChangePasswordModel::runChange(qint64 epoch, QString current, QString newPassword) {
     // Told also when the pane went away meanwhile: the password has changed all the same.
-    QCoro::Task<> change =
-        withToast(&m_app.toasts(), m_app.vault().changePassword(std::move(current), std::move(newPassword)),
-                  QStringLiteral("Master password changed"), QStringLiteral("checkmark.circle.fill"));
+    QCoro::Task<> change = withToast(
+        m_app, [&] { return m_app.vault().changePassword(std::move(current), std::move(newPassword)); },
+        QStringLiteral("Master password changed"), QStringLiteral("checkmark.circle.fill"));
     const std::optional<OperationResult<void>> done = co_await guarded(this, std::move(change));
     if (!done || m_epoch != epoch)
         co_return;

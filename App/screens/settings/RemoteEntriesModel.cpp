@@ -2,7 +2,6 @@
 
 #include "App/model/AppModel.h"
 #include "App/model/Operation.h"
-#include "App/model/ToastCenter.h"
 
 namespace quiventra {
 
@@ -23,8 +22,9 @@ template <> struct Kind<AgentSummary> {
 
     static QCoro::Task<QList<AgentSummary>> list(VaultClient& vault) { return vault.listAgents(); }
     static QCoro::Task<> revoke(AppModel& app, QString id) {
-        return withToast(&app.toasts(), app.vault().revokeAgent(std::move(id)),
-                         QStringLiteral("Access revoked"), QStringLiteral("xmark.circle.fill"));
+        return withToast(
+            app, [&] { return app.vault().revokeAgent(std::move(id)); }, QStringLiteral("Access revoked"),
+            QStringLiteral("xmark.circle.fill"));
     }
 };
 

@@ -5,7 +5,6 @@
 #include "App/model/ItemActions.h"
 #include "App/model/Operation.h"
 #include "App/model/TextTrim.h"
-#include "App/model/ToastCenter.h"
 
 namespace quiventra {
 
@@ -122,9 +121,9 @@ QCoro::Task<> TwoFactorModel::runEnable(Start start, QString code, QString passw
 }
 
 QCoro::Task<> TwoFactorModel::runDisable(Start start, QString password, QString code) {
-    QCoro::Task<> request =
-        withToast(&m_app.toasts(), m_app.vault().disableTwoFactor(std::move(password), std::move(code)),
-                  QStringLiteral("Two-factor turned off"), QStringLiteral("lock.open.fill"));
+    QCoro::Task<> request = withToast(
+        m_app, [&] { return m_app.vault().disableTwoFactor(std::move(password), std::move(code)); },
+        QStringLiteral("Two-factor turned off"), QStringLiteral("lock.open.fill"));
     const std::optional<OperationResult<void>> disabled = co_await guarded(this, std::move(request));
     if (!disabled || !start.isCurrent())
         co_return;

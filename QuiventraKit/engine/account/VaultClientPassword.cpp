@@ -4,6 +4,7 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
 #include "QuiventraKit/api/APIClient.h"
+#include "QuiventraKit/api/APIError.h"
 #include "QuiventraKit/crypto/AD.h"
 #include "QuiventraKit/crypto/Base64URL.h"
 #include "QuiventraKit/crypto/VaultCrypto.h"
@@ -23,6 +24,19 @@ KdfParams raisedKdf(const KdfParams& current) {
     const KdfParams floor = KdfParams::defaults();
     return {KdfParams::argon2id13(), std::max(current.opslimit, floor.opslimit),
             std::max(current.memlimit, floor.memlimit)};
+}
+
+// Whether a change that failed so may still have reached the server: its answer was lost on the
+// way, or the server failed after it may have stored it. A refusal, or a failure before sending, did
+// not.
+bool mayHaveBeenStored(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const APIError& error) {
+        return error.isNetwork() || error.status() >= 500;
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace
@@ -52,19 +66,37 @@ QCoro::Task<> VaultClient::changePassword(QString current, QString newPassword) 
         renewed.protectedVaultKey = VaultCrypto::seal(newKeys.kek, m_vaultKey.view(), AD::vaultKey);
         newAuthKey = Base64URL::encode(newKeys.authKey.view());
     }
+    // Kept until an answer says whether the server took it: were the answer lost after the server
+    // stored the change, the next sync finds it in the server's account (AccountRefresh).
+    m_cache->unansweredPasswordChanges.append(renewed);
+    saveCache();
+    const auto ofThisAccount = [this, &account] {
+        return m_cache && m_cache->account.id == account.id;
+    };
     QCoro::Task<> request = authorized<void>(RequestScope::confirm, [&] {
         return serverClient().changePassword(session.token, std::move(currentAuthKey), std::move(newAuthKey),
                                              renewed.salt, renewed.kdf, renewed.protectedVaultKey);
     });
-    co_await request;
+    try {
+        co_await request;
+    } catch (const EngineGone&) {
+        throw;
+    } catch (...) {
+        if (!mayHaveBeenStored(std::current_exception()) && ofThisAccount()) {
+            m_cache->unansweredPasswordChanges.removeOne(renewed);
+            saveCache();
+        }
+        throw;
+    }
 
     // The server now knows only the new password. Even when the vault locked meanwhile, or the
     // account was signed out and in again, the device must take the new salt, settings and sealed
     // key, or only the old password would unlock it; another account signed in by now keeps its own.
-    if (m_cache && m_cache->account.id == account.id) {
+    if (ofThisAccount()) {
         m_cache->account.salt = renewed.salt;
         m_cache->account.kdf = renewed.kdf;
         m_cache->account.protectedVaultKey = renewed.protectedVaultKey;
+        m_cache->unansweredPasswordChanges.clear(); // an earlier one the server held is replaced
         assign(m_account, std::optional<Account>(m_cache->account), &VaultClient::accountChanged);
         saveCache();
     }

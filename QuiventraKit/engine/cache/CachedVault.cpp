@@ -47,6 +47,16 @@ JSONValue writeRows(const CachedVault::Rows& rows) {
     return object;
 }
 
+// A list of records, left out of the file when it is empty.
+template <typename T> void writeListIfAny(WireWriter& writer, const QString& key, const QList<T>& records) {
+    if (records.isEmpty())
+        return;
+    JSONArray list;
+    for (const T& record : records)
+        list.append(record.toJSON());
+    writer.value(key, list);
+}
+
 } // namespace
 
 CachedVault::CachedVault(QString serverURL, Account account)
@@ -66,6 +76,9 @@ CachedVault CachedVault::fromJSON(const JSONValue& value) {
     vault.sealedSession = Wire::optionalText(o, "sealedSession");
     vault.sessionToken = Wire::optionalText(o, "sessionToken");
     readHeldWrites(o, vault);
+    vault.highestRevision = Wire::optionalInteger(o, "highestRevision");
+    vault.unansweredPasswordChanges =
+        Wire::listOr<Account>(o, "unansweredPasswordChanges", &Account::fromJSON);
     return vault;
 }
 
@@ -111,6 +124,9 @@ JSONValue CachedVault::toJSON() const {
             held.append(unreadable);
         writer.value(heldWritesKey, held);
     }
+    if (highestRevision)
+        writer.integer("highestRevision", *highestRevision);
+    writeListIfAny(writer, "unansweredPasswordChanges", unansweredPasswordChanges);
     return writer.value();
 }
 

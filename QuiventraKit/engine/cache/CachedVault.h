@@ -39,6 +39,14 @@ struct CachedVault {
     // mistyped field): never sent, and never dropped either; kept as they were read and written
     // back after the others with every save.
     QList<JSONValue> unreadableHeldWrites;
+    // The highest revision the server has shown this device: synced, or given to its own writes and
+    // deletions. A server behind it was restored. Absent in snapshots written before it was kept;
+    // RestoredServer::highestRevision() then reads it from the rows.
+    std::optional<qint64> highestRevision;
+    // The account as each master-password change this device sent, and heard no answer to, would
+    // leave it, oldest first: the sync takes the one the server turns out to hold. Written only when
+    // there is one.
+    QList<Account> unansweredPasswordChanges;
     // False for a head (headFromJSON, VaultStorage::loadHead): the row maps are empty only because
     // the rows were not read. Not part of the file; a store refuses to save a head.
     bool rowsLoaded = true;

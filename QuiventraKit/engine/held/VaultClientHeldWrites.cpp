@@ -63,9 +63,9 @@ QCoro::Task<Attempt<qint64>> VaultClient::holdingIfCutOff(const ActiveSession& s
     co_return sent;
 }
 
-void VaultClient::holdRowsTheServerLost(const SyncResponse& complete) {
+bool VaultClient::holdRowsTheServerLost(const SyncResponse& complete) {
     if (!m_cache)
-        return;
+        return false;
     const SyncMerge::KeyLookup keys = [this](const QString& vaultID) {
         return key(vaultID);
     };
@@ -76,6 +76,7 @@ void VaultClient::holdRowsTheServerLost(const SyncResponse& complete) {
     }
     if (!lost.isEmpty())
         saveCache();
+    return !lost.isEmpty();
 }
 
 QCoro::Task<> VaultClient::sendHeldWrites(const ActiveSession& session) {

@@ -5,6 +5,8 @@
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/engine/cache/VaultStorage.h"
+#include "QuiventraKit/engine/held/RestoredServer.h"
+#include "QuiventraKit/engine/sync/AccountRefresh.h"
 #include "QuiventraKit/engine/sync/SyncPaging.h"
 #include "QuiventraKit/model/Timestamp.h"
 #include "QuiventraKit/platform/FreedMemory.h"
@@ -15,7 +17,9 @@ namespace {
 
 const char* const restoredServerNotice =
     "The sync server was restored or replaced: its data is older than this "
-    "device's. Newer items on this device were kept and sent back to it.";
+    "device's. Newer items on this device were kept.";
+const char* const sentBackNotice = "The sync server was restored or replaced: its data is older than this "
+                                   "device's. Newer items on this device were kept and sent back to it.";
 
 } // namespace
 
@@ -30,17 +34,15 @@ QCoro::Task<SyncResult> VaultClient::sync() {
         // Writes a lock cut off go first, over the revisions they were made on.
         co_await sendHeldWrites(session);
         const qint64 since = m_cache ? m_cache->revision : 0;
+        // Read before the download: a write answered meanwhile may carry a later revision.
+        const qint64 seen = m_cache ? RestoredServer::highestRevision(*m_cache) : 0;
         const SyncResponse download = co_await fetchPages(session, since);
-        if (download.revision < since) {
-            // The server went back in time: take everything it has, keeping newer local rows, and
-            // send those back to it.
-            const SyncResponse full = co_await fetchPages(session, 0);
-            changed = apply(full, true);
-            holdRowsTheServerLost(full);
-            setNotice(QString::fromUtf8(restoredServerNotice));
-            co_await sendHeldWrites(session);
+        if (download.revision < seen) {
+            QCoro::Task<qint64> recovering = recoverFromRestoredServer(session);
+            changed = co_await recovering;
         } else {
             changed = apply(download, false);
+            noteRevision(download.revision);
         }
     } catch (const EngineGone&) {
         throw;
@@ -50,17 +52,14 @@ QCoro::Task<SyncResult> VaultClient::sync() {
         throw;
     }
 
-    // Only the two-factor flag is taken from the server's account; this request neither backs off
-    // nor signs out, and its failure does not fail the sync.
+    // The account as the server holds it, for what the cache may take of it (AccountRefresh); this
+    // request neither backs off nor signs out, and its failure does not fail the sync.
     try {
         const APIClient client = sessionClient();
         QCoro::Task<Account> request = whileAlive(this, client.me(session.token));
         const Account fresh = co_await request;
-        if (isCurrent(session) && m_cache && fresh.id == m_cache->account.id &&
-            fresh.twoFactorEnabled != m_cache->account.twoFactorEnabled) {
-            m_cache->account.twoFactorEnabled = fresh.twoFactorEnabled;
+        if (isCurrent(session) && m_cache && AccountRefresh::take(*m_cache, fresh))
             assign(m_account, std::optional<Account>(m_cache->account), &VaultClient::accountChanged);
-        }
     } catch (const std::exception&) {
     }
 
@@ -75,6 +74,28 @@ QCoro::Task<SyncResult> VaultClient::sync() {
         FreedMemory::returnToSystem(); // the pages as they came, merged and decrypted now
     assign(m_isSyncing, false, &VaultClient::isSyncingChanged);
     co_return SyncResult{changed, {}};
+}
+
+QCoro::Task<qint64> VaultClient::recoverFromRestoredServer(const ActiveSession& session) {
+    QCoro::Task<SyncResponse> downloading = fetchPages(session, 0);
+    const SyncResponse full = co_await downloading;
+    qint64 changed = apply(full, true);
+    const bool sendingBack = holdRowsTheServerLost(full);
+    if (m_cache) {
+        const qint64 taken = RestoredServer::takeServerCopies(*m_cache, full);
+        if (taken > 0)
+            decryptAll(ItemChanges::reset);
+        changed += taken;
+        m_cache->highestRevision = full.revision; // the server's history goes on from here
+    }
+    setNotice(QString::fromUtf8(sendingBack ? sentBackNotice : restoredServerNotice));
+    co_await sendHeldWrites(session);
+    co_return changed;
+}
+
+void VaultClient::noteRevision(qint64 revision) {
+    if (m_cache)
+        RestoredServer::noteRevision(*m_cache, revision);
 }
 
 QCoro::Task<SyncResponse> VaultClient::fetchPages(const ActiveSession& session, qint64 since) {
