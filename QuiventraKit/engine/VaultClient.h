@@ -467,7 +467,8 @@ private:
     std::optional<qint64> cachedRevision(CachedVault::Rows CachedVault::*table, const QString& id) const;
     // deleteItem() from its request on, at the given revision (none: the item is not cached, and
     // only leaves the model). Holds nothing when a lock cuts it off: its callers do.
-    QCoro::Task<> deleteItemAt(QString id, std::optional<qint64> baseRevision, const ActiveSession& session);
+    QCoro::Task<> sendItemDeletion(QString id, std::optional<qint64> baseRevision,
+                                   const ActiveSession& session);
     void removeItemFromModel(const QString& id);
     // Drops the item's cached row and model entry and saves the cache.
     void removeItemLocally(const QString& id);
@@ -577,8 +578,8 @@ private:
     QCoro::Task<> clearFolder(QString folderID, VaultItem item, const ActiveSession& session);
     // deleteFolder() from its request up to the folder's removal here, at the given revision (none:
     // whatever the server holds). Holds nothing when a lock cuts it off.
-    QCoro::Task<> deleteFolderAt(QString id, std::optional<qint64> baseRevision,
-                                 const ActiveSession& session);
+    QCoro::Task<> sendFolderDeletion(QString id, std::optional<qint64> baseRevision,
+                                     const ActiveSession& session);
     // Clears the deleted folder from the items of the model that point to it, one after the other.
     QCoro::Task<> clearFromItems(QString folderID, const ActiveSession& session);
 
@@ -598,7 +599,7 @@ private:
     // Drops the vault's row and every item and folder row of it from the cache and the model.
     void removeVaultLocally(const QString& id);
     // deleteVault() from its request on. Holds nothing when a lock cuts it off.
-    QCoro::Task<> deleteVaultAt(QString id, const ActiveSession& session);
+    QCoro::Task<> sendVaultDeletion(QString id, const ActiveSession& session);
     // Writes an uploaded vault row into the cache, decrypts and saves; the vault as the model now
     // holds it, or unknownVault when its key did not open.
     Vault storeVault(const QString& id, qint64 revision, const QString& data, const QString& protectedKey);

@@ -95,10 +95,6 @@ QString HeldWrite::vaultID() const {
     return vaultId.value_or(Vault::defaultID());
 }
 
-Row HeldWrite::rowAt(qint64 revision) const {
-    return Row{id, revision, false, data, updatedAt, Vault::fieldFor(vaultId), protectedKey};
-}
-
 VaultItem HeldWrite::openItem(const SecretBytes& key) const {
     const SecretBytes plaintext =
         VaultCrypto::open(key, data.value_or(QByteArray()), AD::item(id, vaultId), SecretBytes::Memory::heap);

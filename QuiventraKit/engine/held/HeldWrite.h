@@ -56,8 +56,6 @@ struct HeldWrite {
     static Kind subjectOf(Kind kind);
     // The row's vault, "default" when it names none.
     QString vaultID() const;
-    // The row as the cache keeps it once the server stored it at `revision`.
-    Row rowAt(qint64 revision) const;
 
     // What the sealed row holds, opened under its label with the key of its vault (the account
     // vault key for a vault row), at the base revision; throws CryptoError or JSONCodingError.

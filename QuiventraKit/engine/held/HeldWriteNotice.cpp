@@ -35,36 +35,28 @@ QString reasonOf(const Unsent& write) {
     return write.unreadable ? QString::fromUtf8(unreadableReason) : write.reason;
 }
 
-QString single(const Unsent& write) {
+// What became of the write, between what it changed and why.
+QString outcome(const Unsent& write) {
     if (write.unreadable)
-        return subject(write) + QStringLiteral(" was not sent to the server. ") + reasonOf(write);
-    if (write.sentBack) {
-        return subject(write) +
-               QStringLiteral(" was kept on this device but could not be sent back to the server. ") +
-               write.reason;
-    }
+        return QStringLiteral(" was not sent to the server. ");
+    if (write.sentBack)
+        return QStringLiteral(" was kept on this device but could not be sent back to the server. ");
     switch (write.kind) {
     case HeldWrite::Kind::move:
-        return subject(write) +
-               QStringLiteral(" was not moved: the vault locked during the move, and finishing it "
-                              "afterwards failed. ") +
-               write.reason;
+        return QStringLiteral(" was not moved: the vault locked during the move, and finishing it afterwards "
+                              "failed. ");
     case HeldWrite::Kind::itemDeletion:
     case HeldWrite::Kind::folderDeletion:
     case HeldWrite::Kind::vaultDeletion:
-        return subject(write) +
-               QStringLiteral(" was not deleted: the vault locked during the deletion, and deleting it "
-                              "again afterwards failed. ") +
-               write.reason;
+        return QStringLiteral(" was not deleted: the vault locked during the deletion, and deleting it again "
+                              "afterwards failed. ");
     case HeldWrite::Kind::item:
     case HeldWrite::Kind::folder:
     case HeldWrite::Kind::vault:
         break;
     }
-    return subject(write) +
-           QStringLiteral(" was not saved: the vault locked during the save, and saving it again afterwards "
-                          "failed. ") +
-           write.reason;
+    return QStringLiteral(" was not saved: the vault locked during the save, and saving it again afterwards "
+                          "failed. ");
 }
 
 } // namespace
@@ -73,7 +65,7 @@ QString text(const QList<Unsent>& unsent) {
     if (unsent.isEmpty())
         return QString();
     if (unsent.size() == 1)
-        return single(unsent.first());
+        return subject(unsent.first()) + outcome(unsent.first()) + reasonOf(unsent.first());
     QStringList names;
     for (qsizetype i = 0; i < unsent.size() && i < namedAtMost; ++i)
         names.append(labelOf(unsent[i]));

@@ -82,12 +82,12 @@ QCoro::Task<> VaultClient::resendDeletion(HeldWrite deletion, const ActiveSessio
             // Over the revision the user deleted, not the cached one: a newer copy from another
             // device is kept. One no longer cached is gone here already.
             if (m_cache && m_cache->items.contains(id)) {
-                QCoro::Task<> deleting = deleteItemAt(id, *deletion.baseRevision, session);
+                QCoro::Task<> deleting = sendItemDeletion(id, deletion.baseRevision, session);
                 co_await deleting;
             }
             break;
         case HeldWrite::Kind::folderDeletion: {
-            QCoro::Task<> deleting = deleteFolderAt(id, deletion.baseRevision, session);
+            QCoro::Task<> deleting = sendFolderDeletion(id, deletion.baseRevision, session);
             co_await deleting;
             QCoro::Task<> clearing = clearFromItems(id, session);
             co_await clearing;
@@ -95,7 +95,7 @@ QCoro::Task<> VaultClient::resendDeletion(HeldWrite deletion, const ActiveSessio
         }
         case HeldWrite::Kind::vaultDeletion:
             if (m_cache && m_cache->vaults.contains(id)) {
-                QCoro::Task<> deleting = deleteVaultAt(id, session);
+                QCoro::Task<> deleting = sendVaultDeletion(id, session);
                 co_await deleting;
             }
             break;

@@ -20,14 +20,14 @@ QCoro::Task<> VaultClient::deleteFolder(QString id) {
     const ActiveSession session = requireSession();
     const std::optional<qint64> baseRevision = cachedRevision(&CachedVault::folders, id);
     const HeldWrite held = HeldWrite::deletion(HeldWrite::Kind::folderDeletion, id, baseRevision);
-    QCoro::Task<> deleting = holdingIfCutOff(session, held, deleteFolderAt(id, baseRevision, session));
+    QCoro::Task<> deleting = holdingIfCutOff(session, held, sendFolderDeletion(id, baseRevision, session));
     co_await deleting;
     QCoro::Task<> clearing = clearFromItems(id, session);
     co_await clearing;
 }
 
-QCoro::Task<> VaultClient::deleteFolderAt(QString id, std::optional<qint64> baseRevision,
-                                          const ActiveSession& session) {
+QCoro::Task<> VaultClient::sendFolderDeletion(QString id, std::optional<qint64> baseRevision,
+                                              const ActiveSession& session) {
     QCoro::Task<qint64> request = authorized<qint64>(
         RequestScope::write, [&] { return sessionClient().deleteFolder(session.token, id, baseRevision); });
     const Attempt<qint64> sent = co_await attempt(std::move(request));

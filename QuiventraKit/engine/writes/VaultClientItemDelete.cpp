@@ -18,12 +18,12 @@ QCoro::Task<> VaultClient::deleteItem(QString id) {
     const ActiveSession session = requireSession();
     const std::optional<qint64> baseRevision = cachedRevision(&CachedVault::items, id);
     const HeldWrite held = HeldWrite::deletion(HeldWrite::Kind::itemDeletion, id, baseRevision);
-    QCoro::Task<> deleting = holdingIfCutOff(session, held, deleteItemAt(id, baseRevision, session));
+    QCoro::Task<> deleting = holdingIfCutOff(session, held, sendItemDeletion(id, baseRevision, session));
     co_await deleting;
 }
 
-QCoro::Task<> VaultClient::deleteItemAt(QString id, std::optional<qint64> baseRevision,
-                                        const ActiveSession& session) {
+QCoro::Task<> VaultClient::sendItemDeletion(QString id, std::optional<qint64> baseRevision,
+                                            const ActiveSession& session) {
     if (!baseRevision) {
         removeItemFromModel(id); // only in the decrypted model: nothing to tell the server
         co_return;

@@ -73,7 +73,8 @@ QCoro::Task<VaultItem> VaultClient::copyThenDelete(QString sourceID, PreparedSav
                                                    const ActiveSession& session) {
     QCoro::Task<VaultItem> upload = putCopy(std::move(copy), std::move(updatedAt), session);
     VaultItem stored = co_await upload;
-    QCoro::Task<> removal = deleteItemAt(sourceID, cachedRevision(&CachedVault::items, sourceID), session);
+    QCoro::Task<> removal =
+        sendItemDeletion(sourceID, cachedRevision(&CachedVault::items, sourceID), session);
     co_await removal;
     co_return stored;
 }

@@ -105,11 +105,11 @@ QCoro::Task<> VaultClient::deleteVault(QString id) {
     if (!m_cache || !m_cache->vaults.contains(id))
         co_return;
     const HeldWrite held = HeldWrite::deletion(HeldWrite::Kind::vaultDeletion, id, std::nullopt);
-    QCoro::Task<> deleting = holdingIfCutOff(session, held, deleteVaultAt(id, session));
+    QCoro::Task<> deleting = holdingIfCutOff(session, held, sendVaultDeletion(id, session));
     co_await deleting;
 }
 
-QCoro::Task<> VaultClient::deleteVaultAt(QString id, const ActiveSession& session) {
+QCoro::Task<> VaultClient::sendVaultDeletion(QString id, const ActiveSession& session) {
     QCoro::Task<qint64> request = authorized<qint64>(
         RequestScope::write, [&] { return sessionClient().deleteVault(session.token, id, std::nullopt); });
     const Attempt<qint64> sent = co_await attempt(std::move(request));
