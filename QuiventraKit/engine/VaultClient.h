@@ -456,7 +456,8 @@ public:
     // on as an edit of that row.
     QCoro::Task<SaveOutcome> saveItem(VaultItem item);
     // Deletes the item at its cached revision. A newer copy on the server is taken over instead:
-    // `notice` explains it and the call fails with changedElsewhere.
+    // `notice` explains it and the call fails with changedElsewhere. A deletion that a lock cuts
+    // off is held and sent by the first sync after the next unlock, as every write of the session.
     QCoro::Task<> deleteItem(QString id);
     // Copies the item into the target vault under a new id, then deletes the original. Returns the
     // copy, or the item itself when it already lies in that vault. The move tried again after a
@@ -494,6 +495,14 @@ private:
     QCoro::Task<VaultItem> putCopy(PreparedSave prepared, QString updatedAt, const ActiveSession& session);
     // Takes over the server's item row after a conflict, unless it is older or fails the checks.
     void adopt(const Row& itemRow);
+    // The cached row of the id in one of the cache's tables (&CachedVault::items, ::folders,
+    // ::vaults), and its revision; none without a cache or such a row.
+    std::optional<Row> cachedRow(CachedVault::Rows CachedVault::*table, const QString& id) const;
+    std::optional<qint64> cachedRevision(CachedVault::Rows CachedVault::*table, const QString& id) const;
+    // deleteItem() from its request on, at the given revision (none: the item is not cached, and
+    // only leaves the model). Holds nothing when a lock cuts it off: its callers do.
+    QCoro::Task<> sendItemDeletion(QString id, std::optional<qint64> baseRevision,
+                                   const ActiveSession& session);
     void removeItemFromModel(const QString& id);
     // Drops the item's cached row and model entry and saves the cache.
     void removeItemLocally(const QString& id);
@@ -523,6 +532,28 @@ private:
     QCoro::Task<> catchUpQuietly();
     // saveItem(), which may go on over this device's own unanswered upload of the item once.
     QCoro::Task<SaveOutcome> uploadItem(VaultItem item, bool mayTakeOwnRow);
+    // The steps of a save. Its modification time: now, but after the model's copy and the edit's
+    // own; a new item whose id is known here already fails with missingDraftRevision (unless this
+    // device's own unanswered upload made it known).
+    QString saveTime(const VaultItem& item, const std::optional<VaultItem>& existing, bool cached) const;
+    // The item made ready to seal: a new one with its type data, in the vault it is stored in, and
+    // without a folder that is not in that vault.
+    PreparedSave prepareSave(VaultItem item, std::optional<VaultItem> existing,
+                             const std::optional<Row>& cachedRow) const;
+    // What the upload of a save came to: the server's new revision of the row; or the save done
+    // otherwise (an earlier attempt had arrived, or the edit was kept as a conflict copy); or the
+    // server's row of this device's own unanswered upload, for the save to go on over.
+    struct SentSave {
+        std::optional<qint64> revision;
+        std::optional<SaveOutcome> outcome;
+        std::optional<Row> ownRow;
+    };
+    // Uploads the sealed save and settles a conflict, up to the conflict copy.
+    QCoro::Task<SentSave> sendSave(PreparedSave prepared, QString envelope, QString updatedAt,
+                                   bool mayTakeOwnRow, const ActiveSession& session);
+    // The copy of a move, then the deletion of its source at its cached revision; the copy.
+    QCoro::Task<VaultItem> copyThenDelete(QString sourceID, PreparedSave copy, QString updatedAt,
+                                          const ActiveSession& session);
     // The server holds this device's own earlier upload of the item, whose reply was lost: the
     // save goes on as an edit of that row.
     QCoro::Task<SaveOutcome> saveOverOwnRow(VaultItem prepared, Row own);
@@ -532,40 +563,55 @@ private:
                                               const ActiveSession& session);
 
     // --- Writes held over a lock, and rows a restored server lost (HeldWrite, in the cache) ---
+    // Adds the writes not held yet to the cache's held writes, for the next sync to send, and saves
+    // the cache. Nothing without a cache.
+    void hold(const QList<HeldWrite>& writes);
     // Called where a write of the session ends without an answer it acted on. When a lock ended the
     // session meanwhile (its answer, or its failure, reached no one), the write is held, and the
-    // first sync after the next unlock sends it again; the write then fails with locked, whatever
-    // ended it. Nothing after a sign-out: the cache is gone. Whether it was held.
+    // first sync after the next unlock sends it again. Nothing after a sign-out: the cache is gone.
+    // Whether it was held.
     bool holdIfCutOff(const ActiveSession& session, const HeldWrite& write);
-    // Awaits the attempt of a write that has a single request, holding `write` as above when it
-    // failed (and then failing with locked).
-    QCoro::Task<Attempt<qint64>> holdingIfCutOff(const ActiveSession& session, HeldWrite write,
-                                                 QCoro::Task<Attempt<qint64>> sending);
-    // Holds every cached row the complete download of a restored server lacks or holds in an older
-    // version (RestoredServer), to be sent back over the server's own revision of it; whether there
-    // was any.
+    // The one way a write of the session is held: awaits the write (a request, or the steps up to
+    // the server's answer acted on) and, when it fails and holdIfCutOff() held `write`, fails with
+    // locked, whatever ended it. A write that took over the server's newer copy (changedElsewhere)
+    // acted on the answer and is not held. Defined in held/VaultClientHolding.h.
+    template <typename T>
+    QCoro::Task<T> holdingIfCutOff(const ActiveSession& session, HeldWrite write, QCoro::Task<T> writing);
+    // Holds every cached row the complete download of a restored server lacks or holds only at an
+    // older revision (RestoredServer), to be sent back over the server's own revision of it; whether
+    // there was any.
     bool holdRowsTheServerLost(const SyncResponse& complete);
     // Sends the held writes, oldest first, each with the rules of its kind: a write that had
     // arrived is recognised, an item changed elsewhere meanwhile is kept as a conflict copy, a move
-    // is finished. One that the lock cuts off again stays held, and the lock's failure is thrown;
-    // one that meets no network or a busy or failing server stays held with those after it, for the
-    // next sync; one that is refused otherwise is dropped, and the notice names what did not reach
-    // the server.
+    // is finished, a deletion of something changed elsewhere keeps the server's copy. A row is
+    // opened and checked first (HeldRowReading): one that is not this device's write is dropped
+    // unsent. One that the lock cuts off again stays held, and the lock's failure is thrown; one
+    // that meets no network or a busy or failing server stays held with those after it, for the
+    // next sync; one that is refused otherwise is dropped. The notice names what did not reach the
+    // server.
     QCoro::Task<> sendHeldWrites(const ActiveSession& session);
+    // Sends one held write; `content` is the opened row of a write that sends one.
+    QCoro::Task<> sendHeld(HeldWrite write, std::optional<HeldRowContent> content,
+                           const ActiveSession& session);
     // The held row, sent again as it was sent; an item another writer changed meanwhile is kept as
     // a conflict copy, a folder or vault fails with changedElsewhere.
-    QCoro::Task<> resendRow(HeldWrite write, const ActiveSession& session);
+    QCoro::Task<> resendRow(HeldWrite write, HeldRowContent content, const ActiveSession& session);
     QCoro::Task<> finishMove(HeldWrite move);
+    // The held deletion, at the revision it was made at, with the rules of the deletion; something
+    // changed elsewhere meanwhile stays with the server's copy, and the deletion's notice says so.
+    QCoro::Task<> resendDeletion(HeldWrite deletion, const ActiveSession& session);
     // Writes a held row the server stored at `revision` into the cache and the model.
-    void storeHeld(const HeldWrite& write, qint64 revision);
-    // The name of what the held write changes, read with the engine's keys; empty when unreadable.
-    QString heldName(const HeldWrite& write) const;
+    void storeHeld(const HeldWrite& write, HeldRowContent content, qint64 revision);
+    // The name of what the held write changes: the opened row's, else the one the model knows that
+    // id by; empty when neither has one.
+    QString heldName(const HeldWrite& write, const std::optional<HeldRowContent>& content) const;
 
     // --- Folders ---
 public:
     // Creates or renames a folder (name trimmed, vault kept from the cached row); one retry on a conflict.
     QCoro::Task<VaultFolder> saveFolder(VaultFolder folder);
-    // Deletes a folder, then clears it from its items one by one (silently skipping failures).
+    // Deletes a folder, then clears it from its items one by one (silently skipping failures); held
+    // over a lock that cuts the deletion off, like deleteItem().
     QCoro::Task<> deleteFolder(QString id);
 
 private:
@@ -574,6 +620,12 @@ private:
     // missing there, the folder is removed; an unknown copy changes nothing.
     void adoptFolder(const ServerCopy& server, const QString& id);
     QCoro::Task<> clearFolder(QString folderID, VaultItem item, const ActiveSession& session);
+    // deleteFolder() from its request up to the folder's removal here, at the given revision (none:
+    // whatever the server holds). Holds nothing when a lock cuts it off.
+    QCoro::Task<> sendFolderDeletion(QString id, std::optional<qint64> baseRevision,
+                                     const ActiveSession& session);
+    // Clears the deleted folder from the items of the model that point to it, one after the other.
+    QCoro::Task<> clearFromItems(QString folderID, const ActiveSession& session);
 
     // --- Vaults ---
 public:
@@ -583,12 +635,15 @@ public:
     QCoro::Task<Vault> createVault(QString name, QString id = VaultID::newID());
     // Re-seals the vault's document with the new name; one retry on a conflict.
     QCoro::Task<Vault> renameVault(QString id, QString name);
-    // Deletes the vault on the server and, with it, its items and folders here.
+    // Deletes the vault on the server and, with it, its items and folders here; held over a lock
+    // that cuts it off, like deleteItem().
     QCoro::Task<> deleteVault(QString id);
 
 private:
     // Drops the vault's row and every item and folder row of it from the cache and the model.
     void removeVaultLocally(const QString& id);
+    // deleteVault() from its request on. Holds nothing when a lock cuts it off.
+    QCoro::Task<> sendVaultDeletion(QString id, const ActiveSession& session);
     // Writes an uploaded vault row into the cache, decrypts and saves; the vault as the model now
     // holds it, or unknownVault when its key did not open.
     Vault storeVault(const QString& id, qint64 revision, const QString& data, const QString& protectedKey);

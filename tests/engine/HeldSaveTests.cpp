@@ -1,8 +1,5 @@
 #include "ItemSaveFixture.h"
 
-#include <chrono>
-#include <thread>
-
 using namespace quiventra;
 using namespace quiventra::test;
 
@@ -30,9 +27,7 @@ protected:
         QCoro::Task<SaveOutcome> saving = vault.saveItem(item);
         vault.lock();
         EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(std::move(saving)); }), Code::locked);
-        for (int tries = 0; tries < 1000 && itemPuts(item.id) == before; ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_GT(itemPuts(item.id), before);
+        ASSERT_TRUE(awaitLogged(server, "PUT", "/api/v1/items/" + item.id, before));
     }
 
     void unlockAndSync(VaultClient& vault) const {

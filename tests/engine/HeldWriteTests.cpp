@@ -1,6 +1,8 @@
 #include "SealedRows.h"
 #include "tests/support/QtPrinters.h"
 
+#include "QuiventraKit/api/WireReader.h"
+#include "QuiventraKit/engine/held/HeldRowReading.h"
 #include "QuiventraKit/engine/held/HeldWriteNotice.h"
 #include "QuiventraKit/engine/held/RestoredServer.h"
 
@@ -120,35 +122,118 @@ TEST(RestoredServer, TakesTheServersCopyOfEveryOtherRowItHoldsNoHigherAndDropsWh
 
 TEST(HeldWriteNotice, NamesWhatDidNotReachTheServerAndWhy) {
     using Unsent = HeldWriteNotice::Unsent;
+    const auto refused = [](Kind kind, const QString& name, const QString& reason = "Busy.") {
+        return Unsent{.kind = kind, .name = name, .id = "id-" + name, .reason = reason};
+    };
+    Unsent sentBack = refused(Kind::vault, "Office");
+    sentBack.sentBack = true;
+    Unsent unreadable = refused(Kind::item, "");
+    unreadable.unreadable = true;
     const std::pair<QList<Unsent>, QString> cases[] = {
-        {{{Kind::item, false, "Bank", "Busy."}},
+        {{refused(Kind::item, "Bank")},
          "\u201C"
          "Bank\u201D was not saved: the vault locked during the save, and saving it again afterwards failed. "
          "Busy."},
-        {{{Kind::item, false, "", "Busy."}},
-         "This item was not saved: the vault locked during the save, and saving it again afterwards failed. "
-         "Busy."},
-        {{{Kind::move, false, "Bank", "Busy."}},
+        {{refused(Kind::item, "")},
+         "The item id- was not saved: the vault locked during the save, and saving it again afterwards "
+         "failed. Busy."},
+        {{refused(Kind::move, "Bank")},
          "\u201C"
          "Bank\u201D was not moved: the vault locked during the move, and finishing it afterwards failed. "
          "Busy."},
-        {{{Kind::folder, false, "Bills", "Busy."}},
+        {{refused(Kind::folder, "Bills")},
          "The folder \u201C"
          "Bills\u201D was not saved: the vault locked during the save, and saving it again afterwards "
          "failed. Busy."},
-        {{{Kind::vault, true, "Office", "Busy."}},
+        {{refused(Kind::itemDeletion, "Bank")},
+         "\u201C"
+         "Bank\u201D was not deleted: the vault locked during the deletion, and deleting it again "
+         "afterwards failed. Busy."},
+        {{refused(Kind::vaultDeletion, "")},
+         "The vault id- was not deleted: the vault locked during the deletion, and deleting it again "
+         "afterwards failed. Busy."},
+        {{sentBack},
          "The vault \u201C"
          "Office\u201D was kept on this device but could not be sent back to the server. Busy."},
-        {{{Kind::item, true, "A", "Busy."},
-          {Kind::item, true, "", "Gone."},
-          {Kind::folder, true, "B", "Gone."},
-          {Kind::item, false, "C", "Gone."},
-          {Kind::item, false, "D", "Gone."}},
+        {{unreadable},
+         "The item id- was not sent to the server. What this device kept of the change could not be read."},
+        {{refused(Kind::item, "A"), refused(Kind::folderDeletion, "", "Gone."), refused(Kind::folder, "B"),
+          refused(Kind::item, "C"), refused(Kind::item, "D")},
          "5 changes made on this device did not reach the server: \u201C"
-         "A\u201D, \u201C"
-         "B\u201D, \u201C"
-         "C\u201D and 2 more. Busy."},
+         "A\u201D, folder id-, \u201C"
+         "B\u201D and 2 more. Busy."},
     };
     for (const auto& [unsent, text] : cases)
         EXPECT_EQ(HeldWriteNotice::text(unsent), text);
+}
+
+// A deletion carries no row: what it deletes and, for an item, the revision it was made at.
+TEST(HeldWrite, KeepsADeletionAsItsKindIdAndRevision) {
+    for (const HeldWrite& deletion : {HeldWrite::deletion(Kind::itemDeletion, "i1", 4),
+                                      HeldWrite::deletion(Kind::folderDeletion, "f1", std::nullopt),
+                                      HeldWrite::deletion(Kind::vaultDeletion, "v1", std::nullopt)}) {
+        const QByteArray json = deletion.toJSON().serialized();
+        EXPECT_FALSE(json.contains("data")) << json.toStdString();
+        EXPECT_EQ(HeldWrite::fromJSON(JSONValue::parse(json)), deletion);
+    }
+    EXPECT_THROW(HeldWrite::fromJSON(JSONValue::parse(R"({"kind":"itemDeletion","id":"i1"})")),
+                 WireDecodingError);
+}
+
+// Only a row that opens as what the write says it is counts as this device's write.
+TEST(HeldRowReading, OpensOnlyARowOfItsIdVaultAndKind) {
+    const SecretBytes account = keyOf('a');
+    const SecretBytes work = keyOf('w');
+    const QString workID = newID();
+    const SyncMerge::KeyLookup keys = [&](const QString& vaultID) -> const SecretBytes* {
+        return vaultID == "default" ? &account : vaultID == workID ? &work : nullptr;
+    };
+    CachedVault cache("https://vault.example.com", Account{});
+    const VaultItem cached = loginItem("Cached");
+    cache.items.insert(cached.id, itemRow(cached, work, 3, workID));
+    const auto heldRow = [](Kind kind, const Row& row) {
+        return HeldWrite{.kind = kind,
+                         .id = row.id,
+                         .vaultId = row.vaultId,
+                         .data = row.data,
+                         .protectedKey = row.protectedKey,
+                         .baseRevision = row.revision};
+    };
+    const VaultItem bank = loginItem("Bank");
+    HeldWrite underAnotherLabel = heldRow(Kind::item, itemRow(bank, account, 1));
+    underAnotherLabel.id = newID();
+    HeldWrite unsealed = heldRow(Kind::item, itemRow(bank, account, 1));
+    unsealed.data = bank.plaintextJSON();
+    const Row folder = folderRow(newID(), "Bills", account, 1);
+    const QString officeID = newID();
+    HeldWrite vaultKeyUnderAnotherLabel =
+        heldRow(Kind::vault, vaultRow(officeID, "Office", account, keyOf('o'), 1));
+    vaultKeyUnderAnotherLabel.protectedKey =
+        VaultCrypto::seal(account, keyOf('o').view(), AD::vault(newID())).toUtf8();
+
+    const std::tuple<const char*, HeldWrite, QString> cases[] = {
+        {"an item of the default vault", heldRow(Kind::item, itemRow(bank, account, 1)), "Bank"},
+        {"an item sealed for another id", underAnotherLabel, ""},
+        {"an item in plain text", unsealed, ""},
+        {"an item of a vault without a key here", heldRow(Kind::item, itemRow(bank, keyOf('x'), 1, newID())),
+         ""},
+        {"a cached item in the vault of its row", heldRow(Kind::item, itemRow(cached, work, 3, workID)),
+         "Cached"},
+        {"a cached item in another vault", heldRow(Kind::item, itemRow(cached, account, 3)), ""},
+        {"a folder", heldRow(Kind::folder, folder), "Bills"},
+        {"a folder's row as an item", heldRow(Kind::item, folder), ""},
+        {"a new vault", heldRow(Kind::vault, vaultRow(officeID, "Office", account, keyOf('o'), 1)), "Office"},
+        {"a vault with the key held here", heldRow(Kind::vault, vaultRow(workID, "Work", account, work, 2)),
+         "Work"},
+        {"a vault with another key", heldRow(Kind::vault, vaultRow(workID, "Work", account, keyOf('n'), 2)),
+         ""},
+        {"a vault's key sealed for another vault", vaultKeyUnderAnotherLabel, ""},
+    };
+    for (const auto& [name, write, opensAs] : cases) {
+        SCOPED_TRACE(name);
+        const std::optional<HeldRowContent> content = HeldRowReading::open(write, cache, keys);
+        ASSERT_EQ(content.has_value(), !opensAs.isEmpty());
+        if (content)
+            EXPECT_EQ(std::visit([](const auto& opened) { return opened.name; }, *content), opensAs);
+    }
 }

@@ -8,7 +8,9 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 // What the local server logged of the requests it received (its request-log hook).
 namespace quiventra::test {
@@ -30,6 +32,18 @@ inline QList<QJsonObject> requestsTo(const DevServerProcess& server, const QStri
             matching.append(request.toObject());
     }
     return matching;
+}
+
+// Waits, in short steps, until the server logged more than `before` such requests: a request the
+// caller no longer awaits has reached it. Whether it came within ten seconds.
+inline bool awaitLogged(const DevServerProcess& server, const QString& method, const QString& pathPrefix,
+                        qsizetype before) {
+    for (int tries = 0; tries < 2000; ++tries) {
+        if (requestsTo(server, method, pathPrefix).size() > before)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 // A header of a logged request as the server received it, its name matched without regard to case.

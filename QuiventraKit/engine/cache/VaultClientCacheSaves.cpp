@@ -86,7 +86,7 @@ void VaultClient::updateUnsavedHeldWrites() {
 QString VaultClient::unsavedHeldWritesText() const {
     QList<HeldWriteNotice::Unsent> writes;
     for (const HeldWrite& write : m_unsavedHeldWrites)
-        writes.append({write.kind, write.sentBack, heldName(write), QString()});
+        writes.append({write.kind, write.sentBack, heldName(write, std::nullopt), write.id, QString()});
     return HeldWriteNotice::notWritten(writes);
 }
 

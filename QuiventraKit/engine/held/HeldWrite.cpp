@@ -12,11 +12,14 @@ namespace quiventra {
 
 namespace {
 
-constexpr std::array<std::pair<HeldWrite::Kind, const char*>, 4> kindNames = {{
+constexpr std::array<std::pair<HeldWrite::Kind, const char*>, 7> kindNames = {{
     {HeldWrite::Kind::item, "item"},
     {HeldWrite::Kind::folder, "folder"},
     {HeldWrite::Kind::vault, "vault"},
     {HeldWrite::Kind::move, "move"},
+    {HeldWrite::Kind::itemDeletion, "itemDeletion"},
+    {HeldWrite::Kind::folderDeletion, "folderDeletion"},
+    {HeldWrite::Kind::vaultDeletion, "vaultDeletion"},
 }};
 
 HeldWrite::Kind kindNamed(const QString& name) {
@@ -46,6 +49,14 @@ HeldWrite HeldWrite::move(const QString& itemID, const QString& toVault, qint64 
     return write;
 }
 
+HeldWrite HeldWrite::deletion(Kind kind, const QString& id, std::optional<qint64> baseRevision) {
+    HeldWrite write;
+    write.kind = kind;
+    write.id = id;
+    write.baseRevision = baseRevision;
+    return write;
+}
+
 HeldWrite HeldWrite::sendingBack(Kind kind, const Row& row, std::optional<qint64> serverRevision) {
     HeldWrite write;
     write.kind = kind;
@@ -59,12 +70,29 @@ HeldWrite HeldWrite::sendingBack(Kind kind, const Row& row, std::optional<qint64
     return write;
 }
 
-QString HeldWrite::vaultID() const {
-    return vaultId.value_or(Vault::defaultID());
+bool HeldWrite::sendsRow() const {
+    return kind == Kind::item || kind == Kind::folder || kind == Kind::vault;
 }
 
-Row HeldWrite::rowAt(qint64 revision) const {
-    return Row{id, revision, false, data, updatedAt, Vault::fieldFor(vaultId), protectedKey};
+HeldWrite::Kind HeldWrite::subjectOf(Kind kind) {
+    switch (kind) {
+    case Kind::folderDeletion:
+        return Kind::folder;
+    case Kind::vaultDeletion:
+        return Kind::vault;
+    case Kind::move:
+    case Kind::itemDeletion:
+        return Kind::item;
+    case Kind::item:
+    case Kind::folder:
+    case Kind::vault:
+        break;
+    }
+    return kind;
+}
+
+QString HeldWrite::vaultID() const {
+    return vaultId.value_or(Vault::defaultID());
 }
 
 VaultItem HeldWrite::openItem(const SecretBytes& key) const {
@@ -101,10 +129,25 @@ HeldWrite HeldWrite::fromJSON(const JSONValue& value) {
     write.updatedAt = Wire::optionalUtf8(o, "updatedAt").value_or(QByteArray());
     write.baseRevision = Wire::optionalInteger(o, "baseRevision");
     write.sentBack = Wire::flagOr(o, "sentBack", false);
-    // What sending it needs: the row (with its key for a vault), or a move's target.
-    const bool complete = write.kind == Kind::move
-                              ? write.vaultId.has_value()
-                              : write.data && (write.kind != Kind::vault || write.protectedKey);
+    // What sending it needs: the row (with its key for a vault), a move's target, or the revision an
+    // item's deletion was made at.
+    bool complete = true;
+    switch (write.kind) {
+    case Kind::item:
+    case Kind::folder:
+    case Kind::vault:
+        complete = write.data && (write.kind != Kind::vault || write.protectedKey);
+        break;
+    case Kind::move:
+        complete = write.vaultId.has_value();
+        break;
+    case Kind::itemDeletion:
+        complete = write.baseRevision.has_value();
+        break;
+    case Kind::folderDeletion:
+    case Kind::vaultDeletion:
+        break;
+    }
     if (!complete)
         throw WireDecodingError("incomplete held write");
     return write;

@@ -8,46 +8,75 @@ namespace {
 
 constexpr qsizetype namedAtMost = 3;
 
+const char* const unreadableReason = "What this device kept of the change could not be read.";
+
+QString nounOf(const Unsent& write) {
+    const HeldWrite::Kind what = HeldWrite::subjectOf(write.kind);
+    return what == HeldWrite::Kind::folder  ? QStringLiteral("folder")
+           : what == HeldWrite::Kind::vault ? QStringLiteral("vault")
+                                            : QStringLiteral("item");
+}
+
+// "An item", "A folder", "A vault".
+QString indefinite(const QString& noun) {
+    return (noun.startsWith(u'i') ? QStringLiteral("An ") : QStringLiteral("A ")) + noun;
+}
+
+// Its name in quotes, or, when it has none, what it is and its id.
+QString labelOf(const Unsent& write) {
+    return write.name.isEmpty() ? nounOf(write) + u' ' + write.id : quotedName(write.name);
+}
+
 // What the sentence is about: an item by its name alone, as the other notices name items.
 QString subject(const Unsent& write) {
+    if (write.name.isEmpty())
+        return QStringLiteral("The ") + labelOf(write);
+    if (HeldWrite::subjectOf(write.kind) == HeldWrite::Kind::item)
+        return quotedName(write.name);
+    return QStringLiteral("The ") + nounOf(write) + u' ' + quotedName(write.name);
+}
+
+QString reasonOf(const Unsent& write) {
+    return write.unreadable ? QString::fromUtf8(unreadableReason) : write.reason;
+}
+
+// What became of the write, between what it changed and why.
+QString outcome(const Unsent& write) {
+    if (write.unreadable)
+        return QStringLiteral(" was not sent to the server. ");
+    if (write.sentBack)
+        return QStringLiteral(" was kept on this device but could not be sent back to the server. ");
     switch (write.kind) {
-    case HeldWrite::Kind::folder:
-        return write.name.isEmpty() ? QStringLiteral("A folder")
-                                    : QStringLiteral("The folder ") + quotedName(write.name);
-    case HeldWrite::Kind::vault:
-        return write.name.isEmpty() ? QStringLiteral("A vault")
-                                    : QStringLiteral("The vault ") + quotedName(write.name);
-    case HeldWrite::Kind::item:
     case HeldWrite::Kind::move:
+        return QStringLiteral(" was not moved: the vault locked during the move, and finishing it afterwards "
+                              "failed. ");
+    case HeldWrite::Kind::itemDeletion:
+    case HeldWrite::Kind::folderDeletion:
+    case HeldWrite::Kind::vaultDeletion:
+        return QStringLiteral(" was not deleted: the vault locked during the deletion, and deleting it again "
+                              "afterwards failed. ");
+    case HeldWrite::Kind::item:
+    case HeldWrite::Kind::folder:
+    case HeldWrite::Kind::vault:
         break;
     }
-    return noticeLabel(write.name);
+    return QStringLiteral(" was not saved: the vault locked during the save, and saving it again afterwards "
+                          "failed. ");
 }
 
-QString single(const Unsent& write) {
-    if (write.sentBack) {
-        return subject(write) +
-               QStringLiteral(" was kept on this device but could not be sent back to the server. ") +
-               write.reason;
-    }
-    if (write.kind == HeldWrite::Kind::move) {
-        return subject(write) +
-               QStringLiteral(" was not moved: the vault locked during the move, and finishing it "
-                              "afterwards failed. ") +
-               write.reason;
-    }
-    return subject(write) +
-           QStringLiteral(" was not saved: the vault locked during the save, and saving it again afterwards "
-                          "failed. ") +
-           write.reason;
+// The name of a write where it has one, else nothing: what is told while nothing of the vault
+// can be read.
+QString nameOnly(const Unsent& write) {
+    return write.name.isEmpty() ? QString() : quotedName(write.name);
 }
 
-// ": “A”, “B” and 2 more" for the first few writes that have a name; empty when none has.
-QString namesOf(const QList<Unsent>& writes) {
+// ": “A”, item <id> and 2 more": the first few writes that `label` names (empty: it names none).
+QString namesOf(const QList<Unsent>& writes, QString (*label)(const Unsent&)) {
     QStringList names;
     for (const Unsent& write : writes) {
-        if (!write.name.isEmpty() && names.size() < namedAtMost)
-            names.append(quotedName(write.name));
+        const QString name = label(write);
+        if (!name.isEmpty() && names.size() < namedAtMost)
+            names.append(name);
     }
     if (names.isEmpty())
         return QString();
@@ -63,9 +92,9 @@ QString text(const QList<Unsent>& unsent) {
     if (unsent.isEmpty())
         return QString();
     if (unsent.size() == 1)
-        return single(unsent.first());
+        return subject(unsent.first()) + outcome(unsent.first()) + reasonOf(unsent.first());
     return QStringLiteral("%1 changes made on this device did not reach the server").arg(unsent.size()) +
-           namesOf(unsent) + QStringLiteral(". ") + unsent.first().reason;
+           namesOf(unsent, labelOf) + QStringLiteral(". ") + reasonOf(unsent.first());
 }
 
 QString notWritten(const QList<Unsent>& writes) {
@@ -73,16 +102,14 @@ QString notWritten(const QList<Unsent>& writes) {
         return QString();
     if (writes.size() == 1) {
         const Unsent& write = writes.first();
-        // Nothing of the vault is readable while it is locked: "This item" would point at nothing.
-        const bool unnamedItem = write.name.isEmpty() &&
-                                 (write.kind == HeldWrite::Kind::item || write.kind == HeldWrite::Kind::move);
-        return (unnamedItem ? QStringLiteral("An item") : subject(write)) +
+        // While the vault is locked nothing of it is readable, and an id would tell the user nothing.
+        return (write.name.isEmpty() ? indefinite(nounOf(write)) : subject(write)) +
                QStringLiteral(" has a change that could not be written to disk. It waits in memory to be "
                               "sent to the server, and is lost if Quiventra quits before it is sent or "
                               "written.");
     }
     return QStringLiteral("%1 changes made on this device could not be written to disk").arg(writes.size()) +
-           namesOf(writes) +
+           namesOf(writes, nameOnly) +
            QStringLiteral(". They wait in memory to be sent to the server, and are lost if Quiventra quits "
                           "before they are sent or written.");
 }

@@ -11,8 +11,10 @@ namespace quiventra::HeldWriteNotice {
 struct Unsent {
     HeldWrite::Kind kind = HeldWrite::Kind::item;
     bool sentBack = false;
-    QString name;   // of the item, folder or vault; empty when it has none or is unreadable
-    QString reason; // the failure's text for the user
+    QString name;            // of the item, folder or vault; empty when it has none or is unknown
+    QString id;              // of the same, to name it by when it has no name
+    QString reason;          // the failure's text for the user
+    bool unreadable = false; // what was kept of it did not open as this device's write: not sent
 };
 
 // One notice for every write a sync could not send, naming what each changed.

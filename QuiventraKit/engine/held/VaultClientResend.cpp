@@ -12,7 +12,7 @@
 
 namespace quiventra {
 
-QCoro::Task<> VaultClient::resendRow(HeldWrite write, const ActiveSession& session) {
+QCoro::Task<> VaultClient::resendRow(HeldWrite write, HeldRowContent content, const ActiveSession& session) {
     const QString token = session.token;
     const QString id = write.id;
     const QString data = QString::fromUtf8(*write.data);
@@ -43,7 +43,7 @@ QCoro::Task<> VaultClient::resendRow(HeldWrite write, const ActiveSession& sessi
             if (!isItem)
                 throw VaultError(VaultError::Code::changedElsewhere);
             // Another writer's copy of an item: as a save would, the edit is kept beside it.
-            const VaultItem item = write.openItem(vaultKey(*vaultID));
+            const VaultItem& item = std::get<VaultItem>(content);
             QCoro::Task<SaveOutcome> copy = keepConflictCopy(PreparedSave(item, std::nullopt, !baseRevision),
                                                              item.updatedAt, server, session);
             co_await copy;
@@ -54,7 +54,7 @@ QCoro::Task<> VaultClient::resendRow(HeldWrite write, const ActiveSession& sessi
     requireCurrent(session);
     if (isItem)
         m_unansweredUploads.answered(id);
-    storeHeld(write, *sent.value);
+    storeHeld(write, std::move(content), *sent.value);
 }
 
 QCoro::Task<> VaultClient::finishMove(HeldWrite move) {
@@ -71,6 +71,45 @@ QCoro::Task<> VaultClient::finishMove(HeldWrite move) {
         if (error.code() != VaultError::Code::changedElsewhere)
             throw;
         // The source changed on another device meanwhile: both stay, and the move's notice says so.
+    }
+}
+
+QCoro::Task<> VaultClient::resendDeletion(HeldWrite deletion, const ActiveSession& session) {
+    const QString& id = deletion.id;
+    try {
+        switch (deletion.kind) {
+        case HeldWrite::Kind::itemDeletion:
+            // Over the revision the user deleted, not the cached one: a newer copy from another
+            // device is kept. One no longer cached is gone here already.
+            if (m_cache && m_cache->items.contains(id)) {
+                QCoro::Task<> deleting = sendItemDeletion(id, deletion.baseRevision, session);
+                co_await deleting;
+            }
+            break;
+        case HeldWrite::Kind::folderDeletion: {
+            QCoro::Task<> deleting = sendFolderDeletion(id, deletion.baseRevision, session);
+            co_await deleting;
+            QCoro::Task<> clearing = clearFromItems(id, session);
+            co_await clearing;
+            break;
+        }
+        case HeldWrite::Kind::vaultDeletion:
+            if (m_cache && m_cache->vaults.contains(id)) {
+                QCoro::Task<> deleting = sendVaultDeletion(id, session);
+                co_await deleting;
+            }
+            break;
+        case HeldWrite::Kind::item:
+        case HeldWrite::Kind::folder:
+        case HeldWrite::Kind::vault:
+        case HeldWrite::Kind::move:
+            break;
+        }
+    } catch (const VaultError& error) {
+        if (error.code() != VaultError::Code::changedElsewhere)
+            throw;
+        // Changed on another device meanwhile: kept with the server's copy, and the deletion's
+        // notice says so.
     }
 }
 

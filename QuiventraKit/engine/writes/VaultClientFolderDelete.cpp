@@ -3,6 +3,7 @@
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/engine/held/VaultClientHolding.h"
 #include "QuiventraKit/engine/writes/ServerCopy.h"
 
 // Deleting a folder and then clearing it from the items that pointed to it.
@@ -17,13 +18,16 @@ const char* const changedNotice = "That folder was changed on another device, so
 
 QCoro::Task<> VaultClient::deleteFolder(QString id) {
     const ActiveSession session = requireSession();
-    std::optional<qint64> baseRevision;
-    if (m_cache) {
-        const auto cached = m_cache->folders.constFind(id);
-        if (cached != m_cache->folders.cend())
-            baseRevision = cached->revision;
-    }
+    const std::optional<qint64> baseRevision = cachedRevision(&CachedVault::folders, id);
+    const HeldWrite held = HeldWrite::deletion(HeldWrite::Kind::folderDeletion, id, baseRevision);
+    QCoro::Task<> deleting = holdingIfCutOff(session, held, sendFolderDeletion(id, baseRevision, session));
+    co_await deleting;
+    QCoro::Task<> clearing = clearFromItems(id, session);
+    co_await clearing;
+}
 
+QCoro::Task<> VaultClient::sendFolderDeletion(QString id, std::optional<qint64> baseRevision,
+                                              const ActiveSession& session) {
     QCoro::Task<qint64> request = authorized<qint64>(
         RequestScope::write, [&] { return sessionClient().deleteFolder(session.token, id, baseRevision); });
     const Attempt<qint64> sent = co_await attempt(std::move(request));
@@ -52,12 +56,14 @@ QCoro::Task<> VaultClient::deleteFolder(QString id) {
     folders.removeIf([&id](const VaultFolder& folder) { return folder.id == id; });
     assign(m_folders, std::move(folders), &VaultClient::foldersChanged);
     saveCache();
+}
 
+QCoro::Task<> VaultClient::clearFromItems(QString folderID, const ActiveSession& session) {
     const VaultItemList snapshot = m_items.list();
     for (const VaultItem& item : snapshot) {
-        if (item.folderId != id)
+        if (item.folderId != folderID)
             continue;
-        QCoro::Task<> clearing = clearFolder(id, item, session);
+        QCoro::Task<> clearing = clearFolder(folderID, item, session);
         co_await clearing;
         requireCurrent(session); // the remaining items keep their reference
     }

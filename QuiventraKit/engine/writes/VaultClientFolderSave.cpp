@@ -5,6 +5,7 @@
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/engine/held/VaultClientHolding.h"
 #include "QuiventraKit/engine/writes/ServerCopy.h"
 #include "QuiventraKit/model/Timestamp.h"
 
@@ -53,7 +54,7 @@ QCoro::Task<VaultFolder> VaultClient::saveFolder(VaultFolder folder) {
                              .vaultId = Vault::fieldFor(vaultID),
                              .data = envelope.toUtf8(),
                              .baseRevision = baseRevision};
-        QCoro::Task<Attempt<qint64>> sending = holdingIfCutOff(session, held, attempt(std::move(upload)));
+        QCoro::Task<Attempt<qint64>> sending = attempt(holdingIfCutOff(session, held, std::move(upload)));
         const Attempt<qint64> sent = co_await sending;
         if (!sent.failure) {
             requireCurrent(session);

@@ -3,6 +3,7 @@
 #include "QuiventraKit/api/APIClient.h"
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/engine/held/VaultClientHolding.h"
 #include "QuiventraKit/engine/writes/ServerCopy.h"
 
 namespace quiventra {
@@ -15,14 +16,20 @@ const char* const changedNotice = "That item was changed on another device, so i
 
 QCoro::Task<> VaultClient::deleteItem(QString id) {
     const ActiveSession session = requireSession();
-    if (!m_cache || !m_cache->items.contains(id)) {
+    const std::optional<qint64> baseRevision = cachedRevision(&CachedVault::items, id);
+    const HeldWrite held = HeldWrite::deletion(HeldWrite::Kind::itemDeletion, id, baseRevision);
+    QCoro::Task<> deleting = holdingIfCutOff(session, held, sendItemDeletion(id, baseRevision, session));
+    co_await deleting;
+}
+
+QCoro::Task<> VaultClient::sendItemDeletion(QString id, std::optional<qint64> baseRevision,
+                                            const ActiveSession& session) {
+    if (!baseRevision) {
         removeItemFromModel(id); // only in the decrypted model: nothing to tell the server
         co_return;
     }
-    const qint64 baseRevision = m_cache->items.value(id).revision;
-
     QCoro::Task<qint64> request = authorized<qint64>(
-        RequestScope::write, [&] { return sessionClient().deleteItem(session.token, id, baseRevision); });
+        RequestScope::write, [&] { return sessionClient().deleteItem(session.token, id, *baseRevision); });
     const Attempt<qint64> sent = co_await attempt(std::move(request));
     const std::optional<APIError>& failure = sent.failure;
 

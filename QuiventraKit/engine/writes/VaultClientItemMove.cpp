@@ -2,6 +2,7 @@
 
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/engine/held/VaultClientHolding.h"
 #include "QuiventraKit/engine/writes/PreparedSave.h"
 #include "QuiventraKit/model/VaultID.h"
 
@@ -48,33 +49,34 @@ QCoro::Task<VaultItem> VaultClient::moveItem(QString id, QString toVault) {
     unstamped.folderId.reset(); // folders belong to one vault
     unstamped.vaultId = toVault;
     const HeldWrite held = HeldWrite::move(source->id, toVault, m_cache->items.value(id).revision);
+    // The source's deletion is part of the move: a lock that cuts it off holds the move, which
+    // finds its copy again, and no deletion of its own.
+    QCoro::Task<VaultItem> moving =
+        holdingIfCutOff(session, held,
+                        copyThenDelete(source->id, PreparedSave(unstamped, std::nullopt, false),
+                                       nextUpdatedAt({source->updatedAt}), session));
     std::optional<VaultItem> copy;
-    bool changedElsewhere = false;
     try {
-        QCoro::Task<VaultItem> upload = putCopy(PreparedSave(unstamped, std::nullopt, false),
-                                                nextUpdatedAt({source->updatedAt}), session);
-        copy = co_await upload;
-        QCoro::Task<> removal = deleteItem(source->id);
-        co_await removal;
-    } catch (const EngineGone&) {
-        throw;
+        copy = co_await moving;
     } catch (const VaultError& error) {
-        if (error.code() != VaultError::Code::changedElsewhere) {
-            if (holdIfCutOff(session, held)) // finished by the first sync after the next unlock
-                throw VaultError(VaultError::Code::locked);
+        if (error.code() != VaultError::Code::changedElsewhere)
             throw;
-        }
-        changedElsewhere = true;
-    } catch (...) {
-        if (holdIfCutOff(session, held))
-            throw VaultError(VaultError::Code::locked);
-        throw;
     }
-    if (changedElsewhere) {
+    if (!copy) {
         setNotice(movedButKeptNotice(source->name));
         throw VaultError(VaultError::Code::changedElsewhere);
     }
     co_return std::move(*copy);
+}
+
+QCoro::Task<VaultItem> VaultClient::copyThenDelete(QString sourceID, PreparedSave copy, QString updatedAt,
+                                                   const ActiveSession& session) {
+    QCoro::Task<VaultItem> upload = putCopy(std::move(copy), std::move(updatedAt), session);
+    VaultItem stored = co_await upload;
+    QCoro::Task<> removal =
+        sendItemDeletion(sourceID, cachedRevision(&CachedVault::items, sourceID), session);
+    co_await removal;
+    co_return stored;
 }
 
 } // namespace quiventra

@@ -4,6 +4,7 @@
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/engine/held/VaultClientHolding.h"
 #include "QuiventraKit/engine/writes/PreparedSave.h"
 #include "QuiventraKit/engine/writes/ServerCopy.h"
 
@@ -18,26 +19,54 @@ QCoro::Task<SaveOutcome> VaultClient::saveItem(VaultItem item) {
 QCoro::Task<SaveOutcome> VaultClient::uploadItem(VaultItem item, bool mayTakeOwnRow) {
     const ActiveSession session = requireSession();
     const std::optional<VaultItem> existing = this->item(item.id);
-    std::optional<Row> cachedRow;
-    if (m_cache) {
-        const auto found = m_cache->items.constFind(item.id);
-        if (found != m_cache->items.cend())
-            cachedRow = found.value();
+    const std::optional<Row> cachedRow = this->cachedRow(&CachedVault::items, item.id);
+    const QString updatedAt = saveTime(item, existing, cachedRow.has_value());
+    const PreparedSave prepared = prepareSave(std::move(item), existing, cachedRow);
+    item = prepared.stampedAt(updatedAt);
+    const QString envelope = seal(item, vaultKey(item.vaultId));
+    const HeldWrite held{.kind = HeldWrite::Kind::item,
+                         .id = item.id,
+                         .vaultId = Vault::fieldFor(item.vaultId),
+                         .data = envelope.toUtf8(),
+                         .updatedAt = updatedAt.toUtf8(),
+                         .baseRevision = item.revision};
+
+    m_unansweredUploads.note(item.id, envelope);
+    QCoro::Task<SentSave> sending =
+        holdingIfCutOff(session, held, sendSave(prepared, envelope, updatedAt, mayTakeOwnRow, session));
+    SentSave sent = co_await sending;
+    if (sent.outcome)
+        co_return std::move(*sent.outcome);
+    if (sent.ownRow) {
+        QCoro::Task<SaveOutcome> over =
+            saveOverOwnRow(prepared.unstamped(), *sent.ownRow); // holds its own write
+        co_return co_await over;
     }
 
-    const bool isNew = !item.revision;
-    QString updatedAt;
-    if (isNew) {
-        // A new item this device uploaded before, unanswered, may be known here by now (a sync
-        // brought it): the server's reply to this upload tells whose row that is.
-        if ((existing || cachedRow) && !m_unansweredUploads.any(item.id))
-            throw VaultError(VaultError::Code::missingDraftRevision);
-        updatedAt = nextUpdatedAt({});
-    } else {
-        updatedAt = nextUpdatedAt(
+    // Answered: not held even when the lock came since, the next sync brings the stored row.
+    requireCurrent(session);
+    m_unansweredUploads.answered(item.id);
+    item.revision = *sent.revision;
+    store(item, envelope, *sent.revision, updatedAt);
+    co_return SaveOutcome{std::move(item), false};
+}
+
+QString VaultClient::saveTime(const VaultItem& item, const std::optional<VaultItem>& existing,
+                              bool cached) const {
+    if (item.revision) {
+        return nextUpdatedAt(
             {existing ? std::optional<QString>(existing->updatedAt) : std::nullopt, item.updatedAt});
     }
+    // A new item this device uploaded before, unanswered, may be known here by now (a sync brought
+    // it): the server's reply to this upload tells whose row that is.
+    if ((existing || cached) && !m_unansweredUploads.any(item.id))
+        throw VaultError(VaultError::Code::missingDraftRevision);
+    return nextUpdatedAt({});
+}
 
+PreparedSave VaultClient::prepareSave(VaultItem item, std::optional<VaultItem> existing,
+                                      const std::optional<Row>& cachedRow) const {
+    const bool isNew = !item.revision;
     if (isNew)
         item.ensureTypeData();
 
@@ -46,7 +75,6 @@ QCoro::Task<SaveOutcome> VaultClient::uploadItem(VaultItem item, bool mayTakeOwn
         item.vaultId = cachedRow->vaultID();
     else if (existing)
         item.vaultId = existing->vaultId;
-    const QString vaultID = item.vaultId;
 
     if (item.folderId) {
         const bool folderInVault =
@@ -56,73 +84,42 @@ QCoro::Task<SaveOutcome> VaultClient::uploadItem(VaultItem item, bool mayTakeOwn
         if (!folderInVault)
             item.folderId.reset();
     }
+    return PreparedSave(std::move(item), std::move(existing), isNew);
+}
 
-    PreparedSave prepared(std::move(item), existing, isNew);
-    item = prepared.stampedAt(updatedAt);
-    const QString envelope = seal(item, vaultKey(vaultID));
-    const std::optional<qint64> baseRevision = item.revision;
+QCoro::Task<VaultClient::SentSave> VaultClient::sendSave(PreparedSave prepared, QString envelope,
+                                                         QString updatedAt, bool mayTakeOwnRow,
+                                                         const ActiveSession& session) {
     const QString token = session.token;
-    const QString id = item.id;
-
-    const HeldWrite held{.kind = HeldWrite::Kind::item,
-                         .id = id,
-                         .vaultId = Vault::fieldFor(vaultID),
-                         .data = envelope.toUtf8(),
-                         .updatedAt = updatedAt.toUtf8(),
-                         .baseRevision = baseRevision};
-
-    m_unansweredUploads.note(id, envelope);
-    std::optional<qint64> revision;
-    std::optional<Row> own;
-    try {
-        QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
-            return onceMoreAfterNetworkFailure(this, sessionClient(), [&](const APIClient& client) {
-                return client.putItem(token, id, envelope, baseRevision, vaultID);
-            });
+    const QString id = prepared.unstamped().id;
+    const QString vaultID = prepared.unstamped().vaultId;
+    const std::optional<qint64> baseRevision = prepared.unstamped().revision;
+    QCoro::Task<qint64> upload = authorized<qint64>(RequestScope::write, [&] {
+        return onceMoreAfterNetworkFailure(this, sessionClient(), [&](const APIClient& client) {
+            return client.putItem(token, id, envelope, baseRevision, vaultID);
         });
-        Attempt<qint64> sent = co_await attempt(std::move(upload));
-        if (!sent.failure) {
-            revision = sent.value;
-        } else {
-            if (!sent.failure->isConflict())
-                throw *sent.failure;
-            requireCurrent(session);
-            const ServerCopy server = ServerCopy::of(*sent.failure, id);
-            if (std::optional<VaultItem> stored = prepared.earlierAttempt(server, vaultKey(vaultID))) {
-                // An earlier attempt of this save reached the server, sealed then; only its reply
-                // was lost. The server's row is the save.
-                m_unansweredUploads.answered(id);
-                const QString stamped = stored->updatedAt;
-                store(*stored, QString::fromUtf8(*server.row->data), server.row->revision, stamped);
-                co_return SaveOutcome{std::move(*stored), false};
-            }
-            if (mayTakeOwnRow && server.state == ServerCopy::State::stored &&
-                m_unansweredUploads.holds(id, *server.row->data)) {
-                own = *server.row;
-            } else {
-                QCoro::Task<SaveOutcome> copy =
-                    keepConflictCopy(std::move(prepared), updatedAt, server, session);
-                co_return co_await copy;
-            }
-        }
-    } catch (const EngineGone&) {
-        throw;
-    } catch (...) {
-        if (holdIfCutOff(session, held)) // the failure, or the wait the lock ended, reached no one
-            throw VaultError(VaultError::Code::locked);
-        throw;
-    }
-    if (own) {
-        QCoro::Task<SaveOutcome> over = saveOverOwnRow(prepared.unstamped(), *own); // holds its own write
-        co_return co_await over;
-    }
+    });
+    Attempt<qint64> sent = co_await attempt(std::move(upload));
+    if (!sent.failure)
+        co_return SentSave{.revision = sent.value};
+    if (!sent.failure->isConflict())
+        throw *sent.failure;
 
-    // Answered: not held even when the lock came since, the next sync brings the stored row.
     requireCurrent(session);
-    m_unansweredUploads.answered(id);
-    item.revision = *revision;
-    store(item, envelope, *revision, updatedAt);
-    co_return SaveOutcome{std::move(item), false};
+    const ServerCopy server = ServerCopy::of(*sent.failure, id);
+    if (std::optional<VaultItem> stored = prepared.earlierAttempt(server, vaultKey(vaultID))) {
+        // An earlier attempt of this save reached the server, sealed then; only its reply was
+        // lost. The server's row is the save.
+        m_unansweredUploads.answered(id);
+        const QString stamped = stored->updatedAt;
+        store(*stored, QString::fromUtf8(*server.row->data), server.row->revision, stamped);
+        co_return SentSave{.outcome = SaveOutcome{std::move(*stored), false}};
+    }
+    if (mayTakeOwnRow && server.state == ServerCopy::State::stored &&
+        m_unansweredUploads.holds(id, *server.row->data))
+        co_return SentSave{.ownRow = *server.row};
+    QCoro::Task<SaveOutcome> copy = keepConflictCopy(std::move(prepared), updatedAt, server, session);
+    co_return SentSave{.outcome = co_await copy};
 }
 
 QCoro::Task<SaveOutcome> VaultClient::saveOverOwnRow(VaultItem prepared, Row own) {

@@ -129,6 +129,20 @@ void VaultClient::adopt(const Row& itemRow) {
     saveCache();
 }
 
+std::optional<Row> VaultClient::cachedRow(CachedVault::Rows CachedVault::*table, const QString& id) const {
+    if (!m_cache)
+        return std::nullopt;
+    const CachedVault::Rows& rows = (*m_cache).*table;
+    const auto cached = rows.constFind(id);
+    return cached == rows.cend() ? std::nullopt : std::optional<Row>(cached.value());
+}
+
+std::optional<qint64> VaultClient::cachedRevision(CachedVault::Rows CachedVault::*table,
+                                                  const QString& id) const {
+    const std::optional<Row> cached = cachedRow(table, id);
+    return cached ? std::optional<qint64>(cached->revision) : std::nullopt;
+}
+
 void VaultClient::removeItemFromModel(const QString& id) {
     emitRowChanges(m_items.remove(id));
 }

@@ -5,6 +5,7 @@
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/engine/held/VaultClientHolding.h"
 #include "QuiventraKit/engine/writes/ServerCopy.h"
 
 namespace quiventra {
@@ -51,7 +52,7 @@ QCoro::Task<Vault> VaultClient::renameVault(QString id, QString name) {
                              .data = data.toUtf8(),
                              .protectedKey = protectedKey.toUtf8(),
                              .baseRevision = baseRevision};
-        QCoro::Task<Attempt<qint64>> sending = holdingIfCutOff(session, held, attempt(std::move(upload)));
+        QCoro::Task<Attempt<qint64>> sending = attempt(holdingIfCutOff(session, held, std::move(upload)));
         const Attempt<qint64> sent = co_await sending;
         if (sent.failure && !sent.failure->isConflict())
             throw *sent.failure;

@@ -6,6 +6,7 @@
 #include "QuiventraKit/engine/VaultClientAuthorized.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
+#include "QuiventraKit/engine/held/VaultClientHolding.h"
 #include "QuiventraKit/engine/writes/ServerCopy.h"
 #include "QuiventraKit/model/Timestamp.h"
 #include "QuiventraKit/model/json/JSONCodingError.h"
@@ -73,7 +74,7 @@ QCoro::Task<Vault> VaultClient::createVault(QString name, QString id) {
                          .id = id,
                          .data = data.toUtf8(),
                          .protectedKey = protectedKey.toUtf8()};
-    QCoro::Task<Attempt<qint64>> sending = holdingIfCutOff(session, held, attempt(std::move(upload)));
+    QCoro::Task<Attempt<qint64>> sending = attempt(holdingIfCutOff(session, held, std::move(upload)));
     const Attempt<qint64> sent = co_await sending;
     if (!sent.failure) {
         requireCurrent(session);
@@ -103,7 +104,12 @@ QCoro::Task<> VaultClient::deleteVault(QString id) {
         throw VaultError(VaultError::Code::defaultVaultIsFixed);
     if (!m_cache || !m_cache->vaults.contains(id))
         co_return;
+    const HeldWrite held = HeldWrite::deletion(HeldWrite::Kind::vaultDeletion, id, std::nullopt);
+    QCoro::Task<> deleting = holdingIfCutOff(session, held, sendVaultDeletion(id, session));
+    co_await deleting;
+}
 
+QCoro::Task<> VaultClient::sendVaultDeletion(QString id, const ActiveSession& session) {
     QCoro::Task<qint64> request = authorized<qint64>(
         RequestScope::write, [&] { return sessionClient().deleteVault(session.token, id, std::nullopt); });
     const Attempt<qint64> sent = co_await attempt(std::move(request));
