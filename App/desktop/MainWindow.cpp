@@ -39,6 +39,8 @@ void MainWindow::closed() {
     m_app.didEnterBackground();
     if (m_app.vault().state() != VaultClient::State::unlocked)
         m_state.clearSensitive();
+    else // an editor whose save runs does not close by itself: its request goes, the save goes on
+        m_state.setEditor(std::nullopt);
     // The window comes back with a fresh screen: nothing typed into this one stays behind.
     m_root->rebuildScreen();
 }

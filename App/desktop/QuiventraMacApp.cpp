@@ -88,7 +88,9 @@ QuiventraMacApp::QuiventraMacApp(AppModel::Environment environment,
         if (window == m_mainWindow.get() && !m_menuBarExtra && !m_settingsWindow->isVisible())
             quit();
     });
-    m_mainWindow->show();
+    // In front and active, as a new program's window is: keys that reach a window the system never
+    // activated (no window manager, or one that gave it no focus) bypass the window's shortcuts.
+    showMainWindow();
     if (sources)
         m_afterFirstPaint = std::make_unique<AfterFirstPaint>(
             *m_mainWindow, m_app->timers(), [this, sources] { m_activity->listen(sources()); });

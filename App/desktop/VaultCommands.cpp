@@ -116,7 +116,7 @@ void VaultCommands::addItemMenu(QMenuBar& menuBar) {
     item->addSeparator();
     QAction* edit = add(item, "editItem", QStringLiteral("Edit Item…"), CommandShortcuts::editItem(), [this] {
         withSelection(
-            [this](const VaultItem& selected) { m_state.setEditor(EditorRequest::make(selected, false)); });
+            [this](const VaultItem& selected) { m_state.openEditor(EditorRequest::make(selected, false)); });
     });
     m_favorite = add(item, "favorite", QStringLiteral("Favorite"), CommandShortcuts::favorite(), [this] {
         withSelection([this](const VaultItem& selected) { m_app.itemActions().toggleFavorite(selected); });

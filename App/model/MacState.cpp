@@ -58,6 +58,14 @@ void MacState::clearSensitive() {
     setSearch(QString());
 }
 
+void MacState::openEditor(EditorRequest request) {
+    if (m_editor) {
+        emit editorToFront();
+        return;
+    }
+    setEditor(std::move(request));
+}
+
 void MacState::newItem(const ItemType& type, const QList<VaultFolder>& folders) {
     const VaultFilter current = effectiveFilter();
     VaultItem item(type, QString(), VaultID::newID(), m_clock());
@@ -65,7 +73,7 @@ void MacState::newItem(const ItemType& type, const QList<VaultFolder>& folders) 
         item.folderId = current.id();
     item.favorite = current.which() == VaultFilter::Case::favorites;
     item.vaultId = current.vaultID(folders);
-    setEditor(EditorRequest::make(std::move(item), true));
+    openEditor(EditorRequest::make(std::move(item), true));
 }
 
 void MacState::reveal(const VaultItem& item, const QList<VaultItem>& items,

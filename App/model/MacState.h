@@ -19,7 +19,8 @@ namespace quiventra {
 // confirmation of deletion. Each sheet and confirmation is asked for by a request with an id of its
 // own, which the view presenting it follows. Values and deletion requests notify only when they change
 // (a deletion when it asks for another object); the editor and name-sheet requests on every
-// assignment. Main thread only.
+// assignment. Whoever opens the editor asks through openEditor(), which never replaces an open one.
+// Main thread only.
 class MacState : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::optional<VaultFilter> filter READ filter WRITE setFilter NOTIFY filterChanged)
@@ -77,8 +78,11 @@ public:
     // Drops everything that could show or act on vault contents: the editor, the name sheets, the
     // pending deletions and the search text. Filter, selection and the focus counter stay.
     void clearSensitive();
-    // Opens the editor on a new item of the type, placed by the current filter: its folder under a
-    // folder filter, a favourite under favourites, in the filter's vault.
+    // Opens the editor on the request, unless an editor is open: as a document window would, the open
+    // one is brought to the front instead (editorToFront), with what was typed into it.
+    void openEditor(EditorRequest request);
+    // Opens the editor, as openEditor() does, on a new item of the type, placed by the current
+    // filter: its folder under a folder filter, a favourite under favourites, in the filter's vault.
     void newItem(const ItemType& type, const QList<VaultFolder>& folders);
     // Selects the item and makes it visible: the search is emptied, and a filter that would hide it
     // gives way to all items.
@@ -91,6 +95,8 @@ signals:
     void searchChanged();
     void focusSearchTickChanged();
     void editorChanged();
+    // The open editor was asked for again: its sheet comes to the front and takes the focus.
+    void editorToFront();
     void folderRequestChanged();
     void vaultRequestChanged();
     void itemPendingDeleteChanged();

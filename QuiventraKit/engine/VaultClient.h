@@ -606,6 +606,21 @@ private:
     // id by; empty when neither has one.
     QString heldName(const HeldWrite& write, const std::optional<HeldRowContent>& content) const;
 
+    // --- An edit whose save failed after its editor closed (held/VaultClientUnsavedEdit.cpp) ---
+public:
+    // Keeps the edit of a save that failed once no one was left to show the failure to (its editor
+    // closed while the save waited), and tells the user in the notice which item was not saved. A
+    // failure that may pass later (no network, a busy or failing server, this device's own wait)
+    // holds the edit, sealed as its save sealed it, for the next sync to send as a write a lock cut
+    // off; any other leaves it unsaved. Nothing while the vault is not unlocked, nor for a save that
+    // a lock cut off (failed with locked): that one is held already.
+    void keepUnsavedEdit(VaultItem item, const std::exception& failure);
+
+private:
+    // Seals the edit against the revision it started from and holds it; false where it cannot be
+    // sealed (no key of its vault, too large to send).
+    bool holdEdit(VaultItem item);
+
     // --- Folders ---
 public:
     // Creates or renames a folder (name trimmed, vault kept from the cached row); one retry on a conflict.

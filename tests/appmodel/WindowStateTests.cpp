@@ -187,6 +187,7 @@ TEST(MacState, ANewItemIsPlacedByTheFilterNotByItsType) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.filter));
         state.setFilter(c.filter);
+        state.setEditor(std::nullopt); // the editor of the case before closed
         state.newItem(ItemType::login, folders);
         ASSERT_TRUE(state.editor());
         const EditorRequest& request = *state.editor();
@@ -203,6 +204,31 @@ TEST(MacState, ANewItemIsPlacedByTheFilterNotByItsType) {
         EXPECT_EQ(request.item.favorite, c.favorite);
         EXPECT_EQ(request.item.vaultId, c.vaultId);
     }
+}
+
+// As a document window does: whatever asks for an editor while one is open gets the open one, in
+// front, and what was typed into it stays.
+TEST(MacState, AnEditorAskedForWhileOneIsOpenComesToTheFrontInsteadOfAnother) {
+    MacState state;
+    QSignalSpy editors(&state, &MacState::editorChanged);
+    QSignalSpy toFront(&state, &MacState::editorToFront);
+    const EditorRequest open = EditorRequest::make(item("a"), false);
+    state.openEditor(open);
+    ASSERT_EQ(editors.count(), 1);
+    EXPECT_EQ(toFront.count(), 0);
+
+    state.openEditor(EditorRequest::make(item("b"), false));
+    state.newItem(ItemType::card, {});
+    ASSERT_TRUE(state.editor());
+    EXPECT_EQ(state.editor()->id, open.id);
+    EXPECT_EQ(editors.count(), 1);
+    EXPECT_EQ(toFront.count(), 2);
+
+    state.setEditor(std::nullopt); // the sheet closed
+    state.newItem(ItemType::card, {});
+    ASSERT_TRUE(state.editor());
+    EXPECT_EQ(state.editor()->item.type, ItemType::card);
+    EXPECT_EQ(toFront.count(), 2);
 }
 
 TEST(MacState, RevealingAnItemShowsItUnderAFilterThatKeepsIt) {

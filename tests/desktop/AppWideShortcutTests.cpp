@@ -1,6 +1,5 @@
 #include "DesktopFixture.h"
 
-#include "App/desktop/RouteScreens.h"
 #include "App/model/MacState.h"
 #include "App/screens/AlertDialog.h"
 #include "App/screens/editor/ItemEditorView.h"
@@ -20,30 +19,18 @@ using State = VaultClient::State;
 namespace {
 
 // The program with its own screens over an unlocked vault that holds one login, selected.
-class AppWideKeys : public ProgramTest {
+class AppWideKeys : public ProgramScreensTest {
 protected:
-    std::unique_ptr<QuiventraMacApp> program;
     VaultItem login = loginItem("Mail");
 
     void SetUp() override {
         ProgramTest::SetUp();
-        program = makeProgram([](AppModel& model, MacState& state) {
-            return QuiventraMacApp::Scenes{routeScreens(model, state), {}, {}};
-        });
+        startProgram();
         unlock(vault());
         login = awaitTask(vault().saveItem(login)).item;
         program->state().setSelectedItemID(login.id);
     }
 
-    void TearDown() override {
-        EXPECT_TRUE(eventually([&] { return !vault().isSyncing(); }));
-        program.reset();
-        deleteDiscarded();
-        ProgramTest::TearDown();
-    }
-
-    VaultClient& vault() const { return program->app().vault(); }
-    MainWindow& main() const { return program->mainWindow(); }
     QAction* command(const char* name) const {
         return main().menuBar()->findChild<QAction*>(QStringLiteral("command.") + name);
     }

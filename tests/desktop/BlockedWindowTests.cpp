@@ -1,11 +1,10 @@
 // The main window behind an open editor on a real X server, given the focus as a window manager
 // gives it: Ctrl+L locks and Ctrl+Q asks to quit, its menu bar opens and its entries act, and closing
-// it asks to quit as closing the last window does. Keys and clicks come through the server (XTEST), where its focus
-// sends them. Run by the x11 entry of this program; skipped on other platforms.
+// it asks to quit as closing the last window does. Keys and clicks come through the server (XTEST), where its
+// focus sends them. Run by the x11 entry of this program; skipped on other platforms.
 #include "DesktopFixture.h"
 #include "tests/desktop/X11User.h"
 
-#include "App/desktop/RouteScreens.h"
 #include "App/model/MacState.h"
 #include "App/screens/editor/ItemEditorView.h"
 
@@ -22,9 +21,8 @@ namespace {
 
 constexpr quint32 controlKey = 0xffe3, lKey = 0x006c, qKey = 0x0071;
 
-class BlockedWindow : public ProgramTest {
+class BlockedWindow : public ProgramScreensTest {
 protected:
-    std::unique_ptr<QuiventraMacApp> program;
     std::unique_ptr<X11User> user;
     QObject holder;
     int quitsAsked = 0;
@@ -33,9 +31,7 @@ protected:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X server";
         ProgramTest::SetUp();
-        program = makeProgram([](AppModel& model, MacState& state) {
-            return QuiventraMacApp::Scenes{routeScreens(model, state), {}, {}};
-        });
+        startProgram();
         user = std::make_unique<X11User>();
         ASSERT_TRUE(user->connected());
         // Each quit the program asks for waits here, so that the test goes on.
@@ -49,15 +45,11 @@ protected:
     }
 
     void TearDown() override {
-        if (program) {
+        if (program)
             program->app().quitGuard().cancel();
-            program.reset();
-            deleteDiscarded();
-        }
-        ProgramTest::TearDown();
+        ProgramScreensTest::TearDown();
     }
 
-    MainWindow& main() const { return program->mainWindow(); }
     ItemEditorView* editor() const { return main().findChild<ItemEditorView*>("editor"); }
 
     void openAnEditor() {

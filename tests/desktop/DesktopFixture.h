@@ -4,6 +4,7 @@
 
 #include "App/desktop/QuiventraMacApp.h"
 #include "App/desktop/RootView.h"
+#include "App/desktop/RouteScreens.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -68,5 +69,30 @@ protected:
 inline void deleteDiscarded() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// The program with its own screens over this test's engine, made by startProgram(); its syncs end
+// before it goes.
+class ProgramScreensTest : public ProgramTest {
+protected:
+    std::unique_ptr<QuiventraMacApp> program;
+
+    void startProgram() {
+        program = makeProgram([](AppModel& model, MacState& state) {
+            return QuiventraMacApp::Scenes{routeScreens(model, state), {}, {}};
+        });
+    }
+
+    void TearDown() override {
+        if (program) {
+            EXPECT_TRUE(eventually([&] { return !vault().isSyncing(); }));
+            program.reset();
+            deleteDiscarded();
+        }
+        ProgramTest::TearDown();
+    }
+
+    VaultClient& vault() const { return program->app().vault(); }
+    MainWindow& main() const { return program->mainWindow(); }
+};
 
 } // namespace quiventra::test

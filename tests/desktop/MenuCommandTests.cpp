@@ -292,6 +292,7 @@ TEST_F(MenuCommands, TheFileAndEditCommandsPostTheirRequests) {
     ASSERT_TRUE(state.editor());
     EXPECT_EQ(state.editor()->item.type, ItemType::login);
     EXPECT_TRUE(state.editor()->item.favorite);
+    state.setEditor(std::nullopt); // its sheet closed
     command("newIdentity")->trigger();
     EXPECT_EQ(state.editor()->item.type, ItemType::identity);
 

@@ -79,6 +79,11 @@ void X11User::press(std::initializer_list<quint32> keysyms) const {
     sync();
 }
 
+void X11User::moveTo(QPoint global) const {
+    fake(XCB_MOTION_NOTIFY, 0, global);
+    sync();
+}
+
 void X11User::click(QPoint global) const {
     fake(XCB_MOTION_NOTIFY, 0, global);
     fake(XCB_BUTTON_PRESS, XCB_BUTTON_INDEX_1);

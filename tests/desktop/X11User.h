@@ -30,6 +30,8 @@ public:
     // Presses the keys of the key symbols in turn, then releases them the other way round (Control_L
     // and l is Ctrl+L).
     void press(std::initializer_list<quint32> keysyms) const;
+    // Moves the pointer to the point of the screen, as a hand on the mouse does.
+    void moveTo(QPoint global) const;
     // Clicks the left button at the point of the screen.
     void click(QPoint global) const;
     // Asks the window to close (WM_DELETE_WINDOW).

@@ -10,14 +10,23 @@ namespace quiventra {
 
 namespace {
 
-// The save runs to its end in the engine even if the sheet goes meanwhile; its toast still shows.
-QCoro::Task<SaveOutcome> saveAndTell(QPointer<AppModel> app, bool isNew, VaultItem item) {
-    QCoro::Task<SaveOutcome> saving = app->vault().saveItem(std::move(item));
-    const SaveOutcome outcome = co_await saving;
-    if (app && !outcome.conflict)
-        app->toasts().show(isNew ? QStringLiteral("Item added") : QStringLiteral("Changes saved"),
-                           QStringLiteral("checkmark.circle.fill"));
-    co_return outcome;
+// The save runs to its end in the engine even if the sheet goes meanwhile: its toast still shows, and
+// a failure that comes once `editor` is gone is told and kept by the engine, not dropped.
+QCoro::Task<SaveOutcome> saveAndTell(QPointer<AppModel> app, QPointer<const QObject> editor, bool isNew,
+                                     VaultItem item) {
+    const QPointer<VaultClient> vault = &app->vault();
+    QCoro::Task<SaveOutcome> saving = vault->saveItem(item);
+    try {
+        const SaveOutcome outcome = co_await saving;
+        if (app && !outcome.conflict)
+            app->toasts().show(isNew ? QStringLiteral("Item added") : QStringLiteral("Changes saved"),
+                               QStringLiteral("checkmark.circle.fill"));
+        co_return outcome;
+    } catch (const std::exception& failure) {
+        if (vault && !editor)
+            vault->keepUnsavedEdit(std::move(item), failure);
+        throw;
+    }
 }
 
 } // namespace
@@ -152,7 +161,7 @@ QCoro::Task<> ItemEditorModel::store(VaultItem tidied) {
     QPointer<ItemEditorModel> self(this);
     QuitGuard& quit = m_app.quitGuard(); // outlives the sheet
     const std::optional<OperationResult<SaveOutcome>> saved =
-        co_await guarded(this, saveAndTell(&m_app, m_isNew, std::move(tidied)));
+        co_await guarded(this, saveAndTell(&m_app, this, m_isNew, std::move(tidied)));
     if (!saved)
         co_return;
     if (!saved->succeeded()) {

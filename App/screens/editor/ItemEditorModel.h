@@ -103,7 +103,8 @@ public:
     // Tidies a copy of the draft and hands it to the engine; ignored while a save runs. On success:
     // the toast (none after a conflict), `onSaved` with the stored item, `finished`, then saving ends.
     // A quit asked for meanwhile waits for the save: it goes on after a success and is dropped
-    // after a failure, which leaves the sheet open with its error and the draft.
+    // after a failure, which leaves the sheet open with its error and the draft. A failure that
+    // comes once the sheet is gone is told and kept by the engine (VaultClient::keepUnsavedEdit).
     void save();
     // A quit waits for the running save (quitPendingChanged of the app's QuitGuard tells).
     bool quitWaitsForSave() const;

@@ -27,7 +27,7 @@ void ItemContextMenu::addTo(QMenu& menu) const {
     MacState* state = &m_state;
     const VaultItem item = m_item;
     addEntry(menu, QStringLiteral("Edit…"), QStringLiteral("pencil"),
-             [state, item] { state->setEditor(EditorRequest::make(item, false)); });
+             [state, item] { state->openEditor(EditorRequest::make(item, false)); });
     addEntry(menu,
              item.favorite ? QStringLiteral("Remove from Favorites") : QStringLiteral("Add to Favorites"),
              item.favorite ? QStringLiteral("star.slash") : QStringLiteral("star"),

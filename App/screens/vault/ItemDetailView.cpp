@@ -153,7 +153,7 @@ QWidget* ItemDetailView::makeTopRow() {
     m_edit->setToolTip(CommandShortcuts::helpText(QStringLiteral("Edit"), CommandShortcuts::editItem()));
     connect(m_edit, &QAbstractButton::clicked, this, [this] {
         if (m_shown)
-            m_state.setEditor(EditorRequest::make(*m_shown, false));
+            m_state.openEditor(EditorRequest::make(*m_shown, false));
     });
     layout->addWidget(m_edit, 0, Qt::AlignVCenter);
     return row;

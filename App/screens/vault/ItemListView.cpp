@@ -34,7 +34,7 @@ ItemListView::ItemListView(AppModel& app, MacState& state, ItemListModel& model,
 
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
-            m_state.setEditor(EditorRequest::make(m_model.itemAt(index.row()), false));
+            m_state.openEditor(EditorRequest::make(m_model.itemAt(index.row()), false));
     });
     connect(&m_state, &MacState::selectedItemIDChanged, this, &ItemListView::syncSelection);
     connect(&m_model, &QAbstractItemModel::modelReset, this, &ItemListView::syncSelection);
@@ -129,7 +129,7 @@ void ItemListView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (const std::optional<VaultItem> item = m_rules.itemToOpen()) {
-            m_state.setEditor(EditorRequest::make(*item, false));
+            m_state.openEditor(EditorRequest::make(*item, false));
             break;
         }
         event->ignore();

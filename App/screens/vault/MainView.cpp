@@ -16,6 +16,19 @@ namespace {
 
 const QString productTitle = QStringLiteral("Quiventra");
 
+// The sheet and what it opened over itself come to the front; the topmost takes the focus.
+void bringToFront(QDialog& sheet) {
+    QWidget* top = &sheet;
+    sheet.raise();
+    for (QDialog* over : sheet.findChildren<QDialog*>()) {
+        if (over->isVisible()) {
+            over->raise();
+            top = over;
+        }
+    }
+    top->activateWindow();
+}
+
 } // namespace
 
 MainView::MainView(AppModel& app, MacState& state, SheetMakers::ItemEditor makeEditor, QWidget* parent)
@@ -88,6 +101,10 @@ void MainView::followRequests() {
                    },
                    this);
            });
+    connect(&m_state, &MacState::editorToFront, this, [this] {
+        if (QDialog* sheet = m_editor.get())
+            bringToFront(*sheet);
+    });
     follow(m_folderSheet, &MacState::folderRequestChanged, &MacState::folderRequest,
            &MacState::setFolderRequest, [this](const MacFolderRequest& request) {
                return new FolderNameSheet(m_app.vault(), request.folder, request.vaultID, this);

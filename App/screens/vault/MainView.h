@@ -22,6 +22,7 @@ class VaultSidebar;
 // window-modal sheets (the item editor, the folder and vault name sheets) and confirmations (the
 // deletion of a vault, an item or a folder), whoever asked for them; a sheet or confirmation that
 // closes, however it closes, clears its request. A confirmation acts on the object it was opened for.
+// The editor asked for again while it is open comes to the front (MacState::editorToFront).
 class MainView : public QWidget {
     Q_OBJECT
 

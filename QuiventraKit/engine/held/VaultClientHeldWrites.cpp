@@ -1,9 +1,9 @@
 #include "QuiventraKit/engine/VaultClient.h"
 
-#include "QuiventraKit/api/APIError.h"
 #include "QuiventraKit/engine/VaultClientDetail.h"
 #include "QuiventraKit/engine/VaultError.h"
 #include "QuiventraKit/engine/held/HeldRowReading.h"
+#include "QuiventraKit/engine/held/HeldWriteFailure.h"
 #include "QuiventraKit/engine/held/HeldWriteNotice.h"
 #include "QuiventraKit/engine/held/RestoredServer.h"
 
@@ -11,26 +11,6 @@
 // sync. What they send is sealed; nothing of them is opened while the vault is locked.
 
 namespace quiventra {
-
-namespace {
-
-// A failure the same write may not meet later: no network, a server busy or failing, or this
-// device's own wait after an earlier refusal.
-bool mayPassLater(const std::exception& failure) {
-    if (const auto* refused = dynamic_cast<const APIError*>(&failure))
-        return refused->isNetwork() || refused->isRateLimited() || refused->status() >= 500;
-    if (const auto* refused = dynamic_cast<const VaultError*>(&failure))
-        return refused->code() == VaultError::Code::rateLimited;
-    return false;
-}
-
-QString reasonOf(const std::exception& failure) {
-    if (const auto* described = dynamic_cast<const LocalizedError*>(&failure))
-        return described->errorDescription();
-    return QStringLiteral("The request failed.");
-}
-
-} // namespace
 
 void VaultClient::hold(const QList<HeldWrite>& writes) {
     if (!m_cache)
@@ -93,9 +73,9 @@ QCoro::Task<> VaultClient::sendHeldWrites(const ActiveSession& session) {
             } catch (const std::exception& error) {
                 if (!isCurrent(session))
                     throw; // locked again: held for the next unlock (or gone with a sign-out)
-                if (mayPassLater(error))
+                if (HeldWriteFailure::mayPassLater(error))
                     break; // held, with those after it, for the next sync
-                notSent.reason = reasonOf(error);
+                notSent.reason = HeldWriteFailure::reason(error);
                 sent = false;
             }
         }
