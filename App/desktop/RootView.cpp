@@ -65,8 +65,10 @@ void RootView::replaceScreen(bool animated) {
         return;
     // What the leaving screen holds goes now; only its picture fades. Its menus close too: an item's
     // menu copies the item's secrets.
-    for (QDialog* dialog : leaving->findChildren<QDialog*>())
+    for (QDialog* dialog : leaving->findChildren<QDialog*>()) {
         dialog->reject();
+        dialog->hide(); // one that refused to close (its save runs) goes with its screen all the same
+    }
     for (QMenu* menu : leaving->findChildren<QMenu*>())
         menu->close();
     leaving->setEnabled(false);

@@ -12,8 +12,8 @@ namespace {
 
 // The save runs to its end in the engine even if the sheet goes meanwhile: its toast still shows, and
 // a failure that comes once `editor` is gone is told and kept by the engine, not dropped.
-QCoro::Task<SaveOutcome> saveAndTell(QPointer<AppModel> app, QPointer<const QObject> editor, bool isNew,
-                                     VaultItem item) {
+QCoro::Task<SaveOutcome> saveAndTell(QPointer<AppModel> app, QPointer<const ItemEditorModel> editor,
+                                     bool isNew, VaultItem item) {
     const QPointer<VaultClient> vault = &app->vault();
     QCoro::Task<SaveOutcome> saving = vault->saveItem(item);
     try {
@@ -23,7 +23,7 @@ QCoro::Task<SaveOutcome> saveAndTell(QPointer<AppModel> app, QPointer<const QObj
                                QStringLiteral("checkmark.circle.fill"));
         co_return outcome;
     } catch (const std::exception& failure) {
-        if (vault && !editor)
+        if (vault && (!editor || editor->isSheetClosed()))
             vault->keepUnsavedEdit(std::move(item), failure);
         throw;
     }

@@ -41,6 +41,10 @@ public:
     bool isNew() const { return m_isNew; }
     const VaultItem& draft() const { return m_draft; }
     bool saving() const { return m_saving; }
+    // The sheet closed, or went with its screen: a save's failure from then on has no one to show it
+    // to, even while the sheet waits to be deleted.
+    void sheetClosed() { m_sheetClosed = true; }
+    bool isSheetClosed() const { return m_sheetClosed; }
     // Whether the sections may change the draft: not while a save runs (savingChanged tells).
     bool isEditable() const { return !m_saving; }
     const std::optional<QString>& errorText() const { return m_errorText; }
@@ -131,6 +135,7 @@ private:
     SavedHandler m_onSaved;
     VaultItem m_draft;
     bool m_saving = false;
+    bool m_sheetClosed = false;
     std::optional<QString> m_errorText;
     bool m_showPassword = false;
     bool m_showGenerator = false;

@@ -21,6 +21,8 @@
 #include "App/screens/editor/SignInSection.h"
 #include "App/screens/editor/WebsitesSection.h"
 
+#include <QHideEvent>
+
 namespace quiventra {
 
 namespace {
@@ -133,6 +135,12 @@ void ItemEditorView::reject() {
     if (!isVisible() || (m_model->saving() && m_app.vault().state() == VaultClient::State::unlocked))
         return;
     QDialog::reject();
+}
+
+void ItemEditorView::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous())
+        m_model->sheetClosed();
+    QDialog::hideEvent(event);
 }
 
 void ItemEditorView::followGenerator() {

@@ -45,6 +45,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Hidden by the program (closed, or gone with its screen), not by the window system: a save's
+    // failure from then on is told and kept by the engine (ItemEditorModel::sheetClosed).
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void addTypeSections(GlassForm& form);
