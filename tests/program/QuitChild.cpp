@@ -3,7 +3,8 @@
 // driver that signs up or unlocks through the engine and begins a sync or a save when told, and
 // quits as the Quit command does, whatever is still running; or saves a new item in the editor and
 // asks to quit while that save runs, as a user does; or turns on the unlock by system
-// authentication, or unlocks that way.
+// authentication, or lets the unlock screen unlock that way, as it does at a start with it on (the
+// driver asks for no unlock of its own then: two would race for the one vault).
 #include "QuitChild.h"
 
 #include "App/design/GlassButton.h"
@@ -56,12 +57,6 @@ QCoro::Task<> signIn(VaultClient& vault, Role role) {
                 co_await saving;
             }
             QApplication::quit();
-            co_return;
-        }
-        if (role == Role::prompt) {
-            QCoro::Task<> unlocking = vault.unlockWithBiometrics(QStringLiteral("Unlock"));
-            co_await unlocking;
-            say(vault.state() == VaultClient::State::unlocked ? "ready" : "locked");
             co_return;
         }
         // The cache keeps the session's token sealed: the unlock signs the program in again.
@@ -152,7 +147,15 @@ int run(int argc, char** argv) {
         return 3;
     QuiventraMacApp& program = start.makeProgram();
 
-    std::optional<QCoro::Task<>> signingIn = signIn(program.app().vault(), role);
+    std::optional<QCoro::Task<>> signingIn;
+    VaultClient& vault = program.app().vault();
+    if (role == Role::prompt) // the unlock screen asks for system authentication by itself
+        QObject::connect(&vault, &VaultClient::stateChanged, [&vault] {
+            if (vault.state() == VaultClient::State::unlocked)
+                say("ready");
+        });
+    else
+        signingIn = signIn(vault, role);
     std::optional<QCoro::Task<>> running;
     QPointer<ItemEditorView> editor;
     QFile commands;
@@ -161,7 +164,7 @@ int run(int argc, char** argv) {
     QObject::connect(&arrived, &QSocketNotifier::activated, [&] {
         const QByteArray command = commands.readLine().trimmed();
         if (command == "go")
-            running = exchange(program.app().vault(), role);
+            running = exchange(vault, role);
         else if (command.startsWith("go "))
             editor = editThenQuit(program, command.mid(3));
         else if (command == "state")

@@ -17,9 +17,9 @@ inline constexpr const char* editedName = "Saved while quitting";
 // Ctrl+Q in the editor or File › Quit, then says "note: " and the editor's note about the quit, or
 // "no note"; "save ended" once the save is over; on "state" says "error: " and the editor's error,
 // then "name: " and its name field; quits on "quit"), "biometrics" (unlocks, turns on the unlock by
-// system authentication, says "turned on" or "not turned on" and quits) or "prompt" (unlocks by
-// system authentication, says "ready" once unlocked; quits on "quit"). The program's exit status; 3
-// when a step failed.
+// system authentication, says "turned on" or "not turned on" and quits) or "prompt" (lets the unlock
+// screen ask for system authentication, says "ready" once unlocked; quits on "quit"). The program's exit
+// status; 3 when a step failed.
 int run(int argc, char** argv);
 
 } // namespace quiventra::test::QuitChild

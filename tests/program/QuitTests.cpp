@@ -51,7 +51,7 @@ protected:
 
         QProcess signup;
         start(signup, "signup");
-        ASSERT_TRUE(signup.waitForFinished(60000));
+        ASSERT_TRUE(ends(signup, 60000));
         ASSERT_EQ(signup.exitStatus(), QProcess::NormalExit);
         ASSERT_EQ(signup.exitCode(), 0);
         const std::optional<CachedVault> cache = cached();
@@ -73,6 +73,12 @@ protected:
         tieToTestProcess(program);
         program.start(QCoreApplication::applicationFilePath(), {QuitChild::flag, QString::fromLatin1(role)});
         ASSERT_TRUE(program.waitForStarted(10000));
+    }
+
+    // Whether the program ends within `ms` or has ended already: waitForFinished() alone is false for a
+    // program that ended on its own while the test waited for its last line.
+    static bool ends(QProcess& program, int ms) {
+        return program.state() == QProcess::NotRunning || program.waitForFinished(ms);
     }
 
     // The child's next line; empty when it said nothing more in time.
@@ -112,7 +118,7 @@ protected:
             }));
             program.write("quit\n");
 
-            ASSERT_TRUE(program.waitForFinished(endsWithinMs)) << "the program still runs after it was quit";
+            ASSERT_TRUE(ends(program, endsWithinMs)) << "the program still runs after it was quit";
             EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it crashed";
             EXPECT_EQ(program.exitCode(), 0);
             const std::optional<CachedVault> cache = cached();
@@ -138,7 +144,7 @@ TEST_F(QuitMidExchange, AQuitAskedForDuringAnEditorsSaveWaitsForItThenEndsThePro
         program.write(QByteArray("go ") + how + "\n");
         EXPECT_EQ(nextLine(program), "note: Quiventra will quit once this item is saved.\n");
 
-        ASSERT_TRUE(program.waitForFinished(endsWithinMs)) << "the quit was dropped";
+        ASSERT_TRUE(ends(program, endsWithinMs)) << "the quit was dropped";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
         const std::optional<CachedVault> cache = cached();
@@ -162,7 +168,7 @@ TEST_F(QuitMidExchange, AQuitAskedForDuringAnEditorsSaveThatFailsIsDroppedAndThe
     EXPECT_EQ(nextLine(program), "error: The vault store is busy.\n");
     EXPECT_EQ(nextLine(program), QByteArray("name: ") + QuitChild::editedName + "\n");
     program.write("quit\n");
-    ASSERT_TRUE(program.waitForFinished(endsWithinMs));
+    ASSERT_TRUE(ends(program, endsWithinMs));
     EXPECT_EQ(program.exitCode(), 0);
     server->clearScripts();
 }
@@ -176,28 +182,29 @@ TEST_F(QuitMidExchange, QuittingInTheMiddleOfASaveEndsTheProgramCleanly) {
 }
 
 // Quit while the system-authentication prompt waits: the unlock by system authentication turned on
-// through the enclave helper, the next start unlocks that way, the stand-in Polkit never answers,
-// and the program, quit while its prompt waits, ends at once (a program that waited for the prompt
-// would still run when the test gives up on it, 2 s later). The start after it can ask again, and
-// unlocks once the system authentication says yes.
+// through the enclave helper, the next start's unlock screen asks for it, the stand-in Polkit never
+// answers, and the program, quit while its prompt waits, ends at once (a program that waited for the
+// prompt would wait for minutes, long after the test gave up on it). The start after it asks again,
+// and unlocks once the system authentication says yes.
 TEST_F(QuitMidExchange, AQuitWhileASystemAuthenticationPromptWaitsEndsTheProgramAtOnce) {
     EnclaveHelper helper;
     helper.polkit().setKnownActions({PolkitLocalAuthentication::unlockActionId});
     QProcess turningOn;
     start(turningOn, "biometrics", helper.busAddress());
     ASSERT_EQ(nextLine(turningOn), "turned on\n");
-    ASSERT_TRUE(turningOn.waitForFinished(endsWithinMs));
+    ASSERT_TRUE(ends(turningOn, endsWithinMs));
 
     helper.polkit().holdChecks();
     QProcess asking;
     start(asking, "prompt", helper.busAddress());
     ASSERT_TRUE(helper.polkit().waitForHeldCheck()) << "no prompt";
     asking.write("quit\n");
-    const bool ended = asking.waitForFinished(2000);
+    const bool ended = ends(asking, endsWithinMs);
     EXPECT_TRUE(ended) << "the program still waits for its prompt";
     if (!ended)
         stopProcess(asking);
     EXPECT_EQ(asking.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(asking.exitCode(), 0);
 
     helper.polkit().releaseHeldChecks();
     helper.polkit().setAllowed({PolkitLocalAuthentication::unlockActionId});
@@ -205,7 +212,7 @@ TEST_F(QuitMidExchange, AQuitWhileASystemAuthenticationPromptWaitsEndsTheProgram
     start(next, "prompt", helper.busAddress());
     EXPECT_EQ(nextLine(next), "ready\n");
     next.write("quit\n");
-    EXPECT_TRUE(next.waitForFinished(endsWithinMs));
+    EXPECT_TRUE(ends(next, endsWithinMs));
 }
 
 } // namespace

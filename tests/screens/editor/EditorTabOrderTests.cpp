@@ -83,12 +83,15 @@ TEST_F(EditorTabOrder, AnExistingLoginsRowsAndARevealedKeyFollowTheScreen) {
     ASSERT_NO_FATAL_FAILURE(openTall(stored(item), false));
     expectScreenOrder();
 
-    // Revealing the key makes its field anew; it keeps its place before the eye.
-    QWidget* key = editor->findChild<QWidget*>("editor.totp");
-    key->setFocus();
+    // Revealing the key makes its field anew; it keeps its place before the eye. The masked field is
+    // watched through a QPointer: the revealed one may well be made at the address it was freed from.
+    QPointer<QWidget> masked = editor->findChild<QWidget*>("editor.totp");
+    masked->setFocus();
     press(Qt::Key_Tab);
     press(Qt::Key_Space);
-    ASSERT_NE(editor->findChild<QWidget*>("editor.totp"), key);
-    editor->findChild<QWidget*>("editor.totp")->setFocus(Qt::TabFocusReason);
+    ASSERT_FALSE(masked);
+    auto* revealed = editor->findChild<GlassTextEditor*>("editor.totp");
+    ASSERT_TRUE(revealed);
+    revealed->setFocus(Qt::TabFocusReason);
     expectScreenOrder();
 }
