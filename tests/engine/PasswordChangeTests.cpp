@@ -186,6 +186,8 @@ TEST_F(PasswordChangeTest, AChangeTheServerStoredWhoseAnswerWasLostTakesHoldWith
     EXPECT_EQ(vault->account()->protectedVaultKey, sent["newProtectedVaultKey"].toString());
     EXPECT_EQ(storage->load()->account, *vault->account());
     EXPECT_TRUE(storage->load()->unansweredPasswordChanges.isEmpty());
+    EXPECT_EQ(vault->notice(), "The server took your master password change, though its answer was lost: "
+                               "from now on this device unlocks with the new master password.");
 
     vault->lock();
     EXPECT_EQ(failureCode<VaultError>([&] { awaitTask(vault->unlock(keys.password)); }), Code::wrongPassword);

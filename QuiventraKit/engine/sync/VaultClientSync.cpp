@@ -18,6 +18,9 @@ namespace {
 const char* const restoredServerNotice =
     "The sync server was restored or replaced: its data is older than this "
     "device's. Newer items on this device were kept.";
+const char* const passwordTakenNotice =
+    "The server took your master password change, though its answer was lost: from now on this "
+    "device unlocks with the new master password.";
 const char* const sentBackNotice = "The sync server was restored or replaced: its data is older than this "
                                    "device's. Newer items on this device were kept and sent back to it.";
 
@@ -58,8 +61,14 @@ QCoro::Task<SyncResult> VaultClient::sync() {
         const APIClient client = sessionClient();
         QCoro::Task<Account> request = whileAlive(this, client.me(session.token));
         const Account fresh = co_await request;
-        if (isCurrent(session) && m_cache && AccountRefresh::take(*m_cache, fresh))
+        const std::optional<QString> saltBefore =
+            m_cache ? std::optional<QString>(m_cache->account.salt) : std::nullopt;
+        if (isCurrent(session) && m_cache && AccountRefresh::take(*m_cache, fresh)) {
             assign(m_account, std::optional<Account>(m_cache->account), &VaultClient::accountChanged);
+            // The user last heard that the change failed: the password they must type has changed.
+            if (m_cache->account.salt != saltBefore)
+                setNotice(QString::fromUtf8(passwordTakenNotice));
+        }
     } catch (const std::exception&) {
     }
 
