@@ -75,8 +75,13 @@ TabWalk::TabWalk(QWidget& window, Direction direction) {
 bool TabWalk::focusShows(QWidget& window, QWidget& focused) {
     focused.setFocus(Qt::TabFocusReason);
     const QImage with = picture(window);
+    if (window.focusWidget() != &focused)
+        ADD_FAILURE() << "the focus left " << nameOf(focused).toStdString() << " by itself during the walk";
     focused.clearFocus();
-    return visiblyDiffer(picture(window), with);
+    const QImage without = picture(window);
+    if (const QWidget* moved = window.focusWidget())
+        ADD_FAILURE() << "the focus went to " << nameOf(*moved).toStdString() << " by itself during the walk";
+    return visiblyDiffer(without, with);
 }
 
 QStringList TabWalk::unseen() const {

@@ -21,7 +21,8 @@ struct TabStop {
 // until the focus is back at the first stop. At each stop the window is drawn, in dark and in light,
 // with the focus there and with the focus taken away: a stop whose pictures agree is one the user
 // cannot see (comparing with the picture before the key would let the previous stop's ring going
-// away hide it).
+// away hide it). The window must be settled first: a focus that moves by itself while a stop is
+// drawn fails the test.
 class TabWalk {
 public:
     enum class Direction { forward, backward };

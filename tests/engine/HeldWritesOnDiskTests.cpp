@@ -5,13 +5,15 @@
 #include "QuiventraKit/engine/cache/FileVaultStorage.h"
 #include "QuiventraKit/engine/held/HeldWriteNotice.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+#include <fcntl.h>
 
 using namespace quiventra;
 using namespace quiventra::test;
@@ -43,6 +45,14 @@ protected:
 
     std::optional<CachedVault> onDisk() const { return FileVaultStorage(folder).load(); }
 
+    QString aside() const { return folder + ".aside"; }
+    // Swaps the cache's folder and what lies aside in one step: a write under way on the writer
+    // thread finds the one or the other, never a gap in which it would make the folder afresh.
+    bool swapWithAside() const {
+        return ::renameat2(AT_FDCWD, QFile::encodeName(folder).constData(), AT_FDCWD,
+                           QFile::encodeName(aside()).constData(), RENAME_EXCHANGE) == 0;
+    }
+
     // The password another device of the account finds for the item.
     std::optional<QString> passwordElsewhere(const QString& id) {
         const std::unique_ptr<VaultClient> other = unlockedEngine(secondDeviceStorage());
@@ -70,12 +80,14 @@ TEST_F(HeldWritesOnDisk, AHeldWriteTheDiskRefusesIsToldOfAtOnceWrittenOnceTheDis
     VaultItem typed = save(*vault, newLogin("Bank")).item;
     typed.login->password = "typed";
     ASSERT_TRUE(QTest::qWaitFor([&] { return onDisk()->items.contains(typed.id); }, 10000));
-    ASSERT_TRUE(QDir().rename(folder, folder + ".away"));
-    QFile blocking(folder);
+    QFile blocking(aside());
     ASSERT_TRUE(blocking.open(QIODevice::WriteOnly));
+    blocking.close();
+    ASSERT_TRUE(swapWithAside());
 
     saveAndLockBeforeTheAnswer(*vault, typed, server);
-    // Told once the save of the held write failed; nothing writes after it.
+    // Told once a save failed while the held write was only in memory; a save that began before the
+    // notice may still be under way.
     ASSERT_TRUE(QTest::qWaitFor([&] { return vault->notice().has_value(); }, 10000));
     EXPECT_EQ(vault->notice(),
               "An item has a change that could not be written to disk. It waits in memory to be "
@@ -83,8 +95,8 @@ TEST_F(HeldWritesOnDisk, AHeldWriteTheDiskRefusesIsToldOfAtOnceWrittenOnceTheDis
     EXPECT_EQ(vault->unsavedHeldWrites().size(), 1);
     EXPECT_EQ(timers.pendingCount(), 1); // the save is tried again later
 
-    ASSERT_TRUE(QFile::remove(folder));
-    ASSERT_TRUE(QDir().rename(folder + ".away", folder));
+    ASSERT_TRUE(swapWithAside());
+    ASSERT_TRUE(QFile::remove(aside()));
     timers.advance(VaultClient::saveRetryInterval);
     ASSERT_TRUE(QTest::qWaitFor([&] { return vault->unsavedHeldWrites().isEmpty(); }, 10000));
     EXPECT_FALSE(vault->notice()); // its warning no longer holds
@@ -141,19 +153,19 @@ TEST(HeldWriteNotice, NamesWhatOnlyMemoryKeepsAsFarAsItReads) {
     using Kind = HeldWrite::Kind;
     const QString lost = "is lost if Quiventra quits before it is sent or written.";
     const std::pair<QList<HeldWriteNotice::Unsent>, QString> cases[] = {
-        {{{Kind::item, false, "Bank", ""}},
+        {{{Kind::item, false, "Bank", "", ""}},
          "\u201CBank\u201D has a change that could not be written to disk. It waits in memory to be sent to "
          "the server, and " +
              lost},
-        {{{Kind::move, false, "", ""}},
+        {{{Kind::move, false, "", "", ""}},
          "An item has a change that could not be written to disk. It waits in memory to be sent to the "
          "server, and " +
              lost},
-        {{{Kind::folder, false, "", ""}},
+        {{{Kind::folder, false, "", "", ""}},
          "A folder has a change that could not be written to disk. It waits in memory to be sent to the "
          "server, and " +
              lost},
-        {{{Kind::item, false, "", ""}, {Kind::vault, true, "Office", ""}},
+        {{{Kind::item, false, "", "", ""}, {Kind::vault, true, "Office", "", ""}},
          "2 changes made on this device could not be written to disk: \u201COffice\u201D and 1 more. They "
          "wait in "
          "memory to be sent to the server, and are lost if Quiventra quits before they are sent or written."},

@@ -207,7 +207,11 @@ TEST_F(UnlockTest, BiometricUnlockThatCannotBeUsedNowIsNotOfferedAndThePasswordI
 
 TEST_F(UnlockTest, EveryTabStopOfTheScreenShowsWhereTheFocusIs) {
     showScreen();
-    ASSERT_TRUE(eventually([&] { return focused("unlock.password"); }));
+    // The showing and the window's activation each ask the key store, then put the focus into the
+    // field: the walk starts once both have, so that neither moves the focus under it. The field has
+    // the focus before that already, from the window's activation.
+    finishBackgroundWork();
+    ASSERT_TRUE(focused("unlock.password"));
     const TabWalk walk(*window);
     EXPECT_TRUE(walk.unseen().isEmpty()) << walk.unseen().join(", ").toStdString();
     QStringList stops = walk.names(); // Unlock is disabled while the field is empty
