@@ -119,3 +119,25 @@ TEST_F(LostRowReplyTest, ADeleteTheServerCarriedOutIsStillANetworkFailure) {
                      }},
                     "commitThenHangUp");
 }
+
+TEST_F(LostRowReplyTest, AnEditKeptAfterItsStoredSaveWentUnansweredGoesOverThatSaveWithNoCopy) {
+    // The editor closed while the save waited; the server stored it, but no answer came.
+    VaultItem edited = *vault->item(stored.id);
+    edited.login->password = "changed";
+    awaitTask(vault->sync());
+    loseReplies(server, "PUT", "/api/v1/items/" + stored.id, "commitThenHangUp");
+    try {
+        awaitTask(vault->saveItem(edited));
+        FAIL() << "the save was answered";
+    } catch (const APIError& lost) {
+        vault->keepUnsavedEdit(edited, lost);
+    }
+    server.clearScripts();
+
+    awaitTask(vault->sync());
+    ASSERT_EQ(vault->items().size(), 1) << "no conflict copy of this device's own save";
+    auto other = unlockedEngine(secondDeviceStorage());
+    ASSERT_EQ(other->items().size(), 1);
+    EXPECT_EQ(other->item(stored.id)->login->password, "changed");
+    EXPECT_EQ(other->item(stored.id)->passwordHistory.size(), 1);
+}

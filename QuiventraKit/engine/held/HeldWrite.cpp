@@ -40,6 +40,15 @@ const char* nameOf(HeldWrite::Kind kind) {
 
 } // namespace
 
+HeldWrite HeldWrite::itemSave(const VaultItem& stamped, const QString& envelope) {
+    return {.kind = Kind::item,
+            .id = stamped.id,
+            .vaultId = Vault::fieldFor(stamped.vaultId),
+            .data = envelope.toUtf8(),
+            .updatedAt = stamped.updatedAt.toUtf8(),
+            .baseRevision = stamped.revision};
+}
+
 HeldWrite HeldWrite::move(const QString& itemID, const QString& toVault, qint64 sourceRevision) {
     HeldWrite write;
     write.kind = Kind::move;

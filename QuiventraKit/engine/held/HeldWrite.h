@@ -44,6 +44,8 @@ struct HeldWrite {
     std::optional<qint64> baseRevision;     // none: a new row
     bool sentBack = false;                  // a row this device kept over a restored server's
 
+    // An item's save, `stamped` as it was sealed into `envelope`.
+    static HeldWrite itemSave(const VaultItem& stamped, const QString& envelope);
     static HeldWrite move(const QString& itemID, const QString& toVault, qint64 sourceRevision);
     static HeldWrite deletion(Kind kind, const QString& id, std::optional<qint64> baseRevision);
     // A cached row the server lost, sent back over the server's own revision of it (none: it has none).

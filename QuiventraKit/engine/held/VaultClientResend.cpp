@@ -38,6 +38,15 @@ QCoro::Task<> VaultClient::resendRow(HeldWrite write, HeldRowContent content, co
             throw *sent.failure;
         requireCurrent(session);
         const ServerCopy server = ServerCopy::of(*sent.failure, id);
+        if (isItem && server.state == ServerCopy::State::stored && !server.holds(data) &&
+            m_unansweredUploads.holds(id, *server.row->data)) {
+            // An earlier upload of this device, its answer lost: the held edit goes over it, as a
+            // save goes over its own row.
+            write.baseRevision = server.row->revision;
+            QCoro::Task<> over = resendRow(std::move(write), std::move(content), session);
+            co_await over;
+            co_return;
+        }
         if (!server.holds(data) || server.row->protectedKey != write.protectedKey) {
             // A folder or vault holds only its name: the server's stands, and the sync brings it.
             if (!isItem)

@@ -25,29 +25,20 @@ void VaultClient::keepUnsavedEdit(VaultItem item, const std::exception& failure)
 }
 
 bool VaultClient::holdEdit(VaultItem item) {
-    const SecretBytes* vaultKey = key(item.vaultId);
-    if (!vaultKey)
-        return false;
-    const std::optional<VaultItem> existing = this->item(item.id);
-    const QString updatedAt = nextUpdatedAt(
-        {existing ? std::optional<QString>(existing->updatedAt) : std::nullopt, item.updatedAt});
-    const QString id = item.id;
-    const std::optional<QString> vaultId = Vault::fieldFor(item.vaultId);
-    const std::optional<qint64> baseRevision = item.revision;
-    const PreparedSave prepared(std::move(item), existing, !baseRevision);
-    QString envelope;
+    // Made ready and sealed as its save made it, so the resend stores what the save would have.
     try {
-        envelope = seal(prepared.stampedAt(updatedAt), *vaultKey);
+        const std::optional<VaultItem> existing = this->item(item.id);
+        const std::optional<Row> cachedRow = this->cachedRow(&CachedVault::items, item.id);
+        const QString updatedAt = saveTime(item, existing, cachedRow.has_value());
+        const VaultItem stamped = prepareSave(std::move(item), existing, cachedRow).stampedAt(updatedAt);
+        const SecretBytes* vaultKey = key(stamped.vaultId);
+        if (!vaultKey)
+            return false;
+        hold({HeldWrite::itemSave(stamped, seal(stamped, *vaultKey))});
+        return true;
     } catch (const VaultError&) {
-        return false; // too large for a row: the next sync could not send it either
+        return false; // refused as its save would be again: too large for a row, or no draft any more
     }
-    hold({{.kind = HeldWrite::Kind::item,
-           .id = id,
-           .vaultId = vaultId,
-           .data = envelope.toUtf8(),
-           .updatedAt = updatedAt.toUtf8(),
-           .baseRevision = baseRevision}});
-    return true;
 }
 
 } // namespace quiventra

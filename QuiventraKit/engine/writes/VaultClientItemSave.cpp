@@ -24,16 +24,11 @@ QCoro::Task<SaveOutcome> VaultClient::uploadItem(VaultItem item, bool mayTakeOwn
     const PreparedSave prepared = prepareSave(std::move(item), existing, cachedRow);
     item = prepared.stampedAt(updatedAt);
     const QString envelope = seal(item, vaultKey(item.vaultId));
-    const HeldWrite held{.kind = HeldWrite::Kind::item,
-                         .id = item.id,
-                         .vaultId = Vault::fieldFor(item.vaultId),
-                         .data = envelope.toUtf8(),
-                         .updatedAt = updatedAt.toUtf8(),
-                         .baseRevision = item.revision};
 
     m_unansweredUploads.note(item.id, envelope);
     QCoro::Task<SentSave> sending =
-        holdingIfCutOff(session, held, sendSave(prepared, envelope, updatedAt, mayTakeOwnRow, session));
+        holdingIfCutOff(session, HeldWrite::itemSave(item, envelope),
+                        sendSave(prepared, envelope, updatedAt, mayTakeOwnRow, session));
     SentSave sent = co_await sending;
     if (sent.outcome)
         co_return std::move(*sent.outcome);
