@@ -101,6 +101,12 @@ TEST(RestoredServer, TakesTheServersCopyOfEveryOtherRowItHoldsNoHigherAndDropsWh
     cache.items.insert(sentBack.id, sentBack);
     server.items.append(itemRow(loginItem("Sent back"), key, 4));
     cache.heldWrites.append(HeldWrite::sendingBack(Kind::item, sentBack, 4));
+    VaultItem beingDeleted = loginItem("Being deleted");
+    const Row deleting = itemRow(beingDeleted, key, 9); // so is a held deletion's
+    cache.items.insert(deleting.id, deleting);
+    beingDeleted.name = "Before the restore";
+    server.items.append(itemRow(beingDeleted, key, 4));
+    cache.heldWrites.append(HeldWrite::deletion(Kind::itemDeletion, deleting.id, 9));
     const Row newerThere = itemRow(loginItem("Newer there"), key, 9); // the merge's to judge
     cache.items.insert(newerThere.id, newerThere);
     server.items.append(itemRow(loginItem("Newer there"), key, 10));
@@ -113,9 +119,10 @@ TEST(RestoredServer, TakesTheServersCopyOfEveryOtherRowItHoldsNoHigherAndDropsWh
     cache.items.insert(inOffice.id, inOffice);
 
     EXPECT_EQ(RestoredServer::takeServerCopies(cache, server), 5);
-    EXPECT_EQ(cache.items,
-              (CachedVault::Rows{
-                  {editedThere.id, editedThere}, {sentBack.id, sentBack}, {newerThere.id, newerThere}}));
+    EXPECT_EQ(cache.items, (CachedVault::Rows{{editedThere.id, editedThere},
+                                              {sentBack.id, sentBack},
+                                              {deleting.id, deleting},
+                                              {newerThere.id, newerThere}}));
     EXPECT_TRUE(cache.folders.isEmpty());
     EXPECT_TRUE(cache.vaults.isEmpty());
 }

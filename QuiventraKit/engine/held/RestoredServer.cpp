@@ -69,7 +69,7 @@ qint64 take(CachedVault& cache, Kind kind, const QList<Row>& server) {
                                                       : cache.items;
     QSet<QString> held;
     for (const HeldWrite& write : cache.heldWrites)
-        if (write.kind == kind || (kind == Kind::item && write.kind == Kind::move))
+        if (HeldWrite::subjectOf(write.kind) == kind)
             held.insert(write.id);
     const QHash<QString, const Row*> stored = versions(server);
     qint64 changed = 0;
