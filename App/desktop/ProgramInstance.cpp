@@ -85,16 +85,18 @@ ProgramInstance::Claim ProgramInstance::claim(const QString& dataFolder, std::ch
     std::optional<TrustedFolder> runtime = UserRuntimeFolder::open();
     const std::optional<QString> name =
         runtime ? std::optional(serverName(*runtime, dataFolder)) : std::nullopt;
+    const auto* unreachable = std::get_if<TrustedFolder::Unreachable>(&opened);
     const auto runs = [&] {
         return Claim{Outcome::runs,
                      std::unique_ptr<ProgramInstance>(
                          new ProgramInstance(folder, std::move(lock), std::move(runtime), dataFolder)),
                      {},
-                     folder};
+                     folder,
+                     unreachable ? unreachable->error : 0};
     };
     if (LockFileHolder::cannotBeLockFile(lock->fileName()))
-        return {Outcome::notALockFile, nullptr,
-                StartAlert::notALockFile(QDir(dataFolder).filePath(lockName)), nullptr};
+        return {Outcome::notALockFile, nullptr, StartAlert::notALockFile(QDir(dataFolder).filePath(lockName)),
+                nullptr};
     if (lock->tryLock(0) || lock->error() != QLockFile::LockFailedError)
         return runs();
     const LockFileHolder::Reading judged = LockFileHolder::read(lock->fileName());

@@ -51,6 +51,7 @@ public:
         // The data folder as judged and opened, which the program's writers go through; none where
         // it could not be.
         std::shared_ptr<const TrustedFolder> folder;
+        int unreachable = 0; // why the folder could not be made or opened (errno), where it could not
     };
 
     static Claim claim(const QString& dataFolder, std::chrono::milliseconds reach = reachTimeout);

@@ -19,8 +19,14 @@ ProgramStart::ProgramStart(int& argc, char** argv) : m_application(argc, argv) {
 }
 
 std::optional<int> ProgramStart::claimDataFolder() {
-    const VaultPaths::Location location = VaultPaths::locate();
+    VaultPaths::Location location = VaultPaths::locate();
     m_claim = ProgramInstance::claim(location.folder);
+    if (m_claim.unreachable && !location.fallback) {
+        // The data directory holds no folder for the program, nor can it make one: the temporary
+        // directory stands in, as it does where there is no home.
+        location = VaultPaths::standInFor(location, m_claim.unreachable);
+        m_claim = ProgramInstance::claim(location.folder);
+    }
     using Outcome = ProgramInstance::Claim::Outcome;
     if (m_claim.outcome == Outcome::shown)
         return 0;

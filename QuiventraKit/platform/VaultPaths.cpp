@@ -4,6 +4,7 @@
 #include "QuiventraKit/platform/UserDatabase.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -24,6 +25,10 @@ QString dataHome() {
     return userHome.isEmpty() ? QString() : QDir(userHome).filePath(QStringLiteral(".local/share"));
 }
 
+QString temporaryFolder() {
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("Quiventra-%1").arg(::getuid()));
+}
+
 } // namespace
 
 QString home() {
@@ -32,7 +37,7 @@ QString home() {
 }
 
 Location locate() {
-    const QString temporary = QDir(QDir::tempPath()).filePath(QStringLiteral("Quiventra-%1").arg(::getuid()));
+    const QString temporary = temporaryFolder();
     const QString base = dataHome();
     if (base.isEmpty())
         return {temporary, Location::Fallback{}};
@@ -42,6 +47,10 @@ Location locate() {
     if (const auto* unreachable = std::get_if<TrustedFolder::Unreachable>(&opened))
         return {temporary, Location::Fallback{base, unreachable->error}};
     return {QDir(base).filePath(QStringLiteral("Quiventra")), std::nullopt};
+}
+
+Location standInFor(const Location& location, int error) {
+    return {temporaryFolder(), Location::Fallback{QFileInfo(location.folder).path(), error}};
 }
 
 QString privateDirectory() {

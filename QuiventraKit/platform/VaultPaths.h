@@ -31,7 +31,8 @@ struct Location {
     QString folder;
     // Why the temporary directory stands in, where it does.
     struct Fallback {
-        QString dataDirectory; // the one that could not be made or opened; empty where no home was found
+        QString dataDirectory; // the one that, or whose "Quiventra", could not be made or opened;
+                               // empty where no home was found
         int error = 0;         // why (errno), where there is a data directory
         bool operator==(const Fallback&) const = default;
     };
@@ -39,6 +40,9 @@ struct Location {
     bool operator==(const Location&) const = default;
 };
 Location locate();
+// The temporary directory standing in for the folder of `location`, which the start could not make
+// or open (`error`, an errno).
+Location standInFor(const Location& location, int error);
 
 // The folder of locate(); once a start holds the folder (holdPrivateDirectory), the folder held,
 // reached through its descriptor.

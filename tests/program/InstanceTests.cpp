@@ -180,7 +180,8 @@ TEST_F(ProgramInstanceTest, AStartOverADataFolderAnotherUserCouldChangeSaysSoAnd
         bool byAnotherUser = false;
     } cases[] = {
         {"by another user", dataHome, [&] { return give(dataHome); },
-         QStringLiteral("A folder on the way to it (%1) belongs to another user's account (nobody)").arg(dataHome),
+         QStringLiteral("A folder on the way to it (%1) belongs to another user's account (nobody)")
+             .arg(dataHome),
          dataHome, true},
         {"open to everyone", dataHome, [&] { return ::chmod(QFile::encodeName(dataHome), 0777) == 0; },
          QStringLiteral("Every user may write to a folder on the way to it (%1),").arg(dataHome), dataHome},
@@ -227,35 +228,46 @@ TEST_F(ProgramInstanceTest, AStartOverADataFolderAnotherUserCouldChangeSaysSoAnd
     }
 }
 
-// Where the data directory cannot be made, the start says that it keeps its data in a temporary folder
-// of the user's, and why, before the program runs there.
+// Where the data directory, or the program's folder in it, cannot be made, the start says that it
+// keeps its data in a temporary folder of the user's, and why, before the program runs there.
 TEST_F(ProgramInstanceTest, AStartInATemporaryFolderSaysSoAndRunsThere) {
     QFile blocker(home.filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const QString temporary = privateFolder(QStringLiteral("tmp"));
-    QProcessEnvironment environment = environmentOf(QStringLiteral("one"));
-    environment.insert("XDG_DATA_HOME", blocker.fileName() + QStringLiteral("/data"));
-    environment.insert("TMPDIR", temporary);
-    QProcess& program = start(environment, QProcess::SeparateChannels);
-    ASSERT_TRUE(eventually([&] { return shows(program); })) << "the alert";
-    const quint32 alert = stack.topWindowOf(program.processId());
-    stack.closeWindowsOf(program.processId());
-    ASSERT_TRUE(eventually([&] {
-        const quint32 shown = stack.topWindowOf(program.processId());
-        return shown != 0 && shown != alert;
-    })) << "the main window";
-    const QString folder = QDir(temporary).filePath(QStringLiteral("Quiventra-%1").arg(getuid()));
-    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Quiventra.lock")));
-    EXPECT_EQ(program.state(), QProcess::Running);
-    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-    EXPECT_TRUE(said.startsWith(QStringLiteral("Quiventra keeps its data in a temporary folder: Its data "
-                                               "folder %1/data/Quiventra cannot be made or opened (Not a "
-                                               "directory)")
-                                    .arg(blocker.fileName())))
-        << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("in a temporary folder (%1)").arg(folder)))
-        << said.toStdString();
+    const QString dataHome = privateFolder(QStringLiteral("data"));
+    QFile inTheWay(dataHome + QStringLiteral("/Quiventra"));
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+    const QString cases[] = {
+        blocker.fileName() + QStringLiteral("/data"), // below a plain file
+        dataHome,                                     // a plain file in the place of the program's folder
+    };
+    for (const QString& given : cases) {
+        const QString temporary = privateFolder(QStringLiteral("tmp-%1").arg(&given - cases));
+        const QString folder = QDir(temporary).filePath(QStringLiteral("Quiventra-%1").arg(getuid()));
+        QProcessEnvironment environment = environmentOf(QStringLiteral("one"));
+        environment.insert("XDG_DATA_HOME", given);
+        environment.insert("TMPDIR", temporary);
+        QProcess& program = start(environment, QProcess::SeparateChannels);
+        ASSERT_TRUE(eventually([&] { return shows(program); })) << "the alert";
+        const quint32 alert = stack.topWindowOf(program.processId());
+        stack.closeWindowsOf(program.processId());
+        ASSERT_TRUE(eventually([&] {
+            const quint32 shown = stack.topWindowOf(program.processId());
+            return shown != 0 && shown != alert;
+        })) << "the main window";
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Quiventra.lock")));
+        EXPECT_EQ(program.state(), QProcess::Running);
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Quiventra keeps its data in a temporary folder: Its data "
+                                                   "folder %1/Quiventra cannot be made or opened (Not a "
+                                                   "directory)")
+                                        .arg(given)))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("in a temporary folder (%1)").arg(folder)))
+            << said.toStdString();
+        stopProcess(program);
+    }
 }
 
 // Without HOME (nor XDG_DATA_HOME) the home is the user database's, as other desktop programs
