@@ -1,7 +1,5 @@
 #include "App/desktop/QuitQuestionPresenter.h"
 
-#include <memory>
-
 namespace quiventra {
 
 QuitQuestionPresenter::QuitQuestionPresenter(QuitQuestion& question, const VaultClient& vault, QWidget& host,
@@ -23,18 +21,15 @@ void QuitQuestionPresenter::refresh() {
     if (m_dialog.get())
         return;
     m_bringHostForward();
-    // The action's callback runs as the dialog closes, before the slot hears that it closed.
-    auto chosen = std::make_shared<bool>(false);
-    m_dialog.present(AlertDialog::makeConfirmation(
-                         QStringLiteral("quit.unsavedChanges"),
-                         {m_question.title(), m_question.message(), QuitQuestion::actionText()},
-                         [chosen] { *chosen = true; }, &m_host),
-                     [this, chosen] {
-                         if (*chosen)
-                             m_question.quitAnyway();
-                         else
-                             m_question.stay();
-                     });
+    AlertDialog* dialog = AlertDialog::makeConfirmation(
+        QStringLiteral("quit.unsavedChanges"),
+        {m_question.title(), m_question.message(), QuitQuestion::actionText()}, {}, &m_host);
+    m_dialog.present(dialog, [this, dialog] {
+        if (dialog->result() == QDialog::Accepted)
+            m_question.quitAnyway();
+        else
+            m_question.stay();
+    });
 }
 
 } // namespace quiventra

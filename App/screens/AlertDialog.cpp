@@ -40,12 +40,12 @@ AlertDialog::AlertDialog(Kind kind, Texts texts, const std::optional<QString>& d
     setAttribute(Qt::WA_DeleteOnClose);
     if (kind == Kind::destructive) {
         m_cancel =
-            makeButton(QStringLiteral("Cancel"), GlassButton::Kind::primary, pieceName(kind, "cancel"));
-        m_action = makeButton(m_texts.action, GlassButton::Kind::danger, pieceName(kind, "destructive"));
+            makeButton(QStringLiteral("Cancel"), GlassButton::Kind::primary, childName(kind, "cancel"));
+        m_action = makeButton(m_texts.action, GlassButton::Kind::danger, childName(kind, "destructive"));
     } else {
         m_cancel =
-            dismiss ? makeButton(*dismiss, GlassButton::Kind::secondary, pieceName(kind, "cancel")) : nullptr;
-        m_action = makeButton(m_texts.action, GlassButton::Kind::primary, pieceName(kind, "action"));
+            dismiss ? makeButton(*dismiss, GlassButton::Kind::secondary, childName(kind, "cancel")) : nullptr;
+        m_action = makeButton(m_texts.action, GlassButton::Kind::primary, childName(kind, "action"));
     }
     // The default has the focus when the dialog opens; Escape rejects.
     (kind == Kind::destructive ? m_cancel : m_action)->setDefault(true);
@@ -59,8 +59,8 @@ AlertDialog::AlertDialog(Kind kind, Texts texts, const std::optional<QString>& d
         connect(this, &QDialog::accepted, this, std::move(onAction));
 }
 
-QString AlertDialog::pieceName(Kind kind, const char* piece) {
-    return QLatin1String(kind == Kind::destructive ? "confirm." : "alert.") + QLatin1String(piece);
+QString AlertDialog::childName(Kind kind, const char* child) {
+    return QLatin1String(kind == Kind::destructive ? "confirm." : "alert.") + QLatin1String(child);
 }
 
 // The picture beside the title and message, and the buttons below, the action last.
@@ -70,10 +70,10 @@ GlassPanel* AlertDialog::makePanel(Kind kind) {
     texts->setSpacing(textSpacing);
     auto* title = new GlassText(m_texts.title, GlassFonts::sans(TextStyle::title3, FontWeight::semibold),
                                 GlassToken::t1);
-    title->setObjectName(pieceName(kind, "title"));
+    title->setObjectName(childName(kind, "title"));
     texts->addWidget(title);
     m_message = new GlassText(m_texts.message, GlassFonts::sans(TextStyle::body), GlassToken::t2);
-    m_message->setObjectName(pieceName(kind, "message"));
+    m_message->setObjectName(childName(kind, "message"));
     m_message->setLineSpacing(2);
     texts->addWidget(m_message);
 
@@ -85,7 +85,7 @@ GlassPanel* AlertDialog::makePanel(Kind kind) {
             new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), pictureSize, GlassToken::warning);
     else
         picture = new BrandMark(pictureSize);
-    picture->setObjectName(pieceName(kind, "symbol"));
+    picture->setObjectName(childName(kind, "symbol"));
     top->addWidget(picture, 0, Qt::AlignTop);
     top->addLayout(texts, 1);
 

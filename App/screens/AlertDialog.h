@@ -79,8 +79,8 @@ private:
 
     AlertDialog(Kind kind, Texts texts, const std::optional<QString>& dismiss, std::function<void()> onAction,
                 QWidget* parent);
-    // The objectName of one of its pieces: "confirm.<piece>" or "alert.<piece>".
-    static QString pieceName(Kind kind, const char* piece);
+    // The objectName of one of its widgets: "confirm.<child>" or "alert.<child>".
+    static QString childName(Kind kind, const char* child);
     GlassPanel* makePanel(Kind kind);
     void fitHeight();
     void fitHeightAfterChangeOf(QWidget* changed);
